@@ -1,0 +1,56 @@
+# Shared build options: warnings as errors, the sanitizer configuration, ccache,
+# and the helpers every module uses to declare its targets and tests.
+
+option(VELTRAKIN_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+option(VELTRAKIN_UNIT_TESTS_ONLY "Only build the unit tests (used by the sanitizer configuration)" OFF)
+
+find_program(CCACHE_PROGRAM ccache)
+if(CCACHE_PROGRAM)
+  set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+endif()
+
+if(VELTRAKIN_SANITIZE)
+  # vptr checks are off across the loaded application library: its classes are
+  # seen through the engine from another shared object.
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize=vptr -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize=vptr)
+endif()
+
+set(VELTRAKIN_LSAN_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/scripts/lsan.supp)
+
+# Warnings on and treated as errors for our own code.
+function(veltrakin_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
+                         -Wno-missing-field-initializers)
+endfunction()
+
+# veltrakin_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [ENV ...] [UNIT])
+# One CTest entry per test program. UNIT marks tests that also run under the
+# sanitizer configuration.
+function(veltrakin_add_test name)
+  cmake_parse_arguments(T "UNIT" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV;ARGS" ${ARGN})
+  if(VELTRAKIN_UNIT_TESTS_ONLY AND NOT T_UNIT)
+    return()
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  veltrakin_warnings(${name})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  add_test(NAME ${name} COMMAND ${name} ${T_ARGS})
+  set(labels ${T_LABELS})
+  if(T_UNIT)
+    list(APPEND labels unit)
+  endif()
+  set(env QT_QPA_PLATFORM=offscreen QT_QUICK_BACKEND=software
+          VELTRAKIN_BUILD_DIR=${CMAKE_BINARY_DIR} VELTRAKIN_SOURCE_DIR=${CMAKE_SOURCE_DIR}
+          LSAN_OPTIONS=suppressions=${VELTRAKIN_LSAN_SUPPRESSIONS}:print_suppressions=0
+          ASAN_OPTIONS=detect_leaks=1:abort_on_error=0
+          UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+          ${T_ENV})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES LABELS "${labels}" ENVIRONMENT "${env}" TIMEOUT ${T_TIMEOUT})
+endfunction()

@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# Installs everything the build and the tests need on a fresh Debian 12 machine.
+# Idempotent: when every package is present it only checks and returns.
+set -euo pipefail
+
+DEB_PACKAGES=(
+  # toolchain
+  build-essential cmake ninja-build ccache pkg-config clang-format git ca-certificates curl
+  # Qt 6.4 and the QML modules the views import
+  qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
+  qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
+  qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
+  qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript
+  qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtquick-shapes qml6-module-qttest
+  qml6-module-qtquick-dialogs
+  # libraries
+  nlohmann-json3-dev libssl-dev libzip-dev libcpp-httplib-dev
+  libgrpc++-dev libprotobuf-dev protobuf-compiler protobuf-compiler-grpc
+  qtkeychain-qt6-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # fonts
+  fonts-jetbrains-mono woff2
+  # test services
+  dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth
+  chromium chromium-driver
+  # Windows cross build and its test run
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
+  # npm for the protocol files and fonts
+  nodejs npm
+)
+
+missing=()
+for p in "${DEB_PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+# node and npm may come from outside Debian on some machines: keep those.
+if command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1; then
+  filtered=()
+  for p in "${missing[@]}"; do
+    [[ "$p" == nodejs || "$p" == npm ]] || filtered+=("$p")
+  done
+  missing=("${filtered[@]}")
+fi
+
+if ((${#missing[@]})); then
+  SUDO=""
+  [[ $(id -u) -eq 0 ]] || SUDO=sudo
+  echo "setup: installing ${#missing[@]} Debian packages: ${missing[*]}"
+  $SUDO apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# npm packages (protocol files, fonts) live under third_party/npm, never committed.
+here=$(cd "$(dirname "$0")/.." && pwd)
+npm_dir="$here/third_party/npm"
+if ! cmp -s "$here/scripts/npm-package.json" "$npm_dir/package.json" 2>/dev/null \
+   || [[ ! -d "$npm_dir/node_modules" ]]; then
+  mkdir -p "$npm_dir"
+  cp "$here/scripts/npm-package.json" "$npm_dir/package.json"
+  (cd "$npm_dir" && npm install --no-audit --no-fund --loglevel=error)
+fi
+echo "setup: ready"
