@@ -1,0 +1,31 @@
+// The production loop: Qt's event loop of the thread that built it.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <map>
+
+#include "ve/async/scheduler.h"
+
+class QTimer;
+
+namespace ve {
+
+class QtScheduler : public Scheduler {
+public:
+    QtScheduler();
+    ~QtScheduler() override;
+
+    void post(Task task) override;
+    void postFromAnyThread(Task task) override;
+    TimerId startTimer(Duration delay, Task task) override;
+    void cancelTimer(TimerId id) override;
+    Clock::time_point now() const override { return Clock::now(); }
+
+private:
+    QObject* context_;
+    std::map<TimerId, QPointer<QTimer>> timers_;
+    TimerId nextTimer_ = 1;
+};
+
+}  // namespace ve

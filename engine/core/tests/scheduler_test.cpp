@@ -1,0 +1,80 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <thread>
+
+#include "route_capture.h"
+#include "ve/async/manual_scheduler.h"
+#include "ve/async/qt_scheduler.h"
+
+namespace ve {
+namespace {
+
+using namespace std::chrono_literals;
+
+TEST(ManualSchedulerTest, TimersFireAtTheirOwnTimeInOrder) {
+    ManualScheduler loop;
+    ScopedScheduler scope(loop);
+    auto t0 = loop.now();
+    std::vector<std::pair<int, long>> fired;
+    auto at = [&](int tag) {
+        return [&, tag] {
+            fired.emplace_back(tag, static_cast<long>((loop.now() - t0) / 1ms));
+        };
+    };
+    loop.startTimer(300ms, at(3));
+    loop.startTimer(100ms, at(1));
+    auto cancelled = loop.startTimer(200ms, at(2));
+    loop.startTimer(100ms, at(11));  // same due time: start order
+    loop.cancelTimer(cancelled);
+    loop.advance(6h);
+    EXPECT_EQ(fired, (std::vector<std::pair<int, long>>{{1, 100}, {11, 100}, {3, 300}}));
+    EXPECT_EQ(loop.now() - t0, 6h);
+}
+
+TEST(ManualSchedulerTest, TimerStartedByTimerUsesTheFiringTime) {
+    ManualScheduler loop;
+    ScopedScheduler scope(loop);
+    auto t0 = loop.now();
+    long second = -1;
+    loop.startTimer(2s, [&] {
+        loop.startTimer(2s, [&] { second = static_cast<long>((loop.now() - t0) / 1ms); });
+    });
+    loop.advance(90s);
+    EXPECT_EQ(second, 4000);
+}
+
+TEST(ManualSchedulerTest, WorkerThreadPostsReachTheLoop) {
+    ManualScheduler loop;
+    ScopedScheduler scope(loop);
+    int got = 0;
+    std::thread worker([&] { loop.postFromAnyThread([&] { got = 42; }); });
+    EXPECT_TRUE(loop.runUntil([&] { return got == 42; }));
+    worker.join();
+}
+
+TEST(QtSchedulerTest, TasksAndTimersRunOnQtLoopAndErrorsAreRouted) {
+    int argc = 0;
+    QCoreApplication app(argc, nullptr);
+    QtScheduler loop;
+    ScopedScheduler scope(loop);
+    testing::RouteCapture route;
+    std::vector<std::string> seen;
+    loop.post([&] { seen.push_back("task"); });
+    loop.post([] { throw std::runtime_error("task failed"); });
+    auto dropped = loop.startTimer(0ms, [&] { seen.push_back("cancelled"); });
+    loop.cancelTimer(dropped);
+    std::thread worker([&] { loop.postFromAnyThread([&] { seen.push_back("worker"); }); });
+    worker.join();
+    loop.startTimer(1ms, [&] {
+        seen.push_back("timer");
+        QCoreApplication::quit();
+    });
+    QCoreApplication::exec();
+    EXPECT_EQ(seen, (std::vector<std::string>{"task", "worker", "timer"}));
+    ASSERT_EQ(route.entries.size(), 1u);
+    EXPECT_EQ(route.entries[0].tag, "zone");
+}
+
+}  // namespace
+}  // namespace ve
