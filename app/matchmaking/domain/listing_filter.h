@@ -1,0 +1,26 @@
+// The board's filter and the beacons it lets through.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/matchmaking/models/instant.h"
+#include "app/matchmaking/models/listing.h"
+
+namespace veltrakin::matchmaking {
+
+struct ListingFilter {
+    std::optional<std::string> activity;  // an activity key; none: every activity
+    std::optional<std::string> language;  // "fr" or "en"; none: every language
+    std::optional<std::string> query;     // search text; none or blank: no search
+
+    bool operator==(const ListingFilter&) const = default;
+};
+
+// The active beacons that pass the filter, most urgent first and, within one
+// urgency, the latest created first. The input is left as it is.
+std::vector<Listing> matchListings(const std::vector<Listing>& listings,
+                                   const ListingFilter& filter, Instant now);
+
+}  // namespace veltrakin::matchmaking

@@ -1,0 +1,220 @@
+#include "app/matchmaking/models/iso_date_time.h"
+
+#include <cstdint>
+#include <ctime>
+
+namespace veltrakin::matchmaking {
+namespace {
+
+// Walks the text from left to right; every reader leaves the position alone
+// when it does not match.
+class Cursor {
+  public:
+    explicit Cursor(std::string_view text) : text_(text) {}
+
+    bool atEnd() const { return pos_ == text_.size(); }
+    bool peek(char c) const { return pos_ < text_.size() && text_[pos_] == c; }
+    bool take(char c) {
+        if (!peek(c)) {
+            return false;
+        }
+        ++pos_;
+        return true;
+    }
+    bool peekDigit() const {
+        return pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9';
+    }
+    // Exactly n digits.
+    bool digits(int n, std::int64_t& out) {
+        if (pos_ + n > text_.size()) {
+            return false;
+        }
+        std::int64_t v = 0;
+        for (int i = 0; i < n; ++i) {
+            char c = text_[pos_ + i];
+            if (c < '0' || c > '9') {
+                return false;
+            }
+            v = v * 10 + (c - '0');
+        }
+        pos_ += n;
+        out = v;
+        return true;
+    }
+
+  private:
+    std::string_view text_;
+    std::size_t pos_ = 0;
+};
+
+bool isLeap(std::int64_t y) {
+    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+}
+
+int daysInMonth(std::int64_t y, std::int64_t m) {
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && isLeap(y) ? 29 : kDays[m - 1];
+}
+
+// Days from 1970-01-01 of a proleptic Gregorian date.
+std::int64_t daysFromCivil(std::int64_t y, std::int64_t m, std::int64_t d) {
+    y -= m <= 2 ? 1 : 0;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const std::int64_t yoe = y - era * 400;
+    const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+
+// Offset of local time from UTC, in seconds, at a UTC instant.
+std::optional<std::int64_t> localOffsetAt(std::int64_t utcSeconds) {
+    std::time_t t = static_cast<std::time_t>(utcSeconds);
+    std::tm local{};
+    if (localtime_r(&t, &local) == nullptr) {
+        return std::nullopt;
+    }
+    return static_cast<std::int64_t>(local.tm_gmtoff);
+}
+
+// The UTC seconds of a local wall-clock time given as if it were UTC. Where a
+// wall-clock time occurs twice or not at all (daylight-saving changes), the
+// offset in force just before the change decides, as the C library does.
+std::optional<std::int64_t> localToUtc(std::int64_t wallSeconds) {
+    auto first = localOffsetAt(wallSeconds);
+    if (!first) {
+        return std::nullopt;
+    }
+    std::int64_t guess = wallSeconds - *first;
+    auto second = localOffsetAt(guess);
+    if (!second) {
+        return std::nullopt;
+    }
+    if (*second == *first) {
+        return guess;
+    }
+    std::int64_t other = wallSeconds - *second;
+    auto third = localOffsetAt(other);
+    if (third && *third == *second) {
+        return other;
+    }
+    return guess;
+}
+
+}  // namespace
+
+std::optional<Instant> parseIsoDateTime(std::string_view text) {
+    Cursor in(text);
+    std::int64_t year = 0;
+    if (in.peek('+') || in.peek('-')) {
+        bool negative = in.take('-');
+        if (!negative) {
+            in.take('+');
+        }
+        if (!in.digits(6, year)) {
+            return std::nullopt;
+        }
+        year = negative ? -year : year;
+    } else if (!in.digits(4, year)) {
+        return std::nullopt;
+    }
+    std::int64_t month = 0;
+    std::int64_t day = 0;
+    if (!in.take('-') || !in.digits(2, month) || !in.take('-') || !in.digits(2, day)) {
+        return std::nullopt;
+    }
+    if (month < 1 || month > 12 || day < 1 || day > daysInMonth(year, month)) {
+        return std::nullopt;
+    }
+
+    std::int64_t hour = 0;
+    std::int64_t minute = 0;
+    std::int64_t second = 0;
+    std::int64_t millis = 0;
+    bool hasZone = false;
+    std::int64_t offsetSeconds = 0;
+    if (!in.atEnd()) {
+        if (!in.take('T') && !in.take(' ')) {
+            return std::nullopt;
+        }
+        if (!in.digits(2, hour)) {
+            return std::nullopt;
+        }
+        if (in.take(':')) {
+            if (!in.digits(2, minute)) {
+                return std::nullopt;
+            }
+            if (in.take(':')) {
+                if (!in.digits(2, second)) {
+                    return std::nullopt;
+                }
+                if (in.take('.') || in.take(',')) {
+                    if (!in.peekDigit()) {
+                        return std::nullopt;
+                    }
+                    // Milliseconds from the first three digits; finer ones are dropped.
+                    int taken = 0;
+                    std::int64_t digit = 0;
+                    while (in.peekDigit()) {
+                        in.digits(1, digit);
+                        if (taken < 3) {
+                            millis = millis * 10 + digit;
+                            ++taken;
+                        }
+                    }
+                    for (; taken < 3; ++taken) {
+                        millis *= 10;
+                    }
+                }
+            }
+        }
+        if (hour > 23 || minute > 59 || second > 59) {
+            return std::nullopt;
+        }
+        if (in.take('Z') || in.take('z')) {
+            hasZone = true;
+        } else if (in.peek('+') || in.peek('-')) {
+            int sign = in.take('-') ? -1 : (in.take('+'), 1);
+            std::int64_t oh = 0;
+            std::int64_t om = 0;
+            if (!in.digits(2, oh)) {
+                return std::nullopt;
+            }
+            if (in.take(':')) {
+                if (!in.digits(2, om)) {
+                    return std::nullopt;
+                }
+            } else if (in.peekDigit() && !in.digits(2, om)) {
+                return std::nullopt;
+            }
+            if (oh > 23 || om > 59) {
+                return std::nullopt;
+            }
+            hasZone = true;
+            offsetSeconds = sign * (oh * 3600 + om * 60);
+        }
+        if (!in.atEnd()) {
+            return std::nullopt;
+        }
+    }
+
+    std::int64_t wall =
+        daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
+    std::int64_t utc = 0;
+    if (hasZone) {
+        utc = wall - offsetSeconds;
+    } else {
+        auto converted = localToUtc(wall);
+        if (!converted) {
+            return std::nullopt;
+        }
+        utc = *converted;
+    }
+    // At most 6-digit years: far inside the 64-bit range before this check.
+    std::int64_t ms = utc * 1000 + millis;
+    if (ms > kMaxInstantMillis || ms < -kMaxInstantMillis) {
+        return std::nullopt;
+    }
+    return instantFromMillis(ms);
+}
+
+}  // namespace veltrakin::matchmaking
