@@ -1,0 +1,22 @@
+#include "app_library.h"
+
+#include <dlfcn.h>
+
+namespace ve::engine {
+
+std::unique_ptr<AppLibrary> AppLibrary::load(const std::string& path) {
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        return nullptr;
+    }
+    auto registerPlugins =
+        reinterpret_cast<VeAppEntry>(dlsym(handle, VE_APP_REGISTER_PLUGINS_SYMBOL));
+    auto main = reinterpret_cast<VeAppEntry>(dlsym(handle, VE_APP_MAIN_SYMBOL));
+    if (registerPlugins == nullptr || main == nullptr) {
+        dlclose(handle);
+        return nullptr;
+    }
+    return std::unique_ptr<AppLibrary>(new AppLibrary(registerPlugins, main));
+}
+
+}  // namespace ve::engine

@@ -1,0 +1,29 @@
+// The fonts shipped in the engine's asset folder: every TrueType and OpenType
+// file under it is registered with Qt when the engine starts, and registered
+// again when the system fonts are reloaded.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace ve::engine {
+
+class AssetFonts {
+  public:
+    explicit AssetFonts(std::string assetFolder) : folder_(std::move(assetFolder)) {}
+
+    // Registers the folder's fonts; a missing folder or a bad file is skipped.
+    void load();
+    // Drops the fonts registered here, which makes Qt read the system's font
+    // list anew on its next use, and registers them again. Fonts that others
+    // registered are left alone.
+    void reload();
+
+    std::size_t count() const { return ids_.size(); }
+
+  private:
+    std::string folder_;
+    std::vector<int> ids_;
+};
+
+}  // namespace ve::engine

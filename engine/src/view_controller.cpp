@@ -1,0 +1,134 @@
+#include "view_controller.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QScreen>
+#include <QUrl>
+#include <cmath>
+
+#include "engine.h"
+#include "engine_app_host.h"
+#include "ve/async/error_route.h"
+
+namespace {
+
+// Failures of the engine itself, outside the application's guarded zone.
+constexpr const char kPlatformTag[] = "platform";
+
+int toLogical(int physical, qreal ratio) {
+    return std::max(1, static_cast<int>(std::ceil(physical / ratio)));
+}
+
+}  // namespace
+
+VeViewController_* VeViewController_::create(int width, int height, VeEngine_& engine) {
+    auto app = ve::engine::AppLibrary::load(engine.project.appLibraryPath);
+    if (!app) {
+        return nullptr;
+    }
+    auto* controller = new VeViewController_(engine, std::move(app));
+    controller->build(width, height);
+    controller->queueApplicationStart();
+    return controller;
+}
+
+VeViewController_::VeViewController_(VeEngine_& engine, std::unique_ptr<ve::engine::AppLibrary> app)
+    : engine(engine), app(std::move(app)) {
+    engine.retain();
+    engine.controller = this;
+}
+
+void VeViewController_::build(int width, int height) {
+    qml = std::make_unique<QQmlEngine>();
+    qml->setBaseUrl(QUrl::fromLocalFile(QString::fromStdString(engine.project.assetsPath + "/")));
+    view.window = new QQuickWindow();
+    view.window->setObjectName(QStringLiteral("veltrakinEngineView"));
+
+    const QScreen* screen = view.window->screen();
+    const qreal ratio = screen != nullptr ? screen->devicePixelRatio() : 1.0;
+    view.window->resize(toLogical(width, ratio), toLogical(height, ratio));
+
+    // frameSwapped may come from the render thread: the callback runs on
+    // the loop thread.
+    QObject::connect(
+        view.window.data(), &QQuickWindow::frameSwapped, qml.get(),
+        [this] { ve::runGuarded(ve::kQtTag, [this] { engine.frameRendered(); }); },
+        Qt::QueuedConnection);
+
+    appHost = std::make_shared<ve::engine::EngineAppHost>(*this);
+}
+
+void VeViewController_::queueApplicationStart() {
+    // The host registers its plug-ins after this returns; the application's
+    // registrant and entry run as the loop's first tasks, in that order.
+    std::weak_ptr<ve::engine::EngineAppHost> host = appHost;
+    const VeAppEntry registerPlugins = app->registerPlugins();
+    const VeAppEntry main = app->main();
+    engine.scheduler->post([host, registerPlugins] {
+        if (auto alive = host.lock()) {
+            ve::runGuarded(kPlatformTag, [&] { registerPlugins(alive.get()); });
+        }
+    });
+    engine.scheduler->post([host, main] {
+        if (auto alive = host.lock()) {
+            ve::runGuarded(kPlatformTag, [&] { main(alive.get()); });
+        }
+    });
+}
+
+VeViewController_::~VeViewController_() {
+    appHost.reset();
+    delete root.data();
+    delete view.window.data();
+    qml.reset();
+    if (engine.controller == this) {
+        engine.controller = nullptr;
+    }
+    engine.release();
+}
+
+void VeViewController_::forceRedraw() {
+    QQuickWindow* window = view.window.data();
+    if (window == nullptr) {
+        return;
+    }
+    if (window->isExposed()) {
+        window->update();
+        return;
+    }
+    if (window->handle() == nullptr) {
+        window->create();
+    }
+    const QImage frame = window->grabWindow();
+    if (frame.isNull()) {
+        ve::reportUncaughtError(
+            std::make_exception_ptr(std::runtime_error("the view could not render off screen")),
+            kPlatformTag);
+    }
+    // The host is waiting for a frame to show; it renders again once exposed.
+    engine.frameRendered();
+}
+
+void VeViewController_::setRootItem(QQuickItem* next) {
+    QQuickWindow* window = view.window.data();
+    if (root.data() != next) {
+        delete root.data();
+        root = next;
+    }
+    if (next == nullptr || window == nullptr) {
+        return;
+    }
+    QQmlEngine::setObjectOwnership(next, QQmlEngine::CppOwnership);
+    QQuickItem* content = window->contentItem();
+    next->setParentItem(content);
+    next->setPosition(QPointF(0, 0));
+    next->setSize(content->size());
+    auto fill = [content, next] {
+        ve::runGuarded(ve::kQtTag, [&] { next->setSize(content->size()); });
+    };
+    QObject::connect(content, &QQuickItem::widthChanged, next, fill);
+    QObject::connect(content, &QQuickItem::heightChanged, next, fill);
+    window->update();
+}

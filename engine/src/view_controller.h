@@ -1,0 +1,50 @@
+// The view controller: the application library, the view (a QQuickWindow
+// built with its own QQmlEngine) and the application's host object. Creating
+// it queues the application's start; it holds one share of the engine.
+#pragma once
+
+#include <QPointer>
+#include <QQuickWindow>
+#include <memory>
+
+#include "app_library.h"
+
+class QQmlEngine;
+class QQuickItem;
+struct VeEngine_;
+
+namespace ve::engine {
+class EngineAppHost;
+}
+
+struct VeView_ {
+    QPointer<QQuickWindow> window;
+};
+
+struct VeViewController_ {
+    // None when the application library or the view cannot be made.
+    static VeViewController_* create(int width, int height, VeEngine_& engine);
+    ~VeViewController_();
+    VeViewController_(const VeViewController_&) = delete;
+    VeViewController_& operator=(const VeViewController_&) = delete;
+
+    QQuickWindow* window() const { return view.window.data(); }
+    // Renders a frame now. A window that is not exposed renders off screen
+    // and the next-frame callback runs before this returns; an exposed one
+    // renders on its next frame.
+    void forceRedraw();
+    // Shows `root` filling the view; drops any earlier root.
+    void setRootItem(QQuickItem* root);
+
+    VeEngine_& engine;
+    VeView_ view;
+    std::unique_ptr<QQmlEngine> qml;
+    std::unique_ptr<ve::engine::AppLibrary> app;
+    std::shared_ptr<ve::engine::EngineAppHost> appHost;
+    QPointer<QQuickItem> root;
+
+  private:
+    VeViewController_(VeEngine_& engine, std::unique_ptr<ve::engine::AppLibrary> app);
+    void build(int width, int height);
+    void queueApplicationStart();
+};

@@ -1,0 +1,152 @@
+#include "qt_window.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+// The smallest client area, in device-independent pixels.
+constexpr int kMinimumWidth = 1100;
+constexpr int kMinimumHeight = 700;
+}  // namespace
+
+// The widget behind the window: hands its events to the owner's hook, keeps
+// the content filling it and tells the owner when it is closed.
+class QtWindow::TopLevelWidget : public QWidget {
+  public:
+    explicit TopLevelWidget(QtWindow& owner) : owner(owner) {}
+
+  protected:
+    bool event(QEvent* event) override {
+        if (owner.ProcessEvent(event)) {
+            return true;
+        }
+        switch (event->type()) {
+            case QEvent::Resize:
+                if (owner.childContent) {
+                    owner.childContent->setGeometry(rect());
+                }
+                break;
+            case QEvent::WindowActivate:
+                if (owner.childContent) {
+                    owner.childContent->setFocus();
+                }
+                break;
+            default:
+                break;
+        }
+        return QWidget::event(event);
+    }
+
+    void closeEvent(QCloseEvent* event) override {
+        event->accept();
+        owner.OnClosed();
+    }
+
+  private:
+    QtWindow& owner;
+};
+
+QtWindow::QtWindow() = default;
+
+QtWindow::~QtWindow() {
+    DestroyNativeWindow();
+}
+
+bool QtWindow::CreateNativeWindow(const QString& title, const Point& origin, const Size& size) {
+    DestroyNativeWindow();
+
+    auto* widget = new TopLevelWidget(*this);
+    windowHandle = widget;
+    widget->setWindowTitle(title);
+    widget->setMinimumSize(kMinimumWidth, kMinimumHeight);
+    widget->move(origin.x, origin.y);
+    widget->resize(size.width, size.height);
+    // The native window exists from here on, hidden, so the content can be
+    // made its child before anything is shown.
+    widget->winId();
+
+    if (!AfterCreate()) {
+        DestroyNativeWindow();
+        return false;
+    }
+    return true;
+}
+
+void QtWindow::DestroyNativeWindow() {
+    DestroyNativeWindow(false);
+}
+
+void QtWindow::DestroyNativeWindow(bool from_own_event) {
+    BeforeDestroy();
+    if (windowHandle) {
+        QWidget* widget = windowHandle.data();
+        windowHandle = nullptr;
+        childContent = nullptr;
+        widget->hide();
+        if (from_own_event) {
+            widget->deleteLater();
+        } else {
+            delete widget;
+        }
+    }
+}
+
+bool QtWindow::ShowNormal() {
+    QWidget* widget = windowHandle.data();
+    if (widget == nullptr) {
+        return false;
+    }
+    const bool was_visible = widget->isVisible();
+    widget->showNormal();
+    widget->raise();
+    widget->activateWindow();
+    return was_visible;
+}
+
+QSize QtWindow::ClientSize() const {
+    const QWidget* widget = windowHandle.data();
+    if (widget == nullptr) {
+        return {};
+    }
+    return widget->size() * widget->devicePixelRatioF();
+}
+
+void QtWindow::AttachContent(QWindow* content) {
+    QWidget* widget = windowHandle.data();
+    if (widget == nullptr || content == nullptr) {
+        return;
+    }
+    QWidget* container = QWidget::createWindowContainer(content, widget);
+    // The content's parent is the native top-level window from now on, also
+    // while the window stays hidden: plug-ins find the window through it.
+    content->setParent(widget->windowHandle());
+    childContent = container;
+    container->setGeometry(widget->rect());
+    container->show();
+    container->setFocus();
+}
+
+void QtWindow::SetExitOnClose(bool exit_on_close) {
+    exitOnClose = exit_on_close;
+}
+
+bool QtWindow::ProcessEvent(QEvent* event) {
+    (void)event;
+    return false;
+}
+
+bool QtWindow::AfterCreate() {
+    return true;
+}
+
+void QtWindow::BeforeDestroy() {}
+
+void QtWindow::OnClosed() {
+    // The widget is inside its own close event: it goes once that returns.
+    DestroyNativeWindow(true);
+    if (exitOnClose) {
+        QCoreApplication::exit(0);
+    }
+}
