@@ -14,7 +14,7 @@ DEB_PACKAGES=(
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtquick-shapes qml6-module-qttest
   qml6-module-qtquick-dialogs
   # libraries
-  nlohmann-json3-dev libssl-dev libzip-dev libcpp-httplib-dev
+  nlohmann-json3-dev libssl-dev libzip-dev libcpp-httplib-dev libicu-dev
   libgrpc++-dev libprotobuf-dev protobuf-compiler protobuf-compiler-grpc
   qtkeychain-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev

@@ -1,0 +1,9 @@
+#include "app/ads/ads_bootstrap.h"
+
+namespace ve {
+
+Future<void> AdsBootstrap::start() {
+    return makeReadyFuture();
+}
+
+}  // namespace ve

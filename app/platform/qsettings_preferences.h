@@ -1,0 +1,31 @@
+// Preferences kept by QSettings: in production the per-user store of the
+// organisation "Dorkaleth" and the application "Veltrakin"; tests name a file.
+#pragma once
+
+#include <QString>
+#include <memory>
+
+#include "app/platform/preferences.h"
+
+class QSettings;
+
+namespace ve {
+
+class QSettingsPreferences : public Preferences {
+  public:
+    // The application's own store.
+    QSettingsPreferences();
+    // An INI file at the given path.
+    explicit QSettingsPreferences(const QString& iniFile);
+    ~QSettingsPreferences() override;
+
+    Future<std::optional<std::string>> getString(std::string key) override;
+    Future<void> setString(std::string key, std::string value) override;
+    Future<void> remove(std::string key) override;
+
+  private:
+    void checkStatus(const char* action) const;
+    std::unique_ptr<QSettings> settings_;
+};
+
+}  // namespace ve

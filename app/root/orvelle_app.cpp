@@ -1,0 +1,81 @@
+#include "app/root/orvelle_app.h"
+
+#include <QLocale>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <stdexcept>
+
+#include "app/l10n/l.h"
+#include "app/l10n/locale_codes.h"
+#include "app/l10n/locale_scope.h"
+#include "app/locale_controller.h"
+#include "app/theme_controller.h"
+#include "app/ui/app_shell_model.h"
+#include "app/ui/theme_object.h"
+
+namespace ve {
+
+std::vector<std::string> systemPreferredLanguages() {
+    std::vector<std::string> languages;
+    for (const QString& language : QLocale::system().uiLanguages()) {
+        languages.push_back(language.toStdString());
+    }
+    return languages;
+}
+
+OrvelleApp::OrvelleApp(QQmlEngine& engine, LocaleController& locales, ThemeController& themes,
+                       SystemLanguages systemLanguages, QObject* parent)
+    : QObject(parent),
+      engine_(engine),
+      locales_(locales),
+      themes_(themes),
+      systemLanguages_(std::move(systemLanguages)),
+      scope_(new LocaleScope(this)),
+      theme_(new ThemeObject(this)),
+      shell_(new AppShellModel(*scope_, locales, themes, this)),
+      context_(new QQmlContext(engine.rootContext(), this)) {
+    context_->setContextProperty(LocaleScope::kContextProperty, scope_);
+    context_->setContextProperty(ThemeObject::kContextProperty, theme_);
+    context_->setContextProperty(AppShellModel::kContextProperty, shell_);
+    resolveLanguage();
+    localeListener_ = locales_.addListener([this] { resolveLanguage(); });
+    themeListener_ = themes_.addListener([this] { theme_->refresh(); });
+}
+
+OrvelleApp::~OrvelleApp() {
+    locales_.removeListener(localeListener_);
+    themes_.removeListener(themeListener_);
+}
+
+void OrvelleApp::resolveLanguage() {
+    const auto system = locales_.locale() ? std::vector<std::string>{} : systemLanguages_();
+    language_ = resolveLocale(preferredLocales(locales_.locale(), system));
+    scope_->setVariant(lookupL(language_));
+}
+
+QQuickItem* OrvelleApp::create() {
+    QQmlComponent component(&engine_, QUrl(QString::fromLatin1(kViewUrl)));
+    QObject* object = component.create(context_);
+    auto* root = qobject_cast<QQuickItem*>(object);
+    if (!root) {
+        delete object;
+        throw std::runtime_error("root view not built: " + component.errorString().toStdString());
+    }
+    followWindow(root);
+    return root;
+}
+
+void OrvelleApp::followWindow(QQuickItem* root) {
+    const auto setTitle = [](QQuickWindow* window) {
+        if (window) {
+            window->setTitle(QString::fromLatin1(kTitle));
+        }
+    };
+    setTitle(root->window());
+    connect(root, &QQuickItem::windowChanged, this, setTitle);
+}
+
+}  // namespace ve

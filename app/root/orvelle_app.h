@@ -1,0 +1,72 @@
+// The root of the user interface: the title "Veltrakin", the theme, the
+// language the locale controller and the system's languages resolve to, and
+// the page stack inside its wrappers (ads shell → page stack) with the app
+// shell as home page. It follows both controllers: a language pick switches
+// every text at once, a palette pick recolours the views and blends the theme.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ve/async/change_notifier.h"
+
+class QQmlContext;
+class QQmlEngine;
+class QQuickItem;
+
+namespace ve {
+
+class AppShellModel;
+class LocaleController;
+class LocaleScope;
+class ThemeController;
+class ThemeObject;
+
+// The system's preferred languages, in the system's order.
+using SystemLanguages = std::function<std::vector<std::string>()>;
+std::vector<std::string> systemPreferredLanguages();
+
+class OrvelleApp : public QObject {
+    Q_OBJECT
+
+  public:
+    static constexpr const char* kTitle = "Veltrakin";
+    static constexpr const char* kViewUrl = "qrc:/veltrakin/root/OrvelleApp.qml";
+
+    OrvelleApp(QQmlEngine& engine, LocaleController& locales, ThemeController& themes,
+               SystemLanguages systemLanguages = systemPreferredLanguages,
+               QObject* parent = nullptr);
+    ~OrvelleApp() override;
+
+    // Builds the root view; the caller (the engine) owns it. Throws
+    // std::runtime_error with QML's messages when the view cannot be built.
+    QQuickItem* create();
+
+    // The language the root resolved: "de", "en", "es" or "fr".
+    const std::string& language() const { return language_; }
+    ThemeObject& theme() { return *theme_; }
+    LocaleScope& localeScope() { return *scope_; }
+    AppShellModel& shell() { return *shell_; }
+
+  private:
+    void resolveLanguage();
+    void followWindow(QQuickItem* root);
+
+    QQmlEngine& engine_;
+    LocaleController& locales_;
+    ThemeController& themes_;
+    SystemLanguages systemLanguages_;
+    std::string language_;
+    LocaleScope* scope_;
+    ThemeObject* theme_;
+    AppShellModel* shell_;
+    QQmlContext* context_;
+    ChangeNotifier::ListenerId localeListener_ = 0;
+    ChangeNotifier::ListenerId themeListener_ = 0;
+};
+
+}  // namespace ve

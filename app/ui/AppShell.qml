@@ -1,0 +1,74 @@
+// The home page: the app bar (wordmark; palette and language buttons; the
+// places of the requests and account actions) above the body.
+import QtQuick
+import QtQuick.Layouts
+import "controls"
+
+Item {
+    id: page
+    objectName: "appShell"
+
+    Rectangle {
+        anchors.fill: parent
+        color: theme.scaffoldBackground
+    }
+
+    Rectangle {
+        id: appBar
+        objectName: "appBar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: 56
+        color: theme.appBarBackground
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            spacing: 0
+
+            BrandWordmark {
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
+                Layout.fillHeight: true
+            }
+            IconButton {
+                objectName: "paletteButton"
+                tooltip: shell.chooseThemeText
+                iconColor: theme.accent
+                contentItem: PaletteIcon { color: theme.accent }
+                onClicked: palettePicker.show()
+            }
+            IconButton {
+                objectName: "languageButton"
+                tooltip: shell.chooseLanguageText
+                contentItem: GlobeIcon { color: theme.appBarForeground }
+                onClicked: languagePicker.show()
+            }
+            // The places of the requests and account actions.
+            Item {
+                objectName: "requestsActionSlot"
+                Layout.fillHeight: true
+                implicitWidth: childrenRect.width
+            }
+            Item { implicitWidth: 4 }
+            Item {
+                objectName: "accountActionSlot"
+                Layout.fillHeight: true
+                implicitWidth: childrenRect.width
+            }
+            Item { implicitWidth: 10 }
+        }
+    }
+
+    Item {
+        id: body
+        objectName: "shellBody"
+        anchors.top: appBar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+    }
+
+    LanguagePicker { id: languagePicker }
+    PalettePicker { id: palettePicker }
+}

@@ -1,0 +1,73 @@
+#include "app/ui/app_shell_model.h"
+
+#include <QVariantList>
+
+#include "app/l10n/locale_scope.h"
+#include "app/locale_controller.h"
+#include "app/theme_controller.h"
+#include "app/ui/language_options.h"
+#include "app/ui/shell_texts.h"
+#include "app/ui/text_style_font.h"
+#include "ve/async/error_route.h"
+
+namespace ve {
+
+AppShellModel::AppShellModel(LocaleScope& scope, LocaleController& locales, ThemeController& themes,
+                             QObject* parent)
+    : QObject(parent), scope_(scope), locales_(locales), themes_(themes) {
+    connect(&scope_, &LocaleScope::changed, this, &AppShellModel::textsChanged);
+}
+
+QString AppShellModel::chooseThemeText() const {
+    return QString::fromStdString(shellTexts(scope_.variant()).chooseTheme);
+}
+
+QString AppShellModel::chooseLanguageText() const {
+    return QString::fromStdString(shellTexts(scope_.variant()).chooseLanguage);
+}
+
+QVariantMap AppShellModel::languagePicker() const {
+    QVariantList rows;
+    for (const auto& row : languageRows(scope_.variant(), locales_.locale())) {
+        const QString code = QString::fromStdString(row.code.value_or(""));
+        rows.append(QVariantMap{
+            {"name", "languageRow_" + (row.code ? code : QStringLiteral("system"))},
+            {"label", QString::fromStdString(row.label)},
+            {"code", code},
+            {"ticked", row.ticked},
+        });
+    }
+    return {{"title", chooseLanguageText()}, {"rows", rows}};
+}
+
+QVariantMap AppShellModel::palettePicker() const {
+    QVariantList rows;
+    for (const auto* palette : palettes) {
+        rows.append(QVariantMap{
+            {"name", QString::fromStdString("paletteRow_" + palette->key)},
+            {"key", QString::fromStdString(palette->key)},
+            {"label", QString::fromStdString(palette->name)},
+            {"swatch", toQColor(palette->accent)},
+            {"ring", toQColor(palette->borderHi)},
+            {"ticked", palette->key == themes_.palette().key},
+        });
+    }
+    return {{"title", chooseThemeText()}, {"rows", rows}};
+}
+
+void AppShellModel::pickLanguage(const QString& code) {
+    runGuarded(kQtTag, [&] {
+        std::optional<std::string> choice;
+        if (!code.isEmpty()) {
+            choice = code.toStdString();
+        }
+        // Not awaited: a failing store reaches the zone guard.
+        locales_.setLocale(std::move(choice));
+    });
+}
+
+void AppShellModel::pickPalette(const QString& key) {
+    runGuarded(kQtTag, [&] { themes_.setThemeKey(key.toStdString()); });
+}
+
+}  // namespace ve

@@ -1,0 +1,58 @@
+// A modal sheet rising from the bottom edge, sized to its content, on the
+// surface colour. Dismissed by dragging it down, by a tap outside it and by
+// Escape. Its children stack in a column.
+import QtQuick
+import QtQuick.Templates as T
+
+T.Popup {
+    id: sheet
+
+    default property alias content: column.data
+    property real dragOffset: 0
+
+    parent: T.Overlay.overlay
+    modal: true
+    dim: true
+    focus: true
+    closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
+    padding: 0
+    width: parent ? Math.min(parent.width, 640) : 0
+    x: parent ? (parent.width - width) / 2 : 0
+    y: parent ? parent.height - height + dragOffset : 0
+
+    onAboutToShow: dragOffset = 0
+
+    T.Overlay.modal: Rectangle {
+        color: "#8A000000"
+    }
+
+    background: Item {
+        clip: true
+        Rectangle {
+            width: parent.width
+            height: parent.height + radius
+            radius: 28
+            color: theme.surface
+        }
+    }
+
+    contentItem: Column {
+        id: column
+        width: sheet.width
+
+        DragHandler {
+            id: drag
+            target: null
+            xAxis.enabled: false
+            onActiveTranslationChanged: sheet.dragOffset = Math.max(0, activeTranslation.y)
+            onActiveChanged: {
+                if (active)
+                    return
+                if (sheet.dragOffset > sheet.height / 3)
+                    sheet.close()
+                else
+                    sheet.dragOffset = 0
+            }
+        }
+    }
+}

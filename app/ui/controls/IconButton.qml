@@ -1,0 +1,55 @@
+// A round icon button with a tooltip, shown on hover and on a long press.
+// The icon is the contentItem the use site gives; 24 px inside 48 px.
+import QtQuick
+import QtQuick.Templates as T
+
+T.AbstractButton {
+    id: control
+
+    property string tooltip
+    property color iconColor: theme.appBarForeground
+
+    implicitWidth: 48
+    implicitHeight: 48
+    padding: 12
+    hoverEnabled: true
+    focusPolicy: Qt.TabFocus
+    Accessible.role: Accessible.Button
+    Accessible.name: tooltip
+
+    background: Rectangle {
+        anchors.centerIn: parent
+        width: 40
+        height: 40
+        radius: 20
+        color: control.iconColor
+        opacity: control.pressed ? 0.12 : (control.hovered || control.visualFocus) ? 0.08 : 0
+    }
+
+    onPressAndHold: tip.visible = true
+
+    T.ToolTip {
+        id: tip
+        objectName: control.objectName + "Tooltip"
+        parent: control
+        x: (control.width - width) / 2
+        y: control.height + 4
+        delay: 500
+        timeout: 1500
+        visible: control.hovered && control.tooltip !== ""
+        text: control.tooltip
+        padding: 8
+        topPadding: 4
+        bottomPadding: 4
+        contentItem: Text {
+            text: tip.text
+            color: theme.background
+            font.pixelSize: 12
+        }
+        background: Rectangle {
+            color: theme.textPrimary
+            opacity: 0.9
+            radius: 4
+        }
+    }
+}

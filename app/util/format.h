@@ -1,0 +1,20 @@
+// Formatting shared by several views.
+#pragma once
+
+#include <chrono>
+#include <string>
+
+#include "app/l10n/l.h"
+
+namespace ve {
+
+// The age of a time stamp as text: "just now" under 45 seconds (and for a
+// time stamp in the future), else whole minutes under 60, whole hours under
+// 24, else whole days. The current time is the loop's clock.
+std::string relativeFromNow(const L& l, std::chrono::system_clock::time_point timestamp);
+
+// The same against a given current time.
+std::string relativeFromNow(const L& l, std::chrono::system_clock::time_point timestamp,
+                            std::chrono::system_clock::time_point now);
+
+}  // namespace ve

@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include "app/util/format.h"
+#include "ve/async/manual_scheduler.h"
+
+namespace ve {
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::system_clock;
+
+struct AgeCase {
+    Clock::duration age;
+    const char* en;
+    const char* de;
+    const char* fr;
+    const char* es;
+};
+
+class RelativeFromNow : public ::testing::TestWithParam<AgeCase> {};
+
+TEST_P(RelativeFromNow, WritesTheAgeInEachLanguage) {
+    ManualScheduler loop;
+    ScopedScheduler scoped(loop);
+    const auto& c = GetParam();
+    const auto stamp = loop.now() - c.age;
+    EXPECT_EQ(relativeFromNow(lookupL("en"), stamp), c.en);
+    EXPECT_EQ(relativeFromNow(lookupL("de"), stamp), c.de);
+    EXPECT_EQ(relativeFromNow(lookupL("fr"), stamp), c.fr);
+    EXPECT_EQ(relativeFromNow(lookupL("es"), stamp), c.es);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boundaries, RelativeFromNow,
+    ::testing::Values(AgeCase{44900ms, "just now", "gerade eben", "à l'instant", "ahora mismo"},
+                      AgeCase{45s, "0 min ago", "vor 0 Min.", "il y a 0 min", "hace 0 min"},
+                      AgeCase{59min + 59s, "59 min ago", "vor 59 Min.", "il y a 59 min",
+                              "hace 59 min"},
+                      AgeCase{60min, "1 h ago", "vor 1 Std.", "il y a 1 h", "hace 1 h"},
+                      AgeCase{23h + 59min, "23 h ago", "vor 23 Std.", "il y a 23 h", "hace 23 h"},
+                      AgeCase{24h, "1 d ago", "vor 1 Tg.", "il y a 1 j", "hace 1 d"},
+                      AgeCase{400 * 24h, "400 d ago", "vor 400 Tg.", "il y a 400 j", "hace 400 d"},
+                      // A time stamp in the future (clock skew) counts as just now.
+                      AgeCase{-3h, "just now", "gerade eben", "à l'instant", "ahora mismo"}));
+
+TEST(RelativeFromNowClock, FollowsTheLoopsClock) {
+    ManualScheduler loop;
+    ScopedScheduler scoped(loop);
+    const auto stamp = loop.now();
+    loop.advance(std::chrono::minutes(5));
+    EXPECT_EQ(relativeFromNow(lookupL("en"), stamp), "5 min ago");
+}
+
+}  // namespace
+}  // namespace ve
