@@ -1,0 +1,128 @@
+// Firebase Authentication over the public Identity Toolkit v1 and Secure
+// Token REST services. Everything here runs on the application's loop; the
+// HTTP requests and the credential store answer through it.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "ve/async/future.h"
+#include "ve/async/scheduler.h"
+#include "ve/async/stream.h"
+#include "ve/channels/value.h"
+#include "veltrakin/firebase/app_options.h"
+
+namespace fbclient {
+
+class HttpClient;
+class CredentialStore;
+
+struct AuthEndpoints {
+    std::string identityToolkit;  // ".../identitytoolkit.googleapis.com/v1"
+    std::string secureToken;      // ".../securetoken.googleapis.com/v1"
+
+    // The hosted services, or FIREBASE_AUTH_EMULATOR_HOST when it is set.
+    static AuthEndpoints fromEnvironment();
+    static AuthEndpoints emulator(const std::string& hostPort);
+};
+
+struct UserInfo {
+    std::string uid;
+    std::string email;
+    std::string displayName;
+    bool emailVerified = false;
+    bool operator==(const UserInfo&) const = default;
+};
+
+struct IdTokenResult {
+    std::string token;
+    ve::ValueMap claims;  // every claim of the token's payload
+    std::int64_t expirationTimeMs = 0;
+    std::int64_t issuedAtMs = 0;
+    std::int64_t authTimeMs = 0;
+    std::string signInProvider;
+};
+
+class AuthClient {
+  public:
+    // Starts restoring the saved session at once.
+    AuthClient(std::string apiKey, AuthEndpoints endpoints, std::shared_ptr<HttpClient> http,
+               std::shared_ptr<CredentialStore> store, ve::Scheduler& loop);
+    ~AuthClient();
+    AuthClient(const AuthClient&) = delete;
+    AuthClient& operator=(const AuthClient&) = delete;
+
+    // Completes once the saved session has been restored or found absent.
+    ve::Future<void> restored() const;
+    bool isRestored() const { return restored_; }
+
+    std::optional<UserInfo> currentUser() const;
+
+    ve::Future<UserInfo> signInWithEmailAndPassword(std::string email, std::string password);
+    ve::Future<UserInfo> createUserWithEmailAndPassword(std::string email, std::string password);
+    // Signs in with a Google credential: its ID token and, when known, its access token.
+    ve::Future<UserInfo> signInWithGoogleCredential(std::string idToken,
+                                                    std::optional<std::string> accessToken);
+    ve::Future<void> sendEmailVerification();
+    ve::Future<void> sendPasswordResetEmail(std::string email);
+    ve::Future<void> signOut();
+
+    // The cached ID token, refreshed when forced or close to expiry. Fails
+    // "no-current-user" when signed out.
+    ve::Future<IdTokenResult> getIdTokenResult(bool forceRefresh);
+    // The ID token, or none when signed out. Never refreshes unless forced or stale.
+    ve::Future<std::optional<std::string>> getIdToken(bool forceRefresh);
+
+    // The current user (or none) to each new listener once the session is
+    // restored, then after every sign-in, sign-out and token refresh.
+    ve::Stream<std::optional<UserInfo>> idTokenChanges();
+
+    // Tokens within this margin of their expiry are refreshed before use.
+    static constexpr std::int64_t kRefreshMarginMs = 5 * 60 * 1000;
+
+  private:
+    struct Session {
+        UserInfo user;
+        std::string idToken;
+        std::string refreshToken;
+        std::int64_t expiresAtMs = 0;
+    };
+
+    ve::Future<void> restore();
+    // POSTs JSON to an Identity Toolkit method; throws AuthError.
+    ve::Future<nlohmann::json> callToolkit(std::string method, nlohmann::json body);
+    ve::Future<UserInfo> completeSignIn(nlohmann::json reply);
+    ve::Future<void> refresh();
+    ve::Future<void> refreshOnce(std::uint64_t generation);
+    // Replaces the session, saves or clears it in the store and tells the listeners.
+    ve::Future<void> setSession(std::optional<Session> session);
+    void scheduleRefresh();
+    void notify();
+    IdTokenResult resultOf(const Session& session) const;
+    static std::string savedForm(const Session& session);
+
+    std::string apiKey_;
+    AuthEndpoints endpoints_;
+    std::shared_ptr<HttpClient> http_;
+    std::shared_ptr<CredentialStore> store_;
+    ve::Scheduler& loop_;
+
+    std::optional<Session> session_;
+    // Changes on every sign-in and sign-out: answers for an older session are dropped.
+    std::uint64_t generation_ = 0;
+    bool restored_ = false;
+    ve::Promise<void> restoredPromise_;
+    std::optional<ve::Future<void>> refreshing_;
+    ve::Scheduler::TimerId refreshTimer_ = 0;
+    std::map<std::uint64_t, ve::StreamController<std::optional<UserInfo>>> listeners_;
+    std::uint64_t nextListener_ = 1;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace fbclient

@@ -1,0 +1,55 @@
+// What the Firestore client reads and writes: query descriptions, documents
+// with typed values, and the connection settings.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ve/channels/value.h"
+
+namespace fbclient {
+
+struct FieldFilter {
+    enum class Op { equal, arrayContains };
+    std::string field;
+    Op op = Op::equal;
+    ve::Value value;
+    bool operator==(const FieldFilter&) const = default;
+};
+
+// A collection query: the collection `collectionId` under the document
+// `parent` ("" for the database root, "listings/abc" for a sub-collection).
+struct QuerySpec {
+    std::string parent;
+    std::string collectionId;
+    std::vector<FieldFilter> filters;
+    bool operator==(const QuerySpec&) const = default;
+};
+
+struct DocumentData {
+    std::string path;  // relative to the database root: "listings/abc"
+    std::string id;    // the last segment: "abc"
+    ve::ValueMap fields;
+    ve::Timestamp updateTime;
+    bool operator==(const DocumentData&) const = default;
+};
+
+struct QuerySnapshot {
+    std::vector<DocumentData> docs;  // ordered by document path
+};
+
+struct FirestoreSettings {
+    std::string host;  // "host:port"
+    bool ssl = true;
+    // PEM roots to trust instead of the system's (tests with their own authority).
+    std::string rootCertificates;
+
+    // The hosted service, or FIRESTORE_EMULATOR_HOST in plaintext when set.
+    static FirestoreSettings fromEnvironment();
+};
+
+// The lower-case canonical name of a gRPC status code ("permission-denied").
+std::string canonicalCode(int grpcStatusCode);
+
+}  // namespace fbclient

@@ -1,0 +1,31 @@
+// A worker thread with a Qt event loop of its own, for Qt Network and the
+// credential store. Work runs there; results go back to the application's
+// loop through Scheduler::postFromAnyThread, never straight to the caller.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+class QThread;
+class QObject;
+
+namespace fbclient {
+
+class IoThread {
+  public:
+    IoThread();
+    ~IoThread();  // stops the loop and waits for the thread
+    IoThread(const IoThread&) = delete;
+    IoThread& operator=(const IoThread&) = delete;
+
+    // Queues the task on the worker's loop.
+    void run(std::function<void()> task);
+    // An object that lives on the worker thread (parent for its QObjects).
+    QObject* context() const { return context_; }
+
+  private:
+    QThread* thread_;
+    QObject* context_;
+};
+
+}  // namespace fbclient

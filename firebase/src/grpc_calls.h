@@ -1,0 +1,79 @@
+// The gRPC calls of the Firestore client on gRPC's own threads. Every answer
+// is handed to the application's loop with Scheduler::postFromAnyThread; the
+// loop side decides, the calls only carry messages.
+#pragma once
+
+#include <grpcpp/grpcpp.h>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "google/firestore/v1/firestore.grpc.pb.h"
+#include "ve/async/scheduler.h"
+
+namespace fbclient {
+
+using Metadata = std::vector<std::pair<std::string, std::string>>;
+
+// Counts the calls in flight so the client can cancel them and wait for
+// gRPC to let go before it is destroyed.
+class CallTracker {
+  public:
+    void add(grpc::ClientContext* context);
+    void remove(grpc::ClientContext* context);
+    void cancelAllAndWait();
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable idle_;
+    std::set<grpc::ClientContext*> live_;
+};
+
+// One Listen stream. Messages and the final status are posted to the loop.
+class ListenCall : public grpc::ClientBidiReactor<google::firestore::v1::ListenRequest,
+                                                  google::firestore::v1::ListenResponse> {
+  public:
+    using OnMessage = std::function<void(google::firestore::v1::ListenResponse)>;
+    using DoneHandler = std::function<void(grpc::Status)>;
+
+    // Starts the call; it deletes itself once gRPC is done with it.
+    static ListenCall* start(google::firestore::v1::Firestore::Stub& stub, const Metadata& metadata,
+                             std::shared_ptr<CallTracker> tracker, OnMessage onMessage,
+                             DoneHandler onDone);
+
+    // Thread-safe; writes after the end are dropped.
+    void write(google::firestore::v1::ListenRequest request);
+    void cancel();
+
+    void OnReadDone(bool ok) override;
+    void OnWriteDone(bool ok) override;
+    void OnDone(const grpc::Status& status) override;
+
+  private:
+    ListenCall(std::shared_ptr<CallTracker> tracker, OnMessage onMessage, DoneHandler onDone);
+    void writeNextLocked();
+
+    grpc::ClientContext context_;
+    std::shared_ptr<CallTracker> tracker_;
+    OnMessage onMessage_;
+    DoneHandler onDone_;
+    google::firestore::v1::ListenResponse incoming_;
+    std::mutex mutex_;
+    std::deque<google::firestore::v1::ListenRequest> outgoing_;
+    bool writing_ = false;
+    bool finished_ = false;
+};
+
+// One Commit; `onDone` gets the status on gRPC's thread.
+void startCommit(google::firestore::v1::Firestore::Stub& stub, const Metadata& metadata,
+                 std::shared_ptr<CallTracker> tracker, google::firestore::v1::CommitRequest request,
+                 std::function<void(grpc::Status)> onDone);
+
+}  // namespace fbclient

@@ -1,0 +1,81 @@
+#include "veltrakin/firebase/http_client.h"
+
+#include <QByteArray>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QUrl>
+#include <cstdint>
+
+#include "veltrakin/firebase/io_thread.h"
+
+namespace fbclient {
+
+// Loop-side state: the promises of requests in flight, by id. Promises stay on
+// the loop thread; the worker only hands back an id and a response.
+struct QtHttpClient::Core {
+    std::map<std::uint64_t, ve::Promise<HttpResponse>> pending;
+    std::uint64_t next = 1;
+};
+
+namespace {
+
+// One network manager per worker thread, made on first use there.
+QNetworkAccessManager* managerFor(QObject* context) {
+    auto* manager = context->findChild<QNetworkAccessManager*>("firebase-http");
+    if (manager == nullptr) {
+        manager = new QNetworkAccessManager(context);
+        manager->setObjectName("firebase-http");
+    }
+    return manager;
+}
+
+}  // namespace
+
+QtHttpClient::QtHttpClient(IoThread& io, ve::Scheduler& loop, int timeoutMs)
+    : io_(io), loop_(loop), timeoutMs_(timeoutMs), core_(std::make_shared<Core>()) {}
+
+QtHttpClient::~QtHttpClient() = default;
+
+ve::Future<HttpResponse> QtHttpClient::post(const std::string& url, const std::string& contentType,
+                                            const std::string& body) {
+    auto id = core_->next++;
+    ve::Promise<HttpResponse> promise;
+    core_->pending.emplace(id, promise);
+    std::weak_ptr<Core> weak = core_;
+    ve::Scheduler* loop = &loop_;
+    QObject* context = io_.context();
+    int timeout = timeoutMs_;
+    io_.run([=] {
+        QNetworkRequest request(QUrl(QString::fromStdString(url)));
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QString::fromStdString(contentType));
+        request.setTransferTimeout(timeout);
+        QNetworkReply* reply = managerFor(context)->post(request, QByteArray::fromStdString(body));
+        QObject::connect(reply, &QNetworkReply::finished, reply, [=] {
+            HttpResponse response;
+            QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            response.status = status.isValid() ? status.toInt() : 0;
+            // Refused, reset, timed out, TLS failure: no HTTP answer at all.
+            response.noAnswer = response.status == 0;
+            response.body = reply->readAll().toStdString();
+            reply->deleteLater();
+            loop->postFromAnyThread([weak, id, response] {
+                auto core = weak.lock();
+                if (!core) {
+                    return;
+                }
+                auto it = core->pending.find(id);
+                if (it == core->pending.end()) {
+                    return;
+                }
+                auto done = it->second;
+                core->pending.erase(it);
+                done.setValue(response);
+            });
+        });
+    });
+    return promise.future();
+}
+
+}  // namespace fbclient
