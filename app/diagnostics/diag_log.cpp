@@ -1,0 +1,169 @@
+#include "app/diagnostics/diag_log.h"
+
+#include <cstdio>
+#include <system_error>
+#include <vector>
+
+namespace ve {
+
+namespace fs = std::filesystem;
+
+std::optional<fs::path> DiagLog::_file;
+std::uintmax_t DiagLog::_maxBytes = DiagLog::kMaxBytes;
+DiagLog::ClockFn DiagLog::_clock = nullptr;
+
+void DiagLog::enable(const std::string& file) {
+    const fs::path path(file);
+    std::error_code ec;
+    const fs::path parent = path.parent_path();
+    if (!parent.empty()) {
+        fs::create_directories(parent, ec);
+        // An existing folder is fine; a file in the way is an error.
+        if (ec || !fs::is_directory(parent, ec)) {
+            _file.reset();
+            return;
+        }
+    }
+    _file = path;
+    _maxBytes = kMaxBytes;
+}
+
+void DiagLog::log(const std::string& tag, const std::string& message) {
+    if (!_file) {
+        return;
+    }
+    const fs::path path = *_file;
+    _rotateIfNeeded(path);
+    const TimePoint now = _clock ? _clock() : std::chrono::system_clock::now();
+    _append(path, formatLine(now, tag, message));
+}
+
+void DiagLog::_rotateIfNeeded(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::exists(path, ec) || ec) {
+        return;
+    }
+    const std::uintmax_t size = fs::file_size(path, ec);
+    if (ec || size <= _maxBytes) {
+        return;
+    }
+    fs::path rotated = path;
+    rotated += ".1";
+    if (fs::exists(rotated, ec) && !ec) {
+        fs::remove(rotated, ec);
+        if (ec) {
+            // The older generation stays; the current file keeps growing
+            // until a later rotation succeeds, and this call's line is kept.
+            return;
+        }
+    }
+    fs::rename(path, rotated, ec);
+}
+
+bool DiagLog::_append(const fs::path& path, const std::string& line) {
+    // A fresh open and close per line: the line is handed to the system when
+    // the call returns, even if the process exits right afterwards.
+    std::FILE* out = std::fopen(path.c_str(), "ab");
+    if (!out) {
+        return false;
+    }
+    const bool written = std::fwrite(line.data(), 1, line.size(), out) == line.size();
+    const bool flushed = std::fflush(out) == 0;
+    const bool closed = std::fclose(out) == 0;
+    return written && flushed && closed;
+}
+
+std::string DiagLog::tail() {
+    if (!_file) {
+        return "";
+    }
+    std::error_code ec;
+    if (!fs::exists(*_file, ec) || ec) {
+        return "";
+    }
+    if (!fs::is_regular_file(*_file, ec) || ec) {
+        return "";
+    }
+    std::FILE* in = std::fopen(_file->c_str(), "rb");
+    if (!in) {
+        return "";
+    }
+    std::string text;
+    char buffer[65536];
+    std::size_t got = 0;
+    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
+        text.append(buffer, got);
+    }
+    const bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (failed) {
+        return "";
+    }
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        std::string line = text.substr(start, end - start);
+        if (!line.empty() && line.back() == '\r') {
+            line.pop_back();
+        }
+        lines.push_back(std::move(line));
+        start = end + 1;
+    }
+    const std::size_t first = lines.size() > kTailLines ? lines.size() - kTailLines : 0;
+    std::string result;
+    for (std::size_t i = first; i < lines.size(); ++i) {
+        if (i > first) {
+            result += '\n';
+        }
+        result += lines[i];
+    }
+    return result;
+}
+
+std::string DiagLog::formatTimestamp(TimePoint time) {
+    using namespace std::chrono;
+    const auto micros = floor<microseconds>(time);
+    const auto day = floor<days>(micros);
+    const year_month_day date{day};
+    const hh_mm_ss<microseconds> clock{micros - day};
+    const auto fraction = clock.subseconds().count();
+    char buffer[40];
+    std::snprintf(buffer, sizeof buffer, "%04d-%02u-%02uT%02d:%02d:%02d.%03d",
+                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()), static_cast<int>(clock.hours().count()),
+                  static_cast<int>(clock.minutes().count()),
+                  static_cast<int>(clock.seconds().count()), static_cast<int>(fraction / 1000));
+    std::string text = buffer;
+    if (fraction % 1000 != 0) {
+        std::snprintf(buffer, sizeof buffer, "%03d", static_cast<int>(fraction % 1000));
+        text += buffer;
+    }
+    text += 'Z';
+    return text;
+}
+
+std::string DiagLog::formatLine(TimePoint time, const std::string& tag,
+                                const std::string& message) {
+    std::string line = formatTimestamp(time);
+    line += " [";
+    line += tag;
+    line += "] ";
+    line += message;
+    line += '\n';
+    return line;
+}
+
+void DiagLog::setClockForTesting(ClockFn clock) {
+    _clock = clock;
+}
+
+void DiagLog::resetForTesting() {
+    _file.reset();
+    _maxBytes = kMaxBytes;
+}
+
+}  // namespace ve
