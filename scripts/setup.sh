@@ -25,6 +25,7 @@ DEB_PACKAGES=(
   chromium chromium-driver
   # Windows cross build and its test run
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
+  googletest zlib1g-dev
   # npm for the protocol files and fonts
   nodejs npm
 )

@@ -41,6 +41,13 @@ TEST_F(MainWindow, DescribesTheEngineProjectInTheDataFolder) {
     EXPECT_EQ(report().Value("entrypoint"), "default");
 }
 
+TEST_F(MainWindow, StartsTheEngineInASingleThreadedApartment) {
+    // APTTYPE_MAINSTA (3) for the process's first single-threaded apartment,
+    // APTTYPE_STA (0) otherwise.
+    const std::string apartment = report().Value("com-apartment").value_or("none");
+    EXPECT_TRUE(apartment == "3" || apartment == "0") << apartment;
+}
+
 TEST_F(MainWindow, HasItsClassTitleAndIcon) {
     EXPECT_EQ(report().Value("class"), kWindowClass);
     EXPECT_EQ(report().Value("title"), "Veltrakin");

@@ -4,6 +4,7 @@
 // goes to the report.
 #include <windows.h>
 
+#include <objbase.h>
 #include <shellscalingapi.h>
 
 #include <cstdio>
@@ -125,6 +126,13 @@ BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
 VeEngineRef VeEngineCreate(const VeEngineProperties* properties) {
     InstallImportHooks();
     Record("engine-create");
+    APTTYPE apartment = APTTYPE_CURRENT;
+    APTTYPEQUALIFIER qualifier = APTTYPEQUALIFIER_NONE;
+    if (SUCCEEDED(CoGetApartmentType(&apartment, &qualifier))) {
+        Record("com-apartment " + std::to_string(apartment));
+    } else {
+        Record("com-apartment none");
+    }
     Record(std::string("assets ") + properties->assets_path);
     Record(std::string("icu ") + properties->icu_data_path);
     Record(std::string("aot ") + properties->aot_library_path);
