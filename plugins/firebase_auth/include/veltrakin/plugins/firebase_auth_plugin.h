@@ -1,0 +1,37 @@
+// The Firebase Authentication plug-in. Every call names its app ("appName",
+// "[DEFAULT]" when absent); failures answer ChannelError with the
+// Authentication code ("wrong-password", "network-request-failed", …).
+//
+// Method channel "veltrakin/firebase_auth":
+//   "currentUser" → user|null
+//   "signInWithEmailAndPassword", "createUserWithEmailAndPassword" {"email", "password"} → user
+//   "signInWithCredential" {"providerId": "google.com", "idToken", "accessToken"?} → user
+//   "sendEmailVerification" → null;  "sendPasswordResetEmail" {"email"} → null
+//   "signOut" → null
+//   "getIdTokenResult" {"forceRefresh"} → {"token", "claims", "expirationTime",
+//                                          "issuedAtTime", "authTime", "signInProvider"}
+// Event channel "veltrakin/firebase_auth/idTokenChanges": user|null, the
+// current one first, then after every sign-in, sign-out and token refresh.
+#pragma once
+
+#include "ve/channels/messenger.h"
+
+namespace veltrakin::plugins {
+
+inline constexpr const char* kFirebaseAuthChannel = "veltrakin/firebase_auth";
+inline constexpr const char* kFirebaseAuthIdTokenChannel = "veltrakin/firebase_auth/idTokenChanges";
+
+class FirebaseAuthPlugin {
+  public:
+    explicit FirebaseAuthPlugin(ve::Messenger& messenger);
+    ~FirebaseAuthPlugin();
+    FirebaseAuthPlugin(const FirebaseAuthPlugin&) = delete;
+    FirebaseAuthPlugin& operator=(const FirebaseAuthPlugin&) = delete;
+
+  private:
+    ve::Future<ve::Value> handle(std::string method, ve::Value arguments);
+
+    ve::Messenger& messenger_;
+};
+
+}  // namespace veltrakin::plugins

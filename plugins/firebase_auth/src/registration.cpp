@@ -1,0 +1,19 @@
+#include "veltrakin/engine/method_channel_plugin.h"
+#include "veltrakin/plugins/firebase_auth_plugin.h"
+#include "veltrakin/plugins/plugin_registrations.h"
+
+namespace {
+
+class Holder : public ve::Plugin {
+  public:
+    explicit Holder(ve::Messenger& messenger) : plugin(messenger) {}
+    veltrakin::plugins::FirebaseAuthPlugin plugin;
+};
+
+}  // namespace
+
+void FirebaseAuthPluginRegisterWithRegistrar(VePluginRegistrarRef registrar) {
+    ve::registerPlugin(registrar, [](ve::PluginRegistrar& r) -> std::unique_ptr<ve::Plugin> {
+        return std::make_unique<Holder>(r.messenger());
+    });
+}
