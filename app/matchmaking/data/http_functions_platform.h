@@ -1,0 +1,83 @@
+// The callable transport over HTTPS: a JSON POST of {"data": ...} with the
+// signed-in user's ID token as bearer token, and the protocol's reply
+// mapping. Every call writes one "fn" line to the diagnostic log.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/matchmaking/data/callable_exception.h"
+#include "app/matchmaking/data/functions_transport.h"
+
+class QNetworkAccessManager;
+
+namespace veltrakin::matchmaking {
+
+// The current ID token of the signed-in user, or none when signed out.
+using IdTokenSource = std::function<ve::Future<std::optional<std::string>>()>;
+
+// How long a callable may take, whatever the caller's options say.
+inline constexpr std::chrono::seconds kCallableLimit{60};
+
+class HttpCallable;
+
+class HttpFunctionsPlatform : public FunctionsTransport,
+                              public std::enable_shared_from_this<HttpFunctionsPlatform> {
+  public:
+    struct Settings {
+        std::string projectId;
+        std::string region = "us-central1";
+        // "h:p" of the local back end's functions, when it serves them.
+        std::optional<std::string> emulatorHost;
+    };
+
+    // client: the HTTP client of the loop thread; none makes one.
+    HttpFunctionsPlatform(Settings settings, IdTokenSource idToken,
+                          std::shared_ptr<QNetworkAccessManager> client = nullptr);
+    ~HttpFunctionsPlatform() override;
+
+    // A transport for the project and region that shares this one's HTTP
+    // client, token source and local back end.
+    std::shared_ptr<FunctionsTransport> delegateFor(const std::string& projectId,
+                                                    const std::string& region) override;
+    ve::Future<ve::Value> call(const std::string& name, const CallableOptions& options,
+                               ve::Value data) override;
+
+    HttpCallable httpsCallable(const std::string& name, CallableOptions options = {});
+
+    const Settings& settings() const { return settings_; }
+    const std::shared_ptr<QNetworkAccessManager>& client() const { return client_; }
+    const IdTokenSource& idToken() const { return idToken_; }
+
+  private:
+    Settings settings_;
+    IdTokenSource idToken_;
+    std::shared_ptr<QNetworkAccessManager> client_;
+};
+
+// One callable handle: the transport, the name and the options (which this
+// transport does not apply: the limit is always kCallableLimit).
+class HttpCallable {
+  public:
+    HttpCallable(std::shared_ptr<HttpFunctionsPlatform> transport, std::string name,
+                 CallableOptions options)
+        : transport_(std::move(transport)), name_(std::move(name)), options_(options) {}
+
+    ve::Future<ve::Value> call(ve::Value data) const;
+
+  private:
+    std::shared_ptr<HttpFunctionsPlatform> transport_;
+    std::string name_;
+    CallableOptions options_;
+};
+
+// One request and the mapping of its reply: fails with "deadline-exceeded"
+// when no reply came within kCallableLimit on the loop's clock, with
+// "internal" when the request itself failed. The caller keeps the client
+// alive until the call completes (a client that goes first breaks it).
+ve::Future<ve::Value> postCallable(std::shared_ptr<QNetworkAccessManager> client, ve::Value data,
+                                   std::optional<std::string> token, std::string url);
+
+}  // namespace veltrakin::matchmaking

@@ -1,0 +1,238 @@
+// The callable transport against a loopback HTTP stub: real requests, the
+// replies the back end never gives, and the time limit on virtual time.
+#include "app/matchmaking/data/http_functions_platform.h"
+
+#include <gtest/gtest.h>
+
+#include <QNetworkAccessManager>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "app/diagnostics/diag_log.h"
+#include "app/matchmaking/data/create_listing_data.h"
+#include "http_stub.h"
+#include "qt_loop.h"
+#include "route_capture.h"
+
+namespace veltrakin::matchmaking {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::HttpStub;
+using testing::StubReply;
+
+class HttpFunctionsPlatformTest : public ::testing::Test {
+  protected:
+    HttpFunctionsPlatformTest() {
+        testing::ensureQtApp();
+        logDir = std::filesystem::temp_directory_path() /
+                 ("crew-fn-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(logDir);
+        ve::DiagLog::enable((logDir / "veltrakin.log").string());
+        regional = platform->delegateFor("demo-veltrakin", "europe-west1");
+    }
+    void TearDown() override { EXPECT_TRUE(route.entries.empty()) << route.entries[0].text; }
+    ~HttpFunctionsPlatformTest() override {
+        ve::DiagLog::resetForTesting();
+        std::filesystem::remove_all(logDir);
+    }
+
+    ve::Future<ve::Value> call(const std::string& name, ve::Value data,
+                               CallableOptions options = {}) {
+        return regional->call(name, options, std::move(data));
+    }
+    // Waits (in real time) for the call's reply to be mapped.
+    void settle(const ve::Future<ve::Value>& f) {
+        f.ignore();  // the test reads the outcome itself
+        ASSERT_TRUE(testing::pumpUntil(loop, [&] { return f.isReady(); }));
+    }
+    CallableException failureOf(const ve::Future<ve::Value>& f) {
+        settle(f);
+        try {
+            f.value();
+        } catch (const CallableException& e) {
+            return e;
+        }
+        ADD_FAILURE() << "no CallableException";
+        return CallableException("", "");
+    }
+
+    ve::ManualScheduler loop;
+    ve::ScopedScheduler scope{loop};
+    testing::RouteCapture route;
+    std::filesystem::path logDir;
+    HttpStub stub;
+    std::optional<std::string> token = "id-token-abc";
+    std::shared_ptr<HttpFunctionsPlatform> platform = std::make_shared<HttpFunctionsPlatform>(
+        HttpFunctionsPlatform::Settings{"unused-project", "us-central1", stub.hostAndPort()},
+        [this] { return ve::makeReadyFuture(token); });
+    std::shared_ptr<FunctionsTransport> regional;
+};
+
+TEST_F(HttpFunctionsPlatformTest, PostsTheDataWithTheBearerToken) {
+    stub.setReply({200, R"({"result": {"outcome": "requestSent"}})"});
+    auto f = call("joinMatch", ve::ValueMap{{"listingId", "L1"}});
+    settle(f);
+    EXPECT_EQ(f.value(), ve::Value(ve::ValueMap{{"outcome", "requestSent"}}));
+
+    ASSERT_EQ(stub.requests().size(), 1u);
+    const auto& r = stub.requests()[0];
+    EXPECT_EQ(r.method, "POST");
+    EXPECT_EQ(r.target, "/demo-veltrakin/europe-west1/joinMatch");
+    EXPECT_EQ(r.headers.at("content-type"), "application/json");
+    EXPECT_EQ(r.headers.at("authorization"), "Bearer id-token-abc");
+    EXPECT_EQ(nlohmann::json::parse(r.body),
+              nlohmann::json::parse(R"({"data":{"listingId":"L1"}})"));
+    EXPECT_NE(ve::DiagLog::tail().find("[fn] joinMatch ok (token=true)"), std::string::npos);
+}
+
+TEST_F(HttpFunctionsPlatformTest, SignedOutSendsNoAuthorization) {
+    token.reset();
+    stub.setReply({401, R"({"error": {"status": "UNAUTHENTICATED", "message": "Sign in."}})"});
+    auto e = failureOf(call("deleteAccount", nullptr));
+    EXPECT_EQ(e.code(), "unauthenticated");
+    EXPECT_EQ(e.message(), "Sign in.");
+    ASSERT_EQ(stub.requests().size(), 1u);
+    EXPECT_EQ(stub.requests()[0].headers.count("authorization"), 0u);
+    EXPECT_EQ(stub.requests()[0].body, R"({"data":null})");
+    EXPECT_NE(ve::DiagLog::tail().find("[fn] deleteAccount failed: unauthenticated (token=false)"),
+              std::string::npos);
+}
+
+TEST_F(HttpFunctionsPlatformTest, RepliesTheBackEndNeverGives) {
+    struct {
+        StubReply reply;
+        std::optional<ve::Value> result;
+        std::string code;
+        std::string message;
+    } const cases[] = {
+        {{418, ""}, std::nullopt, "unknown", "unknown"},
+        {{500, R"({"error": {"status": "OK"}, "result": 7})"}, ve::Value(7)},
+        {{500, R"({"error": {"status": "OK"}})"},
+         std::nullopt,
+         "internal",
+         "Response is missing data field."},
+        {{403, "<html>denied</html>", "text/html"},
+         std::nullopt,
+         "permission-denied",
+         "permission-denied"},
+        {{200, "not json", "text/plain"},
+         std::nullopt,
+         "internal",
+         "Response is missing data field."},
+        {{200, R"({"error": {"status": "NOT_FOUND"}})"}, std::nullopt, "not-found", "NOT_FOUND"},
+        {{200, R"({"error": {"status": "TEAPOT", "message": "x"}})"},
+         std::nullopt,
+         "internal",
+         "internal"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reply.body);
+        stub.setReply(c.reply);
+        auto f = call("relistMatch", ve::ValueMap{{"listingId", "L"}});
+        settle(f);
+        if (c.result) {
+            EXPECT_EQ(f.value(), *c.result);
+            continue;
+        }
+        auto e = failureOf(f);
+        EXPECT_EQ(e.code(), c.code);
+        EXPECT_EQ(e.message(), c.message);
+        EXPECT_NE(ve::DiagLog::tail().find("[fn] relistMatch failed: " + c.code + " (token=true)"),
+                  std::string::npos);
+    }
+}
+
+TEST_F(HttpFunctionsPlatformTest, NoReplyWithinSixtySecondsWhateverTheOptions) {
+    stub.setReply({.silent = true});
+    for (auto optionsTimeout : {std::chrono::milliseconds(1s), std::chrono::milliseconds(10min)}) {
+        SCOPED_TRACE(optionsTimeout.count());
+        auto before = stub.requests().size();
+        auto f = call("leaveMatch", ve::ValueMap{{"matchId", "M"}}, {.timeout = optionsTimeout});
+        f.ignore();
+        ASSERT_TRUE(testing::pumpUntil(loop, [&] { return stub.requests().size() > before; }));
+        loop.advance(59s);
+        testing::pumpFor(loop, 50ms);
+        EXPECT_FALSE(f.isReady());
+        loop.advance(1s);
+        auto e = failureOf(f);
+        EXPECT_EQ(e.code(), "deadline-exceeded");
+        EXPECT_EQ(e.message(), "deadline-exceeded");
+    }
+    EXPECT_NE(ve::DiagLog::tail().find("[fn] leaveMatch failed: deadline-exceeded (token=true)"),
+              std::string::npos);
+}
+
+TEST_F(HttpFunctionsPlatformTest, AReplyStopsTheLimit) {
+    stub.setReply({200, R"({"result": null})"});
+    auto f = call("approveMatch", ve::ValueMap{{"requestId", "R"}});
+    settle(f);
+    EXPECT_TRUE(f.succeeded());
+    EXPECT_EQ(loop.pendingTimers(), 0u);
+}
+
+TEST_F(HttpFunctionsPlatformTest, NoServerIsInternal) {
+    std::string closed;
+    {
+        HttpStub gone;
+        closed = gone.hostAndPort();
+    }
+    auto elsewhere = std::make_shared<HttpFunctionsPlatform>(
+        HttpFunctionsPlatform::Settings{"demo-veltrakin", "europe-west1", closed},
+        [this] { return ve::makeReadyFuture(token); });
+    auto e = failureOf(elsewhere->call("denyMatch", {}, ve::ValueMap{{"requestId", "R"}}));
+    EXPECT_EQ(e.code(), "internal");
+    EXPECT_EQ(e.message(), "internal");
+}
+
+TEST_F(HttpFunctionsPlatformTest, TheBodyOfAnUrgentBeacon) {
+    stub.setReply({200, R"({"result": {"id": "L9"}})"});
+    NewListing urgent;
+    urgent.activity = "autre";
+    urgent.role = "";
+    urgent.language = "fr/en";
+    urgent.beaconType = BeaconType::medical;
+    urgent.reward = std::nullopt;
+    urgent.headcount = 3;
+    urgent.system = "Pyro";
+    urgent.note = "Pilote à terre près de Ruin Station";
+    urgent.ttl = 3h;
+    urgent.requiresApproval = false;
+    auto f = call("createListing", createListingData(urgent));
+    settle(f);
+    EXPECT_EQ(f.value()["id"], ve::Value("L9"));
+
+    ASSERT_EQ(stub.requests().size(), 1u);
+    auto body = nlohmann::json::parse(stub.requests()[0].body);
+    EXPECT_EQ(body, nlohmann::json::parse(R"({"data": {
+        "activity": "autre", "role": "", "language": "fr/en", "beaconType": "medical",
+        "reward": null, "headcount": 3, "system": "Pyro",
+        "note": "Pilote à terre près de Ruin Station", "ttlHours": 3,
+        "requiresApproval": false}})"));
+    EXPECT_TRUE(body["data"]["ttlHours"].is_number_integer());
+    EXPECT_TRUE(body["data"]["headcount"].is_number_integer());
+}
+
+TEST_F(HttpFunctionsPlatformTest, AFailingTokenSourcePassesThroughWithoutALogLine) {
+    auto failing = std::make_shared<HttpFunctionsPlatform>(
+        HttpFunctionsPlatform::Settings{"demo-veltrakin", "europe-west1", stub.hostAndPort()}, [] {
+            return ve::makeErrorFuture<std::optional<std::string>>(std::runtime_error("keychain"));
+        });
+    auto f = failing->call("joinMatch", {}, nullptr);
+    settle(f);
+    EXPECT_THROW(f.value(), std::runtime_error);
+    EXPECT_TRUE(stub.requests().empty());
+    EXPECT_EQ(ve::DiagLog::tail().find("[fn]"), std::string::npos);
+}
+
+TEST_F(HttpFunctionsPlatformTest, TheTokenNeverReachesTheLog) {
+    stub.setReply({403, R"({"error": {"status": "PERMISSION_DENIED"}})"});
+    failureOf(call("joinMatch", ve::ValueMap{{"listingId", "L"}}));
+    stub.setReply({200, R"({"result": 1})"});
+    settle(call("joinMatch", ve::ValueMap{{"listingId", "L"}}));
+    EXPECT_EQ(ve::DiagLog::tail().find("id-token-abc"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace veltrakin::matchmaking

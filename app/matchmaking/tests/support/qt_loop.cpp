@@ -1,0 +1,51 @@
+#include "qt_loop.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+
+namespace veltrakin::matchmaking::testing {
+
+void ensureQtApp() {
+    if (QCoreApplication::instance() == nullptr) {
+        static int argc = 1;
+        static char name[] = "matchmaking_tests";
+        static char* argv[] = {name, nullptr};
+        static QCoreApplication app(argc, argv);
+    }
+}
+
+namespace {
+
+bool turn(ve::ManualScheduler& loop, const std::function<bool()>& done,
+          std::chrono::steady_clock::time_point deadline) {
+    ensureQtApp();
+    // Wakes Qt's dispatcher often, so loop tasks queued by Qt callbacks run
+    // without waiting for the next socket event.
+    QTimer wake;
+    wake.start(2);
+    for (;;) {
+        loop.runUntilIdle();
+        if (done()) {
+            return true;
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+}
+
+}  // namespace
+
+bool pumpUntil(ve::ManualScheduler& loop, const std::function<bool()>& done,
+               std::chrono::milliseconds limit) {
+    return turn(loop, done, std::chrono::steady_clock::now() + limit);
+}
+
+void pumpFor(ve::ManualScheduler& loop, std::chrono::milliseconds duration) {
+    turn(
+        loop, [] { return false; }, std::chrono::steady_clock::now() + duration);
+}
+
+}  // namespace veltrakin::matchmaking::testing

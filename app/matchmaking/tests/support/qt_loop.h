@@ -1,0 +1,25 @@
+// Tests that do real socket I/O through Qt on virtual time: a Qt application
+// object for the sockets, and a pump that alternates Qt's events with the
+// virtual loop's tasks until a condition holds (bounded in real time).
+#pragma once
+
+#include <chrono>
+#include <functional>
+
+#include "ve/async/manual_scheduler.h"
+
+namespace veltrakin::matchmaking::testing {
+
+// Creates the process's QCoreApplication on first use.
+void ensureQtApp();
+
+// Turns Qt's events and the loop's tasks until done() holds; false when the
+// real-time limit passed first. Never advances virtual time.
+bool pumpUntil(ve::ManualScheduler& loop, const std::function<bool()>& done,
+               std::chrono::milliseconds limit = std::chrono::seconds(10));
+
+// Turns both for a short real-time while, for checks that something does
+// not happen.
+void pumpFor(ve::ManualScheduler& loop, std::chrono::milliseconds duration);
+
+}  // namespace veltrakin::matchmaking::testing
