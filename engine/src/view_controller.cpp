@@ -50,6 +50,16 @@ void VeViewController_::build(int width, int height) {
     const qreal ratio = screen != nullptr ? screen->devicePixelRatio() : 1.0;
     view.window->resize(toLogical(width, ratio), toLogical(height, ratio));
 
+    // Qt sizes the content item on resize events, which a window without a
+    // platform window (never shown, rendered off screen) does not get.
+    QQuickWindow* window = view.window.data();
+    auto fitContent = [window] {
+        ve::runGuarded(ve::kQtTag, [&] { window->contentItem()->setSize(window->size()); });
+    };
+    fitContent();
+    QObject::connect(window, &QWindow::widthChanged, window, fitContent);
+    QObject::connect(window, &QWindow::heightChanged, window, fitContent);
+
     // frameSwapped may come from the render thread: the callback runs on
     // the loop thread.
     QObject::connect(

@@ -1,0 +1,196 @@
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+#include <filesystem>
+
+#include "engine_fixture.h"
+#include "ve/channels/messenger.h"
+#include "veltrakin/engine/plugin_registrar.h"
+
+namespace ve::testing {
+namespace {
+
+QQuickWindow* viewWindow(VeViewControllerRef controller) {
+    return reinterpret_cast<QQuickWindow*>(
+        VeViewGetNativeWindow(VeViewControllerGetView(controller)));
+}
+
+PluginRegistrar& registrarFor(VeEngineRef engine, const char* name) {
+    return *pluginRegistrar(
+        VePluginRegistryGetRegistrarForPlugin(VeEngineGetPluginRegistry(engine), name));
+}
+
+class CountsExposes : public QObject {
+  public:
+    int exposes = 0;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Expose) {
+            ++exposes;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+using EngineRuntimeTest = EngineFixture;
+
+TEST_F(EngineRuntimeTest, ApplicationStartsAsFirstLoopTasksAfterTheHostRegisteredItsPlugins) {
+    start();
+    EXPECT_TRUE(record().empty()) << "nothing of the application runs inside the creation";
+
+    // The host registers its plug-ins after the controller exists.
+    registrarFor(engine, "probe")
+        .messenger()
+        .setMethodHandler(channelName("probe"), [](const std::string&, const Value&) {
+            return makeReadyFuture(Value("pong"));
+        });
+
+    turnLoopUntil([&] { return recorded("done"); });
+    const auto lines = record();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "register");
+    EXPECT_EQ(lines[1], "main");
+    EXPECT_EQ(recordedValue("probe"), "ok:pong");
+    EXPECT_EQ(recordedValue("nobody"), "not_implemented")
+        << "a channel with no handler answers not implemented";
+    EXPECT_EQ(recordedValue("windowManager"), "not_implemented");
+}
+
+TEST_F(EngineRuntimeTest, EntryArgumentsAndPathsReachTheApplication) {
+    start({"--minimized",
+           "Gr\xc3\xbc\xc3\x9f"
+           "e",
+           ""});
+    turnLoopUntil([&] { return recorded("done"); });
+
+    EXPECT_EQ(recordedValue("argc"), "3");
+    std::vector<std::string> args;
+    for (const std::string& line : record()) {
+        if (line.rfind("arg=", 0) == 0) {
+            args.push_back(line.substr(4));
+        }
+    }
+    EXPECT_EQ(args, (std::vector<std::string>{"2d2d6d696e696d697a6564", "4772c3bcc39f65", ""}));
+
+    const std::filesystem::path folder =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path();
+    EXPECT_EQ(recordedValue("assets"), (folder / kTestAssets).string())
+        << "relative paths resolve against the program's folder";
+    EXPECT_EQ(recordedValue("program"), std::filesystem::read_symlink("/proc/self/exe").string());
+}
+
+TEST_F(EngineRuntimeTest, ForcedRedrawGivesTheFirstFrameWhileHiddenWithoutAnyExpose) {
+    start();
+    QQuickWindow* view = viewWindow(controller);
+    ASSERT_NE(view, nullptr);
+    CountsExposes exposes;
+    view->installEventFilter(&exposes);
+
+    int frames = 0;
+    auto onFrame = [](void* data) { ++*static_cast<int*>(data); };
+    VeEngineSetNextFrameCallback(engine, onFrame, &frames);
+    turnLoopUntil([&] { return recorded("done"); });
+    EXPECT_EQ(frames, 0) << "a hidden view renders nothing by itself";
+
+    VeViewControllerForceRedraw(controller);
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(exposes.exposes, 0);
+    EXPECT_FALSE(view->isVisible());
+    EXPECT_FALSE(view->isExposed());
+
+    VeViewControllerForceRedraw(controller);
+    EXPECT_EQ(frames, 1) << "the callback is one-shot";
+
+    VeEngineSetNextFrameCallback(engine, onFrame, &frames);
+    VeViewControllerForceRedraw(controller);
+    EXPECT_EQ(frames, 2);
+}
+
+TEST_F(EngineRuntimeTest, TheApplicationsRootFillsTheViewAndIsRendered) {
+    start();
+    turnLoopUntil([&] { return recorded("done"); });
+    QQuickWindow* view = viewWindow(controller);
+    ASSERT_NE(view, nullptr);
+    const auto children = view->contentItem()->childItems();
+    ASSERT_EQ(children.size(), 1);
+    QQuickItem* root = children.front();
+    EXPECT_EQ(root->objectName(), "testRoot");
+    EXPECT_EQ(root->size(), view->contentItem()->size());
+
+    view->resize(640, 480);
+    EXPECT_EQ(root->width(), 640);
+    EXPECT_EQ(root->height(), 480);
+
+    const QImage frame = view->grabWindow();
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_EQ(frame.pixelColor(frame.width() / 2, frame.height() / 2), QColor("#008080"));
+}
+
+TEST_F(EngineRuntimeTest, NoViewControllerWithoutAUsableApplicationLibrary) {
+    const struct {
+        const char* what;
+        std::string library;
+    } cases[] = {
+        {"missing", "engine_test_bundle/data/none.so"},
+        {"without the two entries", VELTRAKIN_LIBRARY_WITHOUT_ENTRIES},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_NE(createEngine(c.library), nullptr);
+        EXPECT_EQ(VeViewControllerCreate(800, 600, engine), nullptr);
+        stop();
+    }
+}
+
+TEST_F(EngineRuntimeTest, EngineNeedsAProjectNamingTheApplicationLibrary) {
+    EXPECT_EQ(VeEngineCreate(nullptr), nullptr);
+    VeEngineProperties properties{};
+    properties.assets_path = kTestAssets;
+    EXPECT_EQ(VeEngineCreate(&properties), nullptr);
+    EXPECT_EQ(VeViewControllerCreate(800, 600, nullptr), nullptr);
+}
+
+TEST_F(EngineRuntimeTest, OneRegistrarPerNameSeeingTheViewAndItsTopLevelWindow) {
+    start();
+    VePluginRegistryRef registry = VeEngineGetPluginRegistry(engine);
+    VePluginRegistrarRef first = VePluginRegistryGetRegistrarForPlugin(registry, "window_manager");
+    EXPECT_EQ(VePluginRegistryGetRegistrarForPlugin(registry, "window_manager"), first);
+    EXPECT_NE(VePluginRegistryGetRegistrarForPlugin(registry, "tray_manager"), first);
+
+    PluginRegistrar& registrar = *pluginRegistrar(first);
+    EXPECT_EQ(registrar.pluginName(), "window_manager");
+    QQuickWindow* view = viewWindow(controller);
+    EXPECT_EQ(registrar.view(), view);
+    EXPECT_EQ(registrar.topLevelWindow(), view) << "not placed yet";
+
+    QWindow outer;
+    QWindow inner(&outer);
+    view->setParent(&inner);
+    EXPECT_EQ(registrar.topLevelWindow(), &outer);
+    view->setParent(nullptr);
+}
+
+TEST_F(EngineRuntimeTest, LinuxSpecificsOfTheEmbeddingInterface) {
+    start();
+    intptr_t result = 42;
+    EXPECT_FALSE(VeViewControllerHandleTopLevelWindowProc(controller, 0, 0x001D, 0, 0, &result))
+        << "there are no window messages to handle on Linux";
+    EXPECT_EQ(result, 42);
+
+    EXPECT_EQ(VeDesktopGetDpiForMonitor(0), 96u);
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(VeDesktopGetDpiForMonitor(reinterpret_cast<intptr_t>(screen)),
+              static_cast<uint32_t>(96 * screen->devicePixelRatio()));
+
+    VeEngineReloadSystemFonts(engine);  // no fonts in the test assets: nothing to lose
+    VeDesktopResyncOutputStreams();
+}
+
+}  // namespace
+}  // namespace ve::testing

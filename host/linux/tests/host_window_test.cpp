@@ -1,0 +1,107 @@
+// The main window in process, with the real engine, the real plug-ins and the
+// test application from the engine's test bundle.
+#include "host_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QWidget>
+#include <QWindow>
+
+namespace {
+
+constexpr const char kTestBundleData[] = "engine_test_bundle/data";
+
+std::unique_ptr<HostWindow> createWindow(std::vector<std::string> arguments,
+                                         const std::string& data = kTestBundleData,
+                                         bool* created = nullptr) {
+    EngineProject project(data);
+    project.SetEntrypointArguments(std::move(arguments));
+    auto window = std::make_unique<HostWindow>(project);
+    const bool ok = window->CreateNativeWindow(QStringLiteral("Veltrakin"), QtWindow::Point{10, 10},
+                                               QtWindow::Size{1280, 800});
+    if (created != nullptr) {
+        *created = ok;
+    }
+    return window;
+}
+
+void flushDeferredDeletes() {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+int visibleTopLevelWidgets() {
+    int count = 0;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        count += widget->isVisible() ? 1 : 0;
+    }
+    return count;
+}
+
+TEST(HostWindow, ShownAtTheFirstFrameUnlessAnArgumentIsExactlyMinimized) {
+    const struct {
+        std::vector<std::string> arguments;
+        bool shown;
+    } cases[] = {
+        {{}, true},
+        {{"--minimized"}, false},
+        {{"other", "--minimized"}, false},
+        {{"--Minimized"}, true},
+        {{"--minimized=1"}, true},
+        {{"--minimized "}, true},
+        {{"-minimized"}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.empty() ? std::string("no arguments") : c.arguments.back());
+        bool created = false;
+        auto window = createWindow(c.arguments, kTestBundleData, &created);
+        ASSERT_TRUE(created);
+        ASSERT_NE(window->WindowHandle(), nullptr);
+        EXPECT_EQ(window->WindowHandle()->isVisible(), c.shown);
+        window.reset();
+        flushDeferredDeletes();
+    }
+}
+
+TEST(HostWindow, TheViewIsTheOnlyContentAndFillsTheWindow) {
+    auto window = createWindow({});
+    QWidget* widget = window->WindowHandle();
+    ASSERT_NE(widget, nullptr);
+    EXPECT_EQ(widget->windowTitle(), "Veltrakin");
+    EXPECT_EQ(widget->size(), QSize(1280, 800));
+    EXPECT_EQ(widget->minimumSize(), QSize(1100, 700));
+
+    const auto children = widget->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(children.size(), 1);
+    EXPECT_EQ(children.front()->geometry(), widget->rect());
+
+    QWindow* view = nullptr;
+    for (QWindow* candidate : QGuiApplication::allWindows()) {
+        if (candidate->objectName() == "veltrakinEngineView") {
+            view = candidate;
+        }
+    }
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->parent(), widget->windowHandle());
+
+    widget->resize(1400, 900);
+    EXPECT_EQ(children.front()->geometry(), widget->rect());
+    window.reset();
+    flushDeferredDeletes();
+}
+
+TEST(HostWindow, NoWindowWhenTheEngineHasNoApplicationLibrary) {
+    bool created = true;
+    auto window = createWindow({}, "no_such_folder/data", &created);
+    EXPECT_FALSE(created);
+    EXPECT_EQ(window->WindowHandle(), nullptr);
+    EXPECT_EQ(visibleTopLevelWidgets(), 0);
+    window.reset();
+    flushDeferredDeletes();
+    EXPECT_TRUE(QApplication::topLevelWidgets().isEmpty());
+}
+
+}  // namespace
