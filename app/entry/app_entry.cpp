@@ -1,0 +1,54 @@
+// data/app.so's two entries, called by the engine as the first tasks of the
+// loop: the plug-in registrant, then the application's main.
+#include <memory>
+
+#include "app/config/app_config.h"
+#include "app/platform/engine_toolkit.h"
+#include "app/platform/environment.h"
+#include "app/platform/file_asset_source.h"
+#include "app/platform/qt_system_info.h"
+#include "app/startup/app_main.h"
+#include "app/startup/plugin_registrant.h"
+#include "veltrakin/engine/app_host.h"
+
+namespace {
+
+// Everything the start-up is given lives for the whole run.
+struct Running {
+    ve::ProcessEnvironment environment;
+    std::unique_ptr<ve::EngineToolkit> toolkit;
+    std::unique_ptr<ve::QtSystemInfo> system;
+    std::shared_ptr<ve::StartupContext> context;
+};
+
+Running& running() {
+    static Running* r = new Running();  // never destroyed: services live until the process ends
+    return *r;
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) void VeltrakinAppRegisterPlugins(
+    ve::AppHost* /*host*/) {
+    ve::PluginRegistrant::registerPlugins();
+}
+
+extern "C" __attribute__((visibility("default"))) void VeltrakinAppMain(ve::AppHost* host) {
+    try {
+        Running& r = running();
+        r.toolkit = std::make_unique<ve::EngineToolkit>(*host);
+        r.system = std::make_unique<ve::QtSystemInfo>(host->programPath());
+        auto ctx = std::make_shared<ve::StartupContext>();
+        ctx->entryArguments = host->entryArguments();
+        ctx->config = ve::loadAppConfig(r.environment);
+        ctx->messenger = &host->messenger();
+        ctx->toolkit = r.toolkit.get();
+        ctx->assets = std::make_shared<ve::FileAssetSource>(host->assetFolder());
+        ctx->environment = &r.environment;
+        ctx->system = r.system.get();
+        r.context = ctx;
+        ve::main(ctx).ignore();
+    } catch (...) {
+        ve::reportUncaughtError(std::current_exception(), ve::kZoneTag);
+    }
+}

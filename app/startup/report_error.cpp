@@ -1,0 +1,26 @@
+#include "app/startup/report_error.h"
+
+#include <cstdio>
+
+#include "app/diagnostics/diag_log.h"
+#include "ve/async/error_route.h"
+
+namespace ve {
+
+void _reportError(std::exception_ptr error, const std::string& stack, const std::string& tag) {
+    try {
+        const std::string text = describeError(error);
+        const std::string printed = "[" + tag + "] uncaught error: " + text + "\n" + stack + "\n";
+        std::fwrite(printed.data(), 1, printed.size(), stdout);
+        std::fflush(stdout);
+        DiagLog::log("error:" + tag, text);
+    } catch (...) {
+        // Reporting must never fail its caller.
+    }
+}
+
+void installReportingRoute() {
+    setUncaughtErrorHandler(_reportError);
+}
+
+}  // namespace ve

@@ -1,0 +1,32 @@
+// What the start-up works with: the ports it is given, and every service it
+// builds, kept here for the rest of the run. Later steps add their services
+// as members.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/config/app_config.h"
+#include "app/platform/environment.h"
+#include "app/startup/startup_ports.h"
+#include "ve/channels/messenger.h"
+
+namespace ve {
+
+struct StartupContext {
+    // Given.
+    std::vector<std::string> entryArguments;
+    AppConfig config;
+    Messenger* messenger = nullptr;
+    Toolkit* toolkit = nullptr;
+    std::shared_ptr<const AssetSource> assets;
+    const Environment* environment = nullptr;
+    const SystemInfo* system = nullptr;
+
+    // Built by the steps.
+    std::optional<std::string> baseFolder;  // step 6; none when no rule gives one
+};
+
+}  // namespace ve
