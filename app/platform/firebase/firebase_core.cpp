@@ -1,0 +1,75 @@
+#include "app/platform/firebase/firebase_core.h"
+
+#include <map>
+
+#include "app/platform/firebase/channel_names.h"
+#include "app/platform/firebase/firebase_auth.h"
+
+namespace firebase {
+
+namespace {
+
+ve::Messenger* gMessenger = nullptr;
+
+std::map<std::string, FirebaseApp>& apps() {
+    static std::map<std::string, FirebaseApp> table;
+    return table;
+}
+
+}  // namespace
+
+void setFirebaseMessenger(ve::Messenger* messenger) {
+    gMessenger = messenger;
+}
+
+ve::Messenger& firebaseMessenger() {
+    if (gMessenger == nullptr) {
+        throw FirebaseException("core", "no-messenger", "The Firebase channels are not set up.");
+    }
+    return *gMessenger;
+}
+
+ve::Future<FirebaseApp> FirebaseApp::initializeApp(FirebaseOptions options, std::string name) {
+    return initialize(std::move(options), std::move(name));
+}
+
+ve::Future<FirebaseApp> FirebaseApp::initialize(FirebaseOptions options, std::string name) {
+    ve::ValueMap sent{{"apiKey", options.apiKey},
+                      {"appId", options.appId},
+                      {"messagingSenderId", options.messagingSenderId},
+                      {"projectId", options.projectId},
+                      {"authDomain", options.authDomain},
+                      {"storageBucket", options.storageBucket}};
+    ve::Value arguments(ve::ValueMap{{"appName", name}, {"options", std::move(sent)}});
+    ve::MethodChannel channel(firebaseMessenger(), channels::kCore);
+    ve::Value reply;
+    try {
+        reply = co_await channel.invoke("initializeApp", std::move(arguments));
+    } catch (const ve::ChannelError& error) {
+        throw FirebaseException("core", error.code(), error.message());
+    }
+    FirebaseApp app(name, options);
+    apps().insert_or_assign(name, app);
+    FirebaseAuth::seedCurrentUser(name, reply["pluginConstants"]["firebase_auth"]["currentUser"]);
+    co_return app;
+}
+
+FirebaseApp FirebaseApp::instance(const std::string& name) {
+    auto it = apps().find(name);
+    if (it == apps().end()) {
+        throw FirebaseException("core", "no-app",
+                                "No Firebase app '" + name + "' has been created.");
+    }
+    return it->second;
+}
+
+bool FirebaseApp::exists(const std::string& name) {
+    return apps().count(name) != 0;
+}
+
+void FirebaseApp::resetForTesting() {
+    apps().clear();
+    FirebaseAuth::resetForTesting();
+}
+
+}  // namespace firebase
