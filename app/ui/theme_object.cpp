@@ -1,5 +1,7 @@
 #include "app/ui/theme_object.h"
 
+#include <algorithm>
+
 #include "app/ui/brand_wordmark_style.h"
 #include "app/ui/text_style_font.h"
 #include "ve/async/error_route.h"
@@ -42,8 +44,10 @@ void ThemeObject::tick() {
         shown_ = target_;
     } else {
         shown_ = lerpTheme(from_, target_, t);
+        // The last frame falls exactly at the end of the change.
+        const auto remaining = std::chrono::ceil<Scheduler::Duration>(kChangeDuration - elapsed);
         timer_ = Scheduler::current().startTimer(
-            kFrame, [this] { runGuarded(kQtTag, [this] { tick(); }); });
+            std::min(kFrame, remaining), [this] { runGuarded(kQtTag, [this] { tick(); }); });
     }
     emit themeChanged();
 }

@@ -16,6 +16,9 @@ T.Popup {
     focus: true
     closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
     padding: 0
+    // Templates carry no implicit size: the sheet is as tall as its content.
+    implicitHeight: contentHeight + topPadding + bottomPadding
+    height: implicitHeight
     width: parent ? Math.min(parent.width, 640) : 0
     x: parent ? (parent.width - width) / 2 : 0
     y: parent ? parent.height - height + dragOffset : 0

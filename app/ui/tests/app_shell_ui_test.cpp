@@ -1,0 +1,315 @@
+// The root view and the app shell rendered offscreen: both pickers, what a
+// failing store shows, the fonts, and screenshots of every palette and language.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include "app/l10n/locale_scope.h"
+#include "app/locale_controller.h"
+#include "app/root/orvelle_app.h"
+#include "app/root/tests/fake_preferences.h"
+#include "app/root/view_startup.h"
+#include "app/theme_controller.h"
+#include "app/ui/app_fonts.h"
+#include "app/ui/text_style_font.h"
+#include "app/ui/theme_object.h"
+#include "engine/core/tests/route_capture.h"
+#include "ve/async/manual_scheduler.h"
+
+namespace ve {
+namespace {
+
+using testing::FailingPreferences;
+using testing::MemoryPreferences;
+
+std::string assetFolder() {
+    return qEnvironmentVariable("VELTRAKIN_ASSET_DIR").toStdString();
+}
+
+QQuickItem* findItem(QQuickItem* from, const QString& name) {
+    if (from->objectName() == name && from->isVisible()) {
+        return from;
+    }
+    for (QQuickItem* child : from->childItems()) {
+        if (QQuickItem* found = findItem(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+class AppShellUiTest : public ::testing::Test {
+  protected:
+    void SetUp() override { AppColors::setCurrent(kCinderVale); }
+    void TearDown() override {
+        delete root_;
+        app_.reset();
+        AppColors::setCurrent(kCinderVale);
+    }
+
+    // Runs the start-up's view steps (load both choices, then the root view).
+    void start(std::vector<std::string> systemLanguages,
+               std::shared_ptr<Preferences> store = nullptr) {
+        if (!store) {
+            store = prefs_;
+        }
+        locales_ = std::make_unique<LocaleController>(store);
+        themes_ = std::make_unique<ThemeController>(store);
+        auto loaded = loadLocaleChoice(locales_.get());
+        loop_.runUntilIdle();
+        ASSERT_TRUE(loaded.succeeded());
+        loaded = loadThemeChoice(themes_.get());
+        loop_.runUntilIdle();
+        ASSERT_TRUE(loaded.succeeded());
+
+        app_ = std::make_unique<OrvelleApp>(engine_, *locales_, *themes_,
+                                            [systemLanguages] { return systemLanguages; });
+        root_ = app_->create();
+        root_->setParentItem(window_.contentItem());
+        root_->setSize(window_.size());
+        window_.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+        pump();
+    }
+
+    // Turns the loop and Qt's events, then renders once so that every item
+    // is laid out where a click would find it.
+    void pump() {
+        for (int i = 0; i < 3; ++i) {
+            loop_.runUntilIdle();
+            QCoreApplication::processEvents();
+        }
+        if (window_.isExposed()) {
+            window_.grabWindow();
+        }
+    }
+
+    QQuickItem* item(const QString& name) {
+        QQuickItem* found = findItem(window_.contentItem(), name);
+        EXPECT_NE(found, nullptr) << name.toStdString();
+        return found;
+    }
+
+    void click(const QString& name) {
+        QQuickItem* target = item(name);
+        ASSERT_NE(target, nullptr);
+        const QPointF centre =
+            target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
+        QTest::mouseClick(&window_, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        pump();
+    }
+
+    bool sheetOpen(const char* name) {
+        auto* sheet = root_->findChild<QObject*>(name);
+        return sheet && sheet->property("opened").toBool();
+    }
+
+    bool ticked(const QString& row) {
+        QQuickItem* r = item(row);
+        return r && r->property("ticked").toBool() && findItem(r, "tick") != nullptr;
+    }
+
+    QString tooltip(const char* button) { return item(button)->property("tooltip").toString(); }
+
+    // The shell after the theme's change animation has run.
+    QImage settledShot() {
+        loop_.advance(ThemeObject::kChangeDuration);
+        pump();
+        return window_.grabWindow();
+    }
+
+    void save(const QImage& image, const QString& name) {
+        const QDir dir(qEnvironmentVariable("VELTRAKIN_BUILD_DIR") + "/screenshots");
+        QDir().mkpath(dir.path());
+        ASSERT_TRUE(image.save(dir.filePath(name + ".png"))) << name.toStdString();
+    }
+
+    ManualScheduler loop_;
+    ScopedScheduler scoped_{loop_};
+    std::shared_ptr<MemoryPreferences> prefs_ = std::make_shared<MemoryPreferences>();
+    std::unique_ptr<LocaleController> locales_;
+    std::unique_ptr<ThemeController> themes_;
+    QQmlEngine engine_;
+    QQuickWindow window_;
+    std::unique_ptr<OrvelleApp> app_;
+    QQuickItem* root_ = nullptr;
+
+  public:
+    AppShellUiTest() { window_.resize(760, 520); }
+};
+
+TEST_F(AppShellUiTest, ShowsTheTitleAndTheShellInTheSystemLanguage) {
+    start({"it-IT", "fr-FR"});
+    EXPECT_EQ(window_.title(), "Veltrakin");
+    EXPECT_EQ(app_->language(), "fr");
+    EXPECT_EQ(tooltip("paletteButton"), "Choisir le thème");
+    EXPECT_EQ(tooltip("languageButton"), "Choisir la langue");
+    EXPECT_EQ(item("brandWordmark")->property("text").toString(),
+              "VELT<font color=\"#ff6920\">RAKIN</font>");
+    // The wordmark starts 16 px from the leading edge; the bar ends with the
+    // two empty action places and their gaps.
+    EXPECT_EQ(item("brandWordmark")->mapToScene(QPointF(0, 0)).x(), 16);
+    EXPECT_EQ(item("requestsActionSlot")->width(), 0);
+    EXPECT_EQ(item("accountActionSlot")->width(), 0);
+    const QQuickItem* language = item("languageButton");
+    EXPECT_EQ(language->mapToScene(QPointF(language->width(), 0)).x(), window_.width() - 14);
+}
+
+TEST_F(AppShellUiTest, LanguagePickerPicksARow) {
+    start({"fr-CA"});
+    click("languageButton");
+    ASSERT_TRUE(sheetOpen("languagePicker"));
+    EXPECT_TRUE(ticked("languageRow_system"));
+    EXPECT_EQ(item("languageRow_system")->property("label").toString(), "Système (téléphone)");
+    EXPECT_FALSE(ticked("languageRow_fr"));
+    save(window_.grabWindow(), "language_picker_fr");
+
+    prefs_->holdWrites = true;
+    click("languageRow_de");
+    // Applied before the store has answered.
+    EXPECT_FALSE(sheetOpen("languagePicker"));
+    EXPECT_EQ(locales_->locale(), std::optional<std::string>("de"));
+    EXPECT_EQ(tooltip("paletteButton"), "Thema wählen");
+    EXPECT_EQ(prefs_->values.count("ui_locale"), 0u);
+    prefs_->holdWrites = false;
+    prefs_->release();
+    pump();
+    EXPECT_EQ(prefs_->values.at("ui_locale"), "de");
+
+    click("languageButton");
+    EXPECT_TRUE(ticked("languageRow_de"));
+    EXPECT_FALSE(ticked("languageRow_system"));
+    EXPECT_EQ(item("languageRow_system")->property("label").toString(), "System (Gerät)");
+
+    // Following the system again removes the choice.
+    click("languageRow_system");
+    EXPECT_EQ(locales_->locale(), std::nullopt);
+    EXPECT_EQ(prefs_->values.count("ui_locale"), 0u);
+    EXPECT_EQ(tooltip("paletteButton"), "Choisir le thème");
+}
+
+TEST_F(AppShellUiTest, PalettePickerPicksARow) {
+    start({"en-GB"});
+    click("paletteButton");
+    ASSERT_TRUE(sheetOpen("palettePicker"));
+    EXPECT_TRUE(ticked("paletteRow_cv"));
+    EXPECT_FALSE(ticked("paletteRow_bh"));
+    EXPECT_EQ(item("paletteRow_dm")->property("label").toString(), "Driftmark");
+    EXPECT_EQ(findItem(item("paletteRow_dm"), "swatch")->property("color").value<QColor>(),
+              toQColor(kDriftmark.accent));
+    save(window_.grabWindow(), "palette_picker_en");
+
+    click("paletteRow_dm");
+    EXPECT_FALSE(sheetOpen("palettePicker"));
+    EXPECT_EQ(themes_->palette().key, "dm");
+    // The palette's colours change at once; the theme blends over 200 ms.
+    EXPECT_EQ(app_->theme().accent(), toQColor(kDriftmark.accent));
+    EXPECT_TRUE(app_->theme().animating());
+    loop_.advance(std::chrono::milliseconds(96));
+    pump();
+    const QColor midway = app_->theme().appBarBackground();
+    EXPECT_NE(midway, toQColor(kCinderVale.surface));
+    EXPECT_NE(midway, toQColor(kDriftmark.surface));
+    loop_.advance(std::chrono::milliseconds(104));
+    pump();
+    EXPECT_FALSE(app_->theme().animating());
+    EXPECT_EQ(app_->theme().appBarBackground(), toQColor(kDriftmark.surface));
+    EXPECT_EQ(prefs_->values.at("ui_theme"), "dm");
+
+    click("paletteButton");
+    EXPECT_TRUE(ticked("paletteRow_dm"));
+    EXPECT_FALSE(ticked("paletteRow_cv"));
+}
+
+TEST_F(AppShellUiTest, DismissingAPickerChangesNothing) {
+    start({"es-MX"});
+    click("languageButton");
+    ASSERT_TRUE(sheetOpen("languagePicker"));
+    QTest::keyClick(&window_, Qt::Key_Escape);
+    pump();
+    EXPECT_FALSE(sheetOpen("languagePicker"));
+
+    click("paletteButton");
+    ASSERT_TRUE(sheetOpen("palettePicker"));
+    QTest::mouseClick(&window_, Qt::LeftButton, Qt::NoModifier, QPoint(20, 80));  // above the sheet
+    pump();
+    EXPECT_FALSE(sheetOpen("palettePicker"));
+
+    EXPECT_EQ(locales_->locale(), std::nullopt);
+    EXPECT_EQ(themes_->palette().key, "cv");
+    EXPECT_TRUE(prefs_->values.empty());
+}
+
+TEST_F(AppShellUiTest, StoredLanguageOutsideTheFourShowsEnglishWithNoTick) {
+    prefs_->values["ui_locale"] = "it";
+    start({"fr-FR"});
+    EXPECT_EQ(app_->language(), "en");
+    EXPECT_EQ(tooltip("languageButton"), "Choose language");
+    click("languageButton");
+    for (const char* row : {"languageRow_system", "languageRow_fr", "languageRow_en",
+                            "languageRow_de", "languageRow_es"}) {
+        EXPECT_FALSE(ticked(row)) << row;
+    }
+}
+
+TEST_F(AppShellUiTest, FailingStoreShowsTheSystemLanguageAndTheDefaultPalette) {
+    ve::testing::RouteCapture route;
+    AppColors::setCurrent(kBlack);
+    start({"de-AT"}, std::make_shared<FailingPreferences>());
+    ASSERT_EQ(route.entries.size(), 2u);
+    EXPECT_EQ(route.entries[0].tag, "localeLoad");
+    EXPECT_EQ(route.entries[1].tag, "themeLoad");
+    EXPECT_EQ(tooltip("paletteButton"), "Thema wählen");
+    EXPECT_EQ(app_->theme().paletteKey(), "cv");
+    EXPECT_EQ(app_->theme().appBarBackground(), toQColor(kCinderVale.surface));
+}
+
+TEST(AppFonts, BothFamiliesResolveFromTheAssetFolder) {
+    const QStringList families = loadAppFonts(assetFolder());
+    EXPECT_TRUE(families.contains("Orbitron")) << families.join(", ").toStdString();
+    EXPECT_TRUE(families.contains("JetBrains Mono")) << families.join(", ").toStdString();
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(assetFolder()) + "/assets/fonts/OFL.txt"));
+
+    const QFontInfo title(toQFont(AppType::hudTitle(16)));
+    EXPECT_EQ(title.family(), "Orbitron");
+    EXPECT_EQ(title.weight(), 700);
+    QFont black = toQFont(AppType::hudTitle(15));
+    black.setWeight(QFont::Black);
+    EXPECT_EQ(QFontInfo(black).weight(), 900);
+    const QFontInfo data(toQFont(AppType::data(0xFFFFFFFF)));
+    EXPECT_EQ(data.family(), "JetBrains Mono");
+    EXPECT_EQ(data.pixelSize(), 11);
+}
+
+TEST_F(AppShellUiTest, ScreenshotsOfEveryPaletteAndLanguage) {
+    loadAppFonts(assetFolder());
+    start({"en-US"});
+    for (const auto* palette : palettes) {
+        for (const char* language : {"de", "en", "es", "fr"}) {
+            themes_->setThemeKey(palette->key);
+            locales_->setLocale(language);
+            const QImage shot = settledShot();
+            ASSERT_FALSE(shot.isNull());
+            // The app bar is drawn in the palette's surface colour.
+            EXPECT_EQ(shot.pixel(shot.width() / 2, 2), palette->surface)
+                << palette->key << " " << language;
+            save(shot, QString("shell_%1_%2").arg(QString::fromStdString(palette->key), language));
+        }
+    }
+}
+
+}  // namespace
+}  // namespace ve
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
