@@ -1,0 +1,62 @@
+#include "app/root/view_startup_steps.h"
+
+#include <QQmlEngine>
+#include <QQuickItem>
+
+#include "app/platform/qsettings_preferences.h"
+#include "app/root/orvelle_app.h"
+#include "app/root/view_startup.h"
+#include "app/ui/app_fonts.h"
+
+namespace ve {
+namespace {
+
+std::shared_ptr<Preferences> preferencesOf(ViewServices& services) {
+    if (!services.preferences) {
+        services.preferences = std::make_shared<QSettingsPreferences>();
+    }
+    return services.preferences;
+}
+
+Future<StepOutcome> loadLocale(std::shared_ptr<ViewServices> services) {
+    services->locales = std::make_unique<LocaleController>(preferencesOf(*services));
+    co_await loadLocaleChoice(services->locales.get());
+    co_return StepOutcome::next;
+}
+
+Future<StepOutcome> loadTheme(std::shared_ptr<ViewServices> services) {
+    services->themes = std::make_unique<ThemeController>(preferencesOf(*services), kCinderVale);
+    co_await loadThemeChoice(services->themes.get());
+    co_return StepOutcome::next;
+}
+
+}  // namespace
+
+StartupStep adsBootstrapStep() {
+    return {"ads bootstrap", "", [](StartupContext&) {
+                startAds();
+                return makeReadyFuture(StepOutcome::next);
+            }};
+}
+
+StartupStep localeLoadStep(std::shared_ptr<ViewServices> services) {
+    return {"locale controller", "", [services](StartupContext&) { return loadLocale(services); }};
+}
+
+StartupStep themeLoadStep(std::shared_ptr<ViewServices> services) {
+    return {"theme controller", "", [services](StartupContext&) { return loadTheme(services); }};
+}
+
+StartupStep rootViewStep(std::shared_ptr<ViewServices> services, RootViewHost host) {
+    return {"root view", "", [services, host](StartupContext&) {
+                loadAppFonts(host.assetFolder);
+                QQmlEngine& engine = host.qmlEngine();
+                auto* app = new OrvelleApp(engine, *services->locales, *services->themes,
+                                           systemPreferredLanguages, &engine);
+                host.setRootItem(app->create());
+                services->root = app;
+                return makeReadyFuture(StepOutcome::next);
+            }};
+}
+
+}  // namespace ve

@@ -1,0 +1,43 @@
+// The views' steps in the start-up's list: the ads hook (step 12), loading
+// the language (18) and palette (19) choices, and the root view (21). They
+// share the services they build through ViewServices, kept for the run.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "app/locale_controller.h"
+#include "app/platform/preferences.h"
+#include "app/startup/startup_steps.h"
+#include "app/theme_controller.h"
+
+class QQmlEngine;
+class QQuickItem;
+
+namespace ve {
+
+class OrvelleApp;
+
+struct ViewServices {
+    std::shared_ptr<Preferences> preferences;  // QSettings when left empty
+    std::unique_ptr<LocaleController> locales;
+    std::unique_ptr<ThemeController> themes;
+    OrvelleApp* root = nullptr;
+};
+
+// What the root view step needs from the engine.
+struct RootViewHost {
+    std::string assetFolder;
+    std::function<QQmlEngine&()> qmlEngine;
+    std::function<void(QQuickItem*)> setRootItem;
+};
+
+StartupStep adsBootstrapStep();
+// Both guard themselves: "localeLoad" and "themeLoad" (with the palette fallback).
+StartupStep localeLoadStep(std::shared_ptr<ViewServices> services);
+StartupStep themeLoadStep(std::shared_ptr<ViewServices> services);
+// Unguarded: a view that cannot be built stops the start-up under "zone".
+StartupStep rootViewStep(std::shared_ptr<ViewServices> services, RootViewHost host);
+
+}  // namespace ve
