@@ -80,8 +80,9 @@ AuthClient& App::auth() {
 
 FirestoreClient& App::firestore() {
     if (!firestore_) {
-        firestore_ = std::make_unique<FirestoreClient>(
-            options_.projectId, FirestoreSettings::fromEnvironment(), &auth(), loop_);
+        firestore_ = std::make_unique<FirestoreClient>(options_.projectId,
+                                                       FirestoreSettings::fromEnvironment(),
+                                                       idTokenProvider(auth()), loop_);
     }
     return *firestore_;
 }

@@ -52,11 +52,12 @@ fv1::StructuredQuery::FieldFilter fieldFilterOf(const FieldFilter& filter) {
 
 class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
   public:
-    Impl(std::string projectId, FirestoreSettings settings, AuthClient* auth, ve::Scheduler& loop)
+    Impl(std::string projectId, FirestoreSettings settings, std::shared_ptr<TokenProvider> auth,
+         ve::Scheduler& loop)
         : projectId_(std::move(projectId)),
           database_(databaseName(projectId_)),
           settings_(std::move(settings)),
-          auth_(auth),
+          auth_(std::move(auth)),
           loop_(loop),
           tracker_(std::make_shared<CallTracker>()) {
         grpc::ChannelArguments args;
@@ -78,13 +79,8 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
     void start() {
         if (auth_ != nullptr) {
             std::weak_ptr<Impl> weak = weak_from_this();
-            bool first = true;
-            authChanges_ = auth_->idTokenChanges().listen(
-                [weak, first](const std::optional<UserInfo>&) mutable {
-                    if (first) {
-                        first = false;  // the current user, not a change
-                        return;
-                    }
+            authChanges_ = auth_->changes().listen(
+                [weak](const int&) {
                     if (auto self = weak.lock()) {
                         self->reopen();
                     }
@@ -182,10 +178,10 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
         Metadata metadata;
         metadata.emplace_back("google-cloud-resource-prefix", database_);
         if (auth_ != nullptr) {
-            co_await auth_->restored();
+            co_await auth_->ready();
             std::optional<std::string> token;
             try {
-                token = co_await auth_->getIdToken(forceRefresh);
+                token = co_await auth_->token(forceRefresh);
             } catch (const std::exception&) {
                 token.reset();  // a failed refresh goes out as signed out
             }
@@ -501,7 +497,7 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
     std::string projectId_;
     std::string database_;
     FirestoreSettings settings_;
-    AuthClient* auth_;
+    std::shared_ptr<TokenProvider> auth_;
     ve::Scheduler& loop_;
     std::shared_ptr<CallTracker> tracker_;
     std::shared_ptr<grpc::Channel> channel_;
@@ -522,8 +518,9 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
 };
 
 FirestoreClient::FirestoreClient(std::string projectId, FirestoreSettings settings,
-                                 AuthClient* auth, ve::Scheduler& loop)
-    : impl_(std::make_shared<Impl>(std::move(projectId), std::move(settings), auth, loop)) {
+                                 std::shared_ptr<TokenProvider> tokens, ve::Scheduler& loop)
+    : impl_(std::make_shared<Impl>(std::move(projectId), std::move(settings), std::move(tokens),
+                                   loop)) {
     impl_->start();
 }
 

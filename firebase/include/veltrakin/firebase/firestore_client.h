@@ -6,6 +6,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,11 +19,29 @@ namespace fbclient {
 
 class AuthClient;
 
+// Where the Firestore client takes its bearer token from.
+class TokenProvider {
+  public:
+    virtual ~TokenProvider() = default;
+    // Completes once the stored session is restored or found absent.
+    virtual ve::Future<void> ready() = 0;
+    // The token to send, or none (signed out).
+    virtual ve::Future<std::optional<std::string>> token(bool forceRefresh) = 0;
+    // One event per change of user or token after the current one.
+    virtual ve::Stream<int> changes() = 0;
+};
+
+// The signed-in user's ID token from the Authentication client (which must
+// outlive the provider).
+std::shared_ptr<TokenProvider> idTokenProvider(AuthClient& auth);
+// A fixed token ("owner" for a local back end's rule-free access in tests).
+std::shared_ptr<TokenProvider> fixedTokenProvider(std::string token);
+
 class FirestoreClient {
   public:
-    // `auth` may be null (no signed-in user is ever sent); it must outlive the client.
-    FirestoreClient(std::string projectId, FirestoreSettings settings, AuthClient* auth,
-                    ve::Scheduler& loop);
+    // `tokens` may be null: no token is ever sent.
+    FirestoreClient(std::string projectId, FirestoreSettings settings,
+                    std::shared_ptr<TokenProvider> tokens, ve::Scheduler& loop);
     ~FirestoreClient();  // cancels its calls and waits for them to end
     FirestoreClient(const FirestoreClient&) = delete;
     FirestoreClient& operator=(const FirestoreClient&) = delete;
