@@ -15,16 +15,18 @@ namespace {
 ve::Future<ve::Value> callThrough(std::shared_ptr<HttpFunctionsPlatform> transport,
                                   std::string name, ve::Value data) {
     // Getting the token is outside the failure logging below.
-    std::optional<std::string> token = co_await transport->idToken()();
+    auto pendingToken = transport->idToken()();
+    std::optional<std::string> token = co_await pendingToken;
     if (token && token->empty()) {
         token.reset();
     }
     const std::string tokenNote = std::string(" (token=") + (token ? "true" : "false") + ")";
     const auto& settings = transport->settings();
     try {
-        ve::Value result = co_await postCallable(
-            transport->client(), std::move(data), std::move(token),
-            callableUrl(name, settings.projectId, settings.region, settings.emulatorHost));
+        std::string url =
+            callableUrl(name, settings.projectId, settings.region, settings.emulatorHost);
+        auto posted = postCallable(transport->client(), std::move(data), token, std::move(url));
+        ve::Value result = co_await posted;
         ve::DiagLog::log("fn", name + " ok" + tokenNote);
         co_return result;
     } catch (const CallableException& failure) {

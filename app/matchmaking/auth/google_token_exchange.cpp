@@ -1,0 +1,119 @@
+#include "app/matchmaking/auth/google_token_exchange.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+#include <nlohmann/json.hpp>
+
+#include "app/matchmaking/auth/auth_failures.h"
+
+namespace veltrakin::matchmaking {
+namespace {
+
+constexpr const char* kExchangeFailed = "google_desktop_exchange_failed";
+
+}  // namespace
+
+FormFields GoogleTokenRequest::toForm() const {
+    return {{"code", code},
+            {"client_id", clientId},
+            {"client_secret", clientSecret},
+            {"redirect_uri", redirectUri},
+            {"grant_type", "authorization_code"},
+            {"code_verifier", codeVerifier}};
+}
+
+std::optional<std::string> safeOAuthErrorCode(const std::string& value) {
+    if (value.empty() || value.size() > 64) {
+        return std::nullopt;
+    }
+    for (char c : value) {
+        bool ok = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                  c == '_' || c == '.' || c == '-';
+        if (!ok) {
+            return std::nullopt;
+        }
+    }
+    return value;
+}
+
+std::string _withDetail(const std::string& code, const std::optional<std::string>& detail) {
+    if (detail && !detail->empty()) {
+        return code + ": " + *detail;
+    }
+    return code;
+}
+
+GoogleDesktopTokens googleTokensFromReply(int status, const std::string& body) {
+    std::optional<nlohmann::json> parsed;
+    try {
+        parsed = nlohmann::json::parse(body);
+    } catch (const nlohmann::json::exception&) {
+        parsed.reset();
+    }
+    if (status != 200) {
+        std::string detail = std::to_string(status);
+        if (parsed && parsed->is_object()) {
+            auto error = parsed->find("error");
+            if (error != parsed->end() && error->is_string()) {
+                if (auto safe = safeOAuthErrorCode(error->get<std::string>())) {
+                    detail += " " + *safe;
+                }
+            }
+        }
+        throw AuthFailedException(_withDetail(kExchangeFailed, detail));
+    }
+    auto textMember = [&](const char* key) -> std::optional<std::string> {
+        if (!parsed || !parsed->is_object()) {
+            return std::nullopt;
+        }
+        auto it = parsed->find(key);
+        if (it == parsed->end() || !it->is_string() || it->get_ref<const std::string&>().empty()) {
+            return std::nullopt;
+        }
+        return it->get<std::string>();
+    };
+    auto idToken = textMember("id_token");
+    if (!idToken) {
+        throw AuthFailedException(_withDetail(kExchangeFailed, "no_id_token"));
+    }
+    return GoogleDesktopTokens{*idToken, textMember("access_token")};
+}
+
+ve::Future<GoogleDesktopTokens> exchangeGoogleCode(GoogleTokenRequest request, std::string endpoint,
+                                                   QNetworkAccessManager* client) {
+    ve::Promise<GoogleDesktopTokens> promise;
+    QNetworkAccessManager* ownClient = client ? nullptr : new QNetworkAccessManager();
+    QNetworkAccessManager* http = client ? client : ownClient;
+
+    QNetworkRequest post(QUrl(QString::fromStdString(endpoint)));
+    post.setHeader(QNetworkRequest::ContentTypeHeader,
+                   QByteArray("application/x-www-form-urlencoded; charset=utf-8"));
+    post.setRawHeader("Accept", "application/json");
+    // The sign-in flow bounds the exchange with its own timer.
+    post.setTransferTimeout(0);
+    QNetworkReply* reply =
+        http->post(post, QByteArray::fromStdString(formEncode(request.toForm())));
+
+    QObject::connect(reply, &QNetworkReply::finished, reply, [promise, reply, ownClient] {
+        reply->deleteLater();
+        if (ownClient) {
+            ownClient->deleteLater();
+        }
+        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid()) {
+            promise.setException(AuthFailedException(_withDetail(kExchangeFailed, "network")));
+            return;
+        }
+        const QByteArray bytes = reply->readAll();
+        try {
+            promise.setValue(googleTokensFromReply(status.toInt(), bytes.toStdString()));
+        } catch (...) {
+            promise.setError(std::current_exception());
+        }
+    });
+    return promise.future();
+}
+
+}  // namespace veltrakin::matchmaking
