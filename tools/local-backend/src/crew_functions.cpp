@@ -1,0 +1,584 @@
+#include "crew_functions.h"
+
+#include <algorithm>
+#include <set>
+
+#include "crypto.h"
+
+namespace veltrakin::backend {
+
+namespace {
+
+const std::set<std::string> kActivities = {"combat",  "cargo",       "industrie",
+                                           "secours", "exploration", "autre"};
+const std::set<std::string> kBeaconTypes = {"activity", "combat", "medical", "transport"};
+const std::set<std::string> kLanguages = {"fr", "en", "fr/en"};
+constexpr Micros kHour = 3600LL * 1'000'000;
+
+[[noreturn]] void fail(const std::string& status, const std::string& message) {
+    throw CallableError{status, message};
+}
+
+const std::string& requireUid(const Caller& caller) {
+    if (!caller.uid()) {
+        fail("UNAUTHENTICATED", "The function must be called while authenticated.");
+    }
+    return *caller.uid();
+}
+
+std::string claimText(const Caller& caller, const std::string& key) {
+    if (!caller.token) {
+        return "";
+    }
+    const auto& claims = caller.token->claims;
+    return claims.contains(key) && claims[key].is_string() ? claims[key].get<std::string>() : "";
+}
+
+void requireDiscord(const Caller& caller) {
+    if (claimText(caller, "discordId").empty()) {
+        fail("FAILED_PRECONDITION", "Link a Discord account first.");
+    }
+}
+
+// Integers arrive as JSON numbers, or wrapped as the callable protocol encodes 64-bit values.
+std::optional<std::int64_t> integerOf(const nlohmann::json& v) {
+    if (v.is_number_integer()) {
+        return v.get<std::int64_t>();
+    }
+    if (v.is_number_float() &&
+        v.get<double>() == static_cast<double>(static_cast<std::int64_t>(v.get<double>()))) {
+        return static_cast<std::int64_t>(v.get<double>());
+    }
+    if (v.is_object() && v.value("@type", "") == "type.googleapis.com/google.protobuf.Int64Value" &&
+        v["value"].is_string()) {
+        try {
+            return std::stoll(v["value"].get<std::string>());
+        } catch (const std::exception&) {
+        }
+    }
+    return std::nullopt;
+}
+
+std::string textArg(const nlohmann::json& data, const std::string& key, std::size_t maxLength,
+                    bool required = true) {
+    if (!data.is_object() || !data.contains(key) || data[key].is_null()) {
+        if (required) {
+            fail("INVALID_ARGUMENT", "\"" + key + "\" is required.");
+        }
+        return "";
+    }
+    if (!data[key].is_string()) {
+        fail("INVALID_ARGUMENT", "\"" + key + "\" must be a text.");
+    }
+    std::string s = data[key].get<std::string>();
+    if (s.size() > maxLength) {
+        fail("INVALID_ARGUMENT", "\"" + key + "\" is too long.");
+    }
+    return s;
+}
+
+std::string idArg(const nlohmann::json& data, const std::string& key) {
+    std::string id = textArg(data, key, 200);
+    if (id.empty() || id.find('/') != std::string::npos) {
+        fail("INVALID_ARGUMENT", "\"" + key + "\" is not a document id.");
+    }
+    return id;
+}
+
+void setMembers(Fields& fields, const std::vector<std::string>& members) {
+    fields["memberUids"] = arrayValue(members);
+}
+
+bool contains(const std::vector<std::string>& list, const std::string& item) {
+    return std::find(list.begin(), list.end(), item) != list.end();
+}
+
+// Pending requests of a beacon are marked with `status`.
+void settleRequests(DocumentStore::Txn& txn, const std::string& listingId,
+                    const std::string& status) {
+    for (const auto* doc : txn.collection("matchRequests")) {
+        const auto& f = doc->fields();
+        if (textField(f, "listingId") == listingId && textField(f, "status") == "pending") {
+            Fields updated = f;
+            updated["status"] = stringValue(status);
+            txn.put("matchRequests/" + doc->name().substr(doc->name().rfind('/') + 1), updated);
+        }
+    }
+}
+
+void setListingStatus(DocumentStore::Txn& txn, const std::string& listingId,
+                      const std::string& status) {
+    if (const auto* listing = txn.get("listings/" + listingId)) {
+        if (textField(listing->fields(), "status") != status) {
+            Fields f = listing->fields();
+            f["status"] = stringValue(status);
+            txn.put("listings/" + listingId, f);
+        }
+    }
+    if (const auto* match = txn.get("matches/" + listingId)) {
+        if (textField(match->fields(), "listingStatus") != status) {
+            Fields f = match->fields();
+            f["listingStatus"] = stringValue(status);
+            txn.put("matches/" + listingId, f);
+        }
+    }
+}
+
+// The poster ends the session: channel gone, members out, beacon closed.
+void closeSession(DocumentStore::Txn& txn, const std::string& matchId) {
+    const auto* match = txn.get("matches/" + matchId);
+    if (!match) {
+        return;
+    }
+    Fields f = match->fields();
+    f["status"] = stringValue("closed");
+    f["voiceChannelId"] = stringValue("");
+    setMembers(f, {});
+    f["listingStatus"] = stringValue("closed");
+    txn.put("matches/" + matchId, f);
+    std::string listingId = textField(f, "listingId");
+    if (const auto* listing = txn.get("listings/" + listingId)) {
+        Fields l = listing->fields();
+        l["status"] = stringValue("closed");
+        txn.put("listings/" + listingId, l);
+    }
+    settleRequests(txn, listingId, "expired");
+}
+
+// A member takes a seat; the beacon goes "inSession" once every seat is taken.
+bool takeSeat(DocumentStore::Txn& txn, const std::string& matchId, const std::string& uid) {
+    const auto* match = txn.get("matches/" + matchId);
+    Fields f = match->fields();
+    auto members = textListField(f, "memberUids");
+    if (contains(members, uid)) {
+        return true;
+    }
+    auto headcount = integerField(f, "headcount", 0);
+    if (static_cast<std::int64_t>(members.size()) >= headcount) {
+        return false;
+    }
+    members.push_back(uid);
+    setMembers(f, members);
+    txn.put("matches/" + matchId, f);
+    if (static_cast<std::int64_t>(members.size()) >= headcount) {
+        setListingStatus(txn, textField(f, "listingId"), "inSession");
+    }
+    return true;
+}
+
+}  // namespace
+
+bool CrewFunctions::has(const std::string& name) const {
+    static const std::set<std::string> kNames = {
+        "createListing",   "joinMatch",   "approveMatch",     "denyMatch",    "leaveMatch",
+        "freeAbsentSeats", "relistMatch", "beginDiscordLink", "deleteAccount"};
+    return kNames.count(name) > 0;
+}
+
+nlohmann::json CrewFunctions::call(const std::string& name, const Caller& caller,
+                                   const nlohmann::json& data) {
+    requireUid(caller);
+    if (name == "createListing") {
+        return createListingCall(caller, data);
+    }
+    if (name == "joinMatch") {
+        return joinMatch(caller, data);
+    }
+    if (name == "approveMatch") {
+        return decideRequest(caller, data, true);
+    }
+    if (name == "denyMatch") {
+        return decideRequest(caller, data, false);
+    }
+    if (name == "leaveMatch") {
+        return leaveMatch(caller, data);
+    }
+    if (name == "freeAbsentSeats") {
+        return freeAbsentSeats(caller, data);
+    }
+    if (name == "relistMatch") {
+        return relistMatch(caller, data);
+    }
+    if (name == "beginDiscordLink") {
+        return beginDiscordLink(caller, data);
+    }
+    if (name == "deleteAccount") {
+        return deleteAccount(caller);
+    }
+    fail("NOT_FOUND", "Function " + name + " does not exist.");
+}
+
+std::string CrewFunctions::createListing(DocumentStore::Txn& txn, const std::string& posterUid,
+                                         const nlohmann::json& data, Micros createdAt,
+                                         const std::string& fixedId) {
+    if (!data.is_object()) {
+        fail("INVALID_ARGUMENT", "The data must be an object.");
+    }
+    std::string activity = textArg(data, "activity", 40);
+    std::string role = textArg(data, "role", 80, false);
+    std::string language = textArg(data, "language", 10);
+    std::string beaconType = textArg(data, "beaconType", 20);
+    std::string note = textArg(data, "note", 1000, false);
+    if (!kActivities.count(activity)) {
+        fail("INVALID_ARGUMENT", "Unknown activity.");
+    }
+    if (!kLanguages.count(language)) {
+        fail("INVALID_ARGUMENT", "Unknown language.");
+    }
+    if (!kBeaconTypes.count(beaconType)) {
+        fail("INVALID_ARGUMENT", "Unknown beacon type.");
+    }
+    auto headcount = integerOf(data.value("headcount", nlohmann::json()));
+    if (!headcount || *headcount < 2 || *headcount > 50) {
+        fail("INVALID_ARGUMENT", "\"headcount\" must be an integer from 2 to 50.");
+    }
+    auto ttl = integerOf(data.value("ttlHours", nlohmann::json()));
+    if (!ttl || *ttl < 1 || *ttl > 24) {
+        fail("INVALID_ARGUMENT", "\"ttlHours\" must be an integer from 1 to 24.");
+    }
+    const auto& approval = data.value("requiresApproval", nlohmann::json(false));
+    if (!approval.is_boolean()) {
+        fail("INVALID_ARGUMENT", "\"requiresApproval\" must be a boolean.");
+    }
+    auto optionalText = [&](const std::string& key, std::size_t max) {
+        std::string s = textArg(data, key, max, false);
+        return s.empty() ? nullValue() : stringValue(s);
+    };
+
+    std::string id = fixedId;
+    while (id.empty() || txn.get("listings/" + id)) {
+        if (!fixedId.empty()) {
+            fail("ALREADY_EXISTS", "Beacon " + fixedId + " exists.");
+        }
+        id = randomId(20);
+    }
+
+    Fields listing;
+    listing["posterUid"] = stringValue(posterUid);
+    listing["activity"] = stringValue(activity);
+    listing["role"] = stringValue(role);
+    listing["language"] = stringValue(language);
+    listing["beaconType"] = stringValue(beaconType);
+    listing["reward"] = optionalText("reward", 200);
+    listing["headcount"] = integerValue(*headcount);
+    listing["system"] = optionalText("system", 100);
+    listing["note"] = stringValue(note);
+    listing["status"] = stringValue("recruiting");
+    listing["createdAt"] = timestampValue(createdAt);
+    listing["expiresAt"] = timestampValue(createdAt + *ttl * kHour);
+    listing["requiresApproval"] = boolValue(approval.get<bool>());
+    listing["ttlHours"] = integerValue(*ttl);
+    txn.put("listings/" + id, listing);
+
+    // The session exists from the start; the poster holds the first seat.
+    Fields match;
+    match["listingId"] = stringValue(id);
+    match["posterUid"] = stringValue(posterUid);
+    setMembers(match, {posterUid});
+    std::string channel = randomDigits(19);
+    match["voiceChannelId"] = stringValue(channel);
+    match["status"] = stringValue("open");
+    match["headcount"] = integerValue(*headcount);
+    match["listingStatus"] = stringValue("recruiting");
+    match["createdAt"] = timestampValue(createdAt);
+    txn.put("matches/" + id, match);
+    links_.setPresent(channel, posterUid, true);
+    return id;
+}
+
+bool CrewFunctions::seatMember(DocumentStore::Txn& txn, const std::string& matchId,
+                               const std::string& uid) {
+    if (!txn.get("matches/" + matchId) || !takeSeat(txn, matchId, uid)) {
+        return false;
+    }
+    links_.setPresent(textField(txn.get("matches/" + matchId)->fields(), "voiceChannelId"), uid,
+                      true);
+    return true;
+}
+
+nlohmann::json CrewFunctions::createListingCall(const Caller& caller, const nlohmann::json& data) {
+    requireDiscord(caller);
+    std::string id = store_.transact([&](DocumentStore::Txn& txn) {
+        return createListing(txn, *caller.uid(), data, txn.time());
+    });
+    return {{"id", id}};
+}
+
+nlohmann::json CrewFunctions::joinMatch(const Caller& caller, const nlohmann::json& data) {
+    requireDiscord(caller);
+    const std::string& uid = *caller.uid();
+    std::string listingId = idArg(data, "listingId");
+    std::string username = claimText(caller, "discordUsername");
+    return store_.transact([&](DocumentStore::Txn& txn) -> nlohmann::json {
+        const auto* listing = txn.get("listings/" + listingId);
+        const auto* match = txn.get("matches/" + listingId);
+        if (!listing || !match) {
+            fail("NOT_FOUND", "Beacon not found.");
+        }
+        const auto& l = listing->fields();
+        const auto& m = match->fields();
+        if (textField(m, "status") != "open") {
+            fail("FAILED_PRECONDITION", "This beacon is closed.");
+        }
+        std::string channel = textField(m, "voiceChannelId");
+        if (contains(textListField(m, "memberUids"), uid)) {
+            return {{"outcome", "channelReady"}, {"voiceChannelId", channel}};
+        }
+        std::string status = textField(l, "status");
+        auto expires = timeField(l, "expiresAt");
+        if (status == "closed" || (status == "recruiting" && expires && *expires <= txn.time())) {
+            fail("FAILED_PRECONDITION", "This beacon is closed.");
+        }
+        auto members = textListField(m, "memberUids");
+        if (status != "recruiting" ||
+            static_cast<std::int64_t>(members.size()) >= integerField(m, "headcount", 0)) {
+            return {{"outcome", "full"}};
+        }
+        auto approval = l.find("requiresApproval");
+        if (approval != l.end() && approval->second.has_boolean_value() &&
+            approval->second.boolean_value()) {
+            for (const auto* request : txn.collection("matchRequests")) {
+                const auto& r = request->fields();
+                if (textField(r, "listingId") == listingId && textField(r, "requesterUid") == uid &&
+                    textField(r, "status") == "pending") {
+                    return {{"outcome", "requestSent"}};
+                }
+            }
+            Fields r;
+            r["listingId"] = stringValue(listingId);
+            r["requesterUid"] = stringValue(uid);
+            r["requesterUsername"] = stringValue(username);
+            r["posterUid"] = stringValue(textField(l, "posterUid"));
+            r["status"] = stringValue("pending");
+            r["createdAt"] = timestampValue(txn.time());
+            std::string id;
+            do {
+                id = randomId(20);
+            } while (txn.get("matchRequests/" + id));
+            txn.put("matchRequests/" + id, r);
+            return {{"outcome", "requestSent"}};
+        }
+        takeSeat(txn, listingId, uid);
+        links_.setPresent(channel, uid, true);
+        return {{"outcome", "channelReady"}, {"voiceChannelId", channel}};
+    });
+}
+
+nlohmann::json CrewFunctions::decideRequest(const Caller& caller, const nlohmann::json& data,
+                                            bool approve) {
+    const std::string& uid = *caller.uid();
+    std::string requestId = idArg(data, "requestId");
+    return store_.transact([&](DocumentStore::Txn& txn) -> nlohmann::json {
+        const auto* request = txn.get("matchRequests/" + requestId);
+        if (!request) {
+            fail("NOT_FOUND", "Request not found.");
+        }
+        Fields r = request->fields();
+        if (textField(r, "posterUid") != uid) {
+            fail("PERMISSION_DENIED", "Only the beacon's poster decides on its requests.");
+        }
+        if (textField(r, "status") != "pending") {
+            fail("FAILED_PRECONDITION", "The request is no longer pending.");
+        }
+        std::string listingId = textField(r, "listingId");
+        if (approve) {
+            const auto* match = txn.get("matches/" + listingId);
+            if (!match || textField(match->fields(), "status") != "open") {
+                fail("FAILED_PRECONDITION", "The session is closed.");
+            }
+            std::string requester = textField(r, "requesterUid");
+            if (!takeSeat(txn, listingId, requester)) {
+                fail("FAILED_PRECONDITION", "The session is full.");
+            }
+            links_.setPresent(textField(match->fields(), "voiceChannelId"), requester, true);
+        }
+        r["status"] = stringValue(approve ? "approved" : "denied");
+        txn.put("matchRequests/" + requestId, r);
+        return nlohmann::json::object();
+    });
+}
+
+nlohmann::json CrewFunctions::leaveMatch(const Caller& caller, const nlohmann::json& data) {
+    const std::string& uid = *caller.uid();
+    std::string matchId = idArg(data, "matchId");
+    return store_.transact([&](DocumentStore::Txn& txn) -> nlohmann::json {
+        const auto* match = txn.get("matches/" + matchId);
+        if (!match) {
+            fail("NOT_FOUND", "Session not found.");
+        }
+        Fields f = match->fields();
+        auto members = textListField(f, "memberUids");
+        if (textField(f, "posterUid") == uid) {
+            closeSession(txn, matchId);
+            return nlohmann::json::object();
+        }
+        if (!contains(members, uid)) {
+            fail("FAILED_PRECONDITION", "Not a member of this session.");
+        }
+        std::erase(members, uid);
+        setMembers(f, members);
+        txn.put("matches/" + matchId, f);
+        links_.setPresent(textField(f, "voiceChannelId"), uid, false);
+        return nlohmann::json::object();
+    });
+}
+
+nlohmann::json CrewFunctions::freeAbsentSeats(const Caller& caller, const nlohmann::json& data) {
+    const std::string& uid = *caller.uid();
+    std::string matchId = idArg(data, "matchId");
+    return store_.transact([&](DocumentStore::Txn& txn) -> nlohmann::json {
+        const auto* match = txn.get("matches/" + matchId);
+        if (!match) {
+            fail("NOT_FOUND", "Session not found.");
+        }
+        Fields f = match->fields();
+        if (textField(f, "posterUid") != uid) {
+            fail("PERMISSION_DENIED", "Only the poster frees seats.");
+        }
+        if (textField(f, "status") != "open") {
+            fail("FAILED_PRECONDITION", "The session is closed.");
+        }
+        std::string channel = textField(f, "voiceChannelId");
+        std::vector<std::string> kept;
+        int removed = 0;
+        for (const auto& member : textListField(f, "memberUids")) {
+            if (member == uid || links_.isPresent(channel, member)) {
+                kept.push_back(member);
+            } else {
+                ++removed;
+            }
+        }
+        if (removed > 0) {
+            setMembers(f, kept);
+            txn.put("matches/" + matchId, f);
+        }
+        return {{"removed", removed}};
+    });
+}
+
+nlohmann::json CrewFunctions::relistMatch(const Caller& caller, const nlohmann::json& data) {
+    const std::string& uid = *caller.uid();
+    std::string listingId = idArg(data, "listingId");
+    return store_.transact([&](DocumentStore::Txn& txn) -> nlohmann::json {
+        const auto* listing = txn.get("listings/" + listingId);
+        const auto* match = txn.get("matches/" + listingId);
+        if (!listing || !match) {
+            fail("NOT_FOUND", "Beacon not found.");
+        }
+        if (textField(listing->fields(), "posterUid") != uid) {
+            fail("PERMISSION_DENIED", "Only the poster re-lists a beacon.");
+        }
+        const auto& m = match->fields();
+        if (textField(m, "status") != "open") {
+            fail("FAILED_PRECONDITION", "The session is closed.");
+        }
+        if (static_cast<std::int64_t>(textListField(m, "memberUids").size()) >=
+            integerField(m, "headcount", 0)) {
+            fail("FAILED_PRECONDITION", "The session has no free seat.");
+        }
+        Fields l = listing->fields();
+        auto expires = timeField(l, "expiresAt");
+        if (!expires || *expires <= txn.time()) {
+            l["expiresAt"] = timestampValue(txn.time() + integerField(l, "ttlHours", 3) * kHour);
+        }
+        l["status"] = stringValue("recruiting");
+        txn.put("listings/" + listingId, l);
+        setListingStatus(txn, listingId, "recruiting");
+        return nlohmann::json::object();
+    });
+}
+
+nlohmann::json CrewFunctions::beginDiscordLink(const Caller& caller, const nlohmann::json& data) {
+    if (!data.is_object() || data.value("platform", nlohmann::json()) != "desktop") {
+        fail("INVALID_ARGUMENT", "\"platform\" must be \"desktop\".");
+    }
+    if (!accounts_.find(*caller.uid())) {
+        fail("NOT_FOUND", "No such user.");
+    }
+    return {{"ticket", links_.issueTicket(*caller.uid())}};
+}
+
+nlohmann::json CrewFunctions::deleteAccount(const Caller& caller) {
+    const std::string uid = *caller.uid();
+    if (!accounts_.find(uid)) {
+        fail("NOT_FOUND", "No such user.");
+    }
+    store_.transact([&](DocumentStore::Txn& txn) {
+        for (const auto* match : txn.collection("matches")) {
+            Fields f = match->fields();
+            std::string id = match->name().substr(match->name().rfind('/') + 1);
+            if (textField(f, "posterUid") == uid) {
+                if (textField(f, "status") == "open") {
+                    closeSession(txn, id);
+                }
+                continue;
+            }
+            auto members = textListField(f, "memberUids");
+            if (contains(members, uid)) {
+                std::erase(members, uid);
+                setMembers(f, members);
+                txn.put("matches/" + id, f);
+            }
+        }
+        for (const auto* request : txn.collection("matchRequests")) {
+            Fields r = request->fields();
+            if (textField(r, "status") == "pending" &&
+                (textField(r, "requesterUid") == uid || textField(r, "posterUid") == uid)) {
+                r["status"] = stringValue("expired");
+                txn.put("matchRequests/" + request->name().substr(request->name().rfind('/') + 1),
+                        r);
+            }
+        }
+    });
+    accounts_.remove(uid);
+    return nullptr;
+}
+
+int CrewFunctions::upkeep() {
+    return store_.transact([&](DocumentStore::Txn& txn) {
+        int writes = 0;
+        for (const auto* listing : txn.collection("listings")) {
+            const auto& l = listing->fields();
+            std::string id = listing->name().substr(listing->name().rfind('/') + 1);
+            auto expires = timeField(l, "expiresAt");
+            if (textField(l, "status") == "recruiting" && expires && *expires <= txn.time()) {
+                Fields f = l;
+                f["status"] = stringValue("closed");
+                txn.put("listings/" + id, f);
+                ++writes;
+            }
+        }
+        // Sessions follow their beacons; a closed beacon's pending requests expire.
+        for (const auto* match : txn.collection("matches")) {
+            std::string id = match->name().substr(match->name().rfind('/') + 1);
+            const auto* listing = txn.get("listings/" + textField(match->fields(), "listingId"));
+            if (!listing) {
+                continue;
+            }
+            std::string status = textField(listing->fields(), "status");
+            if (!status.empty() && textField(match->fields(), "listingStatus") != status) {
+                Fields f = match->fields();
+                f["listingStatus"] = stringValue(status);
+                txn.put("matches/" + id, f);
+                ++writes;
+            }
+        }
+        for (const auto* request : txn.collection("matchRequests")) {
+            const auto& r = request->fields();
+            if (textField(r, "status") != "pending") {
+                continue;
+            }
+            const auto* listing = txn.get("listings/" + textField(r, "listingId"));
+            if (!listing || textField(listing->fields(), "status") == "closed") {
+                Fields f = r;
+                f["status"] = stringValue("expired");
+                txn.put("matchRequests/" + request->name().substr(request->name().rfind('/') + 1),
+                        f);
+                ++writes;
+            }
+        }
+        return writes;
+    });
+}
+
+}  // namespace veltrakin::backend

@@ -1,0 +1,50 @@
+#include "http_util.h"
+#include "routes.h"
+
+namespace veltrakin::backend {
+
+void addHookRoutes(httplib::Server& server, Backend& backend) {
+    const std::string prefix = "/emulator/v1/projects/" + backend.options.project;
+    // Codes the back end "sent" by mail, as the official emulator lists them.
+    server.Get(prefix + "/oobCodes", [&backend](const httplib::Request&, httplib::Response& res) {
+        nlohmann::json codes = nlohmann::json::array();
+        for (const auto& c : backend.accounts->oobCodes()) {
+            codes.push_back({{"email", c.email},
+                             {"requestType", c.requestType},
+                             {"oobCode", c.code},
+                             {"oobLink", c.link}});
+        }
+        sendJson(res, 200, {{"oobCodes", codes}});
+    });
+    // Moves the back end's clock forward, then runs its upkeep (expiry) at once.
+    server.Post(
+        prefix + "/clock:advance", [&backend](const httplib::Request& req, httplib::Response& res) {
+            auto body = nlohmann::json::parse(req.body, nullptr, false);
+            if (!body.is_object() || !body["seconds"].is_number() ||
+                body["seconds"].get<double>() < 0) {
+                sendJson(res, 400,
+                         {{"error", "\"seconds\" must be a number of seconds, not negative"}});
+                return;
+            }
+            backend.clock.advance(static_cast<Micros>(body["seconds"].get<double>() * 1e6));
+            int writes = backend.crew->upkeep();
+            sendJson(res, 200, {{"nowMillis", backend.clock.nowMillis()}, {"writes", writes}});
+        });
+    server.Get(prefix + "/clock", [&backend](const httplib::Request&, httplib::Response& res) {
+        sendJson(res, 200, {{"nowMillis", backend.clock.nowMillis()}});
+    });
+    // Marks a player present in or absent from a voice channel.
+    server.Post(
+        prefix + "/voicePresence", [&backend](const httplib::Request& req, httplib::Response& res) {
+            auto body = nlohmann::json::parse(req.body, nullptr, false);
+            if (!body.is_object() || !body["channelId"].is_string() || !body["uid"].is_string() ||
+                !body["present"].is_boolean()) {
+                sendJson(res, 400, {{"error", "needs \"channelId\", \"uid\" and \"present\""}});
+                return;
+            }
+            backend.links->setPresent(body["channelId"], body["uid"], body["present"].get<bool>());
+            sendJson(res, 200, nlohmann::json::object());
+        });
+}
+
+}  // namespace veltrakin::backend

@@ -1,0 +1,62 @@
+#include "seed.h"
+
+#include <stdexcept>
+
+#include "atomic_file.h"
+
+namespace veltrakin::backend {
+
+void applySeed(Backend& b, const std::string& file) {
+    auto text = readFile(file);
+    if (!text) {
+        throw std::runtime_error("cannot read seed file " + file);
+    }
+    auto seed = nlohmann::json::parse(*text, nullptr, false);
+    if (!seed.is_object()) {
+        throw std::runtime_error("seed file " + file + " is not a JSON object");
+    }
+    for (const auto& a : seed.value("accounts", nlohmann::json::array())) {
+        Account account;
+        account.uid = a.value("uid", "");
+        account.email = a.value("email", "");
+        account.displayName = a.value("displayName", "");
+        account.emailVerified = a.value("emailVerified", false);
+        account.disabled = a.value("disabled", false);
+        account.discordAccountId = a.value("discordAccountId", "");
+        account.discordAccountName = a.value("discordAccountName", "");
+        if (a.contains("discordId")) {
+            account.customClaims["discordId"] = a["discordId"];
+            account.customClaims["discordUsername"] = a.value("discordUsername", "");
+        }
+        if (account.uid.empty()) {
+            throw std::runtime_error("seed account without \"uid\"");
+        }
+        b.accounts->addSeedAccount(account, a.value("password", ""));
+    }
+    b.store->transact([&](DocumentStore::Txn& txn) {
+        for (const auto& l : seed.value("listings", nlohmann::json::array())) {
+            nlohmann::json data = l;
+            data.erase("id");
+            data.erase("posterUid");
+            data.erase("members");
+            data.erase("ageMinutes");
+            Micros created = txn.time() - l.value("ageMinutes", 0) * 60LL * 1'000'000;
+            try {
+                std::string id = b.crew->createListing(txn, l.value("posterUid", ""), data, created,
+                                                       l.value("id", ""));
+                for (const auto& member : l.value("members", nlohmann::json::array())) {
+                    b.crew->seatMember(txn, id, member.get<std::string>());
+                }
+            } catch (const CallableError& e) {
+                throw std::runtime_error("seed beacon " + l.value("id", "") + ": " + e.message);
+            }
+        }
+        nlohmann::json documents = seed.value("documents", nlohmann::json::object());
+        for (const auto& [path, fields] : documents.items()) {
+            auto value = jsonToValue(fields);
+            txn.put(path, value.map_value().fields());
+        }
+    });
+}
+
+}  // namespace veltrakin::backend

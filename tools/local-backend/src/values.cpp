@@ -1,0 +1,375 @@
+#include "values.h"
+
+#include <cmath>
+#include <stdexcept>
+
+namespace veltrakin::backend {
+
+fs::Value stringValue(const std::string& s) {
+    fs::Value v;
+    v.set_string_value(s);
+    return v;
+}
+
+fs::Value integerValue(std::int64_t i) {
+    fs::Value v;
+    v.set_integer_value(i);
+    return v;
+}
+
+fs::Value boolValue(bool b) {
+    fs::Value v;
+    v.set_boolean_value(b);
+    return v;
+}
+
+fs::Value nullValue() {
+    fs::Value v;
+    v.set_null_value(google::protobuf::NULL_VALUE);
+    return v;
+}
+
+fs::Value timestampValue(Micros at) {
+    fs::Value v;
+    *v.mutable_timestamp_value() = toTimestamp(at);
+    return v;
+}
+
+fs::Value arrayValue(const std::vector<std::string>& texts) {
+    fs::Value v;
+    auto* array = v.mutable_array_value();
+    for (const auto& t : texts) {
+        *array->add_values() = stringValue(t);
+    }
+    return v;
+}
+
+Micros toMicros(const google::protobuf::Timestamp& t) {
+    return t.seconds() * 1'000'000 + t.nanos() / 1000;
+}
+
+google::protobuf::Timestamp toTimestamp(Micros at) {
+    google::protobuf::Timestamp t;
+    std::int64_t seconds = at / 1'000'000;
+    std::int64_t micros = at % 1'000'000;
+    if (micros < 0) {
+        micros += 1'000'000;
+        seconds -= 1;
+    }
+    t.set_seconds(seconds);
+    t.set_nanos(static_cast<int>(micros * 1000));
+    return t;
+}
+
+namespace {
+
+int typeOrder(const fs::Value& v) {
+    switch (v.value_type_case()) {
+        case fs::Value::kNullValue:
+            return 0;
+        case fs::Value::kBooleanValue:
+            return 1;
+        case fs::Value::kIntegerValue:
+        case fs::Value::kDoubleValue:
+            return 2;
+        case fs::Value::kTimestampValue:
+            return 3;
+        case fs::Value::kStringValue:
+            return 4;
+        case fs::Value::kBytesValue:
+            return 5;
+        case fs::Value::kReferenceValue:
+            return 6;
+        case fs::Value::kGeoPointValue:
+            return 7;
+        case fs::Value::kArrayValue:
+            return 8;
+        case fs::Value::kMapValue:
+            return 9;
+        default:
+            return 10;
+    }
+}
+
+template <typename T>
+int cmp(const T& a, const T& b) {
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
+int compareNumbers(const fs::Value& a, const fs::Value& b) {
+    if (a.has_integer_value() && b.has_integer_value()) {
+        return cmp(a.integer_value(), b.integer_value());
+    }
+    double x = a.has_integer_value() ? static_cast<double>(a.integer_value()) : a.double_value();
+    double y = b.has_integer_value() ? static_cast<double>(b.integer_value()) : b.double_value();
+    // NaN sorts before every other number.
+    if (std::isnan(x) || std::isnan(y)) {
+        return std::isnan(x) && std::isnan(y) ? 0 : (std::isnan(x) ? -1 : 1);
+    }
+    return cmp(x, y);
+}
+
+}  // namespace
+
+int compareValues(const fs::Value& a, const fs::Value& b) {
+    int ta = typeOrder(a);
+    int tb = typeOrder(b);
+    if (ta != tb) {
+        return cmp(ta, tb);
+    }
+    switch (a.value_type_case()) {
+        case fs::Value::kNullValue:
+            return 0;
+        case fs::Value::kBooleanValue:
+            return cmp(a.boolean_value(), b.boolean_value());
+        case fs::Value::kIntegerValue:
+        case fs::Value::kDoubleValue:
+            return compareNumbers(a, b);
+        case fs::Value::kTimestampValue:
+            return cmp(toMicros(a.timestamp_value()) * 1000 + a.timestamp_value().nanos() % 1000,
+                       toMicros(b.timestamp_value()) * 1000 + b.timestamp_value().nanos() % 1000);
+        case fs::Value::kStringValue:
+            return cmp(a.string_value(), b.string_value());
+        case fs::Value::kBytesValue:
+            return cmp(a.bytes_value(), b.bytes_value());
+        case fs::Value::kReferenceValue:
+            return cmp(a.reference_value(), b.reference_value());
+        case fs::Value::kGeoPointValue: {
+            int c = cmp(a.geo_point_value().latitude(), b.geo_point_value().latitude());
+            return c ? c : cmp(a.geo_point_value().longitude(), b.geo_point_value().longitude());
+        }
+        case fs::Value::kArrayValue: {
+            const auto& x = a.array_value().values();
+            const auto& y = b.array_value().values();
+            for (int i = 0; i < x.size() && i < y.size(); ++i) {
+                if (int c = compareValues(x[i], y[i])) {
+                    return c;
+                }
+            }
+            return cmp(x.size(), y.size());
+        }
+        case fs::Value::kMapValue: {
+            std::map<std::string, const fs::Value*> x, y;
+            for (const auto& [k, v] : a.map_value().fields()) {
+                x[k] = &v;
+            }
+            for (const auto& [k, v] : b.map_value().fields()) {
+                y[k] = &v;
+            }
+            auto i = x.begin();
+            auto j = y.begin();
+            for (; i != x.end() && j != y.end(); ++i, ++j) {
+                if (int c = cmp(i->first, j->first)) {
+                    return c;
+                }
+                if (int c = compareValues(*i->second, *j->second)) {
+                    return c;
+                }
+            }
+            return cmp(x.size(), y.size());
+        }
+        default:
+            return 0;
+    }
+}
+
+bool valuesEqual(const fs::Value& a, const fs::Value& b) {
+    if (a.has_double_value() && std::isnan(a.double_value())) {
+        return b.has_double_value() && std::isnan(b.double_value());
+    }
+    return typeOrder(a) == typeOrder(b) && compareValues(a, b) == 0;
+}
+
+std::vector<std::string> splitFieldPath(const std::string& path) {
+    std::vector<std::string> segments;
+    std::string current;
+    bool quoted = false;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        char c = path[i];
+        if (quoted) {
+            if (c == '\\' && i + 1 < path.size()) {
+                current += path[++i];
+            } else if (c == '`') {
+                quoted = false;
+            } else {
+                current += c;
+            }
+        } else if (c == '`') {
+            quoted = true;
+        } else if (c == '.') {
+            segments.push_back(current);
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    segments.push_back(current);
+    for (const auto& s : segments) {
+        if (s.empty()) {
+            throw std::invalid_argument("Invalid field path: " + path);
+        }
+    }
+    return segments;
+}
+
+const fs::Value* fieldAt(const Fields& fields, const std::string& path) {
+    const Fields* level = &fields;
+    const fs::Value* found = nullptr;
+    for (const auto& segment : splitFieldPath(path)) {
+        if (!level) {
+            return nullptr;
+        }
+        auto it = level->find(segment);
+        if (it == level->end()) {
+            return nullptr;
+        }
+        found = &it->second;
+        level = found->has_map_value() ? &found->map_value().fields() : nullptr;
+    }
+    return found;
+}
+
+void setFieldAt(Fields& fields, const std::string& path, const fs::Value& value) {
+    auto segments = splitFieldPath(path);
+    Fields* level = &fields;
+    for (std::size_t i = 0; i + 1 < segments.size(); ++i) {
+        fs::Value& next = (*level)[segments[i]];
+        if (!next.has_map_value()) {
+            next.mutable_map_value();
+        }
+        level = next.mutable_map_value()->mutable_fields();
+    }
+    (*level)[segments.back()] = value;
+}
+
+void removeFieldAt(Fields& fields, const std::string& path) {
+    auto segments = splitFieldPath(path);
+    Fields* level = &fields;
+    for (std::size_t i = 0; i + 1 < segments.size(); ++i) {
+        auto it = level->find(segments[i]);
+        if (it == level->end() || !it->second.has_map_value()) {
+            return;
+        }
+        level = it->second.mutable_map_value()->mutable_fields();
+    }
+    level->erase(segments.back());
+}
+
+fs::Value jsonToValue(const nlohmann::json& json) {
+    fs::Value v;
+    switch (json.type()) {
+        case nlohmann::json::value_t::null:
+            return nullValue();
+        case nlohmann::json::value_t::boolean:
+            v.set_boolean_value(json.get<bool>());
+            return v;
+        case nlohmann::json::value_t::number_integer:
+        case nlohmann::json::value_t::number_unsigned:
+            v.set_integer_value(json.get<std::int64_t>());
+            return v;
+        case nlohmann::json::value_t::number_float:
+            v.set_double_value(json.get<double>());
+            return v;
+        case nlohmann::json::value_t::string:
+            v.set_string_value(json.get<std::string>());
+            return v;
+        case nlohmann::json::value_t::array:
+            v.mutable_array_value();
+            for (const auto& item : json) {
+                *v.mutable_array_value()->add_values() = jsonToValue(item);
+            }
+            return v;
+        case nlohmann::json::value_t::object:
+            if (json.size() == 1 && json.contains("__time__") && json["__time__"].is_number()) {
+                return timestampValue(json["__time__"].get<std::int64_t>() * 1000);
+            }
+            v.mutable_map_value();
+            for (const auto& [key, item] : json.items()) {
+                (*v.mutable_map_value()->mutable_fields())[key] = jsonToValue(item);
+            }
+            return v;
+        default:
+            return nullValue();
+    }
+}
+
+nlohmann::json valueToJson(const fs::Value& value) {
+    switch (value.value_type_case()) {
+        case fs::Value::kBooleanValue:
+            return value.boolean_value();
+        case fs::Value::kIntegerValue:
+            return value.integer_value();
+        case fs::Value::kDoubleValue:
+            return value.double_value();
+        case fs::Value::kTimestampValue:
+            return {{"__time__", toMicros(value.timestamp_value()) / 1000}};
+        case fs::Value::kStringValue:
+            return value.string_value();
+        case fs::Value::kReferenceValue:
+            return value.reference_value();
+        case fs::Value::kArrayValue: {
+            auto out = nlohmann::json::array();
+            for (const auto& item : value.array_value().values()) {
+                out.push_back(valueToJson(item));
+            }
+            return out;
+        }
+        case fs::Value::kMapValue: {
+            auto out = nlohmann::json::object();
+            for (const auto& [k, v] : value.map_value().fields()) {
+                out[k] = valueToJson(v);
+            }
+            return out;
+        }
+        default:
+            return nullptr;
+    }
+}
+
+std::string textField(const Fields& fields, const std::string& key) {
+    auto it = fields.find(key);
+    return it != fields.end() && it->second.has_string_value() ? it->second.string_value() : "";
+}
+
+std::int64_t integerField(const Fields& fields, const std::string& key, std::int64_t fallback) {
+    auto it = fields.find(key);
+    if (it == fields.end()) {
+        return fallback;
+    }
+    if (it->second.has_integer_value()) {
+        return it->second.integer_value();
+    }
+    if (it->second.has_double_value() && std::isfinite(it->second.double_value())) {
+        return static_cast<std::int64_t>(it->second.double_value());
+    }
+    return fallback;
+}
+
+std::vector<std::string> textListField(const Fields& fields, const std::string& key) {
+    std::vector<std::string> out;
+    auto it = fields.find(key);
+    if (it != fields.end() && it->second.has_array_value()) {
+        for (const auto& v : it->second.array_value().values()) {
+            if (v.has_string_value()) {
+                out.push_back(v.string_value());
+            }
+        }
+    }
+    return out;
+}
+
+std::optional<Micros> timeField(const Fields& fields, const std::string& key) {
+    auto it = fields.find(key);
+    if (it == fields.end()) {
+        return std::nullopt;
+    }
+    if (it->second.has_timestamp_value()) {
+        return toMicros(it->second.timestamp_value());
+    }
+    if (it->second.has_integer_value()) {
+        return it->second.integer_value() * 1000;
+    }
+    return std::nullopt;
+}
+
+}  // namespace veltrakin::backend
