@@ -119,6 +119,16 @@ TEST_F(FutureTest, UnobservedErrorReachesTheZoneRoute) {
     EXPECT_EQ(route.entries[0].text, "boom");
 }
 
+TEST_F(FutureTest, IgnoredErrorIsNotReportedEvenWhenDroppedBeforeTheCheck) {
+    {
+        Promise<int> p;
+        p.future().ignore();
+        p.setException(std::runtime_error("ignored"));
+    }
+    loop.runUntilIdle();
+    EXPECT_TRUE(route.entries.empty());
+}
+
 TEST_F(FutureTest, ObservedErrorIsNotReportedAgain) {
     auto f = failAfter(5ms);
     bool failed = false;

@@ -98,7 +98,7 @@ public:
     }
 
     void addCallback(Callback callback) {
-        observed_ = true;
+        *observed_ = true;
         if (!result_) {
             callbacks_.push_back(std::move(callback));
             return;
@@ -110,17 +110,17 @@ public:
 
     bool ready() const { return result_.has_value(); }
     const std::optional<Result<T>>& result() const { return result_; }
-    void markObserved() { observed_ = true; }
+    void markObserved() { *observed_ = true; }
 
 private:
     // An error nobody listens to by the end of the current loop turn is
     // reported, so failures of fire-and-forget work are never lost.
     void watchUnobservedError() {
-        std::weak_ptr<FutureState> weak = this->shared_from_this();
+        // The flag outlives the state: a future dropped unobserved still counts.
+        auto observed = observed_;
         auto error = result_->error();
-        Scheduler::current().post([weak, error] {
-            auto self = weak.lock();
-            if (!self || !self->observed_) {
+        Scheduler::current().post([observed, error] {
+            if (!*observed) {
                 reportUncaughtError(error, kZoneTag);
             }
         });
@@ -128,7 +128,7 @@ private:
 
     std::optional<Result<T>> result_;
     std::vector<Callback> callbacks_;
-    bool observed_ = false;
+    std::shared_ptr<bool> observed_ = std::make_shared<bool>(false);
 };
 
 template <typename T>
