@@ -1,0 +1,155 @@
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "test_clients.h"
+
+using namespace veltrakin::testing;
+
+namespace {
+
+json beacon(const std::string& status) {
+    return {{"posterUid", "someone"}, {"status", status}, {"headcount", 2}, {"activity", "autre"}};
+}
+
+int count(const std::vector<fs::ListenResponse>& rs, std::size_t from,
+          const std::function<bool(const fs::ListenResponse&)>& pred) {
+    int n = 0;
+    for (std::size_t i = from; i < rs.size(); ++i) {
+        n += pred(rs[i]) ? 1 : 0;
+    }
+    return n;
+}
+
+TEST(FirestoreListen, InitialResultThenCreateUpdateAndDeleteFromAnotherClient) {
+    BackendProcess b;
+    put(b, "listings/a", beacon("recruiting"));
+    put(b, "listings/closed", beacon("closed"));
+
+    Listener listener(b);  // signed out: the open beacons are public
+    listener.add(openListingsTarget(b, 2));
+    std::size_t at = listener.waitForSnapshot(0);
+    auto rs = listener.responses();
+    ASSERT_GE(rs.size(), 4u);
+    EXPECT_EQ(rs[0].target_change().target_change_type(), fs::TargetChange::ADD);
+    EXPECT_EQ(count(rs, 0,
+                    [](const auto& r) {
+                        return r.has_target_change() &&
+                               r.target_change().target_change_type() ==
+                                   fs::TargetChange::CURRENT &&
+                               !r.target_change().resume_token().empty();
+                    }),
+              1);
+    EXPECT_EQ(listener.documents(2).size(), 1u);
+    EXPECT_TRUE(listener.documents(2).count(documentName(b, "listings/a")));
+
+    put(b, "listings/b", beacon("recruiting"));
+    at = listener.waitForSnapshot(at);
+    EXPECT_EQ(listener.documents(2).size(), 2u);
+
+    // Leaves the query but still exists: a remove, not a delete.
+    put(b, "listings/a", beacon("closed"));
+    std::size_t before = at;
+    at = listener.waitForSnapshot(at);
+    rs = listener.responses();
+    EXPECT_EQ(count(rs, before, [](const auto& r) { return r.has_document_remove(); }), 1);
+    EXPECT_EQ(listener.documents(2).size(), 1u);
+
+    remove(b, "listings/b");
+    before = at;
+    at = listener.waitForSnapshot(at);
+    rs = listener.responses();
+    EXPECT_EQ(count(rs, before, [](const auto& r) { return r.has_document_delete(); }), 1);
+    EXPECT_TRUE(listener.documents(2).empty());
+
+    // Removing the target is confirmed.
+    listener.remove(2);
+    EXPECT_TRUE(listener.waitUntil([](const auto& all) {
+        return all.back().has_target_change() &&
+               all.back().target_change().target_change_type() == fs::TargetChange::REMOVE;
+    }));
+}
+
+TEST(FirestoreListen, ResumingSendsOnlyWhatChangedMeanwhile) {
+    BackendProcess b;
+    put(b, "listings/stays", beacon("recruiting"));
+    put(b, "listings/changes", beacon("recruiting"));
+    put(b, "listings/goes", beacon("recruiting"));
+    std::string token;
+    {
+        Listener first(b);
+        first.add(openListingsTarget(b, 4));
+        first.waitForSnapshot(0);
+        token = first.lastResumeToken();
+    }
+    ASSERT_FALSE(token.empty());
+    put(b, "listings/changes", {{"status", "recruiting"}, {"note", "edited"}});
+    remove(b, "listings/goes");
+    put(b, "listings/new", beacon("recruiting"));
+
+    Listener second(b);
+    second.add(openListingsTarget(b, 4, token));
+    second.waitForSnapshot(0);
+    auto rs = second.responses();
+    std::set<std::string> sent;
+    for (const auto& r : rs) {
+        EXPECT_FALSE(r.has_target_change() &&
+                     r.target_change().target_change_type() == fs::TargetChange::RESET);
+        if (r.has_document_change()) {
+            sent.insert(r.document_change().document().name());
+        }
+    }
+    EXPECT_EQ(sent, (std::set<std::string>{documentName(b, "listings/changes"),
+                                           documentName(b, "listings/new")}));
+    EXPECT_EQ(count(rs, 0,
+                    [&](const auto& r) {
+                        return r.has_document_delete() &&
+                               r.document_delete().document() == documentName(b, "listings/goes");
+                    }),
+              1);
+}
+
+TEST(FirestoreListen, AfterARestartAnUnknownResumeTokenGetsResetAndTheFullResult) {
+    auto dir = std::filesystem::path(::testing::TempDir()) / "listen-restart";
+    std::filesystem::remove_all(dir);
+    BackendProcess b({.dataDir = dir.string()});
+    Player p = signUp(b, "keeper@example.com");
+    put(b, "listings/one", beacon("recruiting"));
+    put(b, "listings/two", beacon("recruiting"));
+    std::string token;
+    {
+        Listener first(b, p.idToken);
+        first.add(openListingsTarget(b, 1));
+        first.waitForSnapshot(0);
+        token = first.lastResumeToken();
+    }
+    ASSERT_EQ(b.stop(), 0);
+    b.start();
+
+    // State, accounts and the signing key survived: the same ID token still works.
+    Listener second(b, p.idToken);
+    second.add(openListingsTarget(b, 1, token));
+    second.waitForSnapshot(0);
+    auto rs = second.responses();
+    EXPECT_EQ(count(rs, 0,
+                    [](const auto& r) {
+                        return r.has_target_change() &&
+                               r.target_change().target_change_type() == fs::TargetChange::RESET;
+                    }),
+              1);
+    EXPECT_EQ(second.documents(1).size(), 2u);
+    refresh(b, p);
+}
+
+TEST(FirestoreListen, ABadTokenEndsTheStreamUnauthenticated) {
+    BackendProcess b;
+    auto stub = firestoreStub(b);
+    grpc::ClientContext context;
+    authorize(context, "not-a-token");
+    auto stream = stub->Listen(&context);
+    fs::ListenResponse r;
+    EXPECT_FALSE(stream->Read(&r));
+    EXPECT_EQ(stream->Finish().error_code(), grpc::StatusCode::UNAUTHENTICATED);
+}
+
+}  // namespace
