@@ -15,22 +15,28 @@ constexpr int kMinimumHeight = 700;
 // the content filling it and tells the owner when it is closed.
 class QtWindow::TopLevelWidget : public QWidget {
   public:
-    explicit TopLevelWidget(QtWindow& owner) : owner(owner) {}
+    explicit TopLevelWidget(QtWindow& owner) : owner(&owner) {}
+
+    // The owner lets go: a widget whose deletion is deferred may outlive it.
+    void Detach() { owner = nullptr; }
 
   protected:
     bool event(QEvent* event) override {
-        if (owner.ProcessEvent(event)) {
+        if (owner == nullptr) {
+            return QWidget::event(event);
+        }
+        if (owner->ProcessEvent(event)) {
             return true;
         }
         switch (event->type()) {
             case QEvent::Resize:
-                if (owner.childContent) {
-                    owner.childContent->setGeometry(rect());
+                if (owner->childContent) {
+                    owner->childContent->setGeometry(rect());
                 }
                 break;
             case QEvent::WindowActivate:
-                if (owner.childContent) {
-                    owner.childContent->setFocus();
+                if (owner->childContent) {
+                    owner->childContent->setFocus();
                 }
                 break;
             default:
@@ -41,11 +47,13 @@ class QtWindow::TopLevelWidget : public QWidget {
 
     void closeEvent(QCloseEvent* event) override {
         event->accept();
-        owner.OnClosed();
+        if (owner != nullptr) {
+            owner->OnClosed();
+        }
     }
 
   private:
-    QtWindow& owner;
+    QtWindow* owner;
 };
 
 QtWindow::QtWindow() = default;
@@ -81,10 +89,11 @@ void QtWindow::DestroyNativeWindow() {
 void QtWindow::DestroyNativeWindow(bool from_own_event) {
     BeforeDestroy();
     if (windowHandle) {
-        QWidget* widget = windowHandle.data();
+        auto* widget = static_cast<TopLevelWidget*>(windowHandle.data());
         windowHandle = nullptr;
         childContent = nullptr;
         widget->hide();
+        widget->Detach();
         if (from_own_event) {
             widget->deleteLater();
         } else {
