@@ -7,6 +7,7 @@
 #include "app/platform/environment.h"
 #include "app/platform/file_asset_source.h"
 #include "app/platform/qt_system_info.h"
+#include "app/root/view_startup_steps.h"
 #include "app/startup/app_main.h"
 #include "app/startup/plugin_registrant.h"
 #include "veltrakin/engine/app_host.h"
@@ -19,6 +20,7 @@ struct Running {
     std::unique_ptr<ve::EngineToolkit> toolkit;
     std::unique_ptr<ve::QtSystemInfo> system;
     std::shared_ptr<ve::StartupContext> context;
+    std::shared_ptr<ve::ViewServices> views;
 };
 
 Running& running() {
@@ -47,7 +49,16 @@ extern "C" __attribute__((visibility("default"))) void VeltrakinAppMain(ve::AppH
         ctx->environment = &r.environment;
         ctx->system = r.system.get();
         r.context = ctx;
-        ve::main(ctx).ignore();
+        r.views = std::make_shared<ve::ViewServices>();
+
+        auto steps = ve::standardStartupSteps();
+        // The empty root gives way to the application's root view.
+        steps.back() = ve::rootViewStep(
+            r.views, {host->assetFolder(), [host]() -> QQmlEngine& { return host->qmlEngine(); },
+                      [host](QQuickItem* root) { host->setRootItem(root); }});
+        steps.insert(steps.end() - 1, {ve::adsBootstrapStep(), ve::localeLoadStep(r.views),
+                                       ve::themeLoadStep(r.views)});
+        ve::main(ctx, std::move(steps)).ignore();
     } catch (...) {
         ve::reportUncaughtError(std::current_exception(), ve::kZoneTag);
     }
