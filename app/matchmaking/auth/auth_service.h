@@ -10,13 +10,16 @@
 #include "ve/async/future.h"
 #include "ve/async/stream.h"
 
-namespace ve {
+namespace veltrakin::matchmaking {
+
+using ve::Future;
+using ve::Stream;
 
 // A signed-in user, or none when signed out. Shared: identity equality.
 using AuthUserPtr = std::shared_ptr<const AuthUser>;
 
 class AuthService {
-public:
+  public:
     virtual ~AuthService() = default;
 
     // A new single-subscription stream per call: the current user (or none),
@@ -34,4 +37,4 @@ public:
     virtual Future<void> deleteAccount() = 0;
 };
 
-}  // namespace ve
+}  // namespace veltrakin::matchmaking

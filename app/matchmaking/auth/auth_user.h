@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace ve {
+namespace veltrakin::matchmaking {
 
 struct AuthUser {
     std::string uid;
@@ -15,4 +15,4 @@ struct AuthUser {
     bool hasDiscord() const { return !discordId.empty(); }
 };
 
-}  // namespace ve
+}  // namespace veltrakin::matchmaking

@@ -16,7 +16,9 @@ void ChangeNotifier::removeListener(ListenerId id) {
     std::erase_if(listeners_, [id](const Entry& e) { return e.id == id; });
 }
 
-bool ChangeNotifier::hasListeners() const { return !listeners_.empty(); }
+bool ChangeNotifier::hasListeners() const {
+    return !listeners_.empty();
+}
 
 void ChangeNotifier::notifyListeners() {
     std::vector<ListenerId> ids;

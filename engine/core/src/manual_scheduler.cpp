@@ -13,7 +13,9 @@ ManualScheduler::~ManualScheduler() {
     queue_.clear();
 }
 
-void ManualScheduler::post(Task task) { queue_.push_back(std::move(task)); }
+void ManualScheduler::post(Task task) {
+    queue_.push_back(std::move(task));
+}
 
 void ManualScheduler::postFromAnyThread(Task task) {
     {

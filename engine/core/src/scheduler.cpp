@@ -21,9 +21,13 @@ Scheduler& Scheduler::current() {
     return *g_current;
 }
 
-bool Scheduler::hasCurrent() { return g_current != nullptr; }
+bool Scheduler::hasCurrent() {
+    return g_current != nullptr;
+}
 
-void Scheduler::setCurrent(Scheduler* scheduler) { g_current = scheduler; }
+void Scheduler::setCurrent(Scheduler* scheduler) {
+    g_current = scheduler;
+}
 
 std::int64_t nowMillis() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -35,6 +39,8 @@ ScopedScheduler::ScopedScheduler(Scheduler& scheduler) : previous_(g_current) {
     g_current = &scheduler;
 }
 
-ScopedScheduler::~ScopedScheduler() { g_current = previous_; }
+ScopedScheduler::~ScopedScheduler() {
+    g_current = previous_;
+}
 
 }  // namespace ve

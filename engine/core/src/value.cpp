@@ -14,7 +14,9 @@ const Value& Value::operator[](const std::string& key) const {
     return it == m.end() ? kNull : it->second;
 }
 
-bool Value::contains(const std::string& key) const { return isMap() && asMap().count(key) > 0; }
+bool Value::contains(const std::string& key) const {
+    return isMap() && asMap().count(key) > 0;
+}
 
 std::string Value::stringOr(const std::string& key, const std::string& fallback) const {
     const Value& v = (*this)[key];

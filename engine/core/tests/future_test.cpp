@@ -15,7 +15,7 @@ namespace {
 using namespace std::chrono_literals;
 
 class FutureTest : public ::testing::Test {
-protected:
+  protected:
     ManualScheduler loop;
     ScopedScheduler scope{loop};
     testing::RouteCapture route;
@@ -24,8 +24,10 @@ protected:
 TEST_F(FutureTest, ContinuationsRunAsLoopTasksInOrder) {
     Promise<int> p;
     std::vector<std::string> seen;
-    p.future().onComplete([&](const Result<int>& r) { seen.push_back("a" + std::to_string(r.value())); });
-    p.future().onComplete([&](const Result<int>& r) { seen.push_back("b" + std::to_string(r.value())); });
+    p.future().onComplete(
+        [&](const Result<int>& r) { seen.push_back("a" + std::to_string(r.value())); });
+    p.future().onComplete(
+        [&](const Result<int>& r) { seen.push_back("b" + std::to_string(r.value())); });
     p.setValue(7);
     EXPECT_TRUE(seen.empty()) << "nothing runs inside setValue";
     loop.runUntilIdle();

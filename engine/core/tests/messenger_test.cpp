@@ -9,7 +9,7 @@ namespace ve {
 namespace {
 
 class MessengerTest : public ::testing::Test {
-protected:
+  protected:
     ManualScheduler loop;
     ScopedScheduler scope{loop};
     testing::RouteCapture route;
@@ -102,16 +102,16 @@ TEST_F(MessengerTest, EventChannelDeliversEventsErrorsAndCancelReachesTheHandler
 
 TEST_F(MessengerTest, ListeningToAnUnansweredEventChannelFailsNotImplemented) {
     bool notImplemented = false, done = false;
-    auto sub = messenger.listen("veltrakin/none").listen(
-        [](const Value&) {},
-        [&](std::exception_ptr e) {
-            try {
-                std::rethrow_exception(e);
-            } catch (const NotImplementedError&) {
-                notImplemented = true;
-            }
-        },
-        [&] { done = true; });
+    auto sub = messenger.listen("veltrakin/none")
+                   .listen([](const Value&) {},
+                           [&](std::exception_ptr e) {
+                               try {
+                                   std::rethrow_exception(e);
+                               } catch (const NotImplementedError&) {
+                                   notImplemented = true;
+                               }
+                           },
+                           [&] { done = true; });
     loop.runUntilIdle();
     EXPECT_TRUE(notImplemented);
     EXPECT_TRUE(done);

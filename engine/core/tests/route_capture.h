@@ -9,7 +9,7 @@
 namespace ve::testing {
 
 class RouteCapture {
-public:
+  public:
     struct Entry {
         std::string tag;
         std::string text;
@@ -26,7 +26,7 @@ public:
 
     std::vector<Entry> entries;
 
-private:
+  private:
     ErrorHandler previous_;
 };
 

@@ -18,9 +18,7 @@ TEST(ManualSchedulerTest, TimersFireAtTheirOwnTimeInOrder) {
     auto t0 = loop.now();
     std::vector<std::pair<int, long>> fired;
     auto at = [&](int tag) {
-        return [&, tag] {
-            fired.emplace_back(tag, static_cast<long>((loop.now() - t0) / 1ms));
-        };
+        return [&, tag] { fired.emplace_back(tag, static_cast<long>((loop.now() - t0) / 1ms)); };
     };
     loop.startTimer(300ms, at(3));
     loop.startTimer(100ms, at(1));

@@ -14,7 +14,7 @@ namespace ve {
 namespace {
 
 class StreamTest : public ::testing::Test {
-protected:
+  protected:
     ManualScheduler loop;
     ScopedScheduler scope{loop};
     testing::RouteCapture route;
@@ -25,9 +25,10 @@ TEST_F(StreamTest, SingleSubscriptionBuffersUntilListenedThenDeliversInOrder) {
     c.add(1);
     c.add(2);
     std::vector<std::string> seen;
-    auto sub = c.stream().listen([&](const int& v) { seen.push_back(std::to_string(v)); },
-                                 [&](std::exception_ptr e) { seen.push_back("E:" + describeError(e)); },
-                                 [&] { seen.push_back("done"); });
+    auto sub =
+        c.stream().listen([&](const int& v) { seen.push_back(std::to_string(v)); },
+                          [&](std::exception_ptr e) { seen.push_back("E:" + describeError(e)); },
+                          [&] { seen.push_back("done"); });
     c.addException(std::runtime_error("bad"));
     c.add(3);
     c.close();
@@ -134,7 +135,7 @@ TEST_F(StreamTest, MapTransformsAndForwardsCancel) {
 }
 
 class Counter : public ChangeNotifier {
-public:
+  public:
     void bump() { notifyListeners(); }
 };
 

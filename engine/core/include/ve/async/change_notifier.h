@@ -9,7 +9,7 @@
 namespace ve {
 
 class ChangeNotifier {
-public:
+  public:
     using ListenerId = std::uint64_t;
 
     ChangeNotifier() = default;
@@ -21,12 +21,12 @@ public:
     void removeListener(ListenerId id);
     bool hasListeners() const;
 
-protected:
+  protected:
     // Calls every listener present when the call began and not removed since.
     // A listener that throws is reported under the view tag; the rest still run.
     void notifyListeners();
 
-private:
+  private:
     struct Entry {
         ListenerId id;
         std::function<void()> listener;

@@ -32,14 +32,14 @@ using Stored = std::conditional_t<std::is_void_v<T>, Unit, T>;
 
 // Thrown into awaiters of a promise that was dropped without a result.
 class BrokenPromise : public std::logic_error {
-public:
+  public:
     BrokenPromise() : std::logic_error("broken promise: dropped without a result") {}
 };
 
 // The outcome of a future: a value or an error.
 template <typename T>
 class Result {
-public:
+  public:
     static Result success(Stored<T> value) { return Result(std::move(value)); }
     static Result failure(std::exception_ptr error) { return Result(std::move(error)); }
 
@@ -62,7 +62,7 @@ public:
         return e ? *e : nullptr;
     }
 
-private:
+  private:
     explicit Result(Stored<T> value) : data_(std::move(value)) {}
     explicit Result(std::exception_ptr error) : data_(std::move(error)) {}
     std::variant<Stored<T>, std::exception_ptr> data_;
@@ -72,7 +72,7 @@ namespace detail {
 
 template <typename T>
 class FutureState : public std::enable_shared_from_this<FutureState<T>> {
-public:
+  public:
     using Callback = std::function<void(const Result<T>&)>;
 
     bool complete(Result<T> result) {
@@ -112,7 +112,7 @@ public:
     const std::optional<Result<T>>& result() const { return result_; }
     void markObserved() { *observed_ = true; }
 
-private:
+  private:
     // An error nobody listens to by the end of the current loop turn is
     // reported, so failures of fire-and-forget work are never lost.
     void watchUnobservedError() {
@@ -138,7 +138,7 @@ struct CoroutinePromise;
 
 template <typename T = void>
 class Future {
-public:
+  public:
     using promise_type = detail::CoroutinePromise<T>;
     using ValueType = T;
 
@@ -192,7 +192,7 @@ public:
     };
     Awaiter operator co_await() const { return Awaiter{state_, std::nullopt}; }
 
-private:
+  private:
     std::shared_ptr<detail::FutureState<T>> state_;
 };
 
@@ -200,22 +200,19 @@ private:
 // goes without a result, the future fails with BrokenPromise.
 template <typename T = void>
 class Promise {
-public:
+  public:
     Promise() : holder_(std::make_shared<Holder>()) {}
 
     Future<T> future() const { return Future<T>(holder_->state); }
     bool isCompleted() const { return holder_->state->ready(); }
 
     template <typename U = T>
-        requires(!std::is_void_v<U>)
-    bool setValue(U value) const {
+    requires(!std::is_void_v<U>) bool setValue(U value) const {
         return holder_->state->complete(Result<T>::success(std::move(value)));
     }
     template <typename U = T>
-        requires std::is_void_v<U>
-    bool setValue() const {
-        return holder_->state->complete(Result<T>::success(Unit{}));
-    }
+    requires std::is_void_v<U>
+    bool setValue() const { return holder_->state->complete(Result<T>::success(Unit{})); }
     bool setError(std::exception_ptr error) const {
         return holder_->state->complete(Result<T>::failure(std::move(error)));
     }
@@ -225,10 +222,9 @@ public:
     }
     bool complete(const Result<T>& result) const { return holder_->state->complete(result); }
 
-private:
+  private:
     struct Holder {
-        std::shared_ptr<detail::FutureState<T>> state =
-            std::make_shared<detail::FutureState<T>>();
+        std::shared_ptr<detail::FutureState<T>> state = std::make_shared<detail::FutureState<T>>();
         Holder() = default;
         Holder(const Holder&) = delete;
         Holder& operator=(const Holder&) = delete;

@@ -13,10 +13,10 @@
 namespace ve {
 
 class ManualScheduler : public Scheduler {
-public:
+  public:
     // The virtual clock starts at the given instant (2025-01-01T00:00:00Z by default).
-    explicit ManualScheduler(Clock::time_point start = Clock::time_point(
-                                 std::chrono::seconds(1735689600)));
+    explicit ManualScheduler(
+        Clock::time_point start = Clock::time_point(std::chrono::seconds(1735689600)));
     ~ManualScheduler() override;
 
     void post(Task task) override;
@@ -44,7 +44,7 @@ public:
     std::size_t pendingTimers() const { return timers_.size(); }
     bool idle() const;
 
-private:
+  private:
     void drainForeign();
     bool runDueTimer();
 

@@ -12,7 +12,7 @@ class QTimer;
 namespace ve {
 
 class QtScheduler : public Scheduler {
-public:
+  public:
     QtScheduler();
     ~QtScheduler() override;
 
@@ -22,7 +22,7 @@ public:
     void cancelTimer(TimerId id) override;
     Clock::time_point now() const override { return Clock::now(); }
 
-private:
+  private:
     QObject* context_;
     std::map<TimerId, QPointer<QTimer>> timers_;
     TimerId nextTimer_ = 1;

@@ -9,7 +9,7 @@
 namespace ve {
 
 class Scheduler {
-public:
+  public:
     using Task = std::function<void()>;
     using TimerId = std::uint64_t;
     using Clock = std::chrono::system_clock;
@@ -39,13 +39,13 @@ std::int64_t nowMillis();
 
 // Installs a scheduler as current for a scope, restoring the previous one.
 class ScopedScheduler {
-public:
+  public:
     explicit ScopedScheduler(Scheduler& scheduler);
     ~ScopedScheduler();
     ScopedScheduler(const ScopedScheduler&) = delete;
     ScopedScheduler& operator=(const ScopedScheduler&) = delete;
 
-private:
+  private:
     Scheduler* previous_;
 };
 

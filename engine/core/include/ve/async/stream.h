@@ -31,9 +31,10 @@ struct SubscriptionCore {
 // A listener's handle. Cancelling stops delivery at once and gives a future
 // that completes when the source has let go.
 class Subscription {
-public:
+  public:
     Subscription() = default;
-    explicit Subscription(std::shared_ptr<detail::SubscriptionCore> core) : core_(std::move(core)) {}
+    explicit Subscription(std::shared_ptr<detail::SubscriptionCore> core)
+        : core_(std::move(core)) {}
 
     Future<void> cancel() {
         if (!core_) {
@@ -45,7 +46,7 @@ public:
     bool active() const { return core_ && core_->active(); }
     explicit operator bool() const { return core_ != nullptr; }
 
-private:
+  private:
     std::shared_ptr<detail::SubscriptionCore> core_;
 };
 
@@ -63,7 +64,7 @@ class StreamSource;
 
 template <typename T>
 class ListenerState : public SubscriptionCore {
-public:
+  public:
     // An active listener keeps its source alive, as a subscription keeps its
     // chain of streams alive; the link goes when it cancels or the stream ends.
     ListenerState(std::shared_ptr<StreamSource<T>> source, StreamListener<T> listener)
@@ -100,7 +101,7 @@ public:
         }
     }
 
-private:
+  private:
     std::shared_ptr<StreamSource<T>> source_;
     StreamListener<T> listener_;
     bool active_ = true;
@@ -108,14 +109,16 @@ private:
 
 template <typename T>
 class StreamSource : public std::enable_shared_from_this<StreamSource<T>> {
-public:
+  public:
     using Event = std::variant<T, std::exception_ptr, Unit>;  // data, error, done
 
     explicit StreamSource(bool broadcast) : broadcast_(broadcast) {}
 
     bool broadcast() const { return broadcast_; }
     void addData(T value) { add(Event(std::in_place_index<0>, std::move(value))); }
-    void addError(std::exception_ptr error) { add(Event(std::in_place_index<1>, std::move(error))); }
+    void addError(std::exception_ptr error) {
+        add(Event(std::in_place_index<1>, std::move(error)));
+    }
     void addDone() {
         if (!closed_) {
             add(Event(std::in_place_index<2>, Unit{}));
@@ -147,7 +150,8 @@ public:
         if (!broadcast_ && everListened_) {
             throw std::logic_error("stream: already listened to");
         }
-        auto state = std::make_shared<ListenerState<T>>(this->shared_from_this(), std::move(listener));
+        auto state =
+            std::make_shared<ListenerState<T>>(this->shared_from_this(), std::move(listener));
         bool first = listeners_.empty();
         everListened_ = true;
         if (closed_ && broadcast_) {
@@ -185,7 +189,7 @@ public:
     std::function<void()> onListen;
     std::function<Future<void>()> onCancel;
 
-private:
+  private:
     void dispatch(const Event& event, const std::vector<std::shared_ptr<ListenerState<T>>>& to) {
         for (const auto& listener : to) {
             Scheduler::current().post([listener, event] {
@@ -225,7 +229,7 @@ Future<void> ListenerState<T>::cancel() {
 
 template <typename T>
 class Stream {
-public:
+  public:
     Stream() = default;
     explicit Stream(std::shared_ptr<detail::StreamSource<T>> source) : source_(std::move(source)) {}
 
@@ -242,13 +246,13 @@ public:
     template <typename F>
     auto map(F f) const -> Stream<std::invoke_result_t<F, const T&>>;
 
-private:
+  private:
     std::shared_ptr<detail::StreamSource<T>> source_;
 };
 
 template <typename T>
 class StreamController {
-public:
+  public:
     explicit StreamController(bool broadcast = false)
         : source_(std::make_shared<detail::StreamSource<T>>(broadcast)) {}
     static StreamController broadcast() { return StreamController(true); }
@@ -269,7 +273,7 @@ public:
     void setOnListen(std::function<void()> f) const { source_->onListen = std::move(f); }
     void setOnCancel(std::function<Future<void>()> f) const { source_->onCancel = std::move(f); }
 
-private:
+  private:
     std::shared_ptr<detail::StreamSource<T>> source_;
 };
 

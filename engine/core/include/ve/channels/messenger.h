@@ -16,13 +16,13 @@ namespace ve {
 
 // A failure answered by a channel's handler: a code, a message and details.
 class ChannelError : public std::runtime_error {
-public:
+  public:
     ChannelError(std::string code, std::string message, Value details = {});
     const std::string& code() const { return code_; }
     const std::string& message() const { return message_; }
     const Value& details() const { return details_; }
 
-private:
+  private:
     std::string code_;
     std::string message_;
     Value details_;
@@ -30,15 +30,16 @@ private:
 
 // No handler answers the method (or the channel).
 class NotImplementedError : public std::runtime_error {
-public:
+  public:
     NotImplementedError(const std::string& channel, const std::string& method);
 };
 
 class Messenger {
-public:
+  public:
     // Answers one invocation. It may throw ChannelError or NotImplementedError
     // (any other exception becomes ChannelError "error").
-    using MethodHandler = std::function<Future<Value>(const std::string& method, const Value& args)>;
+    using MethodHandler =
+        std::function<Future<Value>(const std::string& method, const Value& args)>;
     // Gives the events of one listen(arguments); cancelling ends it.
     using StreamHandler = std::function<Stream<Value>(const Value& args)>;
 
@@ -55,14 +56,14 @@ public:
     // A single-subscription stream; the handler is asked when it is listened to.
     Stream<Value> listen(const std::string& channel, Value arguments = {});
 
-private:
+  private:
     std::map<std::string, MethodHandler> methods_;
     std::map<std::string, StreamHandler> streams_;
 };
 
 // A channel by name on a messenger, as the two sides use it.
 class MethodChannel {
-public:
+  public:
     MethodChannel(Messenger& messenger, std::string name)
         : messenger_(&messenger), name_(std::move(name)) {}
     const std::string& name() const { return name_; }
@@ -73,13 +74,13 @@ public:
         messenger_->setMethodHandler(name_, std::move(handler));
     }
 
-private:
+  private:
     Messenger* messenger_;
     std::string name_;
 };
 
 class EventChannel {
-public:
+  public:
     EventChannel(Messenger& messenger, std::string name)
         : messenger_(&messenger), name_(std::move(name)) {}
     const std::string& name() const { return name_; }
@@ -90,12 +91,14 @@ public:
         messenger_->setStreamHandler(name_, std::move(handler));
     }
 
-private:
+  private:
     Messenger* messenger_;
     std::string name_;
 };
 
 // Channel names name the plug-in: "veltrakin/<plug-in>".
-inline std::string channelName(const std::string& plugin) { return "veltrakin/" + plugin; }
+inline std::string channelName(const std::string& plugin) {
+    return "veltrakin/" + plugin;
+}
 
 }  // namespace ve

@@ -28,7 +28,7 @@ using ValueList = std::vector<Value>;
 using ValueMap = std::map<std::string, Value>;
 
 class Value {
-public:
+  public:
     enum class Type { null, boolean, integer, real, text, bytes, list, map, timestamp };
 
     Value() = default;
@@ -78,7 +78,7 @@ public:
 
     bool operator==(const Value&) const = default;
 
-private:
+  private:
     std::variant<std::monostate, bool, std::int64_t, double, std::string, Bytes, ValueList,
                  ValueMap, Timestamp>
         data_;
