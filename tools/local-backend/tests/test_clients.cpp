@@ -406,11 +406,16 @@ std::vector<fs::ListenResponse> Listener::responses() {
 }
 
 std::map<std::string, fs::Document> Listener::documents(int targetId) {
+    return documentsIn(responses(), targetId);
+}
+
+std::map<std::string, fs::Document> Listener::documentsIn(
+    const std::vector<fs::ListenResponse>& responses, int targetId) {
     std::map<std::string, fs::Document> docs;
     auto has = [&](const auto& ids) {
         return std::find(ids.begin(), ids.end(), targetId) != ids.end();
     };
-    for (const auto& r : responses()) {
+    for (const auto& r : responses) {
         if (r.has_target_change() &&
             r.target_change().target_change_type() == fs::TargetChange::RESET &&
             has(r.target_change().target_ids())) {

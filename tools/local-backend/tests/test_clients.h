@@ -101,6 +101,9 @@ class Listener {
     std::vector<fs::ListenResponse> responses();
     // Documents currently in the target, rebuilt from all responses.
     std::map<std::string, fs::Document> documents(int targetId);
+    // The same from given responses (for use inside waitUntil).
+    static std::map<std::string, fs::Document> documentsIn(
+        const std::vector<fs::ListenResponse>& responses, int targetId);
     std::string lastResumeToken();
 
   private:

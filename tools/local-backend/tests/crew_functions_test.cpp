@@ -1,0 +1,239 @@
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "test_clients.h"
+
+using namespace veltrakin::testing;
+
+namespace {
+
+json newBeacon(int headcount, bool approval = false) {
+    return {{"activity", "cargo"}, {"role", "Convoi / hauling"},
+            {"language", "fr/en"}, {"beaconType", "activity"},
+            {"reward", nullptr},   {"headcount", headcount},
+            {"system", "Stanton"}, {"note", "Run"},
+            {"ttlHours", 3},       {"requiresApproval", approval}};
+}
+
+class CrewFunctions : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { backend = new BackendProcess; }
+    static void TearDownTestSuite() { delete backend; }
+    Player linked(const std::string& email) {
+        Player p = signUp(*backend, email);
+        linkDiscord(*backend, p);
+        return p;
+    }
+    std::string post(const Player& poster, int headcount, bool approval = false) {
+        return call(*backend, "createListing", newBeacon(headcount, approval), poster)["id"];
+    }
+    fs::Document doc(const std::string& path) {
+        auto d = getAsOwner(*backend, path);
+        EXPECT_TRUE(d) << path;
+        return d ? *d : fs::Document();
+    }
+    std::vector<fs::Document> requestsFor(const std::string& listingId) {
+        auto stub = firestoreStub(*backend);
+        grpc::ClientContext context;
+        authorize(context, "owner");
+        fs::RunQueryRequest request;
+        request.set_parent(
+            documentName(*backend, "").substr(0, documentName(*backend, "").size() - 1));
+        auto t = queryTarget(*backend, 1, "matchRequests", "listingId",
+                             fs::StructuredQuery::FieldFilter::EQUAL, listingId);
+        *request.mutable_structured_query() = t.query().structured_query();
+        auto reader = stub->RunQuery(&context, request);
+        std::vector<fs::Document> out;
+        fs::RunQueryResponse r;
+        while (reader->Read(&r)) {
+            if (r.has_document()) {
+                out.push_back(r.document());
+            }
+        }
+        EXPECT_TRUE(reader->Finish().ok());
+        return out;
+    }
+    static BackendProcess* backend;
+};
+BackendProcess* CrewFunctions::backend = nullptr;
+
+TEST_F(CrewFunctions, CreateListingMakesARecruitingBeaconAndItsSession) {
+    Player poster = linked("poster1@example.com");
+    std::string id = post(poster, 3);
+    auto l = doc("listings/" + id);
+    EXPECT_EQ(textOf(l, "status"), "recruiting");
+    EXPECT_EQ(textOf(l, "posterUid"), poster.uid);
+    auto created = l.fields().at("createdAt").timestamp_value().seconds();
+    EXPECT_EQ(l.fields().at("expiresAt").timestamp_value().seconds() - created, 3 * 3600);
+    auto m = doc("matches/" + id);
+    EXPECT_EQ(textsOf(m, "memberUids"), std::vector<std::string>{poster.uid});
+    EXPECT_EQ(textOf(m, "status"), "open");
+    EXPECT_EQ(textOf(m, "listingStatus"), "recruiting");
+    EXPECT_FALSE(textOf(m, "voiceChannelId").empty());
+}
+
+TEST_F(CrewFunctions, CallableErrorsUseCanonicalStatuses) {
+    Player plain = signUp(*backend, "plain@example.com");
+    Player poster = linked("poster2@example.com");
+    struct Case {
+        const char* name;
+        json data;
+        std::string token;
+        int http;
+        const char* status;
+    } cases[] = {
+        {"createListing", newBeacon(3), "", 401, "UNAUTHENTICATED"},
+        {"createListing", newBeacon(3), "garbage", 401, "UNAUTHENTICATED"},
+        {"createListing", newBeacon(3), plain.idToken, 400, "FAILED_PRECONDITION"},
+        {"createListing", newBeacon(99), poster.idToken, 400, "INVALID_ARGUMENT"},
+        {"joinMatch", {{"listingId", "nope"}}, poster.idToken, 404, "NOT_FOUND"},
+        {"beginDiscordLink", {{"platform", "web"}}, poster.idToken, 400, "INVALID_ARGUMENT"},
+        {"noSuchFunction", nullptr, poster.idToken, 404, "NOT_FOUND"},
+    };
+    for (const auto& c : cases) {
+        auto r = callable(*backend, c.name, c.data, c.token);
+        EXPECT_EQ(r.status, c.http) << c.name << " " << r.body;
+        EXPECT_EQ(r.body_json()["error"].value("status", ""), c.status) << c.name;
+    }
+    auto noData =
+        httpPost(backend->functions(), "/" + backend->project() + "/europe-west1/joinMatch", "{}",
+                 "application/json", poster.idToken);
+    EXPECT_EQ(noData.status, 400);
+}
+
+TEST_F(CrewFunctions, JoinFillsSeatsThenAnswersFull) {
+    Player poster = linked("poster3@example.com");
+    Player a = linked("a3@example.com");
+    Player c = linked("c3@example.com");
+    std::string id = post(poster, 2);
+    auto joined = call(*backend, "joinMatch", {{"listingId", id}}, a);
+    EXPECT_EQ(joined["outcome"], "channelReady");
+    EXPECT_EQ(joined["voiceChannelId"], textOf(doc("matches/" + id), "voiceChannelId"));
+    EXPECT_EQ(call(*backend, "joinMatch", {{"listingId", id}}, c)["outcome"], "full");
+    EXPECT_EQ(textOf(doc("listings/" + id), "status"), "inSession");
+    EXPECT_EQ(textOf(doc("matches/" + id), "listingStatus"), "inSession");
+
+    // A member leaves: the seat is free again; the poster re-lists.
+    call(*backend, "leaveMatch", {{"matchId", id}}, a);
+    EXPECT_EQ(textsOf(doc("matches/" + id), "memberUids"), std::vector<std::string>{poster.uid});
+    call(*backend, "relistMatch", {{"listingId", id}}, poster);
+    EXPECT_EQ(textOf(doc("listings/" + id), "status"), "recruiting");
+    EXPECT_EQ(textOf(doc("matches/" + id), "listingStatus"), "recruiting");
+    EXPECT_EQ(callable(*backend, "relistMatch", {{"listingId", id}}, a.idToken).status, 403);
+}
+
+TEST_F(CrewFunctions, ApprovalFlowAndDeny) {
+    Player poster = linked("poster4@example.com");
+    Player a = linked("a4@example.com");
+    Player c = linked("c4@example.com");
+    std::string id = post(poster, 3, true);
+    EXPECT_EQ(call(*backend, "joinMatch", {{"listingId", id}}, a)["outcome"], "requestSent");
+    EXPECT_EQ(call(*backend, "joinMatch", {{"listingId", id}}, c)["outcome"], "requestSent");
+    auto requests = requestsFor(id);
+    ASSERT_EQ(requests.size(), 2u);
+    std::string aRequest, cRequest;
+    for (const auto& r : requests) {
+        EXPECT_EQ(textOf(r, "status"), "pending");
+        EXPECT_EQ(textOf(r, "posterUid"), poster.uid);
+        std::string rid = r.name().substr(r.name().rfind('/') + 1);
+        (textOf(r, "requesterUid") == a.uid ? aRequest : cRequest) = rid;
+        if (textOf(r, "requesterUid") == a.uid) {
+            EXPECT_EQ(textOf(r, "requesterUsername"), "a4");
+        }
+    }
+    EXPECT_EQ(callable(*backend, "approveMatch", {{"requestId", aRequest}}, a.idToken).status, 403);
+    call(*backend, "approveMatch", {{"requestId", aRequest}}, poster);
+    call(*backend, "denyMatch", {{"requestId", cRequest}}, poster);
+    EXPECT_EQ(textOf(doc("matchRequests/" + aRequest), "status"), "approved");
+    EXPECT_EQ(textOf(doc("matchRequests/" + cRequest), "status"), "denied");
+    auto members = textsOf(doc("matches/" + id), "memberUids");
+    EXPECT_EQ(members, (std::vector<std::string>{poster.uid, a.uid}));
+    EXPECT_EQ(callable(*backend, "denyMatch", {{"requestId", aRequest}}, poster.idToken).status,
+              400);
+}
+
+TEST_F(CrewFunctions, PosterLeavingClosesTheSessionAndFreeAbsentSeats) {
+    Player poster = linked("poster5@example.com");
+    Player a = linked("a5@example.com");
+    Player c = linked("c5@example.com");
+    std::string id = post(poster, 4);
+    call(*backend, "joinMatch", {{"listingId", id}}, a);
+    call(*backend, "joinMatch", {{"listingId", id}}, c);
+    std::string channel = textOf(doc("matches/" + id), "voiceChannelId");
+    backend->setVoicePresence(channel, c.uid, false);
+    EXPECT_EQ(call(*backend, "freeAbsentSeats", {{"matchId", id}}, poster)["removed"], 1);
+    EXPECT_EQ(textsOf(doc("matches/" + id), "memberUids"),
+              (std::vector<std::string>{poster.uid, a.uid}));
+
+    call(*backend, "leaveMatch", {{"matchId", id}}, poster);
+    auto m = doc("matches/" + id);
+    EXPECT_EQ(textOf(m, "status"), "closed");
+    EXPECT_TRUE(textsOf(m, "memberUids").empty());
+    EXPECT_EQ(textOf(m, "voiceChannelId"), "");
+    EXPECT_EQ(textOf(doc("listings/" + id), "status"), "closed");
+}
+
+TEST_F(CrewFunctions, ManyConcurrentJoinsNeverExceedTheHeadcount) {
+    Player poster = linked("poster6@example.com");
+    std::vector<Player> joiners;
+    for (int i = 0; i < 12; ++i) {
+        joiners.push_back(linked("j6-" + std::to_string(i) + "@example.com"));
+    }
+    std::string id = post(poster, 5);
+    std::atomic<int> ready{0}, seated{0}, full{0};
+    std::vector<std::thread> threads;
+    for (const auto& j : joiners) {
+        threads.emplace_back([&, token = j.idToken] {
+            ++ready;
+            while (ready.load() < static_cast<int>(joiners.size())) {
+                std::this_thread::yield();
+            }
+            auto r = callable(*backend, "joinMatch", {{"listingId", id}}, token);
+            std::string outcome = r.body_json()["result"].value("outcome", "");
+            (outcome == "channelReady" ? seated : full)++;
+        });
+    }
+    for (auto& t : threads) {
+        t.join();
+    }
+    EXPECT_EQ(seated.load(), 4);
+    EXPECT_EQ(full.load(), 8);
+    EXPECT_EQ(textsOf(doc("matches/" + id), "memberUids").size(), 5u);
+}
+
+TEST_F(CrewFunctions, ExpiredBeaconsLeaveTheOpenQuery) {
+    Player poster = linked("poster7@example.com");
+    Player a = linked("a7@example.com");
+    std::string id = post(poster, 3);
+    Listener l(*backend);
+    l.add(openListingsTarget(*backend, 3));
+    std::size_t at = l.waitForSnapshot(0);
+    ASSERT_TRUE(l.documents(3).count(documentName(*backend, "listings/" + id)));
+    backend->advanceClock(3 * 3600 + 1);
+    EXPECT_TRUE(l.waitUntil([&](const auto& rs) {
+        return !Listener::documentsIn(rs, 3).count(documentName(*backend, "listings/" + id));
+    }));
+    (void)at;
+    EXPECT_EQ(textOf(doc("listings/" + id), "status"), "closed");
+    EXPECT_EQ(textOf(doc("matches/" + id), "listingStatus"), "closed");
+    refresh(*backend, a);
+    EXPECT_EQ(callable(*backend, "joinMatch", {{"listingId", id}}, a.idToken).status, 400);
+}
+
+TEST_F(CrewFunctions, DeleteAccountRemovesTheAccountAndItsSeats) {
+    Player poster = linked("poster8@example.com");
+    Player a = linked("a8@example.com");
+    std::string id = post(poster, 3);
+    call(*backend, "joinMatch", {{"listingId", id}}, a);
+    EXPECT_TRUE(call(*backend, "deleteAccount", nullptr, a).is_null());
+    EXPECT_EQ(textsOf(doc("matches/" + id), "memberUids"), std::vector<std::string>{poster.uid});
+    auto r =
+        httpPost(backend->auth(), "/securetoken.googleapis.com/v1/token",
+                 formEncode({{"grant_type", "refresh_token"}, {"refresh_token", a.refreshToken}}),
+                 "application/x-www-form-urlencoded");
+    EXPECT_EQ(r.status, 400);
+}
+
+}  // namespace
