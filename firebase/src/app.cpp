@@ -71,7 +71,7 @@ AuthClient& App::auth() {
         auto http = std::make_shared<QtHttpClient>(*io_, loop_);
         // One entry per project and app; the entry's name holds no secret.
         auto store = std::make_shared<KeychainCredentialStore>(
-            *io_, loop_, "Veltrakin", "firebase_auth/" + options_.projectId + "/" + name_);
+            loop_, "Veltrakin", "firebase_auth/" + options_.projectId + "/" + name_);
         auth_ = std::make_unique<AuthClient>(options_.apiKey, AuthEndpoints::fromEnvironment(),
                                              http, store, loop_);
     }

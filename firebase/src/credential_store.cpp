@@ -28,9 +28,9 @@ struct KeychainCredentialStore::Core {
     std::uint64_t next = 1;
 };
 
-KeychainCredentialStore::KeychainCredentialStore(IoThread& io, ve::Scheduler& loop,
-                                                 std::string service, std::string key)
-    : io_(io),
+KeychainCredentialStore::KeychainCredentialStore(ve::Scheduler& loop, std::string service,
+                                                 std::string key)
+    : io_(IoThread::credentialThread()),
       loop_(loop),
       service_(std::move(service)),
       key_(std::move(key)),

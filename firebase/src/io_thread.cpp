@@ -21,6 +21,11 @@ IoThread::~IoThread() {
     delete thread_;
 }
 
+IoThread& IoThread::credentialThread() {
+    static IoThread* thread = new IoThread;  // deliberately never destroyed
+    return *thread;
+}
+
 void IoThread::run(std::function<void()> task) {
     QMetaObject::invokeMethod(context_, std::move(task), Qt::QueuedConnection);
 }

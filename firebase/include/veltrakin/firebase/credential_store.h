@@ -34,11 +34,11 @@ class MemoryCredentialStore : public CredentialStore {
 
 // QtKeychain (Secret Service on Linux, Credential Manager on Windows). When
 // the store cannot be reached, the session is kept in memory for this run;
-// the failure is reported once, without any of the stored text.
+// the failure is reported once, without any of the stored text. Its jobs run
+// on IoThread::credentialThread().
 class KeychainCredentialStore : public CredentialStore {
   public:
-    KeychainCredentialStore(IoThread& io, ve::Scheduler& loop, std::string service,
-                            std::string key);
+    KeychainCredentialStore(ve::Scheduler& loop, std::string service, std::string key);
     ~KeychainCredentialStore() override;
     ve::Future<std::optional<std::string>> load() override;
     ve::Future<void> save(std::string secret) override;

@@ -18,6 +18,11 @@ class IoThread {
     IoThread(const IoThread&) = delete;
     IoThread& operator=(const IoThread&) = delete;
 
+    // The process's thread for the credential store. It is never ended: the
+    // Secret Service library keeps process-wide state bound to the thread
+    // that first used it.
+    static IoThread& credentialThread();
+
     // Queues the task on the worker's loop.
     void run(std::function<void()> task);
     // An object that lives on the worker thread (parent for its QObjects).

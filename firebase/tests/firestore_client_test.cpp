@@ -1,0 +1,246 @@
+// The Firestore client against the local back end.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "firebase_test_support.h"
+#include "veltrakin/firebase/auth_client.h"
+#include "veltrakin/firebase/credential_store.h"
+#include "veltrakin/firebase/error.h"
+#include "veltrakin/firebase/firestore_client.h"
+#include "veltrakin/firebase/http_client.h"
+#include "veltrakin/firebase/io_thread.h"
+
+namespace {
+
+using fbclient::FieldFilter;
+using fbclient::FirestoreClient;
+using fbclient::QuerySnapshot;
+using fbclient::QuerySpec;
+using veltrakin::testing::BackendOptions;
+using veltrakin::testing::BackendProcess;
+
+QuerySpec openBeacons() {
+    return {"", "listings", {{"status", FieldFilter::Op::equal, ve::Value("recruiting")}}};
+}
+
+nlohmann::json beacon(const std::string& poster, const std::string& note) {
+    return {{"status", "recruiting"}, {"posterUid", poster}, {"note", note}};
+}
+
+// Every snapshot a listener got, and its error if it failed.
+struct Recorder {
+    std::vector<QuerySnapshot> snapshots;
+    std::vector<std::string> errors;
+    bool done = false;
+    ve::Subscription subscription;
+
+    void listen(ve::Stream<QuerySnapshot> stream) {
+        subscription = stream.listen([this](const QuerySnapshot& s) { snapshots.push_back(s); },
+                                     [this](std::exception_ptr e) {
+                                         try {
+                                             std::rethrow_exception(e);
+                                         } catch (const fbclient::FirebaseError& error) {
+                                             errors.push_back(error.code());
+                                         } catch (...) {
+                                             errors.push_back("?");
+                                         }
+                                     },
+                                     [this] { done = true; });
+    }
+    std::set<std::string> lastIds() const {
+        std::set<std::string> ids;
+        for (const auto& doc : snapshots.back().docs) {
+            ids.insert(doc.id);
+        }
+        return ids;
+    }
+    // Whether the last snapshot holds exactly these ids (and nothing twice).
+    bool lastIs(const std::set<std::string>& ids) const {
+        return !snapshots.empty() && snapshots.back().docs.size() == ids.size() && lastIds() == ids;
+    }
+};
+
+std::string errorCode(fbtest::TestLoop& loop, const ve::Future<void>& future) {
+    future.ignore();  // the test reads the outcome itself
+    EXPECT_TRUE(loop.runUntil([&] { return future.isReady(); }));
+    if (future.succeeded()) {
+        return "";
+    }
+    try {
+        std::rethrow_exception(future.error());
+    } catch (const fbclient::FirestoreError& error) {
+        return error.code();
+    } catch (const std::exception& error) {
+        return std::string("other: ") + error.what();
+    }
+}
+
+class FirestoreClientTest : public ::testing::Test {
+  protected:
+    std::unique_ptr<FirestoreClient> ownerClient(const BackendProcess& backend) {
+        return std::make_unique<FirestoreClient>(
+            backend.project(), fbclient::FirestoreSettings{backend.firestore(), false, {}},
+            fbclient::fixedTokenProvider("owner"), loop_.scheduler());
+    }
+    std::unique_ptr<fbclient::AuthClient> authClient(const BackendProcess& backend) {
+        return std::make_unique<fbclient::AuthClient>(
+            "test-api-key", fbclient::AuthEndpoints::emulator(backend.auth()),
+            std::make_shared<fbclient::QtHttpClient>(io_, loop_.scheduler()),
+            std::make_shared<fbclient::MemoryCredentialStore>(), loop_.scheduler());
+    }
+    std::unique_ptr<FirestoreClient> userClient(const BackendProcess& backend,
+                                                fbclient::AuthClient& auth) {
+        return std::make_unique<FirestoreClient>(
+            backend.project(), fbclient::FirestoreSettings{backend.firestore(), false, {}},
+            fbclient::idTokenProvider(auth), loop_.scheduler());
+    }
+
+    fbtest::TestLoop loop_;
+    fbclient::IoThread io_;
+    BackendProcess backend_;
+};
+
+TEST_F(FirestoreClientTest, AListenerSeesAnotherClientsCreateUpdateAndDelete) {
+    fbtest::ownerSet(backend_, "listings/alpha", beacon("p1", "first"));
+    auto client = ownerClient(backend_);
+    Recorder recorder;
+    recorder.listen(client->listen(openBeacons()));
+    ASSERT_TRUE(loop_.runUntil([&] { return recorder.lastIs({"alpha"}); }));
+    EXPECT_EQ(recorder.snapshots.size(), 1u) << "the first full result comes once";
+    EXPECT_EQ(recorder.snapshots[0].docs[0].fields.at("note").asString(), "first");
+    EXPECT_EQ(recorder.snapshots[0].docs[0].path, "listings/alpha");
+
+    fbtest::ownerSet(backend_, "listings/beta", beacon("p2", "second"));
+    ASSERT_TRUE(loop_.runUntil([&] { return recorder.lastIs({"alpha", "beta"}); }));
+
+    fbtest::ownerSet(backend_, "listings/alpha", beacon("p1", "changed"));
+    ASSERT_TRUE(loop_.runUntil([&] {
+        return recorder.lastIs({"alpha", "beta"}) &&
+               recorder.snapshots.back().docs[0].fields.at("note").asString() == "changed";
+    }));
+
+    // Leaving the query counts as a removal, as does a delete.
+    nlohmann::json closed = beacon("p2", "second");
+    closed["status"] = "closed";
+    fbtest::ownerSet(backend_, "listings/beta", closed);
+    ASSERT_TRUE(loop_.runUntil([&] { return recorder.lastIs({"alpha"}); }));
+    fbtest::ownerDelete(backend_, "listings/alpha");
+    ASSERT_TRUE(loop_.runUntil([&] { return recorder.lastIs({}); }));
+    EXPECT_TRUE(recorder.errors.empty());
+}
+
+TEST_F(FirestoreClientTest, AfterABackEndRestartTheListenerResumesWithNothingLostOrRepeated) {
+    std::string dataDir = fbtest::tempDir("firestore-restart");
+    BackendOptions options;
+    options.dataDir = dataDir;
+    auto first = std::make_unique<BackendProcess>(options);
+    std::string address = first->firestore();
+    std::string port = address.substr(address.rfind(':') + 1);
+    fbtest::ownerSet(*first, "listings/one", beacon("p1", "1"));
+    fbtest::ownerSet(*first, "listings/two", beacon("p1", "2"));
+
+    auto client = ownerClient(*first);
+    Recorder recorder;
+    recorder.listen(client->listen(openBeacons()));
+    ASSERT_TRUE(loop_.runUntil([&] { return recorder.lastIs({"one", "two"}); }));
+
+    first->stop();
+    // The same data and port again: a new run of the service.
+    options.extraArgs = {"--firestore-port", port};
+    BackendProcess second(options);
+    ASSERT_EQ(second.firestore(), address);
+    fbtest::ownerDelete(second, "listings/one");
+    fbtest::ownerSet(second, "listings/three", beacon("p2", "3"));
+
+    ASSERT_TRUE(loop_.runUntilWithTimers([&] {
+        return recorder.lastIs({"two", "three"});
+    })) << "snapshots: "
+        << recorder.snapshots.size();
+    for (const auto& snapshot : recorder.snapshots) {
+        std::set<std::string> ids;
+        for (const auto& doc : snapshot.docs) {
+            EXPECT_TRUE(ids.insert(doc.id).second) << "a document twice in one snapshot";
+        }
+    }
+    EXPECT_TRUE(recorder.errors.empty());
+
+    // And it keeps listening on the new run.
+    fbtest::ownerSet(second, "listings/four", beacon("p2", "4"));
+    ASSERT_TRUE(loop_.runUntil([&] { return recorder.lastIs({"two", "three", "four"}); }));
+    client.reset();
+    std::filesystem::remove_all(dataDir);
+}
+
+TEST_F(FirestoreClientTest, AListenerOpenedSignedOutKeepsDeliveringAfterSignIn) {
+    fbtest::ownerSet(backend_, "listings/early", beacon("p1", "early"));
+    auto auth = authClient(backend_);
+    auto client = userClient(backend_, *auth);
+    Recorder recorder;
+    recorder.listen(client->listen(openBeacons()));
+    ASSERT_TRUE(loop_.runUntil([&] { return recorder.lastIs({"early"}); }));
+
+    loop_.await(auth->createUserWithEmailAndPassword(fbtest::uniqueEmail(), "correct-horse"));
+    fbtest::ownerSet(backend_, "listings/later", beacon("p2", "later"));
+    ASSERT_TRUE(loop_.runUntil([&] { return recorder.lastIs({"early", "later"}); }));
+
+    // Signed in, the player's own sessions are readable too (the token is sent).
+    std::string uid = auth->currentUser()->uid;
+    fbtest::ownerSet(backend_, "matches/m1",
+                     {{"status", "open"}, {"memberUids", nlohmann::json::array({uid})}});
+    Recorder sessions;
+    sessions.listen(client->listen(
+        {"", "matches", {{"memberUids", FieldFilter::Op::arrayContains, ve::Value(uid)}}}));
+    ASSERT_TRUE(loop_.runUntil([&] { return sessions.lastIs({"m1"}); }));
+    EXPECT_TRUE(recorder.errors.empty());
+    EXPECT_TRUE(sessions.errors.empty());
+}
+
+TEST_F(FirestoreClientTest, ADeniedQueryFailsOnceAndEnds) {
+    auto auth = authClient(backend_);
+    auto client = userClient(backend_, *auth);
+    Recorder recorder;
+    // Signed out, nobody may read the sessions.
+    recorder.listen(client->listen(
+        {"", "matches", {{"memberUids", FieldFilter::Op::arrayContains, ve::Value("x")}}}));
+    ASSERT_TRUE(loop_.runUntil([&] { return recorder.done; }));
+    EXPECT_EQ(recorder.errors, std::vector<std::string>{"permission-denied"});
+    EXPECT_TRUE(recorder.snapshots.empty());
+}
+
+TEST_F(FirestoreClientTest, WritesReportTheirCanonicalCodes) {
+    fbtest::ownerSet(backend_, "listings/theirs", beacon("someone-else", "x"));
+    auto auth = authClient(backend_);
+    loop_.await(auth->createUserWithEmailAndPassword(fbtest::uniqueEmail(), "correct-horse"));
+    auto client = userClient(backend_, *auth);
+    auto owner = ownerClient(backend_);
+
+    EXPECT_EQ(errorCode(loop_, client->update("listings/theirs", {{"status", "closed"}})),
+              "permission-denied");
+    EXPECT_EQ(errorCode(loop_, owner->update("listings/missing", {{"status", "closed"}})),
+              "not-found");
+    EXPECT_EQ(errorCode(loop_, owner->update("listings/theirs", {{"status", "closed"}})), "");
+}
+
+TEST_F(FirestoreClientTest, AServerTimeStampReadsBackAsATimeStamp) {
+    fbtest::ownerSet(backend_, "listings/reported", beacon("someone-else", "x"));
+    auto auth = authClient(backend_);
+    loop_.await(auth->createUserWithEmailAndPassword(fbtest::uniqueEmail(), "correct-horse"));
+    std::string uid = auth->currentUser()->uid;
+    auto client = userClient(backend_, *auth);
+    EXPECT_EQ(errorCode(loop_, client->set("listings/reported/reports/" + uid,
+                                           {{"reporterUid", uid}}, {"at"})),
+              "");
+
+    auto owner = ownerClient(backend_);
+    Recorder reports;
+    reports.listen(owner->listen({"listings/reported", "reports", {}}));
+    ASSERT_TRUE(loop_.runUntil([&] { return reports.lastIs({uid}); }));
+    const auto& fields = reports.snapshots.back().docs[0].fields;
+    EXPECT_EQ(fields.at("reporterUid").asString(), uid);
+    ASSERT_TRUE(fields.at("at").isTimestamp());
+    EXPECT_GT(fields.at("at").asTimestamp().seconds, 1700000000);
+}
+
+}  // namespace
