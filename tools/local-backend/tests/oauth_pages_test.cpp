@@ -1,0 +1,261 @@
+#include <filesystem>
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <openssl/evp.h>
+
+#include "test_certificate.h"
+#include "test_clients.h"
+
+using namespace veltrakin::testing;
+
+namespace {
+
+class OAuthPages : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() { backend = new BackendProcess; }
+    static void TearDownTestSuite() { delete backend; }
+
+    std::string ticketFor(const Player& p) {
+        return call(*backend, "beginDiscordLink", {{"platform", "desktop"}}, p)["ticket"];
+    }
+    static std::string stateWith(const std::string& ticket) {
+        return "ABCDEFGHIJKLMNOPQRSTUVWX.challenge." + ticket;
+    }
+    // The Discord page's redirect for this state (auto-approved).
+    HttpReply authorize(const std::string& state) {
+        return httpGet(backend->pages(),
+                       "/api/oauth2/authorize?" +
+                           formEncode({{"client_id", "42"},
+                                       {"response_type", "code"},
+                                       {"scope", "identify guilds.join"},
+                                       {"redirect_uri", backend->callableUrl("discordCallback")},
+                                       {"state", state}}));
+    }
+    HttpReply callback(const std::string& code, const std::string& state) {
+        return httpGet(backend->functions(), "/" + backend->project() +
+                                                 "/europe-west1/discordCallback?" +
+                                                 formEncode({{"code", code}, {"state", state}}));
+    }
+    static BackendProcess* backend;
+};
+BackendProcess* OAuthPages::backend = nullptr;
+
+TEST_F(OAuthPages, DiscordCallbackSetsTheClaimsOfThePlayerWhoAsked) {
+    Player p = signUp(*backend, "linkme@example.com");
+    std::string state = stateWith(ticketFor(p));
+    auto page = authorize(state);
+    ASSERT_EQ(page.status, 302);
+    auto q = queryOf(page.location);
+    EXPECT_EQ(q["state"], state);
+    EXPECT_EQ(callback(q["code"], state).status, 200);
+    refresh(*backend, p);
+    EXPECT_FALSE(claimsOf(p.idToken).value("discordId", "").empty());
+}
+
+TEST_F(OAuthPages, DiscordCallbackRefusesForeignReusedAndStaleTickets) {
+    Player victim = signUp(*backend, "victim@example.com");
+    Player attacker = signUp(*backend, "attacker@example.com");
+
+    // Foreign: a code authorised for one state, replayed with another player's ticket.
+    std::string attackerState = stateWith(ticketFor(attacker));
+    std::string code = queryOf(authorize(attackerState).location)["code"];
+    EXPECT_EQ(callback(code, stateWith(ticketFor(victim))).status, 400);
+    // A ticket this back end never issued.
+    std::string forged = stateWith("made-up-ticket");
+    EXPECT_EQ(callback(queryOf(authorize(forged).location)["code"], forged).status, 400);
+
+    // Reused: the second use of a ticket is refused even with a fresh code.
+    std::string state = stateWith(ticketFor(victim));
+    EXPECT_EQ(callback(queryOf(authorize(state).location)["code"], state).status, 200);
+    EXPECT_EQ(callback(queryOf(authorize(state).location)["code"], state).status, 400);
+    // A code is single-use too.
+    std::string again = stateWith(ticketFor(victim));
+    std::string once = queryOf(authorize(again).location)["code"];
+    EXPECT_EQ(callback(once, again).status, 200);
+    EXPECT_EQ(callback(once, again).status, 400);
+
+    // Stale: the ticket outlived its lifetime.
+    std::string stale = stateWith(ticketFor(attacker));
+    backend->advanceClock(11 * 60);
+    EXPECT_EQ(callback(queryOf(authorize(stale).location)["code"], stale).status, 400);
+    refresh(*backend, attacker);
+    EXPECT_FALSE(claimsOf(attacker.idToken).contains("discordId"));
+}
+
+TEST_F(OAuthPages, DiscordPageRefusesAForeignRedirect) {
+    auto r = httpGet(backend->pages(), "/api/oauth2/authorize?" +
+                                           formEncode({{"client_id", "42"},
+                                                       {"response_type", "code"},
+                                                       {"scope", "identify"},
+                                                       {"redirect_uri", "http://evil.example/cb"},
+                                                       {"state", "x.y.z"}}));
+    EXPECT_EQ(r.status, 400);
+    EXPECT_TRUE(r.location.empty());
+}
+
+std::string challengeOf(const std::string& verifier) {
+    // SHA-256 in Base64url, as the desktop client computes it.
+    unsigned char digest[32];
+    unsigned int n = 0;
+    EVP_Digest(verifier.data(), verifier.size(), digest, &n, EVP_sha256(), nullptr);
+    static const char* a = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
+    std::string out;
+    int val = 0, bits = -6;
+    for (unsigned i = 0; i < n; ++i) {
+        val = (val << 8) + digest[i];
+        bits += 8;
+        while (bits >= 0) {
+            out.push_back(a[(val >> bits) & 0x3F]);
+            bits -= 6;
+        }
+    }
+    if (bits > -6) {
+        out.push_back(a[((val << 8) >> (bits + 8)) & 0x3F]);
+    }
+    return out;
+}
+
+HttpReply googleAuthorize(BackendProcess& b, const std::string& redirect,
+                          const std::string& challenge, const std::string& email = "") {
+    std::vector<std::pair<std::string, std::string>> q = {
+        {"client_id", "veltrakin-local-desktop.apps.googleusercontent.com"},
+        {"redirect_uri", redirect},
+        {"response_type", "code"},
+        {"scope", "openid email profile"},
+        {"code_challenge", challenge},
+        {"code_challenge_method", "S256"},
+        {"state", "st4te"},
+        {"prompt", "select_account"}};
+    if (!email.empty()) {
+        q.push_back({"login_hint", email});
+    }
+    return httpGet(b.pages(), "/o/oauth2/v2/auth?" + formEncode(q));
+}
+
+HttpReply exchange(BackendProcess& b, const std::string& code, const std::string& redirect,
+                   const std::string& verifier,
+                   const std::string& secret = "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") {
+    return httpPost(b.pages(), "/token",
+                    formEncode({{"code", code},
+                                {"client_id", "veltrakin-local-desktop.apps.googleusercontent.com"},
+                                {"client_secret", secret},
+                                {"redirect_uri", redirect},
+                                {"grant_type", "authorization_code"},
+                                {"code_verifier", verifier}}),
+                    "application/x-www-form-urlencoded");
+}
+
+TEST_F(OAuthPages, GoogleCodeExchangesForTokensThatSignIn) {
+    std::string verifier(64, 'k');
+    auto page = googleAuthorize(*backend, "http://127.0.0.1:40001", challengeOf(verifier),
+                                "gpilot@example.com");
+    ASSERT_EQ(page.status, 302) << page.body;
+    auto q = queryOf(page.location);
+    EXPECT_EQ(q["state"], "st4te");
+    auto tokens = exchange(*backend, q["code"], "http://127.0.0.1:40001", verifier);
+    ASSERT_EQ(tokens.status, 200) << tokens.body;
+    std::string idToken = tokens.body_json()["id_token"];
+    EXPECT_FALSE(tokens.body_json()["access_token"].get<std::string>().empty());
+
+    auto r = identity(*backend, "signInWithIdp",
+                      {{"postBody", "id_token=" + idToken + "&providerId=google.com"},
+                       {"requestUri", "http://localhost"},
+                       {"returnSecureToken", true}});
+    ASSERT_EQ(r.status, 200) << r.body;
+    auto claims = claimsOf(r.body_json()["idToken"]);
+    EXPECT_EQ(claims["firebase"]["sign_in_provider"], "google.com");
+    EXPECT_EQ(claims["email"], "gpilot@example.com");
+}
+
+TEST_F(OAuthPages, GoogleTokenEndpointRefusesWrongVerifierRedirectOrClient) {
+    std::string verifier(64, 'w');
+    auto codeFor = [&](const std::string& redirect) {
+        return queryOf(googleAuthorize(*backend, redirect, challengeOf(verifier)).location)["code"];
+    };
+    struct Case {
+        const char* what;
+        std::string redirectAsked, redirectGiven, verifier, secret;
+        int status;
+        const char* error;
+    } cases[] = {
+        {"wrong verifier", "http://127.0.0.1:40002", "http://127.0.0.1:40002", std::string(64, 'x'),
+         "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", 400, "invalid_grant"},
+        {"missing verifier", "http://127.0.0.1:40002", "http://127.0.0.1:40002", "",
+         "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", 400, "invalid_grant"},
+        {"other redirect", "http://127.0.0.1:40002", "http://127.0.0.1:40003", verifier,
+         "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", 400, "redirect_uri_mismatch"},
+        {"wrong secret", "http://127.0.0.1:40002", "http://127.0.0.1:40002", verifier,
+         "GOCSPX-wrong", 401, "invalid_client"},
+    };
+    for (const auto& c : cases) {
+        auto r =
+            exchange(*backend, codeFor(c.redirectAsked), c.redirectGiven, c.verifier, c.secret);
+        EXPECT_EQ(r.status, c.status) << c.what << " " << r.body;
+        EXPECT_EQ(r.body_json().value("error", ""), c.error) << c.what;
+    }
+    // A code is good for one exchange only.
+    std::string code = codeFor("http://127.0.0.1:40004");
+    EXPECT_EQ(exchange(*backend, code, "http://127.0.0.1:40004", verifier).status, 200);
+    EXPECT_EQ(exchange(*backend, code, "http://127.0.0.1:40004", verifier).body_json()["error"],
+              "invalid_grant");
+    // Only loopback redirects, only S256.
+    EXPECT_EQ(googleAuthorize(*backend, "http://example.com:40004", challengeOf(verifier)).status,
+              400);
+    EXPECT_EQ(
+        queryOf(googleAuthorize(*backend, "http://127.0.0.1:40005", "short").location)["error"],
+        "invalid_request");
+}
+
+TEST(OAuthPagesPrompt, DenyAnswersAsTheHostedPages) {
+    BackendProcess b({.extraArgs = {"--prompt-consent"}});
+    auto page = googleAuthorize(b, "http://127.0.0.1:40010", challengeOf(std::string(64, 'p')));
+    EXPECT_EQ(page.status, 200);
+    EXPECT_NE(page.body.find("Approve"), std::string::npos);
+    EXPECT_NE(page.body.find("Deny"), std::string::npos);
+    auto denied =
+        httpPost(b.pages(), "/o/oauth2/v2/auth",
+                 formEncode({{"client_id", "veltrakin-local-desktop.apps.googleusercontent.com"},
+                             {"redirect_uri", "http://127.0.0.1:40010"},
+                             {"response_type", "code"},
+                             {"scope", "openid"},
+                             {"code_challenge", challengeOf(std::string(64, 'p'))},
+                             {"code_challenge_method", "S256"},
+                             {"state", "s"},
+                             {"decision", "deny"}}),
+                 "application/x-www-form-urlencoded");
+    ASSERT_EQ(denied.status, 302);
+    EXPECT_EQ(queryOf(denied.location)["error"], "access_denied");
+    EXPECT_EQ(queryOf(denied.location)["state"], "s");
+}
+
+TEST(OAuthPagesTls, EveryServiceAnswersOverTlsWithTheGivenCertificate) {
+    auto dir = std::filesystem::path(::testing::TempDir()) / "backend-tls";
+    std::filesystem::create_directories(dir);
+    auto cert = makeTestCertificate(dir.string());
+    BackendProcess b({.tlsCert = cert.certFile, .tlsKey = cert.keyFile});
+
+    httplib::SSLClient client("127.0.0.1", std::stoi(b.auth().substr(b.auth().rfind(':') + 1)));
+    client.set_ca_cert_path(cert.certFile.c_str());
+    client.enable_server_certificate_verification(true);
+    auto r =
+        client.Post("/identitytoolkit.googleapis.com/v1/accounts:signUp",
+                    R"({"email":"tls@example.com","password":"secret-1"})", "application/json");
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->status, 200);
+
+    grpc::SslCredentialsOptions ssl;
+    ssl.pem_root_certs = cert.certPem;
+    grpc::ChannelArguments args;
+    args.SetSslTargetNameOverride("localhost");
+    auto stub = fs::Firestore::NewStub(
+        grpc::CreateCustomChannel(b.firestore(), grpc::SslCredentials(ssl), args));
+    grpc::ClientContext context;
+    authorize(context, "owner");
+    fs::GetDocumentRequest request;
+    request.set_name(documentName(b, "listings/none"));
+    fs::Document doc;
+    EXPECT_EQ(stub->GetDocument(&context, request, &doc).error_code(), grpc::StatusCode::NOT_FOUND);
+}
+
+}  // namespace
