@@ -97,7 +97,11 @@ TEST_F(EngineRuntimeTest, ForcedRedrawGivesTheFirstFrameWhileHiddenWithoutAnyExp
     turnLoopUntil([&] { return recorded("done"); });
     EXPECT_EQ(frames, 0) << "a hidden view renders nothing by itself";
 
+    int rendered = 0;
+    QObject::connect(
+        view, &QQuickWindow::afterRendering, view, [&] { ++rendered; }, Qt::DirectConnection);
     VeViewControllerForceRedraw(controller);
+    EXPECT_EQ(rendered, 1) << "the root is rendered off screen";
     EXPECT_EQ(frames, 1);
     EXPECT_EQ(exposes.exposes, 0);
     EXPECT_FALSE(view->isVisible());

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QQuickWindow>
 #include <QWidget>
 #include <QWindow>
 
@@ -39,6 +40,48 @@ int visibleTopLevelWidgets() {
         count += widget->isVisible() ? 1 : 0;
     }
     return count;
+}
+
+// Counts the engine view's rendered frames and notes how many there were when the main window was
+// shown.
+class WatchesFirstShow : public QObject {
+  public:
+    WatchesFirstShow() { qApp->installEventFilter(this); }
+    ~WatchesFirstShow() override { qApp->removeEventFilter(this); }
+
+    int framesRendered = 0;
+    int framesWhenShown = -1;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The view's first event comes before its first frame (at the latest
+        // when its surface is made for rendering).
+        if (!watching_ && watched->objectName() == "veltrakinEngineView" &&
+            qobject_cast<QQuickWindow*>(watched) != nullptr) {
+            watching_ = true;
+            connect(
+                static_cast<QQuickWindow*>(watched), &QQuickWindow::afterRendering, this,
+                [this] { ++framesRendered; }, Qt::DirectConnection);
+        }
+        if (event->type() == QEvent::Show && framesWhenShown < 0) {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget != nullptr && widget->isWindow() && widget->windowTitle() == "Veltrakin") {
+                framesWhenShown = framesRendered;
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+  private:
+    bool watching_ = false;
+};
+
+TEST(HostWindow, HiddenUntilTheFirstFrameWhichComesWithoutBeingShown) {
+    WatchesFirstShow watch;
+    auto window = createWindow({});
+    EXPECT_EQ(watch.framesWhenShown, 1) << "shown once one frame was rendered, not before";
+    window.reset();
+    flushDeferredDeletes();
 }
 
 TEST(HostWindow, ShownAtTheFirstFrameUnlessAnArgumentIsExactlyMinimized) {
