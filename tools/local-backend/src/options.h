@@ -22,8 +22,9 @@ struct Options {
     // Answer failed password sign-ins with INVALID_LOGIN_CREDENTIALS, as a
     // project with e-mail enumeration protection does.
     bool enumerationProtection = false;
-    std::string googleClientId = "veltrakin-local-desktop.apps.googleusercontent.com";
-    std::string googleClientSecret = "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";
+    std::string googleClientId =
+        "480302117745-o17k8tpfjbpquqmyc8c0sya341prir91.apps.googleusercontent.com";
+    std::string googleClientSecret = "GOCSPX-PlaceholderVeltrakinSecret00";
     std::string googleAccount = "pilot.demo@gmail.com";
     // Empty: any client id is accepted by the Discord page.
     std::string discordClientId;

@@ -119,7 +119,7 @@ std::string challengeOf(const std::string& verifier) {
 HttpReply googleAuthorize(BackendProcess& b, const std::string& redirect,
                           const std::string& challenge, const std::string& email = "") {
     std::vector<std::pair<std::string, std::string>> q = {
-        {"client_id", "veltrakin-local-desktop.apps.googleusercontent.com"},
+        {"client_id", "480302117745-o17k8tpfjbpquqmyc8c0sya341prir91.apps.googleusercontent.com"},
         {"redirect_uri", redirect},
         {"response_type", "code"},
         {"scope", "openid email profile"},
@@ -135,15 +135,17 @@ HttpReply googleAuthorize(BackendProcess& b, const std::string& redirect,
 
 HttpReply exchange(BackendProcess& b, const std::string& code, const std::string& redirect,
                    const std::string& verifier,
-                   const std::string& secret = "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") {
-    return httpPost(b.pages(), "/token",
-                    formEncode({{"code", code},
-                                {"client_id", "veltrakin-local-desktop.apps.googleusercontent.com"},
-                                {"client_secret", secret},
-                                {"redirect_uri", redirect},
-                                {"grant_type", "authorization_code"},
-                                {"code_verifier", verifier}}),
-                    "application/x-www-form-urlencoded");
+                   const std::string& secret = "GOCSPX-PlaceholderVeltrakinSecret00") {
+    return httpPost(
+        b.pages(), "/token",
+        formEncode({{"code", code},
+                    {"client_id",
+                     "480302117745-o17k8tpfjbpquqmyc8c0sya341prir91.apps.googleusercontent.com"},
+                    {"client_secret", secret},
+                    {"redirect_uri", redirect},
+                    {"grant_type", "authorization_code"},
+                    {"code_verifier", verifier}}),
+        "application/x-www-form-urlencoded");
 }
 
 TEST_F(OAuthPages, GoogleCodeExchangesForTokensThatSignIn) {
@@ -180,11 +182,11 @@ TEST_F(OAuthPages, GoogleTokenEndpointRefusesWrongVerifierRedirectOrClient) {
         const char* error;
     } cases[] = {
         {"wrong verifier", "http://127.0.0.1:40002", "http://127.0.0.1:40002", std::string(64, 'x'),
-         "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", 400, "invalid_grant"},
+         "GOCSPX-PlaceholderVeltrakinSecret00", 400, "invalid_grant"},
         {"missing verifier", "http://127.0.0.1:40002", "http://127.0.0.1:40002", "",
-         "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", 400, "invalid_grant"},
+         "GOCSPX-PlaceholderVeltrakinSecret00", 400, "invalid_grant"},
         {"other redirect", "http://127.0.0.1:40002", "http://127.0.0.1:40003", verifier,
-         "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", 400, "redirect_uri_mismatch"},
+         "GOCSPX-PlaceholderVeltrakinSecret00", 400, "redirect_uri_mismatch"},
         {"wrong secret", "http://127.0.0.1:40002", "http://127.0.0.1:40002", verifier,
          "GOCSPX-wrong", 401, "invalid_client"},
     };
@@ -213,17 +215,18 @@ TEST(OAuthPagesPrompt, DenyAnswersAsTheHostedPages) {
     EXPECT_EQ(page.status, 200);
     EXPECT_NE(page.body.find("Approve"), std::string::npos);
     EXPECT_NE(page.body.find("Deny"), std::string::npos);
-    auto denied =
-        httpPost(b.pages(), "/o/oauth2/v2/auth",
-                 formEncode({{"client_id", "veltrakin-local-desktop.apps.googleusercontent.com"},
-                             {"redirect_uri", "http://127.0.0.1:40010"},
-                             {"response_type", "code"},
-                             {"scope", "openid"},
-                             {"code_challenge", challengeOf(std::string(64, 'p'))},
-                             {"code_challenge_method", "S256"},
-                             {"state", "s"},
-                             {"decision", "deny"}}),
-                 "application/x-www-form-urlencoded");
+    auto denied = httpPost(
+        b.pages(), "/o/oauth2/v2/auth",
+        formEncode({{"client_id",
+                     "480302117745-o17k8tpfjbpquqmyc8c0sya341prir91.apps.googleusercontent.com"},
+                    {"redirect_uri", "http://127.0.0.1:40010"},
+                    {"response_type", "code"},
+                    {"scope", "openid"},
+                    {"code_challenge", challengeOf(std::string(64, 'p'))},
+                    {"code_challenge_method", "S256"},
+                    {"state", "s"},
+                    {"decision", "deny"}}),
+        "application/x-www-form-urlencoded");
     ASSERT_EQ(denied.status, 302);
     EXPECT_EQ(queryOf(denied.location)["error"], "access_denied");
     EXPECT_EQ(queryOf(denied.location)["state"], "s");
