@@ -1,0 +1,341 @@
+// g++ 12 reports a false maybe-uninitialized inside std::variant of the
+// optional identity's stream events.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+#include "app/matchmaking/auth/discord_auth_service.h"
+
+#include <QDebug>
+
+#include "app/diagnostics/diag_log.h"
+#include "app/matchmaking/auth/auth_failures.h"
+#include "app/matchmaking/auth/email_auth_error.h"
+#include "app/matchmaking/auth/identity_claims.h"
+#include "app/matchmaking/auth/identity_stream.h"
+#include "app/matchmaking/data/callable_exception.h"
+#include "app/matchmaking/domain/unicode_text.h"
+#include "app/platform/firebase/region_functions.h"
+
+namespace veltrakin::matchmaking {
+
+using firebase::FirebaseAuth;
+using firebase::FirebaseAuthException;
+
+namespace {
+
+[[noreturn]] void throwEmailFailure(const FirebaseAuthException& failure) {
+    std::optional<std::string> code = EmailAuthError::fromFirebaseCode(failure.code());
+    throw AuthFailedException(code ? *code : "firebase_" + failure.code());
+}
+
+// The failures of an e-mail operation, as the screens read them.
+[[noreturn]] void rethrowEmailFailure(std::exception_ptr failure, const std::string& unexpected) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const FirebaseAuthException& e) {
+        throwEmailFailure(e);
+    } catch (const AuthFailedException&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw AuthFailedException(unexpected + e.what());
+    } catch (...) {
+        throw AuthFailedException(unexpected + "unknown");
+    }
+}
+
+std::string count(const std::shared_ptr<DesktopLinkWatcher>& watcher) {
+    return std::to_string(watcher->refreshes()) + " refreshes";
+}
+
+Future<bool> openAndLog(std::shared_ptr<UrlOpener> opener, std::string url) {
+    bool opened = co_await opener->open(url);
+    ve::DiagLog::log("link", std::string("browser opened=") + (opened ? "true" : "false"));
+    co_return opened;
+}
+
+Future<ve::ValueMap> refreshClaims(firebase::User user) {
+    try {
+        firebase::IdTokenResult result = co_await user.getIdTokenResult(true);
+        ve::ValueMap claims = claimsOfResult(result);
+        ve::DiagLog::log("link", "refresh " + describeTokenResult(result, claims));
+        co_return claims;
+    } catch (...) {
+        ve::DiagLog::log("link", "refresh failed: " + describeError(std::current_exception()));
+        throw;
+    }
+}
+
+Future<void> signInWithEmailOp(std::string email, std::string password) {
+    try {
+        co_await FirebaseAuth::instance().signInWithEmailAndPassword(unicodeTrim(email), password);
+    } catch (...) {
+        rethrowEmailFailure(std::current_exception(), "email_signin_unexpected: ");
+    }
+}
+
+Future<void> signUpWithEmailOp(std::string email, std::string password) {
+    firebase::UserCredential credential;
+    try {
+        credential = co_await FirebaseAuth::instance().createUserWithEmailAndPassword(
+            unicodeTrim(email), password);
+    } catch (...) {
+        rethrowEmailFailure(std::current_exception(), "email_signup_unexpected: ");
+    }
+    if (credential.user) {
+        try {
+            co_await credential.user->sendEmailVerification();
+        } catch (const std::exception& e) {
+            qDebug().noquote() << "sendEmailVerification failed (non blocking): " << e.what();
+        }
+    }
+}
+
+Future<void> sendPasswordResetOp(std::string email) {
+    try {
+        co_await FirebaseAuth::instance().sendPasswordResetEmail(unicodeTrim(email));
+    } catch (const FirebaseAuthException& e) {
+        if (e.code() == "user-not-found") {
+            co_return;
+        }
+        throwEmailFailure(e);
+    } catch (...) {
+        rethrowEmailFailure(std::current_exception(), "email_reset_unexpected: ");
+    }
+}
+
+Future<void> signOutOp() {
+    co_await FirebaseAuth::instance().signOut();
+}
+
+Future<void> deleteAccountOp() {
+    try {
+        const std::string name = "deleteAccount";
+        co_await firebase::regionFunctions().httpsCallable(name).call(ve::Value());
+    } catch (const CallableException& e) {
+        throw AuthFailedException(e.code());
+    }
+    co_await FirebaseAuth::instance().signOut();
+}
+
+std::string typeNameOf(std::exception_ptr failure) {
+    std::string kind = describeError(failure);
+    return kind.rfind("FirebaseAuthException ", 0) == 0 ? "FirebaseAuthException" : kind;
+}
+
+}  // namespace
+
+Future<ve::ValueMap> claimsOf(firebase::User user) {
+    try {
+        firebase::IdTokenResult result = co_await user.getIdTokenResult(false);
+        ve::ValueMap claims = claimsOfResult(result);
+        ve::DiagLog::log("auth", "claims " + describeTokenResult(result, claims));
+        co_return claims;
+    } catch (...) {
+        ve::DiagLog::log("auth", "claims failed: " + describeError(std::current_exception()));
+        throw;
+    }
+}
+
+std::shared_ptr<DiscordAuthService> DiscordAuthService::create(
+    Settings settings, std::shared_ptr<UrlOpener> opener,
+    std::optional<ve::StreamController<AuthUserPtr>> linked) {
+    return std::shared_ptr<DiscordAuthService>(
+        new DiscordAuthService(std::move(settings), std::move(opener), std::move(linked)));
+}
+
+DiscordAuthService::DiscordAuthService(Settings settings, std::shared_ptr<UrlOpener> opener,
+                                       std::optional<ve::StreamController<AuthUserPtr>> linked)
+    : settings_(std::move(settings)), opener_(std::move(opener)), _linked(std::move(linked)) {}
+
+Stream<AuthUserPtr> DiscordAuthService::authState() {
+    Stream<IdentityEvent> events = FirebaseAuth::instance().idTokenChanges().map(
+        [](const std::optional<firebase::User>& user) -> IdentityEvent {
+            if (!user) {
+                return std::nullopt;
+            }
+            return RawIdentity{user->uid(), user->displayName(), claimsOf(*user)};
+        });
+    Stream<AuthUserPtr> linked =
+        _linked ? _linked->stream() : ve::StreamController<AuthUserPtr>().stream();
+    return identityStream(std::move(events), std::move(linked));
+}
+
+Future<void> DiscordAuthService::signInWithEmail(std::string email, std::string password) {
+    return signInWithEmailOp(std::move(email), std::move(password));
+}
+
+Future<void> DiscordAuthService::signUpWithEmail(std::string email, std::string password) {
+    return signUpWithEmailOp(std::move(email), std::move(password));
+}
+
+Future<void> DiscordAuthService::sendPasswordReset(std::string email) {
+    return sendPasswordResetOp(std::move(email));
+}
+
+Future<void> DiscordAuthService::signOut() {
+    return signOutOp();
+}
+
+Future<void> DiscordAuthService::deleteAccount() {
+    return deleteAccountOp();
+}
+
+Future<void> DiscordAuthService::signInWithDiscord() {
+    return _linkDiscordOnDesktop(shared_from_this());
+}
+
+void DiscordAuthService::cancelDiscordLink() {
+    if (auto watcher = std::move(_linkWatcher)) {
+        _linkWatcher.reset();
+        watcher->cancel();
+    }
+}
+
+Future<void> DiscordAuthService::_linkDiscordOnDesktop(std::shared_ptr<DiscordAuthService> self) {
+    std::optional<firebase::User> user = FirebaseAuth::instance().currentUser();
+    if (!user) {
+        throw AuthFailedException("link_session_lost");
+    }
+    ve::Value data;
+    try {
+        const std::string name = "beginDiscordLink";
+        ve::ValueMap arguments;
+        arguments["platform"] = "desktop";
+        firebase::HttpsCallableResult result =
+            co_await firebase::regionFunctions().httpsCallable(name).call(
+                ve::Value(std::move(arguments)));
+        data = std::move(result.data);
+    } catch (const CallableException& e) {
+        throw AuthFailedException(e.code());
+    }
+    const ve::ValueMap& answer = data.asMap();  // not a map: that type error, unchanged
+    auto ticket = answer.find("ticket");
+    if (ticket == answer.end() || !ticket->second.isString() || ticket->second.asString().empty()) {
+        throw AuthFailedException("no_link_ticket");
+    }
+    std::string url = discordAuthorizeUrl(
+        self->settings_.discordAuthorizeEndpoint, self->settings_.discordClientId,
+        self->settings_.discordRedirectUri, discordLinkState(ticket->second.asString()));
+
+    if (auto previous = std::move(self->_linkWatcher)) {
+        self->_linkWatcher.reset();
+        previous->cancel();
+    }
+    ve::DiagLog::log("link", "ticket ok, opening browser");
+    std::shared_ptr<UrlOpener> opener = self->opener_;
+    firebase::User captured = *user;
+    auto watcher = DesktopLinkWatcher::create([opener, url] { return openAndLog(opener, url); },
+                                              [captured] { return refreshClaims(captured); });
+    self->_linkWatcher = watcher;
+    auto forget = [&self, &watcher] {
+        if (self->_linkWatcher == watcher) {
+            self->_linkWatcher.reset();
+        }
+    };
+
+    ve::ValueMap claims;
+    try {
+        claims = co_await watcher->run();
+    } catch (const AuthFailedException& e) {
+        ve::DiagLog::log("link", "failed: " + e.code() + " after " + count(watcher));
+        forget();
+        throw;
+    } catch (const AuthCancelledException&) {
+        ve::DiagLog::log("link", "cancelled after " + count(watcher));
+        forget();
+        throw;
+    } catch (...) {
+        forget();
+        throw;
+    }
+    forget();
+
+    // The refreshes ask for the current user's token: when the player signed
+    // out or another player signed in meanwhile, these claims are not the
+    // captured player's, and publishing them would bring the previous player
+    // back into the crew state.
+    std::optional<firebase::User> now = FirebaseAuth::instance().currentUser();
+    if (!now || now->uid() != captured.uid()) {
+        ve::DiagLog::log("link", "failed: link_session_lost after " + count(watcher));
+        throw AuthFailedException("link_session_lost");
+    }
+    ve::DiagLog::log("link", "linked after " + count(watcher));
+    if (self->_linked) {
+        self->_linked->add(mapClaimsToUser(claims, captured.displayName(), captured.uid()));
+    }
+}
+
+Future<void> DiscordAuthService::signInWithGoogle() {
+    return _signInWithGoogleOnDesktop(shared_from_this());
+}
+
+void DiscordAuthService::cancelGoogleSignIn() {
+    if (auto flow = std::move(_googleSignIn)) {
+        _googleSignIn.reset();
+        flow->cancel();
+    }
+}
+
+Future<void> DiscordAuthService::_signInWithGoogleOnDesktop(
+    std::shared_ptr<DiscordAuthService> self) {
+    if (auto previous = std::move(self->_googleSignIn)) {
+        self->_googleSignIn.reset();
+        previous->cancel();
+    }
+    GoogleDesktopSignIn::Settings settings;
+    settings.clientId = self->settings_.googleClientId;
+    settings.clientSecret = self->settings_.googleClientSecret.reveal();
+    settings.endpoints = self->settings_.googleEndpoints;
+    std::shared_ptr<UrlOpener> opener = self->opener_;
+    auto flow = GoogleDesktopSignIn::create(
+        std::move(settings), [opener](std::string url) { return opener->open(url); });
+    self->_googleSignIn = flow;
+    auto forget = [&self, &flow] {
+        if (self->_googleSignIn == flow) {
+            self->_googleSignIn.reset();
+        }
+    };
+
+    GoogleDesktopTokens tokens;
+    try {
+        tokens = co_await flow->run();
+    } catch (...) {
+        forget();
+        throw;
+    }
+    forget();
+
+    try {
+        co_await FirebaseAuth::instance().signInWithCredential(
+            firebase::GoogleAuthProvider::credential(tokens.idToken, tokens.accessToken));
+    } catch (const FirebaseAuthException& e) {
+        if (isUserCancellationCode(e.code())) {
+            throw AuthCancelledException();
+        }
+        throw AuthFailedException("firebase_" + e.code());
+    } catch (...) {
+        throw AuthFailedException("google_desktop_unexpected: " +
+                                  typeNameOf(std::current_exception()));
+    }
+}
+
+std::shared_ptr<DiscordAuthService> buildDiscordAuthService(const ve::AppConfig& config,
+                                                            std::shared_ptr<UrlOpener> opener) {
+    DiscordAuthService::Settings settings;
+    settings.discordClientId = config.discord.discordClientId;
+    settings.discordRedirectUri = config.discord.discordRedirectUri;
+    settings.googleClientId = config.discord.googleClientId;
+    settings.googleClientSecret = config.discord.googleClientSecret;
+    if (!config.discordAuthorizeUrl.empty()) {
+        settings.discordAuthorizeEndpoint = config.discordAuthorizeUrl;
+    }
+    if (!config.googleAuthorizeUrl.empty()) {
+        settings.googleEndpoints.authorize = config.googleAuthorizeUrl;
+    }
+    if (!config.googleTokenEndpoint.empty()) {
+        settings.googleEndpoints.token = config.googleTokenEndpoint;
+    }
+    return DiscordAuthService::create(std::move(settings), std::move(opener),
+                                      ve::StreamController<AuthUserPtr>::broadcast());
+}
+
+}  // namespace veltrakin::matchmaking

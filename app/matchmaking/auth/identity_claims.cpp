@@ -1,0 +1,188 @@
+#include "app/matchmaking/auth/identity_claims.h"
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <nlohmann/json.hpp>
+#include <typeinfo>
+#include <vector>
+
+#include "app/matchmaking/data/json_value.h"
+
+namespace veltrakin::matchmaking {
+
+namespace {
+
+std::vector<std::string> splitAtDots(const std::string& text) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t dot = text.find('.', start);
+        parts.push_back(text.substr(start, dot == std::string::npos ? dot : dot - start));
+        if (dot == std::string::npos) {
+            return parts;
+        }
+        start = dot + 1;
+    }
+}
+
+int base64UrlDigit(char c) {
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '-')
+        return 62;
+    if (c == '_')
+        return 63;
+    return -1;
+}
+
+// Base64url with or without its trailing "="; none when it is not that.
+std::optional<std::string> decodeBase64Url(std::string text) {
+    std::size_t padding = 0;
+    while (!text.empty() && text.back() == '=' && padding < 2) {
+        text.pop_back();
+        ++padding;
+    }
+    if (text.size() % 4 == 1 || (padding > 0 && (text.size() + padding) % 4 != 0)) {
+        return std::nullopt;
+    }
+    std::string out;
+    std::uint32_t bits = 0;
+    int count = 0;
+    for (char c : text) {
+        int digit = base64UrlDigit(c);
+        if (digit < 0) {
+            return std::nullopt;
+        }
+        bits = bits << 6 | static_cast<std::uint32_t>(digit);
+        count += 6;
+        if (count >= 8) {
+            count -= 8;
+            out += static_cast<char>(bits >> count & 0xFF);
+        }
+    }
+    return out;
+}
+
+std::string typeName(const std::type_info& type) {
+    int status = 0;
+    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string text = status == 0 && name != nullptr ? name : type.name();
+    std::free(name);
+    auto scope = text.rfind("::");
+    return scope == std::string::npos ? text : text.substr(scope + 2);
+}
+
+const std::string* nonEmptyText(const ve::ValueMap& claims, const std::string& key) {
+    auto it = claims.find(key);
+    if (it == claims.end() || !it->second.isString() || it->second.asString().empty()) {
+        return nullptr;
+    }
+    return &it->second.asString();
+}
+
+}  // namespace
+
+ve::ValueMap claimsOrFromToken(const std::optional<ve::ValueMap>& claims,
+                               const std::optional<std::string>& token) {
+    if (claims) {
+        return *claims;
+    }
+    if (!token) {
+        return {};
+    }
+    std::vector<std::string> parts = splitAtDots(*token);
+    if (parts.size() != 3) {
+        return {};
+    }
+    std::optional<std::string> payload = decodeBase64Url(parts[1]);
+    if (!payload) {
+        return {};
+    }
+    nlohmann::json json;
+    try {
+        // The parser rejects text that is not UTF-8.
+        json = nlohmann::json::parse(*payload);
+    } catch (const nlohmann::json::exception&) {
+        return {};
+    }
+    if (!json.is_object()) {
+        return {};
+    }
+    ve::Value value = valueFromJson(json);
+    return value.asMap();
+}
+
+ve::ValueMap claimsOfResult(const firebase::IdTokenResult& result) {
+    std::optional<ve::ValueMap> claims;
+    if (!result.claims.empty()) {
+        claims = result.claims;
+    }
+    std::optional<std::string> token;
+    if (!result.token.empty()) {
+        token = result.token;
+    }
+    return claimsOrFromToken(claims, token);
+}
+
+std::string discordIdFromUid(const std::string& uid) {
+    static constexpr std::string_view kPrefix = "discord_";
+    if (uid.compare(0, kPrefix.size(), kPrefix) == 0) {
+        return uid.substr(kPrefix.size());
+    }
+    return {};
+}
+
+bool hasDiscordClaim(const ve::ValueMap& claims) {
+    return nonEmptyText(claims, "discordId") != nullptr;
+}
+
+AuthUserPtr mapClaimsToUser(const ve::ValueMap& claims,
+                            const std::optional<std::string>& displayName, const std::string& uid) {
+    auto user = std::make_shared<AuthUser>();
+    user->uid = uid;
+    const std::string* discordId = nonEmptyText(claims, "discordId");
+    user->discordId = discordId ? *discordId : discordIdFromUid(uid);
+    const std::string* name = nonEmptyText(claims, "discordUsername");
+    user->discordUsername = name ? *name : displayName.value_or("");
+    return user;
+}
+
+std::string describeTokenResult(const firebase::IdTokenResult& result, const ve::ValueMap& claims) {
+    std::string text = "plugin=";
+    text += result.claims.empty() ? "null" : std::to_string(result.claims.size()) + " keys";
+    text += " token=";
+    if (result.token.empty()) {
+        text += "null";
+    } else {
+        text += std::to_string(result.token.size()) + " chars/" +
+                std::to_string(splitAtDots(result.token).size()) + " parts";
+    }
+    text += " keys=[";
+    bool first = true;
+    for (const auto& [key, value] : claims) {
+        (void)value;
+        text += first ? "" : ", ";
+        text += key;
+        first = false;
+    }
+    return text + "]";
+}
+
+std::string describeError(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const firebase::FirebaseAuthException& e) {
+        return "FirebaseAuthException " + e.code();
+    } catch (const std::exception& e) {
+        return typeName(typeid(e));
+    } catch (...) {
+        return "unknown";
+    }
+}
+
+}  // namespace veltrakin::matchmaking

@@ -1,0 +1,25 @@
+// The URL opener over the URL launcher plug-in's channel
+// ("veltrakin/url_launcher", method "open"): yes when the address opened.
+#pragma once
+
+#include <string>
+
+#include "app/matchmaking/auth/url_opener.h"
+#include "ve/channels/messenger.h"
+
+namespace ve {
+
+inline constexpr const char* kUrlLauncherChannel = "veltrakin/url_launcher";
+
+class ChannelUrlOpener : public veltrakin::matchmaking::UrlOpener {
+  public:
+    explicit ChannelUrlOpener(Messenger& messenger) : messenger_(messenger) {}
+    // A failure of the channel (no plug-in, bad arguments) fails the
+    // future; the callers count it as no.
+    Future<bool> open(const std::string& url) override;
+
+  private:
+    Messenger& messenger_;
+};
+
+}  // namespace ve
