@@ -1,0 +1,98 @@
+// The start-up's Firebase step with the real core plug-in: a failure stops
+// the start-up under "zone" and no view is shown.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include "app/platform/firebase/firebase_startup_step.h"
+#include "app/platform/firebase/region_functions.h"
+#include "app/startup/tests/startup_fakes.h"
+#include "veltrakin/firebase/app.h"
+#include "veltrakin/plugins/firebase_auth_plugin.h"
+#include "veltrakin/plugins/firebase_core_plugin.h"
+
+namespace ve::testing {
+namespace {
+
+void ensureQtApplication() {
+    if (QCoreApplication::instance() == nullptr) {
+        static int argc = 1;
+        static char name[] = "firebase-startup-step-test";
+        static char* argv[] = {name, nullptr};
+        new QCoreApplication(argc, argv);
+    }
+}
+
+class FirebaseStartupStepTest : public StartupFixture {
+  protected:
+    void SetUp() override {
+        ensureQtApplication();
+        StartupFixture::SetUp();
+        windowManager.setValue(Value());
+    }
+    void TearDown() override {
+        StartupFixture::TearDown();
+        firebase::FirebaseApp::resetForTesting();
+        fbclient::App::deleteAll();
+        firebase::setFirebaseMessenger(nullptr);
+    }
+
+    // The standard steps with Firebase's before the root view.
+    static std::vector<StartupStep> stepsWithFirebase() {
+        auto steps = standardStartupSteps();
+        steps.insert(steps.end() - 1, firebase::firebaseStartupStep());
+        return steps;
+    }
+
+    void configure(const std::string& apiKey) {
+        ctx->config.firebaseOptions.apiKey = Secret(apiKey);
+        ctx->config.firebaseOptions.appId = "1:123456789012:web:0a1b2c3d4e5f";
+        ctx->config.firebaseOptions.messagingSenderId = "123456789012";
+        ctx->config.firebaseOptions.projectId = "demo-veltrakin";
+        ctx->config.firebaseOptions.authDomain = "demo-veltrakin.firebaseapp.com";
+        ctx->config.firebaseOptions.storageBucket = "demo-veltrakin.appspot.com";
+    }
+
+    veltrakin::plugins::FirebaseCorePlugin core{messenger};
+    veltrakin::plugins::FirebaseAuthPlugin auth{messenger};
+};
+
+TEST_F(FirebaseStartupStepTest, AFailedInitialisationStopsTheStartupUnderZoneWithNoView) {
+    configure("");  // the plug-in refuses options without an API key
+    ::testing::internal::CaptureStdout();
+    Future<StartupOutcome> outcome = main(ctx, stepsWithFirebase());
+    ASSERT_TRUE(loop.runUntil([&] { return outcome.isReady(); }));
+    std::string out = ::testing::internal::GetCapturedStdout();
+
+    EXPECT_EQ(outcome.value(), StartupOutcome::stopped);
+    EXPECT_FALSE(toolkit.root.has_value()) << "no view";
+    EXPECT_FALSE(firebase::FirebaseApp::exists());
+    const std::string reason =
+        "[core/invalid-argument] Firebase options need an API key, an app id and a project id.";
+    EXPECT_EQ(logText(), startLine() + line("error:zone", reason));
+    EXPECT_EQ(out.rfind("[zone] uncaught error: " + reason, 0), 0u) << out;
+}
+
+TEST_F(FirebaseStartupStepTest, ASuccessfulInitialisationCreatesTheDefaultAppAndGoesOn) {
+    configure("AIzaTestKeyTestKeyTestKeyTestKeyTestKe");
+    Future<StartupOutcome> outcome = main(ctx, stepsWithFirebase());
+    ASSERT_TRUE(loop.runUntil([&] { return outcome.isReady(); }));
+    EXPECT_EQ(outcome.value(), StartupOutcome::running);
+    EXPECT_EQ(toolkit.root, kEmptyRootColor);
+    EXPECT_EQ(logText(), startLine()) << "the API key is never written";
+
+    auto app = firebase::FirebaseApp::instance();
+    EXPECT_EQ(app.name(), "[DEFAULT]");
+    EXPECT_EQ(app.options().projectId, "demo-veltrakin");
+    ASSERT_NE(fbclient::App::find("[DEFAULT]"), nullptr);
+
+    // One Cloud Functions client per app and region, kept under "[DEFAULT]_europe-west1".
+    firebase::FirebaseFunctions& functions = firebase::regionFunctions();
+    EXPECT_TRUE(firebase::hasFunctionsClient("[DEFAULT]_europe-west1"));
+    EXPECT_EQ(&functions, &firebase::regionFunctions());
+    EXPECT_EQ(functions.region(), "europe-west1");
+    EXPECT_EQ(functions.app().name(), "[DEFAULT]");
+}
+
+}  // namespace
+}  // namespace ve::testing
