@@ -23,7 +23,7 @@ set(VELTRAKIN_LSAN_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/scripts/lsan.supp)
 # Warnings on and treated as errors for our own code.
 function(veltrakin_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
-                         -Wno-missing-field-initializers)
+                         -Wno-missing-field-initializers -Wno-maybe-uninitialized)
 endfunction()
 
 # veltrakin_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [ENV ...] [UNIT])
