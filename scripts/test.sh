@@ -18,7 +18,9 @@ ctest --test-dir build/main --output-on-failure -j"$jobs" || status=1
 echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRAKIN_SANITIZE=ON \
   -DVELTRAKIN_UNIT_TESTS_ONLY=ON >/dev/null
-cmake --build build/asan -j"$jobs"
+# Only the unit test programs (and what they depend on) are built here.
+mapfile -t units < <(ctest --test-dir build/asan -N -L unit | sed -n 's/^ *Test *#[0-9]*: //p')
+cmake --build build/asan -j"$jobs" --target "${units[@]}"
 ctest --test-dir build/asan --output-on-failure -j"$jobs" -L unit || status=1
 
 if [[ -x "$here/scripts/test-windows.sh" ]]; then
