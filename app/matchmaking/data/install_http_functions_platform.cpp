@@ -1,0 +1,91 @@
+#include "app/matchmaking/data/install_http_functions_platform.h"
+
+#include <QCoreApplication>
+#include <QNetworkAccessManager>
+
+#include "app/platform/firebase/firebase_auth.h"
+#include "ve/channels/messenger.h"
+
+namespace veltrakin::matchmaking {
+namespace {
+
+// The HTTP client lives as long as the process-wide transport, which may
+// outlast the Qt application at exit: it is then left to the process's end.
+std::shared_ptr<QNetworkAccessManager> newClient() {
+    return std::shared_ptr<QNetworkAccessManager>(new QNetworkAccessManager(),
+                                                  [](QNetworkAccessManager* client) {
+                                                      if (QCoreApplication::instance() != nullptr) {
+                                                          client->deleteLater();
+                                                      }
+                                                  });
+}
+
+class AdaptedCallable : public firebase::HttpsCallablePlatform {
+  public:
+    AdaptedCallable(std::shared_ptr<HttpFunctionsPlatform> transport, std::string name,
+                    CallableOptions options)
+        : callable_(transport->httpsCallable(name, options)) {}
+    ve::Future<ve::Value> call(ve::Value data) override { return callable_.call(std::move(data)); }
+
+  private:
+    HttpCallable callable_;
+};
+
+}  // namespace
+
+ve::Future<std::optional<std::string>> signedInUserIdToken(std::string appName) {
+    auto user =
+        firebase::FirebaseAuth::instanceFor(firebase::FirebaseApp::instance(appName)).currentUser();
+    if (!user) {
+        co_return std::nullopt;
+    }
+    std::optional<std::string> token;
+    try {
+        token = co_await user->getIdToken(false);
+    } catch (const firebase::FirebaseException&) {
+        // No token: the request goes out without "Authorization" and the
+        // back end's reply decides.
+    } catch (const ve::NotImplementedError&) {
+        // No Authentication plug-in answers: the same.
+    }
+    co_return token;
+}
+
+HttpFunctionsPlatformAdapter::HttpFunctionsPlatformAdapter(
+    std::optional<firebase::FirebaseApp> app, std::string region,
+    std::optional<std::string> emulatorHost, std::shared_ptr<QNetworkAccessManager> client)
+    : app_(std::move(app)),
+      region_(std::move(region)),
+      emulatorHost_(std::move(emulatorHost)),
+      client_(client ? std::move(client) : newClient()) {}
+
+std::shared_ptr<firebase::FunctionsPlatform> HttpFunctionsPlatformAdapter::delegateFor(
+    const firebase::FirebaseApp& app, const std::string& region) {
+    return std::make_shared<HttpFunctionsPlatformAdapter>(app, region, emulatorHost_, client_);
+}
+
+std::shared_ptr<firebase::HttpsCallablePlatform> HttpFunctionsPlatformAdapter::httpsCallable(
+    const std::string& name, const firebase::HttpsCallableOptions& options) {
+    CallableOptions own{options.timeout, options.limitedUseAppCheckToken};
+    return std::make_shared<AdaptedCallable>(transport(), name, own);
+}
+
+std::shared_ptr<HttpFunctionsPlatform> HttpFunctionsPlatformAdapter::transport() {
+    if (!transport_) {
+        // The app is read when the first callable is made, not before
+        // Firebase is initialised.
+        firebase::FirebaseApp app = app_ ? *app_ : firebase::FirebaseApp::instance();
+        std::string appName = app.name();
+        HttpFunctionsPlatform::Settings settings{app.options().projectId, region_, emulatorHost_};
+        transport_ = std::make_shared<HttpFunctionsPlatform>(
+            std::move(settings), [appName] { return signedInUserIdToken(appName); }, client_);
+    }
+    return transport_;
+}
+
+void installHttpFunctionsPlatform(std::optional<std::string> emulatorHost) {
+    firebase::FunctionsPlatform::setInstance(std::make_shared<HttpFunctionsPlatformAdapter>(
+        std::nullopt, "us-central1", std::move(emulatorHost)));
+}
+
+}  // namespace veltrakin::matchmaking

@@ -1,0 +1,52 @@
+// Makes the HTTPS callable client the process-wide transport of the
+// application's Cloud Functions client: from then on every callable goes
+// over it. Each client instance gets a transport for its app's project and
+// its region, carrying the ID token of that app's signed-in user.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/matchmaking/data/http_functions_platform.h"
+#include "app/platform/firebase/cloud_functions.h"
+
+namespace veltrakin::matchmaking {
+
+// The signed-in user's ID token of the app as the Authentication client has
+// it cached (no forced refresh); none when signed out or when getting it
+// fails, so the call goes out without the header.
+ve::Future<std::optional<std::string>> signedInUserIdToken(std::string appName);
+
+// The Cloud Functions transport over HTTPS. Without an app it stands for the
+// default one.
+class HttpFunctionsPlatformAdapter : public firebase::FunctionsPlatform {
+  public:
+    // emulatorHost: "h:p" of the local back end's functions, when they are
+    // served there.
+    HttpFunctionsPlatformAdapter(std::optional<firebase::FirebaseApp> app, std::string region,
+                                 std::optional<std::string> emulatorHost,
+                                 std::shared_ptr<QNetworkAccessManager> client = nullptr);
+
+    std::shared_ptr<firebase::FunctionsPlatform> delegateFor(const firebase::FirebaseApp& app,
+                                                             const std::string& region) override;
+    std::shared_ptr<firebase::HttpsCallablePlatform> httpsCallable(
+        const std::string& name, const firebase::HttpsCallableOptions& options) override;
+
+    const std::string& region() const { return region_; }
+
+  private:
+    std::shared_ptr<HttpFunctionsPlatform> transport();
+
+    std::optional<firebase::FirebaseApp> app_;
+    std::string region_;
+    std::optional<std::string> emulatorHost_;
+    std::shared_ptr<QNetworkAccessManager> client_;
+    std::shared_ptr<HttpFunctionsPlatform> transport_;
+};
+
+// Builds the transport with every default (the default app, the region
+// "us-central1", a new HTTP client) and installs it.
+void installHttpFunctionsPlatform(std::optional<std::string> emulatorHost);
+
+}  // namespace veltrakin::matchmaking

@@ -1,0 +1,29 @@
+// The beacons on the back end: the live list of recruiting beacons, raising
+// one, closing one's own and reporting someone else's.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "app/matchmaking/models/listing.h"
+#include "app/matchmaking/models/new_listing.h"
+#include "ve/async/future.h"
+#include "ve/async/stream.h"
+
+namespace veltrakin::matchmaking {
+
+class ListingRepository {
+  public:
+    virtual ~ListingRepository() = default;
+
+    // Every recruiting beacon, one list per snapshot. A document that cannot
+    // be read turns its snapshot into an error event; later snapshots still
+    // arrive.
+    virtual ve::Stream<std::vector<Listing>> watchOpenListings() = 0;
+    // The new beacon's id.
+    virtual ve::Future<std::string> createListing(NewListing listing) = 0;
+    virtual ve::Future<void> closeListing(std::string listingId) = 0;
+    virtual ve::Future<void> reportListing(std::string listingId) = 0;
+};
+
+}  // namespace veltrakin::matchmaking

@@ -1,0 +1,250 @@
+#include "app/matchmaking/matchmaking_state.h"
+
+#include <cstdio>
+
+#include "app/matchmaking/state_error.h"
+#include "ve/async/error_route.h"
+#include "ve/async/scheduler.h"
+
+namespace veltrakin::matchmaking {
+namespace {
+
+Instant loopNow() {
+    return instantFromMillis(ve::nowMillis());
+}
+
+// Waits for the old subscription to let go, subscribes anew (through the
+// callback), then lets the board's spinner stay a moment.
+ve::Future<void> refreshListings(ve::Future<void> cancelled, std::function<void()> resubscribe) {
+    co_await cancelled;
+    resubscribe();
+    co_await ve::delay(MatchmakingState::kRefreshSettle);
+}
+
+}  // namespace
+
+std::string streamErrorLine(std::exception_ptr error) {
+    return "MatchmakingState stream error: " + ve::describeError(error);
+}
+
+MatchmakingState::MatchmakingState(std::shared_ptr<AuthService> auth,
+                                   std::shared_ptr<MatchRepository> matches,
+                                   std::shared_ptr<ListingRepository> listings)
+    : auth_(std::move(auth)),
+      listingRepository_(std::move(listings)),
+      matchRepository_(std::move(matches)) {
+    authSub_ = auth_->authState().listen([this](const AuthUserPtr& value) { onAuthValue(value); },
+                                         [this](std::exception_ptr error) {
+                                             authResolved_ = true;
+                                             reportStreamError(error);
+                                             notify();
+                                         });
+    subscribeListings();
+}
+
+MatchmakingState::~MatchmakingState() {
+    dispose();
+}
+
+void MatchmakingState::onAuthValue(const AuthUserPtr& value) {
+    user_ = value;
+    authResolved_ = true;
+    rewireMatchStreams(value ? std::optional<std::string>(value->uid) : std::nullopt);
+    notify();
+}
+
+void MatchmakingState::subscribeListings() {
+    // Two refreshes in flight must not leave two live subscriptions.
+    listingsSub_.cancel().ignore();
+    listingsSub_ = listingRepository_->watchOpenListings().listen(
+        [this](const std::vector<Listing>& list) {
+            listings_ = list;
+            listingsLoaded_ = true;
+            listingsError_ = nullptr;
+            notify();
+        },
+        [this](std::exception_ptr error) {
+            listingsError_ = error;
+            listingsLoaded_ = true;
+            reportStreamError(error);
+            notify();
+        });
+}
+
+void MatchmakingState::rewireMatchStreams(std::optional<std::string> uid) {
+    if (wired_ && uid == wiredUid_) {
+        return;
+    }
+    wired_ = true;
+    wiredUid_ = uid;
+    if (matchesSub_) {
+        matchesSub_->cancel().ignore();
+        matchesSub_.reset();
+    }
+    if (requestsSub_) {
+        requestsSub_->cancel().ignore();
+        requestsSub_.reset();
+    }
+    myMatches_.clear();
+    requestsForMe_.clear();
+    if (!uid) {
+        return;
+    }
+    matchesLoaded_ = false;
+    requestsLoaded_ = false;
+    matchesSub_ = matchRepository_->watchMyMatches(*uid).listen(
+        [this](const std::vector<Match>& list) {
+            myMatches_ = list;
+            matchesLoaded_ = true;
+            notify();
+        },
+        reportStreamError);
+    requestsSub_ = matchRepository_->watchRequestsForMe(*uid).listen(
+        [this](const std::vector<MatchRequest>& list) {
+            requestsForMe_ = list;
+            requestsLoaded_ = true;
+            notify();
+        },
+        reportStreamError);
+}
+
+void MatchmakingState::notify() {
+    if (!disposed_) {
+        notifyListeners();
+    }
+}
+
+void MatchmakingState::reportStreamError(std::exception_ptr error) {
+    // The debug output only; the diagnostic log holds no stream errors.
+    const std::string line = streamErrorLine(error) + "\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
+}
+
+std::vector<Listing> MatchmakingState::visible() const {
+    return matchListings(listings_, filter_, loopNow());
+}
+
+std::vector<Listing> MatchmakingState::visibleAllActivities() const {
+    ListingFilter all = filter_;
+    all.activity.reset();
+    return matchListings(listings_, all, loopNow());
+}
+
+std::vector<Listing> MatchmakingState::mine() const {
+    std::vector<Listing> out;
+    if (!user_) {
+        return out;
+    }
+    for (const Listing& listing : listings_) {
+        if (listing.posterUid == user_->uid) {
+            out.push_back(listing);
+        }
+    }
+    return out;
+}
+
+int MatchmakingState::activeBeaconCount() const {
+    if (!user_) {
+        return 0;
+    }
+    int count = static_cast<int>(mine().size());
+    for (const Match& match : myMatches_) {
+        if (match.posterUid == user_->uid && match.status == "open" && match.isInSession()) {
+            ++count;
+        }
+    }
+    return count;
+}
+
+void MatchmakingState::requireSignedIn(const char* word) const {
+    if (!user_) {
+        throw StateError(std::string("Sign in required to ") + word + ".");
+    }
+}
+
+ve::Future<std::string> MatchmakingState::post(NewListing listing) {
+    requireSignedIn("post");
+    return listingRepository_->createListing(std::move(listing));
+}
+
+ve::Future<void> MatchmakingState::report(std::string listingId) {
+    requireSignedIn("report");
+    return listingRepository_->reportListing(std::move(listingId));
+}
+
+ve::Future<void> MatchmakingState::close(std::string listingId) {
+    return listingRepository_->closeListing(std::move(listingId));
+}
+
+ve::Future<JoinResult> MatchmakingState::joinMatch(std::string listingId) {
+    requireSignedIn("join a match");
+    return matchRepository_->joinMatch(std::move(listingId));
+}
+
+ve::Future<void> MatchmakingState::leaveMatch(std::string matchId) {
+    requireSignedIn("leave a match");
+    return matchRepository_->leaveMatch(std::move(matchId));
+}
+
+ve::Future<void> MatchmakingState::approveMatch(std::string requestId) {
+    requireSignedIn("approve a request");
+    return matchRepository_->approveMatch(std::move(requestId));
+}
+
+ve::Future<void> MatchmakingState::denyMatch(std::string requestId) {
+    requireSignedIn("deny a request");
+    return matchRepository_->denyMatch(std::move(requestId));
+}
+
+ve::Future<void> MatchmakingState::freeAbsentSeats(std::string matchId) {
+    requireSignedIn("free absent seats");
+    return matchRepository_->freeAbsentSeats(std::move(matchId));
+}
+
+ve::Future<void> MatchmakingState::relistMatch(std::string listingId) {
+    requireSignedIn("relist a session");
+    return matchRepository_->relistMatch(std::move(listingId));
+}
+
+void MatchmakingState::setFilter(ListingFilter filter) {
+    filter_ = std::move(filter);
+    notify();
+}
+
+ve::Future<void> MatchmakingState::refresh() {
+    std::weak_ptr<bool> alive = alive_;
+    return refreshListings(listingsSub_.cancel(), [this, alive] {
+        if (auto still = alive.lock(); still && *still) {
+            subscribeListings();
+        }
+    });
+}
+
+void MatchmakingState::retryListings() {
+    listingsSub_.cancel().ignore();
+    listingsError_ = nullptr;
+    listingsLoaded_ = false;
+    notify();
+    subscribeListings();
+}
+
+void MatchmakingState::dispose() {
+    if (disposed_) {
+        return;
+    }
+    disposed_ = true;
+    *alive_ = false;
+    authSub_.cancel().ignore();
+    listingsSub_.cancel().ignore();
+    if (matchesSub_) {
+        matchesSub_->cancel().ignore();
+        matchesSub_.reset();
+    }
+    if (requestsSub_) {
+        requestsSub_->cancel().ignore();
+        requestsSub_.reset();
+    }
+}
+
+}  // namespace veltrakin::matchmaking

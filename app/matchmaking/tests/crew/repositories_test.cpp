@@ -1,0 +1,252 @@
+// The two repositories against the local back end, through the
+// application's Firebase clients and the host's plug-ins: the live queries
+// and their records, the callables, and the direct writes with the failures
+// they swallow.
+// g++ 12 reports a false maybe-uninitialized inside std::variant of the
+// stream events of record lists.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <optional>
+
+#include "app/matchmaking/data/callable_exception.h"
+#include "app/matchmaking/data/firestore_listing_repository.h"
+#include "app/matchmaking/data/functions_match_repository.h"
+#include "app/matchmaking/models/record_error.h"
+#include "app/matchmaking/state_error.h"
+#include "app/platform/firebase/region_functions.h"
+#include "crew_backend.h"
+#include "ve/async/error_route.h"
+
+namespace veltrakin::matchmaking {
+namespace {
+
+namespace bt = veltrakin::testing;
+using testing::CrewBackend;
+
+std::string uniqueId(const std::string& stem) {
+    static std::atomic<int> next{1};
+    return stem + "-" + std::to_string(::getpid()) + "-" + std::to_string(next++);
+}
+
+// What one watch delivered so far.
+template <typename T>
+struct Recorder {
+    std::vector<std::vector<T>> lists;
+    std::vector<std::exception_ptr> errors;
+    ve::Subscription sub;
+
+    void listen(ve::Stream<std::vector<T>> stream) {
+        sub = stream.listen([this](const std::vector<T>& l) { lists.push_back(l); },
+                            [this](std::exception_ptr e) { errors.push_back(e); });
+    }
+    static const T* find(const std::vector<T>& list, const std::string& id) {
+        for (const auto& item : list) {
+            if (item.id == id) {
+                return &item;
+            }
+        }
+        return nullptr;
+    }
+    const T* latest(const std::string& id) const {
+        return lists.empty() ? nullptr : find(lists.back(), id);
+    }
+};
+
+class RepositoriesTest : public ::testing::Test {
+  protected:
+    RepositoriesTest()
+        : crew(CrewBackend::get()),
+          listings(firebase::FirebaseFirestore::instance(), firebase::regionFunctions(),
+                   firebase::FirebaseAuth::instance()),
+          matches(firebase::FirebaseFirestore::instance(), firebase::regionFunctions()) {
+        player = crew.newPlayer("poster");
+        crew.signInApp(player);
+    }
+    ~RepositoriesTest() override { crew.signOutApp(); }
+
+    template <typename T>
+    void stop(Recorder<T>& r) {
+        crew.await(r.sub.cancel());
+    }
+    NewListing urgentBeacon() {
+        NewListing l;
+        l.activity = "autre";
+        l.language = "fr/en";
+        l.beaconType = BeaconType::medical;
+        l.headcount = 3;
+        l.note = "Stranded near Yela";
+        return l;
+    }
+
+    CrewBackend& crew;
+    FirestoreListingRepository listings;
+    FunctionsMatchRepository matches;
+    bt::Player player;
+};
+
+// The back end closes a recruiting beacon once it has expired, so the
+// stamp lies ahead (2100-01-01); the truncation is that of 1,700,000,000 s
+// and 999,999,999 ns (the unit test has that one).
+TEST_F(RepositoriesTest, AFirestoreTimeStampReadsAsTruncatedMilliseconds) {
+    std::string id = uniqueId("stamp");
+    Recorder<Listing> open;
+    open.listen(listings.watchOpenListings());
+    crew.put(
+        "listings/" + id,
+        {{"posterUid", "someone"}, {"status", "recruiting"}, {"activity", "cargo"}},
+        {{"expiresAt", {4'102'444'800, 999'999'999}}, {"createdAt", {1'700'000'000, 999'999'999}}});
+    ASSERT_TRUE(crew.pumpUntil([&] { return open.latest(id) != nullptr; }))
+        << crew.loop().pendingTimers() << " timers, "
+        << (bt::getAsOwner(crew.process(), "listings/" + id) ? "doc exists, " : "no doc, ")
+        << open.lists.size() << " lists, " << open.errors.size()
+        << " errors: " << (open.errors.empty() ? "" : ve::describeError(open.errors.back()));
+    EXPECT_EQ(millisOf(open.latest(id)->expiresAt), 4'102'444'800'999);
+    EXPECT_EQ(millisOf(open.latest(id)->createdAt), 1'700'000'000'999);
+    EXPECT_TRUE(open.errors.empty());
+    crew.remove("listings/" + id);
+    stop(open);
+}
+
+TEST_F(RepositoriesTest, MySessionsLeaveOutClosedOnesAndKeepOnesWithoutStatus) {
+    std::string closed = uniqueId("closed"), bare = uniqueId("bare");
+    crew.put("matches/" + closed, {{"posterUid", player.uid},
+                                   {"memberUids", {player.uid}},
+                                   {"status", "closed"},
+                                   {"headcount", 2}});
+    crew.put("matches/" + bare, {{"posterUid", player.uid}, {"memberUids", {player.uid}}});
+    Recorder<Match> mine;
+    mine.listen(matches.watchMyMatches(player.uid));
+    ASSERT_TRUE(crew.pumpUntil([&] { return mine.latest(bare) != nullptr; }));
+    EXPECT_EQ(mine.latest(bare)->status, "open");
+    EXPECT_EQ(mine.latest(closed), nullptr);
+    EXPECT_EQ(mine.lists.back().size(), 1u);
+    stop(mine);
+}
+
+TEST_F(RepositoriesTest, ARaisedBeaconComesBackThroughTheListenersWithItsSession) {
+    Recorder<Listing> open;
+    open.listen(listings.watchOpenListings());
+    Recorder<Match> mine;
+    mine.listen(matches.watchMyMatches(player.uid));
+    std::string id = crew.await(listings.createListing(urgentBeacon()));
+    ASSERT_FALSE(id.empty());
+
+    ASSERT_TRUE(crew.pumpUntil([&] { return open.latest(id) && mine.latest(id); }));
+    const Listing& beacon = *open.latest(id);
+    EXPECT_EQ(beacon.posterUid, player.uid);
+    EXPECT_EQ(beacon.beaconType, BeaconType::medical);
+    EXPECT_EQ(beacon.activity, "autre");
+    EXPECT_EQ(beacon.role, "");
+    EXPECT_EQ(beacon.reward, std::nullopt);
+    EXPECT_EQ(beacon.status, ListingStatus::recruiting);
+    EXPECT_EQ(millisOf(beacon.expiresAt) - millisOf(beacon.createdAt), 3 * 3600 * 1000);
+    EXPECT_EQ(mine.latest(id)->memberUids, std::vector<std::string>{player.uid});
+
+    // Closing it is a direct write; the listener then drops it.
+    crew.await(listings.closeListing(id));
+    ASSERT_TRUE(crew.pumpUntil([&] { return !open.lists.empty() && !open.latest(id); }));
+    stop(open);
+    stop(mine);
+}
+
+TEST_F(RepositoriesTest, ClosingADeletedOrForeignBeaconCompletesAndChangesNothing) {
+    crew.await(listings.closeListing(uniqueId("never-there")));
+
+    std::string foreign = uniqueId("foreign");
+    crew.put("listings/" + foreign, {{"posterUid", "someone-else"}, {"status", "recruiting"}});
+    crew.await(listings.closeListing(foreign));
+    auto doc = bt::getAsOwner(crew.process(), "listings/" + foreign);
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(bt::textOf(*doc, "status"), "recruiting");
+    crew.remove("listings/" + foreign);
+}
+
+TEST_F(RepositoriesTest, AReportIsTheReportersDocumentAndARepeatedOneCompletes) {
+    std::string id = uniqueId("reported");
+    crew.put("listings/" + id, {{"posterUid", "someone-else"}, {"status", "recruiting"}});
+    crew.await(listings.reportListing(id));
+    auto report = bt::getAsOwner(crew.process(), "listings/" + id + "/reports/" + player.uid);
+    ASSERT_TRUE(report);
+    EXPECT_EQ(bt::textOf(*report, "reporterUid"), player.uid);
+    EXPECT_TRUE(report->fields().at("at").has_timestamp_value());
+    crew.await(listings.reportListing(id));
+    auto beacon = bt::getAsOwner(crew.process(), "listings/" + id);
+    ASSERT_TRUE(beacon);
+    EXPECT_EQ(beacon->fields().size(), 2u) << "the beacon itself is left as it is";
+
+    crew.signOutApp();
+    auto refused = crew.failureOf(listings.reportListing(id));
+    try {
+        std::rethrow_exception(refused);
+    } catch (const StateError& e) {
+        EXPECT_STREQ(e.what(), "reportListing requires an authenticated user");
+    }
+    crew.signInApp(player);
+    crew.remove("listings/" + id);
+}
+
+TEST_F(RepositoriesTest, ABadDocumentFailsItsSnapshotAndTheListenerStays) {
+    std::string id = uniqueId("bad");
+    Recorder<Listing> open;
+    open.listen(listings.watchOpenListings());
+    ASSERT_TRUE(crew.pumpUntil([&] { return !open.lists.empty(); }));
+    crew.put("listings/" + id, {{"status", "recruiting"}, {"reward", 5}});
+    ASSERT_TRUE(crew.pumpUntil([&] { return !open.errors.empty(); }));
+    try {
+        std::rethrow_exception(open.errors.back());
+    } catch (const RecordFormatError& e) {
+        EXPECT_EQ(e.field(), "reward");
+    }
+    crew.put("listings/" + id, {{"status", "recruiting"}, {"reward", "500 aUEC"}});
+    ASSERT_TRUE(crew.pumpUntil([&] { return open.latest(id) != nullptr; }));
+    EXPECT_EQ(open.latest(id)->reward, "500 aUEC");
+    crew.remove("listings/" + id);
+    stop(open);
+}
+
+TEST_F(RepositoriesTest, AJoinRequestReachesThePosterAndLeavesOnceApproved) {
+    bt::Player poster = player;
+    nlohmann::json data = {{"activity", "cargo"}, {"role", "Convoi / hauling"},
+                           {"language", "en"},    {"beaconType", "activity"},
+                           {"reward", nullptr},   {"headcount", 3},
+                           {"system", "Stanton"}, {"note", ""},
+                           {"ttlHours", 3},       {"requiresApproval", true}};
+    std::string id = bt::call(crew.process(), "createListing", data, poster)["id"];
+
+    bt::Player joiner = crew.newPlayer("joiner");
+    crew.signOutApp();
+    crew.signInApp(joiner);
+    JoinResult asked = crew.await(matches.joinMatch(id));
+    EXPECT_EQ(asked.outcome, JoinOutcome::requestSent);
+    EXPECT_EQ(asked.voiceChannelId, std::nullopt);
+
+    crew.signOutApp();
+    crew.signInApp(poster);
+    Recorder<MatchRequest> requests;
+    requests.listen(matches.watchRequestsForMe(poster.uid));
+    ASSERT_TRUE(
+        crew.pumpUntil([&] { return !requests.lists.empty() && !requests.lists.back().empty(); }));
+    const MatchRequest request = requests.lists.back()[0];
+    EXPECT_EQ(request.listingId, id);
+    EXPECT_EQ(request.requesterUid, joiner.uid);
+    EXPECT_FALSE(request.requesterUsername.empty());
+    EXPECT_EQ(request.status, MatchRequestStatus::pending);
+
+    crew.await(matches.approveMatch(request.id));
+    ASSERT_TRUE(crew.pumpUntil([&] { return requests.lists.back().empty(); }));
+    stop(requests);
+
+    // A second approval is refused by the back end, unchanged.
+    auto again = crew.failureOf(matches.approveMatch(request.id));
+    try {
+        std::rethrow_exception(again);
+    } catch (const CallableException& e) {
+        EXPECT_EQ(e.code(), "failed-precondition");
+    }
+}
+
+}  // namespace
+}  // namespace veltrakin::matchmaking
