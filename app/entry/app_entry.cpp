@@ -2,11 +2,16 @@
 // loop: the plug-in registrant, then the application's main.
 #include <memory>
 
+#include <algorithm>
+
 #include "app/config/app_config.h"
+#include "app/matchmaking/crew_startup_steps.h"
 #include "app/platform/engine_toolkit.h"
 #include "app/platform/environment.h"
 #include "app/platform/file_asset_source.h"
+#include "app/platform/firebase/firebase_startup_step.h"
 #include "app/platform/qt_system_info.h"
+#include "app/root/orvelle_app.h"
 #include "app/root/view_startup_steps.h"
 #include "app/startup/app_main.h"
 #include "app/startup/plugin_registrant.h"
@@ -21,11 +26,48 @@ struct Running {
     std::unique_ptr<ve::QtSystemInfo> system;
     std::shared_ptr<ve::StartupContext> context;
     std::shared_ptr<ve::ViewServices> views;
+    std::shared_ptr<veltrakin::matchmaking::CrewServices> crew;
 };
 
 Running& running() {
     static Running* r = new Running();  // never destroyed: services live until the process ends
     return *r;
+}
+
+// Firebase (10) and the callable client (11) before the ads hook (12); the
+// identity service, the repositories and the matchmaking state (14 to 17)
+// right after it.
+void insertCrewSteps(std::vector<ve::StartupStep>& steps,
+                     std::shared_ptr<veltrakin::matchmaking::CrewServices> crew) {
+    auto named = [&steps](const std::string& name) {
+        return std::find_if(steps.begin(), steps.end(),
+                            [&name](const ve::StartupStep& s) { return s.name == name; });
+    };
+    if (named("firebase") == steps.end()) {
+        steps.insert(named("ads bootstrap"), firebase::firebaseStartupStep());
+    }
+    steps.insert(named("firebase") + 1, veltrakin::matchmaking::callableClientStep());
+    auto services = veltrakin::matchmaking::crewServiceSteps(std::move(crew));
+    steps.insert(named("ads bootstrap") + 1, services.begin(), services.end());
+}
+
+ve::Future<ve::StepOutcome> runRootHoldingState(
+    ve::StartupStep root, std::shared_ptr<ve::ViewServices> views,
+    std::shared_ptr<veltrakin::matchmaking::CrewServices> crew, ve::StartupContext* ctx) {
+    ve::StepOutcome outcome = co_await root.run(*ctx);
+    if (views->root != nullptr) {
+        views->root->setMatchmakingState(crew->state);
+    }
+    co_return outcome;
+}
+
+// The root view holds the matchmaking state for the run.
+void holdCrewStateInRoot(ve::StartupStep& root, std::shared_ptr<ve::ViewServices> views,
+                         std::shared_ptr<veltrakin::matchmaking::CrewServices> crew) {
+    ve::StartupStep inner = root;
+    root.run = [inner, views, crew](ve::StartupContext& ctx) {
+        return runRootHoldingState(inner, views, crew, &ctx);
+    };
 }
 
 }  // namespace
@@ -50,6 +92,7 @@ extern "C" __attribute__((visibility("default"))) void VeltrakinAppMain(ve::AppH
         ctx->system = r.system.get();
         r.context = ctx;
         r.views = std::make_shared<ve::ViewServices>();
+        r.crew = std::make_shared<veltrakin::matchmaking::CrewServices>();
 
         auto steps = ve::standardStartupSteps();
         // The empty root gives way to the application's root view.
@@ -58,6 +101,8 @@ extern "C" __attribute__((visibility("default"))) void VeltrakinAppMain(ve::AppH
                       [host](QQuickItem* root) { host->setRootItem(root); }});
         steps.insert(steps.end() - 1, {ve::adsBootstrapStep(), ve::localeLoadStep(r.views),
                                        ve::themeLoadStep(r.views)});
+        insertCrewSteps(steps, r.crew);
+        holdCrewStateInRoot(steps.back(), r.views, r.crew);
         ve::main(ctx, std::move(steps)).ignore();
     } catch (...) {
         ve::reportUncaughtError(std::current_exception(), ve::kZoneTag);

@@ -14,6 +14,10 @@
 
 #include "ve/async/change_notifier.h"
 
+namespace veltrakin::matchmaking {
+class MatchmakingState;
+}
+
 class QQmlContext;
 class QQmlEngine;
 class QQuickItem;
@@ -52,6 +56,14 @@ class OrvelleApp : public QObject {
     LocaleScope& localeScope() { return *scope_; }
     AppShellModel& shell() { return *shell_; }
 
+    // The crew state every crew view listens to; held for the run.
+    void setMatchmakingState(std::shared_ptr<veltrakin::matchmaking::MatchmakingState> state) {
+        matchmaking_ = std::move(state);
+    }
+    veltrakin::matchmaking::MatchmakingState* matchmakingState() const {
+        return matchmaking_.get();
+    }
+
   private:
     void resolveLanguage();
     void followWindow(QQuickItem* root);
@@ -67,6 +79,7 @@ class OrvelleApp : public QObject {
     QQmlContext* context_;
     ChangeNotifier::ListenerId localeListener_ = 0;
     ChangeNotifier::ListenerId themeListener_ = 0;
+    std::shared_ptr<veltrakin::matchmaking::MatchmakingState> matchmaking_;
 };
 
 }  // namespace ve

@@ -1,0 +1,61 @@
+#include "app/matchmaking/crew_startup_steps.h"
+
+#include <stdexcept>
+
+#include "app/matchmaking/auth/discord_auth_service.h"
+#include "app/matchmaking/data/firestore_listing_repository.h"
+#include "app/matchmaking/data/functions_match_repository.h"
+#include "app/matchmaking/data/install_http_functions_platform.h"
+#include "app/platform/firebase/region_functions.h"
+#include "app/platform/url_launcher.h"
+
+namespace veltrakin::matchmaking {
+namespace {
+
+ve::Future<ve::StepOutcome> next() {
+    return ve::makeReadyFuture(ve::StepOutcome::next);
+}
+
+}  // namespace
+
+ve::StartupStep callableClientStep() {
+    return {"callable client", "", [](ve::StartupContext& ctx) {
+                installHttpFunctionsPlatform(ctx.config.emulators.functions);
+                return next();
+            }};
+}
+
+std::vector<ve::StartupStep> crewServiceSteps(std::shared_ptr<CrewServices> services) {
+    return {
+        {"identity service", "",
+         [services](ve::StartupContext& ctx) {
+             if (ctx.messenger == nullptr) {
+                 throw std::logic_error("The start-up has no messenger for the URL opener.");
+             }
+             services->urlOpener = std::make_shared<ve::ChannelUrlOpener>(*ctx.messenger);
+             services->auth = buildDiscordAuthService(ctx.config, services->urlOpener);
+             return next();
+         }},
+        {"listing repository", "",
+         [services](ve::StartupContext&) {
+             services->listings = std::make_shared<FirestoreListingRepository>(
+                 firebase::FirebaseFirestore::instance(), firebase::regionFunctions(),
+                 firebase::FirebaseAuth::instance());
+             return next();
+         }},
+        {"match repository", "",
+         [services](ve::StartupContext&) {
+             services->matches = std::make_shared<FunctionsMatchRepository>(
+                 firebase::FirebaseFirestore::instance(), firebase::regionFunctions());
+             return next();
+         }},
+        {"matchmaking state", "",
+         [services](ve::StartupContext&) {
+             services->state = std::make_shared<MatchmakingState>(services->auth, services->matches,
+                                                                  services->listings);
+             return next();
+         }},
+    };
+}
+
+}  // namespace veltrakin::matchmaking
