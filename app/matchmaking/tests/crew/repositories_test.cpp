@@ -207,6 +207,19 @@ TEST_F(RepositoriesTest, ABadDocumentFailsItsSnapshotAndTheListenerStays) {
     stop(open);
 }
 
+// Signed out, a callable goes without a token and the back end's refusal
+// arrives unchanged.
+TEST_F(RepositoriesTest, SignedOutCallablesGoWithoutATokenAndFailUnauthenticated) {
+    crew.signOutApp();
+    auto refused = crew.failureOf(matches.joinMatch("any-beacon"));
+    try {
+        std::rethrow_exception(refused);
+    } catch (const CallableException& e) {
+        EXPECT_EQ(e.code(), "unauthenticated");
+    }
+    crew.signInApp(player);
+}
+
 TEST_F(RepositoriesTest, AJoinRequestReachesThePosterAndLeavesOnceApproved) {
     bt::Player poster = player;
     nlohmann::json data = {{"activity", "cargo"}, {"role", "Convoi / hauling"},
