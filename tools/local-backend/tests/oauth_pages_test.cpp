@@ -83,6 +83,40 @@ TEST_F(OAuthPages, DiscordCallbackRefusesForeignReusedAndStaleTickets) {
     EXPECT_FALSE(claimsOf(attacker.idToken).contains("discordId"));
 }
 
+// The scope as browsers send it: a form query's space may come as "+" (the
+// program's encoding) or "%20"; a literal plus sign is no separator.
+TEST_F(OAuthPages, DiscordScopeSeparatorsAndTheCallbackOfARefusal) {
+    struct Case {
+        const char* scope;  // as it appears in the query
+        bool approved;
+    };
+    const std::vector<Case> cases{{"identify+guilds.join", true},
+                                  {"identify%20guilds.join", true},
+                                  {"guilds.join+identify", true},
+                                  {"identify%2Bguilds.join", false},
+                                  {"guilds.join", false}};
+    const std::string redirect =
+        formEncode({{"redirect_uri", backend->callableUrl("discordCallback")}});
+    for (const auto& c : cases) {
+        Player p = signUp(*backend, "scope-" + std::to_string(&c - cases.data()) + "@example.com");
+        std::string state = stateWith(ticketFor(p));
+        auto page = httpGet(
+            backend->pages(),
+            "/api/oauth2/authorize?client_id=42&response_type=code&scope=" + std::string(c.scope) +
+                "&" + redirect + "&" + formEncode({{"state", state}}));
+        ASSERT_EQ(page.status, 302) << c.scope;
+        auto q = queryOf(page.location);
+        EXPECT_EQ(q["state"], state) << c.scope;
+        EXPECT_EQ(q.count("error") == 0, c.approved) << c.scope << ": " << page.location;
+        auto back = httpGet(backend->functions(), pathOf(page.location));
+        // A refusal still lands on a page for the player, but sets nothing.
+        EXPECT_EQ(back.status, 200) << c.scope;
+        EXPECT_EQ(back.body.find("Discord linked") != std::string::npos, c.approved) << back.body;
+        refresh(*backend, p);
+        EXPECT_EQ(claimsOf(p.idToken).contains("discordId"), c.approved) << c.scope;
+    }
+}
+
 TEST_F(OAuthPages, DiscordPageRefusesAForeignRedirect) {
     auto r = httpGet(backend->pages(), "/api/oauth2/authorize?" +
                                            formEncode({{"client_id", "42"},

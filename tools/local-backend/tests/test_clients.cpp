@@ -82,6 +82,9 @@ HttpReply httpPost(const std::string& hostPort, const std::string& path, const s
 
 HttpReply httpGet(const std::string& hostPort, const std::string& pathAndQuery) {
     auto client = clientFor(hostPort);
+    // Sent as a browser sends an address it is given: httplib's own encoding
+    // would turn a form query's "+" (a space) into "%2B" (a plus sign).
+    client.set_url_encode(false);
     return replyOf(client.Get(pathAndQuery.c_str()));
 }
 
@@ -197,6 +200,7 @@ void linkDiscord(BackendProcess& b, Player& p) {
     ASSERT_EQ(page.status, 302) << page.body;
     auto back = httpGet(b.functions(), pathOf(page.location));
     ASSERT_EQ(back.status, 200) << back.body;
+    ASSERT_NE(back.body.find("Discord linked"), std::string::npos) << back.body;
     refresh(b, p);
 }
 

@@ -33,6 +33,7 @@ struct HttpReply {
 HttpReply httpPost(const std::string& hostPort, const std::string& path, const std::string& body,
                    const std::string& contentType = "application/json",
                    const std::string& bearer = "");
+// GET of an already encoded path and query, sent unchanged.
 HttpReply httpGet(const std::string& hostPort, const std::string& pathAndQuery);
 std::string formEncode(const std::vector<std::pair<std::string, std::string>>& fields);
 // Splits a URL's query into its parameters.

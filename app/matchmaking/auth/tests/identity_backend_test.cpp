@@ -153,6 +153,9 @@ class IdentityBackendTest : public ::testing::Test {
         ASSERT_EQ(page.status, 302) << page.body;
         bt::HttpReply callback = bt::httpGet(b.process->functions(), bt::pathOf(page.location));
         ASSERT_EQ(callback.status, 200) << callback.body;
+        // A refused authorisation lands on a 200 page too: only this text
+        // says the claims were set.
+        ASSERT_NE(callback.body.find("Discord linked"), std::string::npos) << callback.body;
     }
     // Advances to the next refresh and waits for its answer.
     void nextRefresh(const std::shared_ptr<DesktopLinkWatcher>& watcher) {
@@ -246,9 +249,7 @@ TEST_F(IdentityBackendTest, DeleteAccountDeletesAndSignsOut) {
               "email_bad_credentials");
 }
 
-// Disabled: after the callback sets the claims, the forced refresh still
-// answers the old claims (to be looked into with the back end's owner).
-TEST_F(IdentityBackendTest, DISABLED_LinkedOnTheFourthRefreshAndPublished) {
+TEST_F(IdentityBackendTest, LinkedOnTheFourthRefreshAndPublished) {
     ASSERT_EQ(settle(service->signUpWithEmail(uniqueEmail("link"), "good-pass-1")), nullptr);
     const std::string me = uid();
     auto link = service->signInWithDiscord();
