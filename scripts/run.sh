@@ -28,6 +28,7 @@ fi
 
 # Without a display, show the window on a virtual screen.
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
-  exec xvfb-run -a -s "-screen 0 1920x1200x24" build/main/bundle/Veltrakin "$@"
+  xvfb-run -a -s "-screen 0 1920x1200x24" build/main/bundle/Veltrakin "$@"
+  exit
 fi
 build/main/bundle/Veltrakin "$@"

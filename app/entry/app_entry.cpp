@@ -96,9 +96,9 @@ extern "C" __attribute__((visibility("default"))) void VeltrakinAppMain(ve::AppH
 
         auto steps = ve::standardStartupSteps();
         // The empty root gives way to the application's root view.
-        steps.back() = ve::rootViewStep(
-            r.views, {host->assetFolder(), [host]() -> QQmlEngine& { return host->qmlEngine(); },
-                      [host](QQuickItem* root) { host->setRootItem(root); }});
+        steps.back() =
+            ve::rootViewStep(r.views, {[host]() -> QQmlEngine& { return host->qmlEngine(); },
+                                       [host](QQuickItem* root) { host->setRootItem(root); }});
         steps.insert(steps.end() - 1, {ve::adsBootstrapStep(), ve::localeLoadStep(r.views),
                                        ve::themeLoadStep(r.views)});
         insertCrewSteps(steps, r.crew);

@@ -6,9 +6,7 @@
 
 namespace ve {
 
-class AppHost;
 class LocaleController;
-class OrvelleApp;
 class ThemeController;
 
 inline constexpr const char* kLocaleLoadTag = "localeLoad";
@@ -24,10 +22,5 @@ Future<void> loadLocaleChoice(LocaleController* controller);
 // Awaits the theme controller's load; a failure is reported under
 // "themeLoad" and the controller's palette becomes the current palette.
 Future<void> loadThemeChoice(ThemeController* controller);
-
-// Loads the application's fonts from the asset folder, builds the root view
-// and hands it to the engine. The returned object lives for the run (the QML
-// engine owns it). Throws when the view cannot be built.
-OrvelleApp* runRootView(AppHost* host, LocaleController* locales, ThemeController* themes);
 
 }  // namespace ve

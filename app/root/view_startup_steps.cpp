@@ -49,7 +49,7 @@ StartupStep themeLoadStep(std::shared_ptr<ViewServices> services) {
 
 StartupStep rootViewStep(std::shared_ptr<ViewServices> services, RootViewHost host) {
     return {"root view", "", [services, host](StartupContext&) {
-                loadAppFonts(host.assetFolder);
+                aliasAppFonts();
                 QQmlEngine& engine = host.qmlEngine();
                 auto* app = new OrvelleApp(engine, *services->locales, *services->themes,
                                            systemPreferredLanguages, &engine);

@@ -28,7 +28,6 @@ struct ViewServices {
 
 // What the root view step needs from the engine.
 struct RootViewHost {
-    std::string assetFolder;
     std::function<QQmlEngine&()> qmlEngine;
     std::function<void(QQuickItem*)> setRootItem;
 };

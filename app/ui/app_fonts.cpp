@@ -23,8 +23,12 @@ QStringList loadAppFonts(const std::string& assetFolder) {
             }
         }
     }
-    QFont::insertSubstitution(QStringLiteral("JetBrainsMono"), QStringLiteral("JetBrains Mono"));
+    aliasAppFonts();
     return families;
+}
+
+void aliasAppFonts() {
+    QFont::insertSubstitution(QStringLiteral("JetBrainsMono"), QStringLiteral("JetBrains Mono"));
 }
 
 }  // namespace ve

@@ -7,9 +7,14 @@
 
 namespace ve {
 
-// Registers every font file under <assetFolder>/assets/fonts and makes
-// "JetBrainsMono" name the "JetBrains Mono" family. Returns the families
-// registered; a file Qt does not take is skipped with a warning.
+// Makes "JetBrainsMono" name the "JetBrains Mono" family. The engine has
+// registered the asset folder's fonts by the time the application starts.
+void aliasAppFonts();
+
+// Registers every font file under <assetFolder>/assets/fonts, as the engine
+// does, then names the alias; for views built without the engine (tests).
+// Returns the families registered; a file Qt does not take is skipped with a
+// warning.
 QStringList loadAppFonts(const std::string& assetFolder);
 
 }  // namespace ve

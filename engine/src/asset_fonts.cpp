@@ -15,7 +15,8 @@ bool isFontFile(const std::filesystem::path& path) {
     std::string extension = path.extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == ".ttf" || extension == ".otf" || extension == ".ttc";
+    return extension == ".ttf" || extension == ".otf" || extension == ".ttc" ||
+           extension == ".woff" || extension == ".woff2";
 }
 
 }  // namespace

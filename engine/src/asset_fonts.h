@@ -1,5 +1,5 @@
-// The fonts shipped in the engine's asset folder: every TrueType and OpenType
-// file under it is registered with Qt when the engine starts, and registered
+// The fonts shipped in the engine's asset folder: every TrueType, OpenType and
+// WOFF file under it is registered with Qt when the engine starts, and registered
 // again when the system fonts are reloaded.
 #pragma once
 
