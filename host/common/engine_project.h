@@ -1,8 +1,8 @@
 // The settings the engine is created from: the asset folder, the ICU data
 // file and the application library inside "data" beside the program, the
 // default entry function and the entry arguments.
-#ifndef VELTRAKIN_HOST_LINUX_ENGINE_PROJECT_H_
-#define VELTRAKIN_HOST_LINUX_ENGINE_PROJECT_H_
+#ifndef VELTRAKIN_HOST_COMMON_ENGINE_PROJECT_H_
+#define VELTRAKIN_HOST_COMMON_ENGINE_PROJECT_H_
 
 #include <string>
 #include <vector>
@@ -32,4 +32,4 @@ class EngineProject {
     std::vector<std::string> entrypointArguments;
 };
 
-#endif  // VELTRAKIN_HOST_LINUX_ENGINE_PROJECT_H_
+#endif  // VELTRAKIN_HOST_COMMON_ENGINE_PROJECT_H_
