@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 
+#include "pending_results.h"
 #include "veltrakin/firebase/io_thread.h"
 
 namespace fbclient {
@@ -75,19 +76,7 @@ ve::Future<KeychainCredentialStore::Outcome> KeychainCredentialStore::runJob(Op 
                 outcome.data =
                     static_cast<QKeychain::ReadPasswordJob*>(done)->textData().toStdString();
             }
-            loop->postFromAnyThread([weak, id, outcome] {
-                auto core = weak.lock();
-                if (!core) {
-                    return;
-                }
-                auto it = core->pending.find(id);
-                if (it == core->pending.end()) {
-                    return;
-                }
-                auto result = it->second;
-                core->pending.erase(it);
-                result.setValue(outcome);
-            });
+            settlePendingOnLoop(loop, weak, id, outcome);
         });
         job->start();
     });

@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <cstdint>
 
+#include "pending_results.h"
 #include "veltrakin/firebase/io_thread.h"
 
 namespace fbclient {
@@ -60,19 +61,7 @@ ve::Future<HttpResponse> QtHttpClient::post(const std::string& url, const std::s
             response.noAnswer = response.status == 0;
             response.body = reply->readAll().toStdString();
             reply->deleteLater();
-            loop->postFromAnyThread([weak, id, response] {
-                auto core = weak.lock();
-                if (!core) {
-                    return;
-                }
-                auto it = core->pending.find(id);
-                if (it == core->pending.end()) {
-                    return;
-                }
-                auto done = it->second;
-                core->pending.erase(it);
-                done.setValue(response);
-            });
+            settlePendingOnLoop(loop, weak, id, response);
         });
     });
     return promise.future();
