@@ -4,6 +4,8 @@
 #include <system_error>
 #include <vector>
 
+#include "app/util/read_file.h"
+
 namespace ve {
 
 namespace fs = std::filesystem;
@@ -84,21 +86,11 @@ std::string DiagLog::tail() {
     if (!fs::is_regular_file(*_file, ec) || ec) {
         return "";
     }
-    std::FILE* in = std::fopen(_file->c_str(), "rb");
-    if (!in) {
+    const std::optional<std::string> read = readWholeFile(_file->string());
+    if (!read) {
         return "";
     }
-    std::string text;
-    char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
-        text.append(buffer, got);
-    }
-    const bool failed = std::ferror(in) != 0;
-    std::fclose(in);
-    if (failed) {
-        return "";
-    }
+    const std::string& text = *read;
     std::vector<std::string> lines;
     std::size_t start = 0;
     while (start < text.size()) {

@@ -1,31 +1,24 @@
 #include "app/platform/file_asset_source.h"
 
-#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
+#include <utility>
+
+#include "app/util/read_file.h"
 
 namespace ve {
 
 std::string FileAssetSource::readText(const std::string& assetPath) const {
     const std::filesystem::path path = std::filesystem::path(folder_) / assetPath;
     std::error_code ec;
-    std::FILE* in =
-        std::filesystem::is_regular_file(path, ec) ? std::fopen(path.c_str(), "rb") : nullptr;
-    if (!in) {
+    std::optional<std::string> text;
+    if (std::filesystem::is_regular_file(path, ec)) {
+        text = readWholeFile(path.string());
+    }
+    if (!text) {
         throw std::runtime_error("asset_missing: " + assetPath);
     }
-    std::string text;
-    char buffer[16384];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
-        text.append(buffer, got);
-    }
-    const bool failed = std::ferror(in) != 0;
-    std::fclose(in);
-    if (failed) {
-        throw std::runtime_error("asset_missing: " + assetPath);
-    }
-    return text;
+    return *std::move(text);
 }
 
 }  // namespace ve
