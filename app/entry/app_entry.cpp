@@ -1,8 +1,9 @@
 // data/app.so's two entries, called by the engine as the first tasks of the
-// loop: the plug-in registrant, then the application's main.
-#include <memory>
-
+// loop: the plug-in registrant, then the application's main. Before them the
+// engine asks for the background colour when it makes the view.
 #include <algorithm>
+#include <cstdint>
+#include <memory>
 
 #include "app/config/app_config.h"
 #include "app/matchmaking/crew_startup_steps.h"
@@ -15,6 +16,7 @@
 #include "app/root/view_startup_steps.h"
 #include "app/startup/app_main.h"
 #include "app/startup/plugin_registrant.h"
+#include "app/theme.h"
 #include "veltrakin/engine/app_host.h"
 
 namespace {
@@ -71,6 +73,12 @@ void holdCrewStateInRoot(ve::StartupStep& root, std::shared_ptr<ve::ViewServices
 }
 
 }  // namespace
+
+// The view's colour until the root view shows: the scaffold colour of the
+// current palette, so that no frame before the root is white.
+extern "C" __attribute__((visibility("default"))) uint32_t VeltrakinAppBackgroundColor() {
+    return ve::buildTheme().scaffoldBackground;
+}
 
 extern "C" __attribute__((visibility("default"))) void VeltrakinAppRegisterPlugins(
     ve::AppHost* /*host*/) {

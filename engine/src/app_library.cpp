@@ -16,7 +16,16 @@ std::unique_ptr<AppLibrary> AppLibrary::load(const std::string& path) {
         dlclose(handle);
         return nullptr;
     }
-    return std::unique_ptr<AppLibrary>(new AppLibrary(registerPlugins, main));
+    auto backgroundColor =
+        reinterpret_cast<VeAppColorEntry>(dlsym(handle, VE_APP_BACKGROUND_COLOR_SYMBOL));
+    return std::unique_ptr<AppLibrary>(new AppLibrary(registerPlugins, main, backgroundColor));
+}
+
+std::optional<uint32_t> AppLibrary::backgroundColor() const {
+    if (backgroundColor_ == nullptr) {
+        return std::nullopt;
+    }
+    return backgroundColor_();
 }
 
 }  // namespace ve::engine

@@ -1,7 +1,9 @@
-// The application library (app.so) and its two entries.
+// The application library (app.so): its two entries and its background colour.
 #pragma once
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "veltrakin/engine/app_host.h"
@@ -15,15 +17,19 @@ class AppLibrary {
 
     VeAppEntry registerPlugins() const { return registerPlugins_; }
     VeAppEntry main() const { return main_; }
+    // The application's background colour (ARGB); none when the library
+    // does not name one.
+    std::optional<uint32_t> backgroundColor() const;
 
   private:
-    AppLibrary(VeAppEntry registerPlugins, VeAppEntry main)
-        : registerPlugins_(registerPlugins), main_(main) {}
+    AppLibrary(VeAppEntry registerPlugins, VeAppEntry main, VeAppColorEntry backgroundColor)
+        : registerPlugins_(registerPlugins), main_(main), backgroundColor_(backgroundColor) {}
 
     // The library stays loaded for the rest of the process: objects, handlers
     // and QML types it made may outlive the engine that loaded it.
     VeAppEntry registerPlugins_;
     VeAppEntry main_;
+    VeAppColorEntry backgroundColor_;
 };
 
 }  // namespace ve::engine

@@ -1,5 +1,6 @@
 #include "view_controller.h"
 
+#include <QColor>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlEngine>
@@ -45,6 +46,11 @@ void VeViewController_::build(int width, int height) {
     qml->setBaseUrl(QUrl::fromLocalFile(QString::fromStdString(engine.project.assetsPath + "/")));
     view.window = new QQuickWindow();
     view.window->setObjectName(QStringLiteral("veltrakinEngineView"));
+    // Until the application shows its root, every frame (the first, forced
+    // one included) is the application's background rather than Qt's white.
+    if (const auto color = app->backgroundColor()) {
+        view.window->setColor(QColor::fromRgba(*color));
+    }
 
     const QScreen* screen = view.window->screen();
     const qreal ratio = screen != nullptr ? screen->devicePixelRatio() : 1.0;

@@ -115,6 +115,18 @@ TEST_F(EngineRuntimeTest, ForcedRedrawGivesTheFirstFrameWhileHiddenWithoutAnyExp
     EXPECT_EQ(frames, 2);
 }
 
+TEST_F(EngineRuntimeTest, BeforeTheRootTheViewShowsTheApplicationsBackgroundColour) {
+    start();
+    QQuickWindow* view = viewWindow(controller);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->color(), QColor(0x2A, 0x1C, 0x0F));
+    // The forced first frame comes before the application has run at all.
+    const QImage frame = view->grabWindow();
+    ASSERT_FALSE(frame.isNull());
+    EXPECT_TRUE(view->contentItem()->childItems().isEmpty());
+    EXPECT_EQ(frame.pixelColor(frame.width() / 2, frame.height() / 2), QColor(0x2A, 0x1C, 0x0F));
+}
+
 TEST_F(EngineRuntimeTest, TheApplicationsRootFillsTheViewAndIsRendered) {
     start();
     turnLoopUntil([&] { return recorded("done"); });

@@ -158,12 +158,17 @@ TEST_APP_EXPORT void VeltrakinAppMain(ve::AppHost* host) {
     host->setRootItem(qobject_cast<QQuickItem*>(component.create()));
 
     probe(*host, "windowManager", "veltrakin/window_manager", "ensureInitialized");
-    for (const char* plugin : {"webview_window", "screen_retriever", "tray_manager",
-                               "url_launcher", "window_manager", "window_to_front"}) {
+    for (const char* plugin : {"webview_window", "screen_retriever", "tray_manager", "url_launcher",
+                               "window_manager", "window_to_front"}) {
         probe(*host, plugin, ve::channelName(plugin), "someMethod");
     }
     probe(*host, "probe", "veltrakin/probe", "hello");
     probe(*host, "nobody", "veltrakin/nobody", "anything");
+}
+
+// The colour the view shows until the root is set.
+TEST_APP_EXPORT uint32_t VeltrakinAppBackgroundColor() {
+    return 0xFF2A1C0F;
 }
 
 // Forgets what was recorded (tests start each engine with an empty record).

@@ -36,7 +36,7 @@ class QtWindow::TopLevelWidget : public QWidget {
                 break;
             case QEvent::WindowActivate:
                 if (owner->childContent) {
-                    owner->childContent->setFocus();
+                    owner->childContent->requestActivate();
                 }
                 break;
             default:
@@ -127,14 +127,16 @@ void QtWindow::AttachContent(QWindow* content) {
     if (widget == nullptr || content == nullptr) {
         return;
     }
-    QWidget* container = QWidget::createWindowContainer(content, widget);
-    // The content's parent is the native top-level window from now on, also
-    // while the window stays hidden: plug-ins find the window through it.
+    // The content becomes a native child window of the top-level one, as a
+    // child window is on the other platforms: from now on, also while the
+    // window stays hidden, plug-ins find the window through its parent. It is
+    // marked visible at once, so it is mapped together with the window.
+    // (A widget container would hold the content under a stand-in parent
+    // until the window is first shown.)
     content->setParent(widget->windowHandle());
-    childContent = container;
-    container->setGeometry(widget->rect());
-    container->show();
-    container->setFocus();
+    childContent = content;
+    content->setGeometry(widget->rect());
+    content->show();
 }
 
 void QtWindow::SetExitOnClose(bool exit_on_close) {

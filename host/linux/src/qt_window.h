@@ -8,9 +8,9 @@
 #include <QSize>
 #include <QString>
 #include <QWidget>
+#include <QWindow>
 
 class QEvent;
-class QWindow;
 
 class QtWindow {
   public:
@@ -37,7 +37,8 @@ class QtWindow {
     bool ShowNormal();
     // The client area in physical pixels.
     QSize ClientSize() const;
-    // Makes `content` the child that fills the client area and focuses it.
+    // Makes `content` the child window that fills the client area; it takes
+    // the focus whenever the window is activated.
     void AttachContent(QWindow* content);
     // Quit the event loop when the window is closed.
     void SetExitOnClose(bool exit_on_close);
@@ -58,7 +59,7 @@ class QtWindow {
 
     bool exitOnClose = false;
     QPointer<QWidget> windowHandle;
-    QPointer<QWidget> childContent;
+    QPointer<QWindow> childContent;
 };
 
 #endif  // VELTRAKIN_HOST_LINUX_QT_WINDOW_H_

@@ -42,6 +42,15 @@ int visibleTopLevelWidgets() {
     return count;
 }
 
+QWindow* engineView() {
+    for (QWindow* candidate : QGuiApplication::allWindows()) {
+        if (candidate->objectName() == "veltrakinEngineView") {
+            return candidate;
+        }
+    }
+    return nullptr;
+}
+
 // Counts the engine view's rendered frames and notes how many there were when the main window was
 // shown.
 class WatchesFirstShow : public QObject {
@@ -104,6 +113,11 @@ TEST(HostWindow, ShownAtTheFirstFrameUnlessAnArgumentIsExactlyMinimized) {
         ASSERT_TRUE(created);
         ASSERT_NE(window->WindowHandle(), nullptr);
         EXPECT_EQ(window->WindowHandle()->isVisible(), c.shown);
+        // Shown or not, the view is the top-level window's child (plug-ins
+        // find the window through it) and is mapped together with it.
+        ASSERT_NE(engineView(), nullptr);
+        EXPECT_EQ(engineView()->parent(), window->WindowHandle()->windowHandle());
+        EXPECT_TRUE(engineView()->isVisible());
         window.reset();
         flushDeferredDeletes();
     }
@@ -116,22 +130,16 @@ TEST(HostWindow, TheViewIsTheOnlyContentAndFillsTheWindow) {
     EXPECT_EQ(widget->windowTitle(), "Veltrakin");
     EXPECT_EQ(widget->size(), QSize(1280, 800));
     EXPECT_EQ(widget->minimumSize(), QSize(1100, 700));
+    EXPECT_TRUE(widget->findChildren<QWidget*>().isEmpty());
 
-    const auto children = widget->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    ASSERT_EQ(children.size(), 1);
-    EXPECT_EQ(children.front()->geometry(), widget->rect());
-
-    QWindow* view = nullptr;
-    for (QWindow* candidate : QGuiApplication::allWindows()) {
-        if (candidate->objectName() == "veltrakinEngineView") {
-            view = candidate;
-        }
-    }
+    QWindow* view = engineView();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->parent(), widget->windowHandle());
+    EXPECT_TRUE(view->isVisible());
+    EXPECT_EQ(view->geometry(), widget->rect());
 
     widget->resize(1400, 900);
-    EXPECT_EQ(children.front()->geometry(), widget->rect());
+    EXPECT_EQ(view->geometry(), QRect(0, 0, 1400, 900));
     window.reset();
     flushDeferredDeletes();
 }

@@ -4,6 +4,7 @@
 // first the plug-in registrant, then the application's entry.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -35,9 +36,13 @@ public:
 
 }  // namespace ve
 
-// The two entries app.so exports.
+// The two entries app.so exports, and an optional third: the colour (ARGB)
+// the view is filled with until the application shows its root, asked once
+// when the view is made, before its first frame.
 extern "C" {
 typedef void (*VeAppEntry)(ve::AppHost* host);
+typedef uint32_t (*VeAppColorEntry)(void);
 }
 #define VE_APP_REGISTER_PLUGINS_SYMBOL "VeltrakinAppRegisterPlugins"
 #define VE_APP_MAIN_SYMBOL "VeltrakinAppMain"
+#define VE_APP_BACKGROUND_COLOR_SYMBOL "VeltrakinAppBackgroundColor"
