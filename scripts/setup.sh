@@ -22,6 +22,9 @@ DEB_PACKAGES=(
   fonts-jetbrains-mono woff2
   # test services
   dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth xdg-utils
+  # real-screen tests: xwininfo finds the window, import grabs the X screen
+  x11-utils
+  imagemagick
   chromium chromium-driver
   # Windows cross build and its test run
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64

@@ -1,0 +1,298 @@
+#include "screen_session.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <nlohmann/json.hpp>
+
+namespace veltrakin::screen_testing {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char kWindowTitle[] = "Veltrakin";
+// How often a wait looks again, and how long one X client may take.
+constexpr int kPollMilliseconds = 100;
+constexpr int kClientMilliseconds = 30000;
+constexpr int kStartMilliseconds = 30000;
+
+void stop(std::unique_ptr<QProcess>& process) {
+    if (!process || process->state() == QProcess::NotRunning) {
+        return;
+    }
+    process->terminate();
+    if (!process->waitForFinished(5000)) {
+        process->kill();
+        process->waitForFinished(5000);
+    }
+}
+
+// Reads the next whole line of `process`'s standard output before the
+// deadline; none when the process ends first.
+std::optional<QByteArray> readLine(QProcess& process, int milliseconds) {
+    const auto deadline = Clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!process.canReadLine()) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0 || process.state() == QProcess::NotRunning) {
+            return std::nullopt;
+        }
+        process.waitForReadyRead(static_cast<int>(left.count()));
+    }
+    return process.readLine().trimmed();
+}
+
+// A number after "<label>:" in xwininfo's report.
+std::optional<int> field(const QList<QByteArray>& lines, const QByteArray& label) {
+    for (const QByteArray& line : lines) {
+        const QByteArray trimmed = line.trimmed();
+        if (trimmed.startsWith(label + ":")) {
+            bool ok = false;
+            const int value = trimmed.mid(label.size() + 1).trimmed().toInt(&ok);
+            if (ok) {
+                return value;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+ScreenSession::ScreenSession(ScreenOptions options) : options_(std::move(options)) {}
+
+ScreenSession::~ScreenSession() {
+    stop(program_);
+    stop(backend_);
+    stop(xvfb_);
+}
+
+bool ScreenSession::start() {
+    if (!home_.isValid()) {
+        error_ = QStringLiteral("no temporary folder");
+        return false;
+    }
+    return startDisplay() && (!options_.localBackend || startBackend()) && startProgram();
+}
+
+bool ScreenSession::startDisplay() {
+    // Xvfb picks a free display itself and writes its number once it listens.
+    xvfb_ = std::make_unique<QProcess>();
+    xvfb_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const QString screen = QStringLiteral("%1x%2x24")
+                               .arg(options_.screenSize.width())
+                               .arg(options_.screenSize.height());
+    xvfb_->start(QStringLiteral("Xvfb"),
+                 {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                  QStringLiteral("0"), screen, QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+    if (!xvfb_->waitForStarted(kStartMilliseconds)) {
+        error_ = QStringLiteral("Xvfb did not start: ") + xvfb_->errorString();
+        return false;
+    }
+    const auto number = readLine(*xvfb_, kStartMilliseconds);
+    bool ok = false;
+    const int display = number ? number->toInt(&ok) : -1;
+    if (!ok || display < 0) {
+        error_ = QStringLiteral("Xvfb named no display");
+        return false;
+    }
+    display_ = QStringLiteral(":%1").arg(display);
+    return true;
+}
+
+bool ScreenSession::startBackend() {
+    backend_ = std::make_unique<QProcess>();
+    backend_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const QString state = home_.filePath(QStringLiteral("backend"));
+    QDir().mkpath(state);
+    backend_->start(QStringLiteral(VELTRAKIN_LOCAL_BACKEND),
+                    {QStringLiteral("--seed"), QStringLiteral(VELTRAKIN_DEMO_SEED),
+                     QStringLiteral("--data"), state, QStringLiteral("--auth-port"),
+                     QStringLiteral("0"), QStringLiteral("--firestore-port"), QStringLiteral("0"),
+                     QStringLiteral("--functions-port"), QStringLiteral("0"),
+                     QStringLiteral("--pages-port"), QStringLiteral("0")});
+    const auto line = backend_->waitForStarted(kStartMilliseconds)
+                          ? readLine(*backend_, kStartMilliseconds)
+                          : std::nullopt;
+    if (!line) {
+        error_ = QStringLiteral("the local back end printed no addresses");
+        return false;
+    }
+    backendLine_ = QString::fromUtf8(*line);
+    return true;
+}
+
+QProcessEnvironment ScreenSession::clientEnvironment() const {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("DISPLAY"), display_);
+    environment.remove(QStringLiteral("XAUTHORITY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    return environment;
+}
+
+bool ScreenSession::startProgram() {
+    QProcessEnvironment environment = clientEnvironment();
+    // As a person starts it: the real platform, Qt's own choice of renderer,
+    // no session bus of the caller's, and per-user folders of its own.
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
+    environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    const QString home = home_.path();
+    const QString runtime = home_.filePath(QStringLiteral("runtime"));
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    environment.insert(QStringLiteral("HOME"), home);
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    environment.insert(QStringLiteral("LOCALAPPDATA"), home + QStringLiteral("/local"));
+    if (options_.localBackend) {
+        const auto addresses = nlohmann::json::parse(backendLine_.toStdString(), nullptr, false);
+        const std::pair<const char*, const char*> variables[] = {
+            {"auth", "FIREBASE_AUTH_EMULATOR_HOST"},
+            {"firestore", "FIRESTORE_EMULATOR_HOST"},
+            {"functions", "FUNCTIONS_EMULATOR_HOST"},
+            {"pages", "VELTRAKIN_PAGES_HOST"},
+        };
+        for (const auto& [key, variable] : variables) {
+            if (!addresses.is_object() || !addresses.contains(key) || !addresses[key].is_string()) {
+                error_ = QStringLiteral("the back end's addresses lack ") + key;
+                return false;
+            }
+            environment.insert(QString::fromLatin1(variable),
+                               QString::fromStdString(addresses[key].get<std::string>()));
+        }
+    }
+
+    program_ = std::make_unique<QProcess>();
+    program_->setProcessEnvironment(environment);
+    program_->setProcessChannelMode(QProcess::MergedChannels);
+    program_->start(QStringLiteral(VELTRAKIN_PROGRAM), options_.arguments);
+    if (!program_->waitForStarted(kStartMilliseconds)) {
+        error_ = QStringLiteral("the program did not start: ") + program_->errorString();
+        return false;
+    }
+    return true;
+}
+
+std::optional<QByteArray> ScreenSession::runClient(const QString& program,
+                                                   const QStringList& arguments) {
+    QProcess client;
+    client.setProcessEnvironment(clientEnvironment());
+    client.start(program, arguments);
+    if (!client.waitForFinished(kClientMilliseconds) ||
+        client.exitStatus() != QProcess::NormalExit || client.exitCode() != 0) {
+        client.kill();
+        client.waitForFinished();
+        return std::nullopt;
+    }
+    return client.readAllStandardOutput();
+}
+
+std::optional<QRect> ScreenSession::viewableWindow() {
+    // The top-level windows with the title (Qt also names a hidden helper
+    // window after the program), then the one of them that is viewable.
+    const auto children = runClient(QStringLiteral("xwininfo"),
+                                    {QStringLiteral("-root"), QStringLiteral("-children")});
+    if (!children) {
+        return std::nullopt;
+    }
+    const QByteArray named = QByteArray(" \"") + kWindowTitle + "\":";
+    for (const QByteArray& line : children->split('\n')) {
+        if (!line.contains(named)) {
+            continue;
+        }
+        const QByteArray id = line.trimmed().split(' ').value(0);
+        const auto report =
+            runClient(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::fromLatin1(id)});
+        if (!report || !report->contains("Map State: IsViewable")) {
+            continue;
+        }
+        const QList<QByteArray> lines = report->split('\n');
+        const auto x = field(lines, "Absolute upper-left X");
+        const auto y = field(lines, "Absolute upper-left Y");
+        const auto width = field(lines, "Width");
+        const auto height = field(lines, "Height");
+        if (x && y && width && height) {
+            return QRect(*x, *y, *width, *height);
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<QRect> ScreenSession::waitForWindow(std::chrono::seconds deadline) {
+    const auto until = Clock::now() + deadline;
+    while (Clock::now() < until) {
+        if (!program_ || program_->state() == QProcess::NotRunning) {
+            error_ = QStringLiteral("the program ended");
+            return std::nullopt;
+        }
+        if (const auto area = viewableWindow()) {
+            return area;
+        }
+        QThread::msleep(kPollMilliseconds);
+    }
+    error_ = QStringLiteral("no viewable window \"Veltrakin\" in time");
+    return std::nullopt;
+}
+
+QImage ScreenSession::grab(const QRect& area) {
+    const QString crop = QStringLiteral("%1x%2+%3+%4")
+                             .arg(area.width())
+                             .arg(area.height())
+                             .arg(area.x())
+                             .arg(area.y());
+    const auto png = runClient(QStringLiteral("import"),
+                               {QStringLiteral("-window"), QStringLiteral("root"),
+                                QStringLiteral("-crop"), crop, QStringLiteral("png:-")});
+    if (!png) {
+        return {};
+    }
+    return QImage::fromData(*png, "PNG").convertToFormat(QImage::Format_RGB32);
+}
+
+QImage ScreenSession::grabUntil(const QRect& area, const std::function<bool(const QImage&)>& shows,
+                                std::chrono::seconds deadline) {
+    const auto until = Clock::now() + deadline;
+    QImage picture = grab(area);
+    while (!(!picture.isNull() && shows(picture)) && Clock::now() < until) {
+        QThread::msleep(kPollMilliseconds);
+        picture = grab(area);
+    }
+    return picture;
+}
+
+QString ScreenSession::programOutput() {
+    if (program_) {
+        programOutput_ += program_->readAll();
+    }
+    return QString::fromUtf8(programOutput_);
+}
+
+int countNear(const QImage& image, const QRect& area, QRgb colour, int tolerance) {
+    const QRect inside = area.intersected(image.rect());
+    int count = 0;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QRgb pixel = image.pixel(x, y);
+            if (std::abs(qRed(pixel) - qRed(colour)) <= tolerance &&
+                std::abs(qGreen(pixel) - qGreen(colour)) <= tolerance &&
+                std::abs(qBlue(pixel) - qBlue(colour)) <= tolerance) {
+                ++count;
+            }
+        }
+    }
+    return count;
+}
+
+bool saveScreenshot(const QImage& image, const QString& name) {
+    const QString build = qEnvironmentVariable("VELTRAKIN_BUILD_DIR", QStringLiteral("."));
+    const QDir dir(build + QStringLiteral("/screenshots"));
+    QDir().mkpath(dir.path());
+    return image.save(dir.filePath(name + QStringLiteral(".png")));
+}
+
+}  // namespace veltrakin::screen_testing

@@ -1,0 +1,89 @@
+// Runs the built program folder on a virtual X screen of its own, with Qt's
+// real xcb platform, and reads the screen back from the X server as a person
+// would see it. Each real-screen test starts one session: Xvfb, optionally the
+// local back end with its demo data, then the program with a fresh per-user
+// folder. Everything it started ends with it.
+#pragma once
+
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace veltrakin::screen_testing {
+
+struct ScreenOptions {
+    // Start the local back end with its demo data and point the program at it.
+    bool localBackend = false;
+    // Arguments for the program.
+    QStringList arguments;
+    QSize screenSize{1920, 1200};
+};
+
+class ScreenSession {
+  public:
+    explicit ScreenSession(ScreenOptions options = {});
+    ~ScreenSession();
+    ScreenSession(const ScreenSession&) = delete;
+    ScreenSession& operator=(const ScreenSession&) = delete;
+
+    // Starts Xvfb, the back end when asked for, then the program. False with
+    // error() set when a piece does not start.
+    bool start();
+
+    // Waits until the program's top-level window "Veltrakin" is viewable and
+    // gives its client area in screen coordinates; none when the program ends
+    // or the deadline passes first.
+    std::optional<QRect> waitForWindow(std::chrono::seconds deadline = std::chrono::seconds(60));
+
+    // The screen's pixels in `area`, grabbed from the X server (the root
+    // window with everything mapped on it); a null image when that fails.
+    QImage grab(const QRect& area);
+
+    // Grabs `area` until `shows` holds for the picture or the deadline passes;
+    // gives the last picture either way.
+    QImage grabUntil(const QRect& area, const std::function<bool(const QImage&)>& shows,
+                     std::chrono::seconds deadline = std::chrono::seconds(60));
+
+    // The addresses the back end printed (its first line), when it runs.
+    const QString& backendAddresses() const { return backendLine_; }
+    QString error() const { return error_; }
+    // What the program wrote to its standard output and error so far.
+    QString programOutput();
+
+  private:
+    bool startDisplay();
+    bool startBackend();
+    bool startProgram();
+    QProcessEnvironment clientEnvironment() const;
+    std::optional<QRect> viewableWindow();
+    // Runs an X client against the display; its standard output, or none.
+    std::optional<QByteArray> runClient(const QString& program, const QStringList& arguments);
+
+    ScreenOptions options_;
+    QTemporaryDir home_;
+    QString display_;
+    QString backendLine_;
+    QString error_;
+    QByteArray programOutput_;
+    std::unique_ptr<QProcess> xvfb_;
+    std::unique_ptr<QProcess> backend_;
+    std::unique_ptr<QProcess> program_;
+};
+
+// Pixels of `image` inside `area` whose red, green and blue each lie within
+// `tolerance` of `colour`'s.
+int countNear(const QImage& image, const QRect& area, QRgb colour, int tolerance = 16);
+
+// Saves a grab under the build folder's screenshots/ for a person to look at.
+bool saveScreenshot(const QImage& image, const QString& name);
+
+}  // namespace veltrakin::screen_testing

@@ -1,0 +1,67 @@
+// The program as a person starts it, on a real X screen: the window shows the
+// app bar and the two-colour wordmark, grabbed from the X server.
+#include <gtest/gtest.h>
+
+#include "screen_session.h"
+
+namespace veltrakin::screen_testing {
+namespace {
+
+// The default palette's colours (the session starts without preferences).
+constexpr QRgb kBackground = 0xFF0A0704;
+constexpr QRgb kSurface = 0xFF16100A;
+constexpr QRgb kTextPrimary = 0xFFF0E4D0;
+constexpr QRgb kAccent = 0xFFFF6920;
+
+constexpr int kAppBarHeight = 56;
+// Where the wordmark sits: 16 px in, on the app bar, well short of the buttons.
+const QRect kWordmarkArea(16, 0, 300, kAppBarHeight);
+// The least number of fully coloured pixels that makes a word of the mark.
+constexpr int kLettersPixels = 20;
+
+bool showsShell(const QImage& window) {
+    return window.pixel(window.width() / 2, 2) == kSurface &&
+           countNear(window, kWordmarkArea, kTextPrimary) >= kLettersPixels &&
+           countNear(window, kWordmarkArea, kAccent) >= kLettersPixels;
+}
+
+TEST(ShellScreen, TheWindowShowsTheAppBarAndTheTwoColourWordmark) {
+    ScreenSession session(ScreenOptions{.localBackend = true});
+    ASSERT_TRUE(session.start()) << session.error().toStdString();
+    const auto window = session.waitForWindow();
+    ASSERT_TRUE(window) << session.error().toStdString() << "\n"
+                        << session.programOutput().toStdString();
+    EXPECT_EQ(window->size(), QSize(1280, 800));
+
+    const QImage shot = session.grabUntil(*window, showsShell);
+    ASSERT_FALSE(shot.isNull());
+    EXPECT_TRUE(saveScreenshot(shot, QStringLiteral("real_screen_shell")));
+
+    // The app bar across the top in the palette's surface, the page below it.
+    EXPECT_EQ(shot.pixel(shot.width() / 2, 2), kSurface);
+    EXPECT_EQ(shot.pixel(shot.width() / 2, kAppBarHeight - 2), kSurface);
+    EXPECT_EQ(shot.pixel(shot.width() / 2, shot.height() / 2), kBackground);
+    EXPECT_EQ(shot.pixel(4, shot.height() - 4), kBackground);
+
+    // "VELT" in the text colour, then "RAKIN" in the accent.
+    const int primary = countNear(shot, kWordmarkArea, kTextPrimary);
+    const int accent = countNear(shot, kWordmarkArea, kAccent);
+    EXPECT_GE(primary, kLettersPixels);
+    EXPECT_GE(accent, kLettersPixels);
+    int lastPrimary = -1;
+    int firstAccent = shot.width();
+    for (int y = kWordmarkArea.top(); y <= kWordmarkArea.bottom(); ++y) {
+        for (int x = kWordmarkArea.left(); x <= kWordmarkArea.right(); ++x) {
+            if (countNear(shot, QRect(x, y, 1, 1), kTextPrimary) == 1) {
+                lastPrimary = std::max(lastPrimary, x);
+            }
+            if (countNear(shot, QRect(x, y, 1, 1), kAccent) == 1) {
+                firstAccent = std::min(firstAccent, x);
+            }
+        }
+    }
+    EXPECT_LT(lastPrimary, firstAccent) << "the text colour's letters come first";
+}
+
+}  // namespace
+}  // namespace veltrakin::screen_testing
