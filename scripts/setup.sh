@@ -20,11 +20,12 @@ DEB_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # fonts
   fonts-jetbrains-mono woff2
+  python3-fonttools  # the build makes Orbitron's 700 and 900 faces from its variable font
+  python3-brotli     # lets fontTools read the variable font's WOFF2
   # test services
   dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth xdg-utils
-  # real-screen tests: xwininfo finds the window, import grabs the X screen
-  x11-utils
-  imagemagick
+  x11-utils    # real-screen tests: xwininfo finds the program's window
+  imagemagick  # real-screen tests: import grabs the X server's pixels
   chromium chromium-driver
   # Windows cross build and its test run
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64

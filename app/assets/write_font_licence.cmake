@@ -4,5 +4,6 @@
 file(READ ${ORBITRON} orbitron)
 file(READ ${JETBRAINS} jetbrains)
 file(WRITE ${OUT}
-  "Orbitron (from the package @fontsource/orbitron)\n\n${orbitron}\n\n"
+  "Orbitron (the weights 700 and 900 of the variable font in the package "
+  "@fontsource-variable/orbitron)\n\n${orbitron}\n\n"
   "JetBrains Mono (from the Debian package fonts-jetbrains-mono)\n\n${jetbrains}")

@@ -6,6 +6,7 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -18,6 +19,7 @@
 #include "app/root/view_startup.h"
 #include "app/theme_controller.h"
 #include "app/ui/app_fonts.h"
+#include "app/ui/brand_wordmark_style.h"
 #include "app/ui/text_style_font.h"
 #include "app/ui/theme_object.h"
 #include "engine/core/tests/route_capture.h"
@@ -142,7 +144,8 @@ class AppShellUiTest : public ::testing::Test {
     QQuickItem* root_ = nullptr;
 
   public:
-    AppShellUiTest() { window_.resize(760, 520); }
+    // The main window's client size.
+    AppShellUiTest() { window_.resize(1280, 800); }
 };
 
 TEST_F(AppShellUiTest, ShowsTheTitleAndTheShellInTheSystemLanguage) {
@@ -271,8 +274,9 @@ TEST_F(AppShellUiTest, FailingStoreShowsTheSystemLanguageAndTheDefaultPalette) {
     EXPECT_EQ(app_->theme().appBarBackground(), toQColor(kCinderVale.surface));
 }
 
+// The fonts were registered before any test ran (see main).
 TEST(AppFonts, BothFamiliesResolveFromTheAssetFolder) {
-    const QStringList families = loadAppFonts(assetFolder());
+    const QStringList families = QFontDatabase::families();
     EXPECT_TRUE(families.contains("Orbitron")) << families.join(", ").toStdString();
     EXPECT_TRUE(families.contains("JetBrains Mono")) << families.join(", ").toStdString();
     EXPECT_TRUE(QFile::exists(QString::fromStdString(assetFolder()) + "/assets/fonts/OFL.txt"));
@@ -280,16 +284,50 @@ TEST(AppFonts, BothFamiliesResolveFromTheAssetFolder) {
     const QFontInfo title(toQFont(AppType::hudTitle(16)));
     EXPECT_EQ(title.family(), "Orbitron");
     EXPECT_EQ(title.weight(), 700);
-    QFont black = toQFont(AppType::hudTitle(15));
-    black.setWeight(QFont::Black);
-    EXPECT_EQ(QFontInfo(black).weight(), 900);
+    const QFontInfo wordmark(toQFont(brandWordmarkStyle()));
+    EXPECT_EQ(wordmark.family(), "Orbitron");
+    EXPECT_EQ(wordmark.weight(), 900);
     const QFontInfo data(toQFont(AppType::data(0xFFFFFFFF)));
     EXPECT_EQ(data.family(), "JetBrains Mono");
     EXPECT_EQ(data.pixelSize(), 11);
 }
 
+QImage drawn(const QString& text, const QFont& font) {
+    QImage image(320, 48, QImage::Format_RGB32);
+    image.fill(Qt::black);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(image.rect(), Qt::AlignLeft | Qt::AlignVCenter, text);
+    return image;
+}
+
+int litPixels(const QImage& image) {
+    int lit = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            lit += qGray(image.pixel(x, y)) > 127 ? 1 : 0;
+        }
+    }
+    return lit;
+}
+
+// Orbitron has a face of its own for each weight: the wordmark's 900 is not
+// the title's 700 made bold again.
+TEST(AppFonts, OrbitronDrawsWeight900HeavierThan700) {
+    QFont bold = toQFont(AppType::hudTitle(15));
+    QFont black = toQFont(brandWordmarkStyle());
+    black.setLetterSpacing(QFont::AbsoluteSpacing, bold.letterSpacing());
+    ASSERT_EQ(bold.weight(), QFont::Bold);
+    ASSERT_EQ(black.weight(), QFont::Black);
+
+    const QImage at700 = drawn("VELTRAKIN", bold);
+    const QImage at900 = drawn("VELTRAKIN", black);
+    EXPECT_NE(at700, at900);
+    EXPECT_GT(litPixels(at900), litPixels(at700));
+}
+
 TEST_F(AppShellUiTest, ScreenshotsOfEveryPaletteAndLanguage) {
-    loadAppFonts(assetFolder());
     start({"en-US"});
     for (const auto* palette : palettes) {
         for (const char* language : {"de", "en", "es", "fr"}) {
@@ -310,6 +348,12 @@ TEST_F(AppShellUiTest, ScreenshotsOfEveryPaletteAndLanguage) {
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
+    // As the engine does before the application starts: every view of every
+    // test, and every screenshot, is drawn in the application's fonts.
+    const QStringList families = ve::loadAppFonts(ve::assetFolder());
+    if (!families.contains("Orbitron")) {
+        qWarning() << "the asset folder's fonts did not load:" << families;
+    }
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
