@@ -8,7 +8,8 @@ cd "$here"
 
 jobs=${VELTRAKIN_JOBS:-$(nproc)}
 cmake -S . -B build/main -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/main -j"$jobs"
+# Only the program folder and the local back end; the test command builds the rest.
+cmake --build build/main -j"$jobs" --target veltrakin_program_folder veltrakin-local-backend
 
 backend=build/main/bin/veltrakin-local-backend
 seed=tools/local-backend/seed/demo.json
@@ -18,11 +19,16 @@ if [[ -x "$backend" ]]; then
     --functions-port 0 --pages-port 0 2>"$state/backend.log"; }
   trap 'kill "$BACKEND_PID" 2>/dev/null || true; wait 2>/dev/null || true' EXIT
   read -r -u "${BACKEND[0]}" addresses
-  field() { sed -E "s/.*\"$1\":\"([^\"]*)\".*/\1/" <<<"$addresses"; }
-  export FIREBASE_AUTH_EMULATOR_HOST=$(field auth)
-  export FIRESTORE_EMULATOR_HOST=$(field firestore)
-  export FUNCTIONS_EMULATOR_HOST=$(field functions)
-  export VELTRAKIN_PAGES_HOST=$(field pages)
+  # One field of the back end's JSON line; a missing one ends the script.
+  field() {
+    python3 -c 'import json, sys; print(json.loads(sys.argv[1])[sys.argv[2]])' "$addresses" "$1"
+  }
+  auth=$(field auth)
+  firestore=$(field firestore)
+  functions=$(field functions)
+  pages=$(field pages)
+  export FIREBASE_AUTH_EMULATOR_HOST=$auth FIRESTORE_EMULATOR_HOST=$firestore \
+    FUNCTIONS_EMULATOR_HOST=$functions VELTRAKIN_PAGES_HOST=$pages
   echo "local back end: $addresses"
 fi
 

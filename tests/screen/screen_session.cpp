@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QThread>
-#include <nlohmann/json.hpp>
 
 namespace veltrakin::screen_testing {
 
@@ -65,7 +64,7 @@ ScreenSession::ScreenSession(ScreenOptions options) : options_(std::move(options
 
 ScreenSession::~ScreenSession() {
     stop(program_);
-    stop(backend_);
+    backend_.reset();
     stop(xvfb_);
 }
 
@@ -103,24 +102,17 @@ bool ScreenSession::startDisplay() {
 }
 
 bool ScreenSession::startBackend() {
-    backend_ = std::make_unique<QProcess>();
-    backend_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    const QString state = home_.filePath(QStringLiteral("backend"));
-    QDir().mkpath(state);
-    backend_->start(QStringLiteral(VELTRAKIN_LOCAL_BACKEND),
-                    {QStringLiteral("--seed"), QStringLiteral(VELTRAKIN_DEMO_SEED),
-                     QStringLiteral("--data"), state, QStringLiteral("--auth-port"),
-                     QStringLiteral("0"), QStringLiteral("--firestore-port"), QStringLiteral("0"),
-                     QStringLiteral("--functions-port"), QStringLiteral("0"),
-                     QStringLiteral("--pages-port"), QStringLiteral("0")});
-    const auto line = backend_->waitForStarted(kStartMilliseconds)
-                          ? readLine(*backend_, kStartMilliseconds)
-                          : std::nullopt;
-    if (!line) {
-        error_ = QStringLiteral("the local back end printed no addresses");
+    veltrakin::testing::BackendOptions options;
+    options.seedFile = veltrakin::testing::BackendProcess::demoSeed();
+    options.dataDir = home_.filePath(QStringLiteral("backend")).toStdString();
+    QDir().mkpath(QString::fromStdString(options.dataDir));
+    try {
+        // Started by its construction.
+        backend_ = std::make_unique<veltrakin::testing::BackendProcess>(options);
+    } catch (const std::exception& e) {
+        error_ = QStringLiteral("the local back end did not start: ") + QString::fromUtf8(e.what());
         return false;
     }
-    backendLine_ = QString::fromUtf8(*line);
     return true;
 }
 
@@ -149,22 +141,15 @@ bool ScreenSession::startProgram() {
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     environment.insert(QStringLiteral("LOCALAPPDATA"), home + QStringLiteral("/local"));
-    if (options_.localBackend) {
-        const auto addresses = nlohmann::json::parse(backendLine_.toStdString(), nullptr, false);
-        const std::pair<const char*, const char*> variables[] = {
-            {"auth", "FIREBASE_AUTH_EMULATOR_HOST"},
-            {"firestore", "FIRESTORE_EMULATOR_HOST"},
-            {"functions", "FUNCTIONS_EMULATOR_HOST"},
-            {"pages", "VELTRAKIN_PAGES_HOST"},
-        };
-        for (const auto& [key, variable] : variables) {
-            if (!addresses.is_object() || !addresses.contains(key) || !addresses[key].is_string()) {
-                error_ = QStringLiteral("the back end's addresses lack ") + key;
-                return false;
-            }
-            environment.insert(QString::fromLatin1(variable),
-                               QString::fromStdString(addresses[key].get<std::string>()));
-        }
+    if (backend_) {
+        environment.insert(QStringLiteral("FIREBASE_AUTH_EMULATOR_HOST"),
+                           QString::fromStdString(backend_->auth()));
+        environment.insert(QStringLiteral("FIRESTORE_EMULATOR_HOST"),
+                           QString::fromStdString(backend_->firestore()));
+        environment.insert(QStringLiteral("FUNCTIONS_EMULATOR_HOST"),
+                           QString::fromStdString(backend_->functions()));
+        environment.insert(QStringLiteral("VELTRAKIN_PAGES_HOST"),
+                           QString::fromStdString(backend_->pages()));
     }
 
     program_ = std::make_unique<QProcess>();

@@ -18,6 +18,8 @@
 #include <optional>
 #include <string>
 
+#include "backend_process.h"
+
 namespace veltrakin::screen_testing {
 
 struct ScreenOptions {
@@ -53,8 +55,9 @@ class ScreenSession {
     QImage grabUntil(const QRect& area, const std::function<bool(const QImage&)>& shows,
                      std::chrono::seconds deadline = std::chrono::seconds(60));
 
-    // The addresses the back end printed (its first line), when it runs.
-    const QString& backendAddresses() const { return backendLine_; }
+    // The local back end, when the session started one: its addresses and
+    // test hooks (its clock, the e-mail codes it sent).
+    veltrakin::testing::BackendProcess* backend() { return backend_.get(); }
     QString error() const { return error_; }
     // What the program wrote to its standard output and error so far.
     QString programOutput();
@@ -71,11 +74,10 @@ class ScreenSession {
     ScreenOptions options_;
     QTemporaryDir home_;
     QString display_;
-    QString backendLine_;
     QString error_;
     QByteArray programOutput_;
     std::unique_ptr<QProcess> xvfb_;
-    std::unique_ptr<QProcess> backend_;
+    std::unique_ptr<veltrakin::testing::BackendProcess> backend_;
     std::unique_ptr<QProcess> program_;
 };
 
