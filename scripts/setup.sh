@@ -26,6 +26,7 @@ DEB_PACKAGES=(
   dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth xdg-utils
   x11-utils    # real-screen tests: xwininfo finds the program's window
   imagemagick  # real-screen tests: import grabs the X server's pixels
+  xdotool      # real-screen tests: clicks and keys through the X server
   chromium chromium-driver
   # Windows cross build and its test run
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64

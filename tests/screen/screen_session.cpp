@@ -250,6 +250,17 @@ QImage ScreenSession::grabUntil(const QRect& area, const std::function<bool(cons
     return picture;
 }
 
+bool ScreenSession::click(const QPoint& at) {
+    return runClient(QStringLiteral("xdotool"),
+                     {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                      QStringLiteral("click"), QStringLiteral("1")})
+        .has_value();
+}
+
+bool ScreenSession::key(const QString& name) {
+    return runClient(QStringLiteral("xdotool"), {QStringLiteral("key"), name}).has_value();
+}
+
 QString ScreenSession::programOutput() {
     if (program_) {
         programOutput_ += program_->readAll();

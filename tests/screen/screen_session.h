@@ -55,6 +55,11 @@ class ScreenSession {
     QImage grabUntil(const QRect& area, const std::function<bool(const QImage&)>& shows,
                      std::chrono::seconds deadline = std::chrono::seconds(60));
 
+    // Input as a person gives it, through the X server (xdotool): a left
+    // click at a point of the screen, and a key by its X name ("Escape").
+    bool click(const QPoint& at);
+    bool key(const QString& name);
+
     // The local back end, when the session started one: its addresses and
     // test hooks (its clock, the e-mail codes it sent).
     veltrakin::testing::BackendProcess* backend() { return backend_.get(); }

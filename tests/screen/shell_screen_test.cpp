@@ -63,5 +63,34 @@ TEST(ShellScreen, TheWindowShowsTheAppBarAndTheTwoColourWordmark) {
     EXPECT_LT(lastPrimary, firstAccent) << "the text colour's letters come first";
 }
 
+// The palette button's centre: the bar's first action, 14 + 48 + 24 px from
+// the right edge (the language button and the gap after it come first).
+QPoint paletteButton(const QRect& window) {
+    return window.topLeft() + QPoint(window.width() - 14 - 48 - 24, kAppBarHeight / 2);
+}
+
+// Low on the page, where the picker sheet opens.
+bool sheetShown(const QImage& window) {
+    return window.pixel(window.width() / 2, window.height() - 100) == kSurface;
+}
+
+TEST(ShellScreen, ClicksAndKeysReachTheView) {
+    ScreenSession session;
+    ASSERT_TRUE(session.start()) << session.error().toStdString();
+    const auto window = session.waitForWindow();
+    ASSERT_TRUE(window) << session.error().toStdString();
+    session.grabUntil(*window, showsShell);
+
+    ASSERT_TRUE(session.click(paletteButton(*window)));
+    const QImage open = session.grabUntil(*window, sheetShown);
+    EXPECT_TRUE(sheetShown(open)) << "a click opens the palette picker";
+
+    // Escape closes it: the keyboard reaches the view inside the window.
+    ASSERT_TRUE(session.key(QStringLiteral("Escape")));
+    const QImage closed =
+        session.grabUntil(*window, [](const QImage& shot) { return !sheetShown(shot); });
+    EXPECT_FALSE(sheetShown(closed));
+}
+
 }  // namespace
 }  // namespace veltrakin::screen_testing
