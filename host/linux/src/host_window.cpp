@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QWidget>
+#include <QWindow>
 #include <algorithm>
 #include <string>
 
@@ -30,7 +31,7 @@ bool HostWindow::AfterCreate() {
     }
 
     RegisterAllPlugins(VeEngineGetPluginRegistry(viewController->Engine()));
-    AttachContent(viewController->ViewWindow());
+    AttachContent(reinterpret_cast<QWindow*>(viewController->ViewWindow()));
 
     // The window stays hidden until the engine has a first frame to show.
     viewController->SetNextFrameCallback(&HostWindow::OnFirstFrame, this);
@@ -62,9 +63,9 @@ bool HostWindow::ProcessEvent(QEvent* event) {
         // The engine declines every event on Linux; the offer is kept so that
         // the window behaves as on the other platforms.
         intptr_t result = 0;
-        if (viewController->HandleTopLevelWindowProc(WindowHandle()->windowHandle(),
-                                                     static_cast<unsigned int>(event->type()),
-                                                     &result)) {
+        if (viewController->HandleTopLevelWindowProc(
+                reinterpret_cast<intptr_t>(WindowHandle()->windowHandle()),
+                static_cast<uint32_t>(event->type()), 0, 0, &result)) {
             return true;
         }
     }

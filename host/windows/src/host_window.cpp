@@ -29,7 +29,7 @@ bool HostWindow::AfterCreate() {
     }
 
     RegisterAllPlugins(VeEngineGetPluginRegistry(viewController->Engine()));
-    AttachContent(viewController->ViewWindow());
+    AttachContent(reinterpret_cast<HWND>(viewController->ViewWindow()));
 
     // The window stays hidden until the engine has a first frame to show.
     viewController->SetNextFrameCallback(&HostWindow::OnFirstFrame, this);
@@ -58,8 +58,9 @@ void HostWindow::BeforeDestroy() {
 
 LRESULT HostWindow::ProcessMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (viewController) {
-        LRESULT result = 0;
-        if (viewController->HandleTopLevelWindowProc(window, message, wparam, lparam, &result)) {
+        intptr_t result = 0;
+        if (viewController->HandleTopLevelWindowProc(reinterpret_cast<intptr_t>(window), message,
+                                                     wparam, lparam, &result)) {
             return result;
         }
     }

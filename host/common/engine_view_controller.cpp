@@ -29,9 +29,9 @@ VeViewRef EngineViewController::View() const {
     return controller != nullptr ? VeViewControllerGetView(controller) : nullptr;
 }
 
-HWND EngineViewController::ViewWindow() const {
+intptr_t EngineViewController::ViewWindow() const {
     VeViewRef view = View();
-    return view != nullptr ? reinterpret_cast<HWND>(VeViewGetNativeWindow(view)) : nullptr;
+    return view != nullptr ? VeViewGetNativeWindow(view) : 0;
 }
 
 void EngineViewController::ForceRedraw() {
@@ -46,11 +46,12 @@ void EngineViewController::ReloadSystemFonts() {
     VeEngineReloadSystemFonts(Engine());
 }
 
-bool EngineViewController::HandleTopLevelWindowProc(HWND window, UINT message, WPARAM wparam,
-                                                    LPARAM lparam, LRESULT* result) {
+bool EngineViewController::HandleTopLevelWindowProc(intptr_t window, uint32_t message,
+                                                    uintptr_t wparam, intptr_t lparam,
+                                                    intptr_t* result) {
     intptr_t engine_result = 0;
-    if (!VeViewControllerHandleTopLevelWindowProc(controller, reinterpret_cast<intptr_t>(window),
-                                                  message, wparam, lparam, &engine_result)) {
+    if (!VeViewControllerHandleTopLevelWindowProc(controller, window, message, wparam, lparam,
+                                                  &engine_result)) {
         return false;
     }
     *result = engine_result;
