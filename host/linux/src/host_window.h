@@ -1,31 +1,28 @@
-// The main window: a top-level window that hosts the engine's view, registers
-// the plug-ins and shows itself on the engine's first frame unless the
-// program was started with "--minimized".
+// The main window: the shared engine host window on a Qt window. The engine
+// is offered every event of the window first.
 #ifndef VELTRAKIN_HOST_LINUX_HOST_WINDOW_H_
 #define VELTRAKIN_HOST_LINUX_HOST_WINDOW_H_
 
-#include <memory>
+#include <QWindow>
 
-#include "engine_project.h"
-#include "engine_view_controller.h"
+#include "engine_host_window.h"
 #include "qt_window.h"
 
-class HostWindow : public QtWindow {
+struct QtHostPlatform {
+    static ClientPixels ClientSize(const QtWindow& window) {
+        const QSize size = window.ClientSize();
+        return {size.width(), size.height()};
+    }
+    // On Linux the engine's native window is the view's QWindow.
+    static QWindow* ContentWindow(intptr_t view) { return reinterpret_cast<QWindow*>(view); }
+};
+
+class HostWindow : public EngineHostWindow<QtWindow, QtHostPlatform> {
   public:
-    explicit HostWindow(const EngineProject& project);
-    ~HostWindow() override;
+    using EngineHostWindow::EngineHostWindow;
 
   protected:
     bool ProcessEvent(QEvent* event) override;
-    bool AfterCreate() override;
-    void BeforeDestroy() override;
-
-  private:
-    static void OnFirstFrame(void* user_data);
-    bool StartsMinimized() const;
-
-    EngineProject project;
-    std::unique_ptr<EngineViewController> viewController;
 };
 
 #endif  // VELTRAKIN_HOST_LINUX_HOST_WINDOW_H_

@@ -1,31 +1,28 @@
-// The main window: a top-level window that hosts the engine's view, registers
-// the plug-ins and shows itself on the engine's first frame unless the
-// program was started with "--minimized".
+// The main window: the shared engine host window on a Win32 window. The
+// engine is offered every message of the window first; a font change reloads
+// its system fonts.
 #ifndef VELTRAKIN_HOST_WINDOWS_HOST_WINDOW_H_
 #define VELTRAKIN_HOST_WINDOWS_HOST_WINDOW_H_
 
-#include <memory>
+#include <windows.h>
 
-#include "engine_project.h"
-#include "engine_view_controller.h"
+#include "engine_host_window.h"
 #include "win32_window.h"
 
-class HostWindow : public Win32Window {
+struct Win32HostPlatform {
+    static ClientPixels ClientSize(const Win32Window& window) {
+        const RECT frame = window.ClientRect();
+        return {frame.right - frame.left, frame.bottom - frame.top};
+    }
+    static HWND ContentWindow(intptr_t view) { return reinterpret_cast<HWND>(view); }
+};
+
+class HostWindow : public EngineHostWindow<Win32Window, Win32HostPlatform> {
   public:
-    explicit HostWindow(const EngineProject& project);
-    ~HostWindow() override;
+    using EngineHostWindow::EngineHostWindow;
 
   protected:
     LRESULT ProcessMessage(HWND window, UINT message, WPARAM wparam, LPARAM lparam) override;
-    bool AfterCreate() override;
-    void BeforeDestroy() override;
-
-  private:
-    static void OnFirstFrame(void* user_data);
-    bool StartsMinimized() const;
-
-    EngineProject project;
-    std::unique_ptr<EngineViewController> viewController;
 };
 
 #endif  // VELTRAKIN_HOST_WINDOWS_HOST_WINDOW_H_
