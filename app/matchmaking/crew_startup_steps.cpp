@@ -7,6 +7,7 @@
 #include "app/matchmaking/data/functions_match_repository.h"
 #include "app/matchmaking/data/install_http_functions_platform.h"
 #include "app/platform/firebase/region_functions.h"
+#include "app/platform/qnetwork_http_client.h"
 #include "app/platform/url_launcher.h"
 
 namespace veltrakin::matchmaking {
@@ -16,11 +17,18 @@ ve::Future<ve::StepOutcome> next() {
     return ve::makeReadyFuture(ve::StepOutcome::next);
 }
 
+// The one HTTP client of the callables and the Google token exchange, made
+// on the loop's thread at its first use and kept for the whole run.
+std::shared_ptr<HttpClient> processHttpClient() {
+    static const auto client = std::make_shared<ve::QNetworkHttpClient>();
+    return client;
+}
+
 }  // namespace
 
 ve::StartupStep callableClientStep() {
     return {"callable client", "", [](ve::StartupContext& ctx) {
-                installHttpFunctionsPlatform(ctx.config.emulators.functions);
+                installHttpFunctionsPlatform(ctx.config.emulators.functions, processHttpClient());
                 return next();
             }};
 }
@@ -33,7 +41,8 @@ std::vector<ve::StartupStep> crewServiceSteps(std::shared_ptr<CrewServices> serv
                  throw std::logic_error("The start-up has no messenger for the URL opener.");
              }
              services->urlOpener = std::make_shared<ve::ChannelUrlOpener>(*ctx.messenger);
-             services->auth = buildDiscordAuthService(ctx.config, services->urlOpener);
+             services->auth =
+                 buildDiscordAuthService(ctx.config, services->urlOpener, processHttpClient());
              return next();
          }},
         {"listing repository", "",

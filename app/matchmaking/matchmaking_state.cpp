@@ -98,14 +98,14 @@ void MatchmakingState::rewireMatchStreams(std::optional<std::string> uid) {
             matchesLoaded_ = true;
             notify();
         },
-        reportStreamError);
+        [this](std::exception_ptr error) { reportStreamError(error); });
     requestsSub_ = matchRepository_->watchRequestsForMe(*uid).listen(
         [this](const std::vector<MatchRequest>& list) {
             requestsForMe_ = list;
             requestsLoaded_ = true;
             notify();
         },
-        reportStreamError);
+        [this](std::exception_ptr error) { reportStreamError(error); });
 }
 
 void MatchmakingState::notify() {
@@ -116,7 +116,11 @@ void MatchmakingState::notify() {
 
 void MatchmakingState::reportStreamError(std::exception_ptr error) {
     // The debug output only; the diagnostic log holds no stream errors.
-    const std::string line = streamErrorLine(error) + "\n";
+    auto passed = streamErrors_.pass(streamErrorLine(error), ve::Scheduler::current().now());
+    if (!passed) {
+        return;
+    }
+    const std::string line = *passed + "\n";
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fflush(stdout);
 }

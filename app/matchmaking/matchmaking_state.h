@@ -16,6 +16,7 @@
 #include "app/matchmaking/data/listing_repository.h"
 #include "app/matchmaking/data/match_repository.h"
 #include "app/matchmaking/domain/listing_filter.h"
+#include "app/matchmaking/report_throttle.h"
 #include "ve/async/change_notifier.h"
 
 namespace veltrakin::matchmaking {
@@ -24,6 +25,9 @@ class MatchmakingState : public ve::ChangeNotifier {
   public:
     // How long refresh() waits after subscribing anew.
     static constexpr std::chrono::milliseconds kRefreshSettle{300};
+    // At most one stream-error line per this long (the count of the others
+    // goes with the next).
+    static constexpr std::chrono::milliseconds kStreamErrorReportInterval{10000};
 
     // Subscribes at once to the authentication state and to the open beacons.
     MatchmakingState(std::shared_ptr<AuthService> auth, std::shared_ptr<MatchRepository> matches,
@@ -79,7 +83,7 @@ class MatchmakingState : public ve::ChangeNotifier {
     void rewireMatchStreams(std::optional<std::string> uid);
     void onAuthValue(const AuthUserPtr& value);
     void notify();
-    static void reportStreamError(std::exception_ptr error);
+    void reportStreamError(std::exception_ptr error);
 
     std::shared_ptr<AuthService> auth_;
     std::shared_ptr<ListingRepository> listingRepository_;
@@ -102,6 +106,8 @@ class MatchmakingState : public ve::ChangeNotifier {
     bool matchesLoaded_ = false;
     bool requestsLoaded_ = false;
     bool disposed_ = false;
+    // A listener that fails on every reconnect writes a line per interval.
+    ReportThrottle streamErrors_{kStreamErrorReportInterval};
     // Lets a refresh that outlives the state do nothing.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

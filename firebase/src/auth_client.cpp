@@ -146,7 +146,7 @@ ve::Future<void> AuthClient::restore() {
             session.user.email = textField(json, "email");
             session.user.displayName = textField(json, "displayName");
             session.user.emailVerified = json.value("emailVerified", false);
-            session.idToken = textField(json, "idToken");
+            session.setIdToken(textField(json, "idToken"));
             session.refreshToken = textField(json, "refreshToken");
             session.expiresAtMs = json.value("expiresAtMs", std::int64_t{0});
             session_ = std::move(session);
@@ -172,17 +172,22 @@ ve::Future<nlohmann::json> AuthClient::callToolkit(std::string method, nlohmann:
     co_return parseSuccess(response);
 }
 
+void AuthClient::Session::setIdToken(std::string token) {
+    idToken = std::move(token);
+    claims = claimsOfIdToken(idToken);
+}
+
 ve::Future<UserInfo> AuthClient::completeSignIn(nlohmann::json reply) {
     Session session;
     session.user.uid = textField(reply, "localId");
     session.user.email = textField(reply, "email");
     session.user.displayName = textField(reply, "displayName");
-    session.idToken = textField(reply, "idToken");
+    session.setIdToken(textField(reply, "idToken"));
     session.refreshToken = textField(reply, "refreshToken");
     if (session.user.uid.empty() || session.idToken.empty() || session.refreshToken.empty()) {
         throw AuthError("internal-error", "The sign-in answer lacks the user or its tokens.");
     }
-    auto claims = claimsOfIdToken(session.idToken);
+    const auto& claims = session.claims;
     if (auto it = claims.find("email_verified"); it != claims.end() && it->second.isBool()) {
         session.user.emailVerified = it->second.asBool();
     }
@@ -305,7 +310,7 @@ ve::Future<void> AuthClient::refreshOnce(std::uint64_t generation) {
     if (idToken.empty()) {
         throw AuthError("internal-error", "The token answer lacks the ID token.");
     }
-    session_->idToken = idToken;
+    session_->setIdToken(std::move(idToken));
     if (auto refreshToken = textField(reply, "refresh_token"); !refreshToken.empty()) {
         session_->refreshToken = refreshToken;
     }
@@ -376,7 +381,7 @@ std::string AuthClient::savedForm(const Session& session) {
 IdTokenResult AuthClient::resultOf(const Session& session) const {
     IdTokenResult result;
     result.token = session.idToken;
-    result.claims = claimsOfIdToken(session.idToken);
+    result.claims = session.claims;
     auto seconds = [&](const char* key) -> std::int64_t {
         auto it = result.claims.find(key);
         return it != result.claims.end() && it->second.isInt() ? it->second.asInt() * 1000 : 0;

@@ -276,7 +276,7 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
             co_return;
         }
         ve::Scheduler* loop = &loop_;
-        stream_ = ListenCall::start(
+        auto call = ListenCall::start(
             *stub_, metadata, tracker_,
             [weak, loop, generation](fv1::ListenResponse response) {
                 loop->postFromAnyThread([weak, generation, response = std::move(response)] {
@@ -287,14 +287,25 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
             },
             [weak, loop, generation](grpc::Status status) {
                 loop->postFromAnyThread([weak, generation, status] {
-                    if (auto me = weak.lock(); me && generation == me->streamGeneration_) {
-                        me->onStreamDone(status);
+                    if (auto me = weak.lock()) {
+                        me->onCallDone(generation, status);
                     }
                 });
             });
+        stream_ = call.get();
+        calls_.emplace(generation, std::move(call));
         for (auto& [id, target] : targets_) {
             target.current = false;
             stream_->write(addTargetRequest(target));
+        }
+    }
+
+    // A call's end has reached the loop: the call is freed here, and if it
+    // is still the current stream, the stream's end is handled first.
+    void onCallDone(std::uint64_t generation, const grpc::Status& status) {
+        auto ended = calls_.extract(generation);
+        if (!ended.empty() && stream_ == ended.mapped().get()) {
+            onStreamDone(status);
         }
     }
 
@@ -505,6 +516,9 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
 
     std::map<int, Target> targets_;
     int nextTargetId_ = 2;
+    // Every listen call gRPC has not finished with, by the generation that
+    // opened it; the current one is also the stream.
+    std::map<std::uint64_t, std::unique_ptr<ListenCall>> calls_;
     ListenCall* stream_ = nullptr;
     std::uint64_t streamGeneration_ = 0;
     bool connecting_ = false;

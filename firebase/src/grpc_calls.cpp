@@ -15,6 +15,13 @@ void CallTracker::remove(grpc::ClientContext* context) {
     idle_.notify_all();
 }
 
+void CallTracker::finish(grpc::ClientContext* context, const std::function<void()>& last) {
+    std::lock_guard lock(mutex_);
+    last();
+    live_.erase(context);
+    idle_.notify_all();
+}
+
 void CallTracker::cancelAllAndWait() {
     std::unique_lock lock(mutex_);
     for (auto* context : live_) {
@@ -27,15 +34,19 @@ ListenCall::ListenCall(std::shared_ptr<CallTracker> tracker, OnMessage onMessage
                        DoneHandler onDone)
     : tracker_(std::move(tracker)), onMessage_(std::move(onMessage)), onDone_(std::move(onDone)) {}
 
-ListenCall* ListenCall::start(fv1::Firestore::Stub& stub, const Metadata& metadata,
-                              std::shared_ptr<CallTracker> tracker, OnMessage onMessage,
-                              DoneHandler onDone) {
-    auto* call = new ListenCall(std::move(tracker), std::move(onMessage), std::move(onDone));
+std::unique_ptr<ListenCall> ListenCall::start(fv1::Firestore::Stub& stub, const Metadata& metadata,
+                                              std::shared_ptr<CallTracker> tracker,
+                                              OnMessage onMessage, DoneHandler onDone) {
+    std::unique_ptr<ListenCall> call(
+        new ListenCall(std::move(tracker), std::move(onMessage), std::move(onDone)));
     for (const auto& [key, value] : metadata) {
         call->context_.AddMetadata(key, value);
     }
     call->tracker_->add(&call->context_);
-    stub.async()->Listen(&call->context_, call);
+    stub.async()->Listen(&call->context_, call.get());
+    // Writes start from the loop, outside gRPC's reactions: the hold keeps
+    // the call from finishing until the stream's end has stopped them.
+    call->AddHold();
     call->StartRead(&call->incoming_);
     call->StartCall();
     return call;
@@ -43,7 +54,7 @@ ListenCall* ListenCall::start(fv1::Firestore::Stub& stub, const Metadata& metada
 
 void ListenCall::write(fv1::ListenRequest request) {
     std::lock_guard lock(mutex_);
-    if (finished_) {
+    if (ended_) {
         return;
     }
     outgoing_.push_back(std::move(request));
@@ -53,7 +64,7 @@ void ListenCall::write(fv1::ListenRequest request) {
 }
 
 void ListenCall::writeNextLocked() {
-    if (outgoing_.empty() || finished_) {
+    if (outgoing_.empty() || ended_) {
         writing_ = false;
         return;
     }
@@ -66,19 +77,26 @@ void ListenCall::cancel() {
 }
 
 void ListenCall::OnReadDone(bool ok) {
-    if (!ok) {
-        return;  // the status follows in OnDone
+    if (ok) {
+        onMessage_(std::move(incoming_));
+        incoming_.Clear();
+        StartRead(&incoming_);
+        return;
     }
-    onMessage_(std::move(incoming_));
-    incoming_.Clear();
-    StartRead(&incoming_);
+    // The stream has ended (the status follows in OnDone): no write starts
+    // after this, so the hold can go.
+    {
+        std::lock_guard lock(mutex_);
+        ended_ = true;
+    }
+    RemoveHold();
 }
 
 void ListenCall::OnWriteDone(bool ok) {
     std::lock_guard lock(mutex_);
     outgoing_.pop_front();
     if (!ok) {
-        finished_ = true;
+        // The stream is broken; its read ends too.
         writing_ = false;
         return;
     }
@@ -86,15 +104,11 @@ void ListenCall::OnWriteDone(bool ok) {
 }
 
 void ListenCall::OnDone(const grpc::Status& status) {
-    {
-        std::lock_guard lock(mutex_);
-        finished_ = true;
-    }
-    onDone_(status);
-    auto tracker = tracker_;
-    auto* context = &context_;
-    delete this;
-    tracker->remove(context);
+    // gRPC's last use of the call. Once the done handler has posted, the
+    // loop may free the call at any moment: nothing of it is touched after.
+    DoneHandler onDone = std::move(onDone_);
+    std::shared_ptr<CallTracker> tracker = tracker_;
+    tracker->finish(&context_, [&onDone, &status] { onDone(status); });
 }
 
 namespace {

@@ -28,6 +28,10 @@ class CallTracker {
   public:
     void add(grpc::ClientContext* context);
     void remove(grpc::ClientContext* context);
+    // Runs `last` (a call's final post to the loop), then forgets the
+    // context, both under the lock: a shutdown on the loop cannot cancel a
+    // context that the loop has freed after that post.
+    void finish(grpc::ClientContext* context, const std::function<void()>& last);
     void cancelAllAndWait();
 
   private:
@@ -36,28 +40,33 @@ class CallTracker {
     std::set<grpc::ClientContext*> live_;
 };
 
-// One Listen stream. Messages and the final status are posted to the loop.
+// One Listen stream. The loop side owns it: it starts it, writes to it,
+// cancels it, and frees it once the done handler's post has reached the
+// loop (or, after cancelAllAndWait, whenever it likes). gRPC's threads only
+// post the messages and the final status; after that post they no longer
+// touch the call.
 class ListenCall : public grpc::ClientBidiReactor<google::firestore::v1::ListenRequest,
                                                   google::firestore::v1::ListenResponse> {
   public:
     using OnMessage = std::function<void(google::firestore::v1::ListenResponse)>;
     using DoneHandler = std::function<void(grpc::Status)>;
 
-    // Starts the call; it deletes itself once gRPC is done with it.
-    static ListenCall* start(google::firestore::v1::Firestore::Stub& stub, const Metadata& metadata,
-                             std::shared_ptr<CallTracker> tracker, OnMessage onMessage,
-                             DoneHandler onDone);
+    static std::unique_ptr<ListenCall> start(google::firestore::v1::Firestore::Stub& stub,
+                                             const Metadata& metadata,
+                                             std::shared_ptr<CallTracker> tracker,
+                                             OnMessage onMessage, DoneHandler onDone);
+    ListenCall(const ListenCall&) = delete;
+    ListenCall& operator=(const ListenCall&) = delete;
 
-    // Thread-safe; writes after the end are dropped.
+    // Writes after the stream has ended are dropped.
     void write(google::firestore::v1::ListenRequest request);
     void cancel();
 
+  private:
+    ListenCall(std::shared_ptr<CallTracker> tracker, OnMessage onMessage, DoneHandler onDone);
     void OnReadDone(bool ok) override;
     void OnWriteDone(bool ok) override;
     void OnDone(const grpc::Status& status) override;
-
-  private:
-    ListenCall(std::shared_ptr<CallTracker> tracker, OnMessage onMessage, DoneHandler onDone);
     void writeNextLocked();
 
     grpc::ClientContext context_;
@@ -68,7 +77,8 @@ class ListenCall : public grpc::ClientBidiReactor<google::firestore::v1::ListenR
     std::mutex mutex_;
     std::deque<google::firestore::v1::ListenRequest> outgoing_;
     bool writing_ = false;
-    bool finished_ = false;
+    // The stream has ended: nothing more is written.
+    bool ended_ = false;
 };
 
 // One Commit; `onDone` gets the status on gRPC's thread.

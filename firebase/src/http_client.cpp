@@ -28,14 +28,19 @@ QNetworkAccessManager* managerFor(QObject* context) {
     if (manager == nullptr) {
         manager = new QNetworkAccessManager(context);
         manager->setObjectName("firebase-http");
+        manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
     }
     return manager;
 }
 
 }  // namespace
 
-QtHttpClient::QtHttpClient(IoThread& io, ve::Scheduler& loop, int timeoutMs)
-    : io_(io), loop_(loop), timeoutMs_(timeoutMs), core_(std::make_shared<Core>()) {}
+QtHttpClient::QtHttpClient(IoThread& io, ve::Scheduler& loop, int timeoutMs, qint64 replyCap)
+    : io_(io),
+      loop_(loop),
+      timeoutMs_(timeoutMs),
+      replyCap_(replyCap),
+      core_(std::make_shared<Core>()) {}
 
 QtHttpClient::~QtHttpClient() = default;
 
@@ -48,18 +53,33 @@ ve::Future<HttpResponse> QtHttpClient::post(const std::string& url, const std::s
     ve::Scheduler* loop = &loop_;
     QObject* context = io_.context();
     int timeout = timeoutMs_;
+    qint64 cap = replyCap_;
     io_.run([=] {
         QNetworkRequest request(QUrl(QString::fromStdString(url)));
         request.setHeader(QNetworkRequest::ContentTypeHeader, QString::fromStdString(contentType));
         request.setTransferTimeout(timeout);
+        // The bodies carry passwords and tokens: a redirect is an answer,
+        // never followed.
+        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                             QNetworkRequest::ManualRedirectPolicy);
         QNetworkReply* reply = managerFor(context)->post(request, QByteArray::fromStdString(body));
+        auto tooLarge = std::make_shared<bool>(false);
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, tooLarge, cap] {
+            if (reply->bytesAvailable() > cap && !*tooLarge) {
+                *tooLarge = true;
+                reply->abort();
+            }
+        });
         QObject::connect(reply, &QNetworkReply::finished, reply, [=] {
             HttpResponse response;
             QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-            response.status = status.isValid() ? status.toInt() : 0;
-            // Refused, reset, timed out, TLS failure: no HTTP answer at all.
+            response.status = status.isValid() && !*tooLarge ? status.toInt() : 0;
+            // Refused, reset, timed out, TLS failure, a reply too large to
+            // read: no HTTP answer at all.
             response.noAnswer = response.status == 0;
-            response.body = reply->readAll().toStdString();
+            if (!response.noAnswer) {
+                response.body = reply->readAll().toStdString();
+            }
             reply->deleteLater();
             settlePendingOnLoop(loop, weak, id, response);
         });

@@ -1,6 +1,7 @@
 #include "veltrakin/firebase/json_value.h"
 
 #include <QByteArray>
+#include <limits>
 
 namespace fbclient {
 
@@ -10,8 +11,15 @@ ve::Value valueFromJson(const nlohmann::json& json) {
             return ve::Value(json.get<bool>());
         case nlohmann::json::value_t::number_integer:
             return ve::Value(json.get<std::int64_t>());
-        case nlohmann::json::value_t::number_unsigned:
-            return ve::Value(static_cast<std::int64_t>(json.get<std::uint64_t>()));
+        case nlohmann::json::value_t::number_unsigned: {
+            // Beyond the 64-bit signed range an integer becomes a real, as
+            // JSON readers elsewhere take it, never a wrapped negative one.
+            auto u = json.get<std::uint64_t>();
+            if (u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+                return ve::Value(static_cast<std::int64_t>(u));
+            }
+            return ve::Value(static_cast<double>(u));
+        }
         case nlohmann::json::value_t::number_float:
             return ve::Value(json.get<double>());
         case nlohmann::json::value_t::string:

@@ -13,6 +13,7 @@
 #include "app/matchmaking/auth/identity_stream.h"
 #include "app/matchmaking/data/callable_exception.h"
 #include "app/matchmaking/domain/unicode_text.h"
+#include "app/matchmaking/error_kind.h"
 #include "app/platform/firebase/region_functions.h"
 
 namespace veltrakin::matchmaking {
@@ -59,7 +60,7 @@ Future<ve::ValueMap> refreshClaims(firebase::User user) {
         ve::DiagLog::log("link", "refresh " + describeTokenResult(result, claims));
         co_return claims;
     } catch (...) {
-        ve::DiagLog::log("link", "refresh failed: " + describeError(std::current_exception()));
+        ve::DiagLog::log("link", "refresh failed: " + errorKind(std::current_exception()));
         throw;
     }
 }
@@ -117,7 +118,7 @@ Future<void> deleteAccountOp() {
 }
 
 std::string typeNameOf(std::exception_ptr failure) {
-    std::string kind = describeError(failure);
+    std::string kind = errorKind(failure);
     return kind.rfind("FirebaseAuthException ", 0) == 0 ? "FirebaseAuthException" : kind;
 }
 
@@ -130,7 +131,7 @@ Future<ve::ValueMap> claimsOf(firebase::User user) {
         ve::DiagLog::log("auth", "claims " + describeTokenResult(result, claims));
         co_return claims;
     } catch (...) {
-        ve::DiagLog::log("auth", "claims failed: " + describeError(std::current_exception()));
+        ve::DiagLog::log("auth", "claims failed: " + errorKind(std::current_exception()));
         throw;
     }
 }
@@ -285,6 +286,7 @@ Future<void> DiscordAuthService::_signInWithGoogleOnDesktop(
     settings.clientId = self->settings_.googleClientId;
     settings.clientSecret = self->settings_.googleClientSecret.reveal();
     settings.endpoints = self->settings_.googleEndpoints;
+    settings.http = self->settings_.http;
     std::shared_ptr<UrlOpener> opener = self->opener_;
     auto flow = GoogleDesktopSignIn::create(
         std::move(settings), [opener](std::string url) { return opener->open(url); });
@@ -319,8 +321,10 @@ Future<void> DiscordAuthService::_signInWithGoogleOnDesktop(
 }
 
 std::shared_ptr<DiscordAuthService> buildDiscordAuthService(const ve::AppConfig& config,
-                                                            std::shared_ptr<UrlOpener> opener) {
+                                                            std::shared_ptr<UrlOpener> opener,
+                                                            std::shared_ptr<HttpClient> http) {
     DiscordAuthService::Settings settings;
+    settings.http = std::move(http);
     settings.discordClientId = config.discord.discordClientId;
     settings.discordRedirectUri = config.discord.discordRedirectUri;
     settings.googleClientId = config.discord.googleClientId;

@@ -30,6 +30,8 @@ class DiscordAuthService : public AuthService,
         // Where the two authorisation pages and the token exchange are.
         std::string discordAuthorizeEndpoint = kDiscordAuthorizeEndpoint;
         GoogleEndpoints googleEndpoints;
+        // The Google token exchange's HTTP client.
+        std::shared_ptr<HttpClient> http;
     };
 
     // linked: carries the user refreshed after a completed Discord link to
@@ -73,9 +75,10 @@ class DiscordAuthService : public AuthService,
 Future<ve::ValueMap> claimsOf(firebase::User user);
 
 // The start-up's identity service: the four settings and the pages of the
-// configuration, the URL opener, and a new broadcast controller for linked
-// users.
+// configuration, the URL opener, the HTTP client of the Google token
+// exchange, and a new broadcast controller for linked users.
 std::shared_ptr<DiscordAuthService> buildDiscordAuthService(const ve::AppConfig& config,
-                                                            std::shared_ptr<UrlOpener> opener);
+                                                            std::shared_ptr<UrlOpener> opener,
+                                                            std::shared_ptr<HttpClient> http);
 
 }  // namespace veltrakin::matchmaking

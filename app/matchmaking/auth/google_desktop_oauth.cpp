@@ -1,5 +1,7 @@
 #include "app/matchmaking/auth/google_desktop_oauth.h"
 
+#include <stdexcept>
+
 #include "app/matchmaking/auth/auth_failures.h"
 #include "app/matchmaking/auth/form_encoding.h"
 #include "app/matchmaking/auth/google_desktop_pages.h"
@@ -52,8 +54,13 @@ GoogleDesktopSignIn::GoogleDesktopSignIn(Settings settings, OpenBrowser openBrow
       exchange_(std::move(exchange)),
       bindServer_(std::move(bindServer)) {
     if (!exchange_) {
-        exchange_ = [endpoint = settings_.endpoints.token](GoogleTokenRequest request) {
-            return exchangeGoogleCode(std::move(request), endpoint);
+        exchange_ = [endpoint = settings_.endpoints.token,
+                     http = settings_.http](GoogleTokenRequest request) {
+            if (!http) {
+                return ve::makeErrorFuture<GoogleDesktopTokens>(
+                    std::logic_error("The Google sign-in has no HTTP client."));
+            }
+            return exchangeGoogleCode(std::move(request), endpoint, http);
         };
     }
     if (!bindServer_) {

@@ -50,10 +50,12 @@ class GoogleDesktopSignIn : public std::enable_shared_from_this<GoogleDesktopSig
         GoogleEndpoints endpoints;
         std::chrono::milliseconds timeout = std::chrono::seconds(180);
         std::chrono::milliseconds exchangeTimeout = std::chrono::seconds(30);
+        // The default exchange's HTTP client.
+        std::shared_ptr<HttpClient> http;
     };
 
     // exchange defaults to exchangeGoogleCode at the settings' token
-    // endpoint, bindServer to IoLoopbackServer::bind.
+    // endpoint over the settings' HTTP client, bindServer to IoLoopbackServer::bind.
     static std::shared_ptr<GoogleDesktopSignIn> create(Settings settings, OpenBrowser openBrowser,
                                                        Exchange exchange = {},
                                                        BindServer bindServer = {});

@@ -1,9 +1,5 @@
 #include "app/matchmaking/auth/google_token_exchange.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QUrl>
 #include <nlohmann/json.hpp>
 
 #include "app/matchmaking/auth/auth_failures.h"
@@ -82,38 +78,19 @@ GoogleDesktopTokens googleTokensFromReply(int status, const std::string& body) {
 }
 
 ve::Future<GoogleDesktopTokens> exchangeGoogleCode(GoogleTokenRequest request, std::string endpoint,
-                                                   QNetworkAccessManager* client) {
-    ve::Promise<GoogleDesktopTokens> promise;
-    QNetworkAccessManager* ownClient = client ? nullptr : new QNetworkAccessManager();
-    QNetworkAccessManager* http = client ? client : ownClient;
-
-    QNetworkRequest post(QUrl(QString::fromStdString(endpoint)));
-    post.setHeader(QNetworkRequest::ContentTypeHeader,
-                   QByteArray("application/x-www-form-urlencoded; charset=utf-8"));
-    post.setRawHeader("Accept", "application/json");
-    // The sign-in flow bounds the exchange with its own timer.
-    post.setTransferTimeout(0);
-    QNetworkReply* reply =
-        http->post(post, QByteArray::fromStdString(formEncode(request.toForm())));
-
-    QObject::connect(reply, &QNetworkReply::finished, reply, [promise, reply, ownClient] {
-        reply->deleteLater();
-        if (ownClient) {
-            ownClient->deleteLater();
-        }
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid()) {
-            promise.setException(AuthFailedException(_withDetail(kExchangeFailed, "network")));
-            return;
-        }
-        const QByteArray bytes = reply->readAll();
-        try {
-            promise.setValue(googleTokensFromReply(status.toInt(), bytes.toStdString()));
-        } catch (...) {
-            promise.setError(std::current_exception());
-        }
-    });
-    return promise.future();
+                                                   std::shared_ptr<HttpClient> client) {
+    HttpPost post;
+    post.url = std::move(endpoint);
+    post.headers = {{"Content-Type", "application/x-www-form-urlencoded; charset=utf-8"},
+                    {"Accept", "application/json"}};
+    post.body = formEncode(request.toForm());
+    // The sign-in flow bounds the exchange with its own timer: no limit here.
+    auto pending = client->post(std::move(post));
+    HttpAnswer answer = co_await pending;
+    if (answer.outcome != HttpAnswer::Outcome::answered) {
+        throw AuthFailedException(_withDetail(kExchangeFailed, "network"));
+    }
+    co_return googleTokensFromReply(answer.status, answer.body);
 }
 
 }  // namespace veltrakin::matchmaking

@@ -2,14 +2,14 @@
 // and the PKCE verifier for an ID token (and an access token).
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
 
 #include "app/matchmaking/auth/form_encoding.h"
+#include "app/matchmaking/http_client.h"
 #include "ve/async/future.h"
-
-class QNetworkAccessManager;
 
 namespace veltrakin::matchmaking {
 
@@ -51,13 +51,14 @@ std::optional<std::string> safeOAuthErrorCode(const std::string& value);
 std::string _withDetail(const std::string& code, const std::optional<std::string>& detail);
 
 // POSTs the form to the endpoint. Fails with AuthFailedException:
-// "google_desktop_exchange_failed: network" when no answer came,
-// "google_desktop_exchange_failed: <status>[ <error>]" for a status other
-// than 200, "google_desktop_exchange_failed: no_id_token" without a usable
-// "id_token". Without a client, one is made for this call and released after.
-ve::Future<GoogleDesktopTokens> exchangeGoogleCode(GoogleTokenRequest request,
-                                                   std::string endpoint = kGoogleTokenEndpoint,
-                                                   QNetworkAccessManager* client = nullptr);
+// "google_desktop_exchange_failed: network" when no answer came (or one too
+// large to read), "google_desktop_exchange_failed: <status>[ <error>]" for
+// a status other than 200 (a redirect too: it is never followed, so the
+// code, the verifier and the secret go nowhere else),
+// "google_desktop_exchange_failed: no_id_token" without a usable
+// "id_token". The client must outlive the exchange.
+ve::Future<GoogleDesktopTokens> exchangeGoogleCode(GoogleTokenRequest request, std::string endpoint,
+                                                   std::shared_ptr<HttpClient> client);
 
 // The reading of a token answer (status and body), apart from the network.
 GoogleDesktopTokens googleTokensFromReply(int status, const std::string& body);

@@ -1,10 +1,6 @@
 #include "app/matchmaking/auth/identity_claims.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
 #include <nlohmann/json.hpp>
-#include <typeinfo>
 #include <vector>
 
 #include "app/matchmaking/data/json_value.h"
@@ -66,15 +62,6 @@ std::optional<std::string> decodeBase64Url(std::string text) {
         }
     }
     return out;
-}
-
-std::string typeName(const std::type_info& type) {
-    int status = 0;
-    char* name = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
-    std::string text = status == 0 && name != nullptr ? name : type.name();
-    std::free(name);
-    auto scope = text.rfind("::");
-    return scope == std::string::npos ? text : text.substr(scope + 2);
 }
 
 const std::string* nonEmptyText(const ve::ValueMap& claims, const std::string& key) {
@@ -171,18 +158,6 @@ std::string describeTokenResult(const firebase::IdTokenResult& result, const ve:
         first = false;
     }
     return text + "]";
-}
-
-std::string describeError(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const firebase::FirebaseAuthException& e) {
-        return "FirebaseAuthException " + e.code();
-    } catch (const std::exception& e) {
-        return typeName(typeid(e));
-    } catch (...) {
-        return "unknown";
-    }
 }
 
 }  // namespace veltrakin::matchmaking

@@ -37,8 +37,4 @@ AuthUserPtr mapClaimsToUser(const ve::ValueMap& claims,
 // length and number of parts, and the claim keys; never a value or the token.
 std::string describeTokenResult(const firebase::IdTokenResult& result, const ve::ValueMap& claims);
 
-// "FirebaseAuthException <code>" for an Authentication failure, else the
-// name of the failure's type; never its message.
-std::string describeError(std::exception_ptr error);
-
 }  // namespace veltrakin::matchmaking

@@ -1,11 +1,5 @@
 #include "app/matchmaking/data/http_functions_platform.h"
 
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QPointer>
-#include <QUrl>
-
 #include "app/diagnostics/diag_log.h"
 #include "app/matchmaking/data/callable_protocol.h"
 
@@ -38,10 +32,8 @@ ve::Future<ve::Value> callThrough(std::shared_ptr<HttpFunctionsPlatform> transpo
 }  // namespace
 
 HttpFunctionsPlatform::HttpFunctionsPlatform(Settings settings, IdTokenSource idToken,
-                                             std::shared_ptr<QNetworkAccessManager> client)
-    : settings_(std::move(settings)),
-      idToken_(std::move(idToken)),
-      client_(client ? std::move(client) : std::make_shared<QNetworkAccessManager>()) {}
+                                             std::shared_ptr<HttpClient> client)
+    : settings_(std::move(settings)), idToken_(std::move(idToken)), client_(std::move(client)) {}
 
 HttpFunctionsPlatform::~HttpFunctionsPlatform() = default;
 
@@ -65,57 +57,28 @@ ve::Future<ve::Value> HttpCallable::call(ve::Value data) const {
     return callThrough(transport_, name_, std::move(data));
 }
 
-ve::Future<ve::Value> postCallable(std::shared_ptr<QNetworkAccessManager> client, ve::Value data,
+ve::Future<ve::Value> postCallable(std::shared_ptr<HttpClient> client, ve::Value data,
                                    std::optional<std::string> token, std::string url) {
-    ve::Promise<ve::Value> promise;
-    const std::string body = callableRequestBody(data);
-
-    QNetworkRequest request(QUrl(QString::fromStdString(url)));
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray("application/json"));
+    HttpPost request;
+    request.url = std::move(url);
+    request.headers.emplace_back("Content-Type", "application/json");
     if (token) {
-        request.setRawHeader("Authorization",
-                             QByteArray("Bearer ") + QByteArray::fromStdString(*token));
+        request.headers.emplace_back("Authorization", "Bearer " + *token);
     }
-    // The limit is the loop's timer below, not the HTTP library's.
-    request.setTransferTimeout(0);
-
-    QNetworkReply* reply = client->post(request, QByteArray::fromStdString(body));
-
-    struct CallState {
-        bool timedOut = false;
-        ve::Scheduler::TimerId timer = 0;
-    };
-    auto state = std::make_shared<CallState>();
-    ve::Scheduler* loop = &ve::Scheduler::current();
-    QPointer<QNetworkReply> guarded(reply);
-    state->timer = loop->startTimer(kCallableLimit, [state, guarded] {
-        state->timedOut = true;
-        if (guarded) {
-            guarded->abort();
-        }
-    });
-
-    QObject::connect(reply, &QNetworkReply::finished, reply, [promise, state, loop, reply] {
-        loop->cancelTimer(state->timer);
-        reply->deleteLater();
-        if (state->timedOut) {
-            promise.setException(CallableException("deadline-exceeded", "deadline-exceeded"));
-            return;
-        }
-        const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid()) {
-            promise.setException(CallableException("internal", "internal"));
-            return;
-        }
-        const QByteArray bytes = reply->readAll();
-        try {
-            promise.setValue(callableResultOf(status.toInt(),
-                                              std::string_view(bytes.constData(), bytes.size())));
-        } catch (...) {
-            promise.setError(std::current_exception());
-        }
-    });
-    return promise.future();
+    request.body = callableRequestBody(data);
+    request.limit = kCallableLimit;
+    auto pending = client->post(std::move(request));
+    HttpAnswer answer = co_await pending;
+    switch (answer.outcome) {
+        case HttpAnswer::Outcome::answered:
+            co_return callableResultOf(answer.status, answer.body);
+        case HttpAnswer::Outcome::timedOut:
+            throw CallableException("deadline-exceeded", "deadline-exceeded");
+        case HttpAnswer::Outcome::noAnswer:
+        case HttpAnswer::Outcome::tooLarge:
+            break;
+    }
+    throw CallableException("internal", "internal");
 }
 
 }  // namespace veltrakin::matchmaking

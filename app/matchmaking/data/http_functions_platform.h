@@ -10,8 +10,7 @@
 
 #include "app/matchmaking/data/callable_exception.h"
 #include "app/matchmaking/data/functions_transport.h"
-
-class QNetworkAccessManager;
+#include "app/matchmaking/http_client.h"
 
 namespace veltrakin::matchmaking {
 
@@ -33,9 +32,9 @@ class HttpFunctionsPlatform : public FunctionsTransport,
         std::optional<std::string> emulatorHost;
     };
 
-    // client: the HTTP client of the loop thread; none makes one.
+    // client: the HTTP client of the loop thread, shared by the delegates.
     HttpFunctionsPlatform(Settings settings, IdTokenSource idToken,
-                          std::shared_ptr<QNetworkAccessManager> client = nullptr);
+                          std::shared_ptr<HttpClient> client);
     ~HttpFunctionsPlatform() override;
 
     // A transport for the project and region that shares this one's HTTP
@@ -48,13 +47,13 @@ class HttpFunctionsPlatform : public FunctionsTransport,
     HttpCallable httpsCallable(const std::string& name, CallableOptions options = {});
 
     const Settings& settings() const { return settings_; }
-    const std::shared_ptr<QNetworkAccessManager>& client() const { return client_; }
+    const std::shared_ptr<HttpClient>& client() const { return client_; }
     const IdTokenSource& idToken() const { return idToken_; }
 
   private:
     Settings settings_;
     IdTokenSource idToken_;
-    std::shared_ptr<QNetworkAccessManager> client_;
+    std::shared_ptr<HttpClient> client_;
 };
 
 // One callable handle: the transport, the name and the options (which this
@@ -75,9 +74,10 @@ class HttpCallable {
 
 // One request and the mapping of its reply: fails with "deadline-exceeded"
 // when no reply came within kCallableLimit on the loop's clock, with
-// "internal" when the request itself failed. The caller keeps the client
-// alive until the call completes (a client that goes first breaks it).
-ve::Future<ve::Value> postCallable(std::shared_ptr<QNetworkAccessManager> client, ve::Value data,
+// "internal" when the request itself failed or its reply was too large. A
+// redirect is not followed: its status maps as any the protocol does not
+// list.
+ve::Future<ve::Value> postCallable(std::shared_ptr<HttpClient> client, ve::Value data,
                                    std::optional<std::string> token, std::string url);
 
 }  // namespace veltrakin::matchmaking

@@ -1,24 +1,11 @@
 #include "app/matchmaking/data/install_http_functions_platform.h"
 
-#include <QCoreApplication>
-#include <QNetworkAccessManager>
-
+#include "app/diagnostics/diag_log.h"
+#include "app/matchmaking/error_kind.h"
 #include "app/platform/firebase/firebase_auth.h"
-#include "ve/channels/messenger.h"
 
 namespace veltrakin::matchmaking {
 namespace {
-
-// The HTTP client lives as long as the process-wide transport, which may
-// outlast the Qt application at exit: it is then left to the process's end.
-std::shared_ptr<QNetworkAccessManager> newClient() {
-    return std::shared_ptr<QNetworkAccessManager>(new QNetworkAccessManager(),
-                                                  [](QNetworkAccessManager* client) {
-                                                      if (QCoreApplication::instance() != nullptr) {
-                                                          client->deleteLater();
-                                                      }
-                                                  });
-}
 
 class AdaptedCallable : public firebase::HttpsCallablePlatform {
   public:
@@ -42,22 +29,24 @@ ve::Future<std::optional<std::string>> signedInUserIdToken(std::string appName) 
     std::optional<std::string> token;
     try {
         token = co_await user->getIdToken(false);
-    } catch (const firebase::FirebaseException&) {
-        // No token: the request goes out without "Authorization" and the
-        // back end's reply decides.
-    } catch (const ve::NotImplementedError&) {
-        // No Authentication plug-in answers: the same.
+    } catch (...) {
+        // Whatever the failure (the plug-in's, none answering, another):
+        // the request goes out without "Authorization" and the back end's
+        // reply decides. The line names the failure's kind, never its text.
+        ve::DiagLog::log("fn", "no token: " + errorKind(std::current_exception()));
+        token.reset();
     }
     co_return token;
 }
 
-HttpFunctionsPlatformAdapter::HttpFunctionsPlatformAdapter(
-    std::optional<firebase::FirebaseApp> app, std::string region,
-    std::optional<std::string> emulatorHost, std::shared_ptr<QNetworkAccessManager> client)
+HttpFunctionsPlatformAdapter::HttpFunctionsPlatformAdapter(std::optional<firebase::FirebaseApp> app,
+                                                           std::string region,
+                                                           std::optional<std::string> emulatorHost,
+                                                           std::shared_ptr<HttpClient> client)
     : app_(std::move(app)),
       region_(std::move(region)),
       emulatorHost_(std::move(emulatorHost)),
-      client_(client ? std::move(client) : newClient()) {}
+      client_(std::move(client)) {}
 
 std::shared_ptr<firebase::FunctionsPlatform> HttpFunctionsPlatformAdapter::delegateFor(
     const firebase::FirebaseApp& app, const std::string& region) {
@@ -83,9 +72,10 @@ std::shared_ptr<HttpFunctionsPlatform> HttpFunctionsPlatformAdapter::transport()
     return transport_;
 }
 
-void installHttpFunctionsPlatform(std::optional<std::string> emulatorHost) {
+void installHttpFunctionsPlatform(std::optional<std::string> emulatorHost,
+                                  std::shared_ptr<HttpClient> client) {
     firebase::FunctionsPlatform::setInstance(std::make_shared<HttpFunctionsPlatformAdapter>(
-        std::nullopt, "us-central1", std::move(emulatorHost)));
+        std::nullopt, "us-central1", std::move(emulatorHost), std::move(client)));
 }
 
 }  // namespace veltrakin::matchmaking

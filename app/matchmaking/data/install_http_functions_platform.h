@@ -15,7 +15,8 @@ namespace veltrakin::matchmaking {
 
 // The signed-in user's ID token of the app as the Authentication client has
 // it cached (no forced refresh); none when signed out or when getting it
-// fails, so the call goes out without the header.
+// fails in any way (logged under "fn" by the failure's kind only), so the
+// call goes out without the header.
 ve::Future<std::optional<std::string>> signedInUserIdToken(std::string appName);
 
 // The Cloud Functions transport over HTTPS. Without an app it stands for the
@@ -26,7 +27,7 @@ class HttpFunctionsPlatformAdapter : public firebase::FunctionsPlatform {
     // served there.
     HttpFunctionsPlatformAdapter(std::optional<firebase::FirebaseApp> app, std::string region,
                                  std::optional<std::string> emulatorHost,
-                                 std::shared_ptr<QNetworkAccessManager> client = nullptr);
+                                 std::shared_ptr<HttpClient> client);
 
     std::shared_ptr<firebase::FunctionsPlatform> delegateFor(const firebase::FirebaseApp& app,
                                                              const std::string& region) override;
@@ -41,12 +42,13 @@ class HttpFunctionsPlatformAdapter : public firebase::FunctionsPlatform {
     std::optional<firebase::FirebaseApp> app_;
     std::string region_;
     std::optional<std::string> emulatorHost_;
-    std::shared_ptr<QNetworkAccessManager> client_;
+    std::shared_ptr<HttpClient> client_;
     std::shared_ptr<HttpFunctionsPlatform> transport_;
 };
 
 // Builds the transport with every default (the default app, the region
-// "us-central1", a new HTTP client) and installs it.
-void installHttpFunctionsPlatform(std::optional<std::string> emulatorHost);
+// "us-central1") over the given HTTP client and installs it.
+void installHttpFunctionsPlatform(std::optional<std::string> emulatorHost,
+                                  std::shared_ptr<HttpClient> client);
 
 }  // namespace veltrakin::matchmaking

@@ -11,10 +11,14 @@
 
 #include <QUrl>
 #include <QUrlQuery>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <vector>
 
+#include <unistd.h>
+
+#include "app/diagnostics/diag_log.h"
 #include "app/matchmaking/auth/auth_failures.h"
 #include "app/matchmaking/auth/discord_auth_service.h"
 #include "app/matchmaking/data/install_http_functions_platform.h"
@@ -22,6 +26,7 @@
 #include "app/platform/firebase/firebase_auth.h"
 #include "app/platform/firebase/firebase_core.h"
 #include "app/platform/firebase/region_functions.h"
+#include "app/platform/qnetwork_http_client.h"
 #include "http_stub.h"
 #include "qt_loop.h"
 #include "raw_http_client.h"
@@ -76,7 +81,8 @@ struct FirebaseHost {
         if (!init.succeeded()) {
             throw std::runtime_error("the Firebase app did not start");
         }
-        installHttpFunctionsPlatform(functions.hostAndPort());
+        installHttpFunctionsPlatform(functions.hostAndPort(),
+                                     std::make_shared<ve::QNetworkHttpClient>());
     }
 };
 
@@ -108,6 +114,7 @@ class DiscordAuthServiceTest : public ::testing::Test {
         settings.googleClientSecret = ve::Secret("GOCSPX-TestSecretValue000000000000");
         settings.googleEndpoints.authorize = "http://127.0.0.1:9/o/oauth2/v2/auth";
         settings.googleEndpoints.token = tokenStub.url("/token");
+        settings.http = std::make_shared<ve::QNetworkHttpClient>();
         service = DiscordAuthService::create(settings, opener, std::nullopt);
     }
     ~DiscordAuthServiceTest() override {
@@ -214,11 +221,43 @@ TEST_F(DiscordAuthServiceTest, DiscordLinkWithoutAUsableTicketFailsBeforeTheBrow
         EXPECT_EQ(service->linkWatcher(), nullptr);
     }
     ASSERT_FALSE(host.functions.requests().empty());
-    const testing::StubRequest& asked = host.functions.requests().back();
+    const testing::StubRequest asked = host.functions.requests().back();
     EXPECT_EQ(asked.target,
               std::string("/service-tests/") + firebase::kFunctionsRegion + "/beginDiscordLink");
     EXPECT_NE(asked.body.find(R"("platform")"), std::string::npos) << asked.body;
     EXPECT_NE(asked.body.find(R"("desktop")"), std::string::npos) << asked.body;
+}
+
+// The callables' token source: a signed-in user whose token cannot be had
+// makes a call without "Authorization", and a log line that names the
+// failure's kind only.
+TEST_F(DiscordAuthServiceTest, ACallGoesWithoutATokenItCouldNotGet) {
+    const auto logDir = std::filesystem::temp_directory_path() /
+                        ("crew-token-source-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(logDir);
+    ve::DiagLog::enable((logDir / "veltrakin.log").string());
+    firebase::FirebaseAuth::seedCurrentUser(firebase::kDefaultAppName,
+                                            ve::Value(ve::ValueMap{{"uid", "player-1"}}));
+    host.auth = [](const std::string&, const ve::Value&) -> ve::Value {
+        throw ve::ChannelError("user-token-expired", "token SECRET-DETAIL");
+    };
+    host.functions.setReply({200, R"({"result": {"ticket": "t"}})"});
+    const auto before = host.functions.requests().size();
+    auto call = firebase::regionFunctions().httpsCallable("beginDiscordLink").call(nullptr);
+    call.ignore();
+    ASSERT_TRUE(testing::pumpUntil(loop, [&] { return call.isReady(); }));
+    EXPECT_TRUE(call.succeeded());
+    const auto requests = host.functions.requests();
+    ASSERT_EQ(requests.size(), before + 1);
+    EXPECT_EQ(requests.back().headers.count("authorization"), 0u);
+    const std::string log = ve::DiagLog::tail();
+    EXPECT_NE(log.find("[fn] no token: FirebaseAuthException user-token-expired"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("[fn] beginDiscordLink ok (token=false)"), std::string::npos) << log;
+    EXPECT_EQ(log.find("SECRET-DETAIL"), std::string::npos);
+    ve::DiagLog::resetForTesting();
+    std::filesystem::remove_all(logDir);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "app/matchmaking/auth/form_encoding.h"
 #include "app/matchmaking/auth/google_desktop_pages.h"
 #include "app/matchmaking/auth/oauth_random.h"
+#include "app/platform/qnetwork_http_client.h"
 #include "http_stub.h"
 #include "qt_loop.h"
 #include "raw_http_client.h"
@@ -68,6 +69,7 @@ class GoogleDesktopSignInTest : public ::testing::Test {
         s.clientSecret = kClientSecret;
         s.endpoints.authorize = "http://127.0.0.1:9/o/oauth2/v2/auth";
         s.endpoints.token = tokenStub.url("/token");
+        s.http = http;
         return s;
     }
 
@@ -121,15 +123,16 @@ class GoogleDesktopSignInTest : public ::testing::Test {
             return "cancelled";
         }
     }
+    // Waits for the loopback server's port to refuse connections.
     bool portRefused() {
-        testing::pumpFor(loop, 20ms);
-        return get("/?state=x").refused;
+        return testing::pumpUntil(loop, [&] { return get("/?state=x").refused; });
     }
 
     ve::ManualScheduler loop;
     ve::ScopedScheduler scope{loop};
     testing::RouteCapture route;
     testing::HttpStub tokenStub;
+    std::shared_ptr<HttpClient> http = std::make_shared<ve::QNetworkHttpClient>();
     std::vector<std::string> openedUrls;
     bool openerSays = true;
     bool holdOpener = false;
@@ -164,7 +167,7 @@ TEST_F(GoogleDesktopSignInTest, SignsInWithCodeAndVerifier) {
     EXPECT_EQ(result.value().accessToken, kAccessToken);
 
     ASSERT_EQ(tokenStub.requests().size(), 1u);
-    const auto& post = tokenStub.requests()[0];
+    const auto post = tokenStub.requests()[0];
     EXPECT_EQ(post.method, "POST");
     EXPECT_EQ(post.target, "/token");
     EXPECT_EQ(post.headers.at("accept"), "application/json");
@@ -284,6 +287,24 @@ TEST_F(GoogleDesktopSignInTest, ExchangeFailures) {
     }
 }
 
+// The code, the verifier and the client secret go to the token endpoint
+// only: a redirect is the exchange's failure, never followed.
+TEST_F(GoogleDesktopSignInTest, ARedirectFromTheTokenEndpointIsAFailure) {
+    testing::HttpStub elsewhere;
+    elsewhere.setReply({200, std::string(R"({"id_token": ")") + kIdToken + R"("})"});
+    for (int status : {302, 307, 308}) {
+        SCOPED_TRACE(status);
+        openedUrls.clear();
+        tokenStub.setReply(
+            {status, "", "application/json", false, {{"Location", elsewhere.url("/token")}}});
+        start();
+        EXPECT_EQ(callback(goodCallback()).status, 200);
+        EXPECT_EQ(outcome(), "google_desktop_exchange_failed: " + std::to_string(status));
+    }
+    EXPECT_EQ(tokenStub.requests().size(), 3u);
+    EXPECT_TRUE(elsewhere.requests().empty());
+}
+
 TEST_F(GoogleDesktopSignInTest, TokenEndpointUnreachable) {
     std::string closedEndpoint;
     {
@@ -360,7 +381,8 @@ TEST_F(GoogleDesktopSignInTest, RunTwiceStartsOneServer) {
 TEST_F(GoogleDesktopSignInTest, BrowserLimitOfOneHundredEightySeconds) {
     start();
     loop.advance(179s);
-    testing::pumpFor(loop, 10ms);
+    loop.runUntilIdle();
+    // No callback came: only the limit's timer can end the flow.
     EXPECT_FALSE(result.isReady());
     loop.advance(1s);
     EXPECT_EQ(outcome(), "google_desktop_timeout");
@@ -375,7 +397,8 @@ TEST_F(GoogleDesktopSignInTest, ExchangeLimitOfThirtySeconds) {
     EXPECT_EQ(callback(goodCallback()).status, 200);
     ASSERT_TRUE(testing::pumpUntil(loop, [&] { return tokenStub.requests().size() == 1; }));
     loop.advance(29s);
-    testing::pumpFor(loop, 10ms);
+    loop.runUntilIdle();
+    // The token endpoint never answers: only the limit's timer can end it.
     EXPECT_FALSE(result.isReady());
     loop.advance(1s);
     EXPECT_EQ(outcome(), "google_desktop_timeout");

@@ -22,6 +22,7 @@
 #include "app/matchmaking/data/install_http_functions_platform.h"
 #include "app/platform/firebase/firebase_auth.h"
 #include "app/platform/firebase/firebase_startup.h"
+#include "app/platform/qnetwork_http_client.h"
 #include "backend_process.h"
 #include "qt_loop.h"
 #include "test_clients.h"
@@ -101,7 +102,8 @@ class Backend {
         if (settle(init)) {
             throw std::runtime_error("Firebase app did not start");
         }
-        installHttpFunctionsPlatform(process->functions());
+        installHttpFunctionsPlatform(process->functions(),
+                                     std::make_shared<ve::QNetworkHttpClient>());
         logFile = "/tmp/veltrakin-identity-" + std::to_string(::getpid()) + "/diag.log";
         ve::DiagLog::enable(logFile);
     }

@@ -20,6 +20,7 @@
 #include "app/matchmaking/auth/identity_claims.h"
 #include "app/matchmaking/auth/identity_stream.h"
 #include "app/matchmaking/auth/oauth_random.h"
+#include "app/matchmaking/error_kind.h"
 #include "ve/async/manual_scheduler.h"
 
 namespace veltrakin::matchmaking {
@@ -249,10 +250,10 @@ TEST(DescribeTokenResult, NamesKeysAndSizesNeverValues) {
     EXPECT_EQ(describeTokenResult(result, result.claims),
               "plugin=2 keys token=11 chars/3 parts keys=[discordId, sub]");
     EXPECT_EQ(describeTokenResult(firebase::IdTokenResult{}, {}), "plugin=null token=null keys=[]");
-    EXPECT_EQ(describeError(std::make_exception_ptr(
+    EXPECT_EQ(errorKind(std::make_exception_ptr(
                   firebase::FirebaseAuthException("user-token-expired", "secret text"))),
               "FirebaseAuthException user-token-expired");
-    EXPECT_EQ(describeError(std::make_exception_ptr(std::runtime_error("secret text"))),
+    EXPECT_EQ(errorKind(std::make_exception_ptr(std::runtime_error("secret text"))),
               "runtime_error");
 }
 

@@ -1,15 +1,16 @@
-// The callable transport against a loopback HTTP stub: real requests, the
-// replies the back end never gives, and the time limit on virtual time.
+// The callable transport over the Qt Network client against a loopback HTTP
+// stub: real requests, the replies the back end never gives, redirects and
+// oversized replies, and the time limit on virtual time.
 #include "app/matchmaking/data/http_functions_platform.h"
 
 #include <gtest/gtest.h>
 
-#include <QNetworkAccessManager>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "app/diagnostics/diag_log.h"
 #include "app/matchmaking/data/create_listing_data.h"
+#include "app/platform/qnetwork_http_client.h"
 #include "http_stub.h"
 #include "qt_loop.h"
 #include "route_capture.h"
@@ -64,9 +65,10 @@ class HttpFunctionsPlatformTest : public ::testing::Test {
     std::filesystem::path logDir;
     HttpStub stub;
     std::optional<std::string> token = "id-token-abc";
+    std::shared_ptr<HttpClient> http = std::make_shared<ve::QNetworkHttpClient>();
     std::shared_ptr<HttpFunctionsPlatform> platform = std::make_shared<HttpFunctionsPlatform>(
         HttpFunctionsPlatform::Settings{"unused-project", "us-central1", stub.hostAndPort()},
-        [this] { return ve::makeReadyFuture(token); });
+        [this] { return ve::makeReadyFuture(token); }, http);
     std::shared_ptr<FunctionsTransport> regional;
 };
 
@@ -77,7 +79,7 @@ TEST_F(HttpFunctionsPlatformTest, PostsTheDataWithTheBearerToken) {
     EXPECT_EQ(f.value(), ve::Value(ve::ValueMap{{"outcome", "requestSent"}}));
 
     ASSERT_EQ(stub.requests().size(), 1u);
-    const auto& r = stub.requests()[0];
+    const auto r = stub.requests()[0];
     EXPECT_EQ(r.method, "POST");
     EXPECT_EQ(r.target, "/demo-veltrakin/europe-west1/joinMatch");
     EXPECT_EQ(r.headers.at("content-type"), "application/json");
@@ -152,9 +154,11 @@ TEST_F(HttpFunctionsPlatformTest, NoReplyWithinSixtySecondsWhateverTheOptions) {
         auto f = call("leaveMatch", ve::ValueMap{{"matchId", "M"}}, {.timeout = optionsTimeout});
         f.ignore();
         ASSERT_TRUE(testing::pumpUntil(loop, [&] { return stub.requests().size() > before; }));
+        // The stub never answers: only the limit's timer can end the call.
         loop.advance(59s);
-        testing::pumpFor(loop, 50ms);
+        loop.runUntilIdle();
         EXPECT_FALSE(f.isReady());
+        EXPECT_EQ(loop.pendingTimers(), 1u);
         loop.advance(1s);
         auto e = failureOf(f);
         EXPECT_EQ(e.code(), "deadline-exceeded");
@@ -180,7 +184,7 @@ TEST_F(HttpFunctionsPlatformTest, NoServerIsInternal) {
     }
     auto elsewhere = std::make_shared<HttpFunctionsPlatform>(
         HttpFunctionsPlatform::Settings{"demo-veltrakin", "europe-west1", closed},
-        [this] { return ve::makeReadyFuture(token); });
+        [this] { return ve::makeReadyFuture(token); }, http);
     auto e = failureOf(elsewhere->call("denyMatch", {}, ve::ValueMap{{"requestId", "R"}}));
     EXPECT_EQ(e.code(), "internal");
     EXPECT_EQ(e.message(), "internal");
@@ -216,9 +220,11 @@ TEST_F(HttpFunctionsPlatformTest, TheBodyOfAnUrgentBeacon) {
 
 TEST_F(HttpFunctionsPlatformTest, AFailingTokenSourcePassesThroughWithoutALogLine) {
     auto failing = std::make_shared<HttpFunctionsPlatform>(
-        HttpFunctionsPlatform::Settings{"demo-veltrakin", "europe-west1", stub.hostAndPort()}, [] {
+        HttpFunctionsPlatform::Settings{"demo-veltrakin", "europe-west1", stub.hostAndPort()},
+        [] {
             return ve::makeErrorFuture<std::optional<std::string>>(std::runtime_error("keychain"));
-        });
+        },
+        http);
     auto f = failing->call("joinMatch", {}, nullptr);
     settle(f);
     EXPECT_THROW(f.value(), std::runtime_error);
@@ -232,6 +238,51 @@ TEST_F(HttpFunctionsPlatformTest, TheTokenNeverReachesTheLog) {
     stub.setReply({200, R"({"result": 1})"});
     settle(call("joinMatch", ve::ValueMap{{"listingId", "L"}}));
     EXPECT_EQ(ve::DiagLog::tail().find("id-token-abc"), std::string::npos);
+}
+
+// A redirect is an answer, never followed: the token goes to no other address.
+TEST_F(HttpFunctionsPlatformTest, ARedirectIsUnknownAndGoesNowhere) {
+    HttpStub elsewhere;
+    elsewhere.setReply({200, R"({"result": {"id": "taken"}})"});
+    for (int status : {301, 302, 303, 307, 308}) {
+        SCOPED_TRACE(status);
+        stub.setReply(
+            {status,
+             "",
+             "application/json",
+             false,
+             {{"Location", elsewhere.url("/demo-veltrakin/europe-west1/createListing")}}});
+        auto e = failureOf(call("createListing", ve::ValueMap{{"note", "n"}}));
+        EXPECT_EQ(e.code(), "unknown");
+        EXPECT_EQ(e.message(), "unknown");
+    }
+    EXPECT_EQ(stub.requests().size(), 5u);
+    EXPECT_TRUE(elsewhere.requests().empty());
+}
+
+TEST_F(HttpFunctionsPlatformTest, AReplyOverTheCapIsInternal) {
+    auto small = std::make_shared<HttpFunctionsPlatform>(
+        HttpFunctionsPlatform::Settings{"demo-veltrakin", "europe-west1", stub.hostAndPort()},
+        [this] { return ve::makeReadyFuture(token); },
+        std::make_shared<ve::QNetworkHttpClient>(1024));
+    struct {
+        std::size_t noteBytes;
+        bool fits;
+    } const cases[] = {{900, true}, {1100, false}, {1 << 20, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.noteBytes);
+        const std::string body = R"({"result": ")" + std::string(c.noteBytes, 'x') + R"("})";
+        stub.setReply({200, body});
+        auto f = small->call("joinMatch", {}, nullptr);
+        settle(f);
+        if (c.fits) {
+            EXPECT_TRUE(f.succeeded());
+            continue;
+        }
+        auto e = failureOf(f);
+        EXPECT_EQ(e.code(), "internal");
+        EXPECT_EQ(e.message(), "internal");
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "app/matchmaking/data/install_http_functions_platform.h"
 #include "app/platform/firebase/firebase_auth.h"
 #include "app/platform/firebase/firebase_startup.h"
+#include "app/platform/qnetwork_http_client.h"
 #include "qt_loop.h"
 #include "ve/channels/messenger.h"
 #include "veltrakin/plugins/cloud_firestore_plugin.h"
@@ -48,7 +49,7 @@ CrewBackend::CrewBackend() {
     options.authDomain = "localhost";
     options.storageBucket = "local-bucket";
     await(firebase::initializeFirebase(plugins_->messenger, options));
-    installHttpFunctionsPlatform(backend_->functions());
+    installHttpFunctionsPlatform(backend_->functions(), std::make_shared<ve::QNetworkHttpClient>());
 }
 
 bool CrewBackend::pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {

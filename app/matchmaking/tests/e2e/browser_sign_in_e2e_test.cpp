@@ -31,6 +31,7 @@
 #include "app/platform/firebase/firebase_auth.h"
 #include "app/platform/firebase/firebase_startup.h"
 #include "app/platform/firebase/firebase_startup_step.h"
+#include "app/platform/qnetwork_http_client.h"
 #include "app/platform/url_launcher.h"
 #include "backend_process.h"
 #include "veltrakin/engine/embedding.h"
@@ -195,10 +196,11 @@ TEST_F(BrowserSignInE2E, GoogleSignInThenDiscordLinkThroughTheUrlLauncher) {
     init.ignore();
     ASSERT_TRUE(waitFor([&] { return init.isReady(); }, 20s));
     ASSERT_EQ(init.error(), nullptr) << failureText(init.error());
-    installHttpFunctionsPlatform(config.emulators.functions);
+    auto http = std::make_shared<ve::QNetworkHttpClient>();
+    installHttpFunctionsPlatform(config.emulators.functions, http);
     auto opener =
         std::make_shared<RememberingOpener>(std::make_shared<ve::ChannelUrlOpener>(messenger));
-    auto service = buildDiscordAuthService(config, opener);
+    auto service = buildDiscordAuthService(config, opener, http);
 
     std::vector<AuthUserPtr> users;
     auto subscription =

@@ -1,10 +1,11 @@
 #include "http_stub.h"
 
-#include <QHostAddress>
-#include <QTcpSocket>
-#include <stdexcept>
+#include <httplib.h>
 
-#include "qt_loop.h"
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
 
 namespace veltrakin::matchmaking::testing {
 namespace {
@@ -18,107 +19,79 @@ std::string lower(std::string s) {
     return s;
 }
 
-std::string reasonFor(int status) {
-    switch (status) {
-        case 200:
-            return "OK";
-        case 400:
-            return "Bad Request";
-        case 403:
-            return "Forbidden";
-        case 404:
-            return "Not Found";
-        case 418:
-            return "I'm a teapot";
-        case 500:
-            return "Internal Server Error";
-        default:
-            return "Status";
-    }
-}
-
-// Parses a complete request from the buffer; none while it is incomplete.
-std::optional<StubRequest> parse(const QByteArray& buffer) {
-    int end = buffer.indexOf("\r\n\r\n");
-    if (end < 0) {
-        return std::nullopt;
-    }
-    std::string head = buffer.left(end).toStdString();
-    StubRequest request;
-    std::size_t lineEnd = head.find("\r\n");
-    std::string first = head.substr(0, lineEnd);
-    std::size_t sp1 = first.find(' ');
-    std::size_t sp2 = first.find(' ', sp1 + 1);
-    request.method = first.substr(0, sp1);
-    request.target = first.substr(sp1 + 1, sp2 - sp1 - 1);
-    std::size_t pos = lineEnd == std::string::npos ? head.size() : lineEnd + 2;
-    while (pos < head.size()) {
-        std::size_t next = head.find("\r\n", pos);
-        if (next == std::string::npos) {
-            next = head.size();
-        }
-        std::string line = head.substr(pos, next - pos);
-        std::size_t colon = line.find(':');
-        if (colon != std::string::npos) {
-            std::string value = line.substr(colon + 1);
-            while (!value.empty() && value.front() == ' ') {
-                value.erase(value.begin());
-            }
-            request.headers[lower(line.substr(0, colon))] = value;
-        }
-        pos = next + 2;
-    }
-    std::size_t length = 0;
-    if (auto it = request.headers.find("content-length"); it != request.headers.end()) {
-        length = std::stoul(it->second);
-    }
-    if (static_cast<std::size_t>(buffer.size() - end - 4) < length) {
-        return std::nullopt;
-    }
-    request.body = buffer.mid(end + 4, static_cast<qsizetype>(length)).toStdString();
-    return request;
-}
-
 }  // namespace
 
-HttpStub::HttpStub() {
-    ensureQtApp();
-    if (!server_.listen(QHostAddress::LocalHost, 0)) {
+struct HttpStub::Shared {
+    httplib::Server server;
+    std::thread thread;
+    mutable std::mutex mutex;
+    std::condition_variable released;
+    bool stopping = false;
+    StubReply reply;
+    std::vector<StubRequest> requests;
+
+    void handle(const httplib::Request& in, httplib::Response& out) {
+        StubRequest seen{in.method, in.target, {}, in.body};
+        for (const auto& [name, value] : in.headers) {
+            seen.headers[lower(name)] = value;
+        }
+        std::unique_lock lock(mutex);
+        requests.push_back(std::move(seen));
+        StubReply answer = reply;
+        if (answer.silent) {
+            released.wait(lock, [this] { return stopping; });
+            return;
+        }
+        lock.unlock();
+        out.status = answer.status;
+        for (const auto& [name, value] : answer.headers) {
+            out.set_header(name, value);
+        }
+        out.set_header("Connection", "close");
+        if (!answer.body.empty()) {
+            out.set_content(answer.body, answer.contentType);
+        }
+    }
+};
+
+HttpStub::HttpStub() : shared_(std::make_shared<Shared>()) {
+    auto handler = [shared = shared_.get()](const httplib::Request& in, httplib::Response& out) {
+        shared->handle(in, out);
+    };
+    shared_->server.Get(".*", handler);
+    shared_->server.Post(".*", handler);
+    shared_->server.Put(".*", handler);
+    shared_->server.Delete(".*", handler);
+    const int port = shared_->server.bind_to_any_port("127.0.0.1");
+    if (port <= 0) {
         throw std::runtime_error("stub: cannot listen");
     }
-    QObject::connect(&server_, &QTcpServer::newConnection, this, [this] { onConnection(); });
+    port_ = static_cast<quint16>(port);
+    shared_->thread = std::thread([shared = shared_.get()] { shared->server.listen_after_bind(); });
+    // Stopping works only once the accept loop runs.
+    while (!shared_->server.is_running()) {
+        std::this_thread::yield();
+    }
 }
 
 HttpStub::~HttpStub() {
-    server_.close();
+    {
+        std::lock_guard lock(shared_->mutex);
+        shared_->stopping = true;
+    }
+    shared_->released.notify_all();
+    shared_->server.stop();
+    shared_->thread.join();
 }
 
-void HttpStub::onConnection() {
-    while (QTcpSocket* socket = server_.nextPendingConnection()) {
-        auto buffer = std::make_shared<QByteArray>();
-        QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        QObject::connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
-            buffer->append(socket->readAll());
-            auto request = parse(*buffer);
-            if (!request) {
-                return;
-            }
-            buffer->clear();
-            requests_.push_back(*request);
-            if (reply_.silent) {
-                return;
-            }
-            std::string out = "HTTP/1.1 " + std::to_string(reply_.status) + " " +
-                              reasonFor(reply_.status) + "\r\n";
-            if (!reply_.body.empty()) {
-                out += "Content-Type: " + reply_.contentType + "\r\n";
-            }
-            out += "Content-Length: " + std::to_string(reply_.body.size()) + "\r\n";
-            out += "Connection: close\r\n\r\n" + reply_.body;
-            socket->write(out.data(), static_cast<qint64>(out.size()));
-            socket->disconnectFromHost();
-        });
-    }
+void HttpStub::setReply(StubReply reply) {
+    std::lock_guard lock(shared_->mutex);
+    shared_->reply = std::move(reply);
+}
+
+std::vector<StubRequest> HttpStub::requests() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->requests;
 }
 
 }  // namespace veltrakin::matchmaking::testing

@@ -1,13 +1,13 @@
-// A small HTTP/1.1 server on 127.0.0.1 for tests: it records each request
-// and answers with the canned reply of the test (or not at all), over a real
-// socket on the Qt loop of the test's thread.
+// A small HTTP/1.1 server on 127.0.0.1 for tests (cpp-httplib on threads of
+// its own): it records each request and answers with the canned reply of
+// the test, or not at all.
 #pragma once
 
-#include <QTcpServer>
+#include <QtGlobal>
 #include <map>
 #include <memory>
-#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace veltrakin::matchmaking::testing {
@@ -24,26 +24,29 @@ struct StubReply {
     std::string body;
     std::string contentType = "application/json";
     bool silent = false;  // hold the request and never answer
+    std::vector<std::pair<std::string, std::string>> headers = {};  // added to the reply
 };
 
-class HttpStub : public QObject {
+class HttpStub {
   public:
     HttpStub();
-    ~HttpStub() override;
+    ~HttpStub();  // releases held requests and stops serving
+    HttpStub(const HttpStub&) = delete;
+    HttpStub& operator=(const HttpStub&) = delete;
 
-    quint16 port() const { return server_.serverPort(); }
+    quint16 port() const { return port_; }
     std::string hostAndPort() const { return "127.0.0.1:" + std::to_string(port()); }
     std::string url(const std::string& path) const { return "http://" + hostAndPort() + path; }
 
-    void setReply(StubReply reply) { reply_ = std::move(reply); }
-    const std::vector<StubRequest>& requests() const { return requests_; }
+    void setReply(StubReply reply);
+    // The requests received so far, in order (a copy: the server adds to
+    // them on its own threads).
+    std::vector<StubRequest> requests() const;
 
   private:
-    void onConnection();
-
-    QTcpServer server_;
-    StubReply reply_;
-    std::vector<StubRequest> requests_;
+    struct Shared;
+    std::shared_ptr<Shared> shared_;
+    quint16 port_ = 0;
 };
 
 }  // namespace veltrakin::matchmaking::testing

@@ -43,9 +43,4 @@ bool pumpUntil(ve::ManualScheduler& loop, const std::function<bool()>& done,
     return turn(loop, done, std::chrono::steady_clock::now() + limit);
 }
 
-void pumpFor(ve::ManualScheduler& loop, std::chrono::milliseconds duration) {
-    turn(
-        loop, [] { return false; }, std::chrono::steady_clock::now() + duration);
-}
-
 }  // namespace veltrakin::matchmaking::testing

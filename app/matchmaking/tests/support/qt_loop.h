@@ -18,8 +18,4 @@ void ensureQtApp();
 bool pumpUntil(ve::ManualScheduler& loop, const std::function<bool()>& done,
                std::chrono::milliseconds limit = std::chrono::seconds(10));
 
-// Turns both for a short real-time while, for checks that something does
-// not happen.
-void pumpFor(ve::ManualScheduler& loop, std::chrono::milliseconds duration);
-
 }  // namespace veltrakin::matchmaking::testing

@@ -90,8 +90,12 @@ class AuthClient {
     struct Session {
         UserInfo user;
         std::string idToken;
+        // The ID token's claims, read once whenever the token is set.
+        ve::ValueMap claims;
         std::string refreshToken;
         std::int64_t expiresAtMs = 0;
+
+        void setIdToken(std::string token);
     };
 
     ve::Future<void> restore();

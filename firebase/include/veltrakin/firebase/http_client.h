@@ -1,6 +1,7 @@
 // HTTP POST for the REST services, answered on the application's loop.
 #pragma once
 
+#include <QtGlobal>
 #include <map>
 #include <memory>
 #include <string>
@@ -27,10 +28,14 @@ class HttpClient {
 };
 
 // Qt Network on the worker thread. A request without an answer within the
-// time limit counts as no answer.
+// time limit, or with a reply larger than the cap, counts as no answer. No
+// redirect is followed: its status is the answer.
 class QtHttpClient : public HttpClient {
   public:
-    QtHttpClient(IoThread& io, ve::Scheduler& loop, int timeoutMs = 30000);
+    static constexpr qint64 kDefaultReplyCap = 4 * 1024 * 1024;
+
+    QtHttpClient(IoThread& io, ve::Scheduler& loop, int timeoutMs = 30000,
+                 qint64 replyCap = kDefaultReplyCap);
     ~QtHttpClient() override;
     ve::Future<HttpResponse> post(const std::string& url, const std::string& contentType,
                                   const std::string& body) override;
@@ -40,6 +45,7 @@ class QtHttpClient : public HttpClient {
     IoThread& io_;
     ve::Scheduler& loop_;
     int timeoutMs_;
+    qint64 replyCap_;
     std::shared_ptr<Core> core_;
 };
 

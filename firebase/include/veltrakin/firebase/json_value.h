@@ -7,6 +7,8 @@
 
 namespace fbclient {
 
+// JSON integers stay integers (an unsigned one beyond the 64-bit signed
+// range becomes a real), reals stay reals.
 ve::Value valueFromJson(const nlohmann::json& json);
 
 // The claims carried by an ID token's middle part; empty when it is not a
