@@ -12,11 +12,25 @@ namespace {
 
 // Stands for "no limit" on the quantity: 2^30 SCU.
 constexpr double kUnlimited = 1073741824.0;
+constexpr std::size_t kNoSlot = static_cast<std::size_t>(-1);
+
+struct BuyRow {
+    std::int64_t terminal;
+    double price;
+};
+
+struct SellRow {
+    std::int64_t terminal;
+    double price;
+    double stock;          // SCU it takes; kUnlimited for 0 or less
+    std::size_t keyIndex;  // its terminal among the commodity's sell terminals
+};
 
 struct CommodityRows {
     std::int64_t commodityId = 0;
-    std::vector<const CommodityPrice*> buy;
-    std::vector<const CommodityPrice*> sell;
+    std::vector<BuyRow> buy;
+    std::vector<SellRow> sell;
+    std::size_t sellTerminals = 0;
 };
 
 // The commodities in the order their first buy row appears, each with its
@@ -28,18 +42,29 @@ std::vector<CommodityRows> groupByCommodity(const std::vector<CommodityPrice>& p
         if (row.priceBuy > 0) {
             auto [it, inserted] = indexOf.try_emplace(row.idCommodity, groups.size());
             if (inserted) {
-                groups.push_back({row.idCommodity, {}, {}});
+                groups.push_back({row.idCommodity, {}, {}, 0});
             }
-            groups[it->second].buy.push_back(&row);
+            groups[it->second].buy.push_back({row.idTerminal, row.priceBuy});
         }
     }
+    std::vector<std::unordered_map<std::int64_t, std::size_t>> terminalsOf(groups.size());
     for (const CommodityPrice& row : prices) {
-        if (row.priceSell > 0) {
-            auto it = indexOf.find(row.idCommodity);
-            if (it != indexOf.end()) {
-                groups[it->second].sell.push_back(&row);
-            }
+        if (!(row.priceSell > 0)) {
+            continue;
         }
+        auto it = indexOf.find(row.idCommodity);
+        if (it == indexOf.end()) {
+            continue;
+        }
+        auto& terminals = terminalsOf[it->second];
+        const std::size_t key =
+            terminals.try_emplace(row.idTerminal, terminals.size()).first->second;
+        const double stock =
+            row.scuSellStock <= 0 ? kUnlimited : static_cast<double>(row.scuSellStock);
+        groups[it->second].sell.push_back({row.idTerminal, row.priceSell, stock, key});
+    }
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        groups[g].sellTerminals = terminalsOf[g].size();
     }
     return groups;
 }
@@ -52,21 +77,6 @@ double smallest(double a, double b, double c) {
     return std::min({a, b, c});
 }
 
-struct RouteKey {
-    std::int64_t commodityId;
-    std::int64_t sellTerminalId;
-    bool operator==(const RouteKey&) const = default;
-};
-
-struct RouteKeyHash {
-    std::size_t operator()(const RouteKey& k) const {
-        std::uint64_t h = static_cast<std::uint64_t>(k.commodityId) * 0x9E3779B97F4A7C15ULL;
-        h ^= static_cast<std::uint64_t>(k.sellTerminalId) + 0x7F4A7C159E3779B9ULL + (h << 6) +
-             (h >> 2);
-        return static_cast<std::size_t>(h);
-    }
-};
-
 }  // namespace
 
 std::vector<TradeRoute> RouteOptimizer::findRoutes(const std::vector<CommodityPrice>& prices,
@@ -76,48 +86,46 @@ std::vector<TradeRoute> RouteOptimizer::findRoutes(const std::vector<CommodityPr
     if (prices.empty()) {
         return kept;
     }
-    // Duplicates merge as the routes are made: one kept route per key, in the
-    // order the keys first appear.
-    std::unordered_map<RouteKey, std::size_t, RouteKeyHash> slotOf;
     const double cargo = static_cast<double>(query.cargo);
 
     for (const CommodityRows& group : groupByCommodity(prices)) {
         if (group.sell.empty()) {
             continue;
         }
-        for (const CommodityPrice* buy : group.buy) {
+        // Duplicates merge as the routes are made: one kept route per
+        // commodity and sell terminal, in the order the keys first appear.
+        // slotOf: where each sell terminal's route stands in kept.
+        std::vector<std::size_t> slotOf(group.sellTerminals, kNoSlot);
+        for (const BuyRow& buy : group.buy) {
             // In reals throughout: a huge quotient is never turned into an integer.
             const double affordable =
-                query.budget <= 0 ? kUnlimited : std::floor(query.budget / buy->priceBuy);
+                query.budget <= 0 ? kUnlimited : std::floor(query.budget / buy.price);
             if (affordable < 1) {
                 continue;
             }
-            for (const CommodityPrice* sell : group.sell) {
-                if (sell->idTerminal == buy->idTerminal) {
+            for (const SellRow& sell : group.sell) {
+                if (sell.terminal == buy.terminal) {
                     continue;
                 }
-                const double profit = sell->priceSell - buy->priceBuy;
+                const double profit = sell.price - buy.price;
                 if (profit <= 0) {  // not-a-number goes on
                     continue;
                 }
-                const double stock =
-                    sell->scuSellStock <= 0 ? kUnlimited : static_cast<double>(sell->scuSellStock);
-                const double quantity = smallest(stock, affordable, cargo);
+                const double quantity = smallest(sell.stock, affordable, cargo);
                 if (!(quantity > 0)) {
                     continue;
                 }
                 const double total = quantity * profit;
-                const double cost = quantity * buy->priceBuy;
+                const double cost = quantity * buy.price;
                 const double roi = cost > 0 ? total / cost * 100 : 0;
-                const TradeRoute route{group.commodityId, sell->idTerminal, profit, total, roi};
 
-                auto [it, inserted] =
-                    slotOf.try_emplace(RouteKey{group.commodityId, sell->idTerminal}, kept.size());
-                if (inserted) {
-                    kept.push_back(route);
-                } else if (route.totalProfit > kept[it->second].totalProfit) {
+                std::size_t& slot = slotOf[sell.keyIndex];
+                if (slot == kNoSlot) {
+                    slot = kept.size();
+                    kept.push_back({group.commodityId, sell.terminal, profit, total, roi});
+                } else if (total > kept[slot].totalProfit) {
                     // Strictly greater: the first wins ties, not-a-number never replaces.
-                    kept[it->second] = route;
+                    kept[slot] = {group.commodityId, sell.terminal, profit, total, roi};
                 }
             }
         }
