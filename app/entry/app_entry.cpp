@@ -53,7 +53,7 @@ void insertCrewSteps(std::vector<ve::StartupStep>& steps,
     steps.insert(named("ads bootstrap") + 1, services.begin(), services.end());
 }
 
-// The trade data (13) right after the ads hook, before the crew's services.
+// The trade data right after the ads hook, before the crew's services.
 void insertTradeStep(std::vector<ve::StartupStep>& steps,
                      std::shared_ptr<ve::TradeServices> trade) {
     auto ads = std::find_if(steps.begin(), steps.end(),
