@@ -16,6 +16,7 @@
 #include "app/root/view_startup_steps.h"
 #include "app/startup/app_main.h"
 #include "app/startup/plugin_registrant.h"
+#include "app/startup/trade_startup_step.h"
 #include "app/theme.h"
 #include "veltrakin/engine/app_host.h"
 
@@ -29,6 +30,7 @@ struct Running {
     std::shared_ptr<ve::StartupContext> context;
     std::shared_ptr<ve::ViewServices> views;
     std::shared_ptr<veltrakin::matchmaking::CrewServices> crew;
+    std::shared_ptr<ve::TradeServices> trade;
 };
 
 Running& running() {
@@ -53,22 +55,33 @@ void insertCrewSteps(std::vector<ve::StartupStep>& steps,
     steps.insert(named("ads bootstrap") + 1, services.begin(), services.end());
 }
 
+// The trade data right after the ads hook, before the crew's services.
+void insertTradeStep(std::vector<ve::StartupStep>& steps,
+                     std::shared_ptr<ve::TradeServices> trade) {
+    auto ads = std::find_if(steps.begin(), steps.end(),
+                            [](const ve::StartupStep& s) { return s.name == "ads bootstrap"; });
+    steps.insert(ads + 1, ve::tradeDataStep(std::move(trade)));
+}
+
 ve::Future<ve::StepOutcome> runRootHoldingState(
     ve::StartupStep root, std::shared_ptr<ve::ViewServices> views,
-    std::shared_ptr<veltrakin::matchmaking::CrewServices> crew, ve::StartupContext* ctx) {
+    std::shared_ptr<veltrakin::matchmaking::CrewServices> crew,
+    std::shared_ptr<ve::TradeServices> trade, ve::StartupContext* ctx) {
     ve::StepOutcome outcome = co_await root.run(*ctx);
     if (views->root != nullptr) {
         views->root->setMatchmakingState(crew->state);
+        views->root->setAppState(trade->state);
     }
     co_return outcome;
 }
 
-// The root view holds the matchmaking state for the run.
-void holdCrewStateInRoot(ve::StartupStep& root, std::shared_ptr<ve::ViewServices> views,
-                         std::shared_ptr<veltrakin::matchmaking::CrewServices> crew) {
+// The root view holds the matchmaking state and the trade-data state for the run.
+void holdStatesInRoot(ve::StartupStep& root, std::shared_ptr<ve::ViewServices> views,
+                      std::shared_ptr<veltrakin::matchmaking::CrewServices> crew,
+                      std::shared_ptr<ve::TradeServices> trade) {
     ve::StartupStep inner = root;
-    root.run = [inner, views, crew](ve::StartupContext& ctx) {
-        return runRootHoldingState(inner, views, crew, &ctx);
+    root.run = [inner, views, crew, trade](ve::StartupContext& ctx) {
+        return runRootHoldingState(inner, views, crew, trade, &ctx);
     };
 }
 
@@ -101,6 +114,7 @@ extern "C" __attribute__((visibility("default"))) void VeltrakinAppMain(ve::AppH
         r.context = ctx;
         r.views = std::make_shared<ve::ViewServices>();
         r.crew = std::make_shared<veltrakin::matchmaking::CrewServices>();
+        r.trade = std::make_shared<ve::TradeServices>();
 
         auto steps = ve::standardStartupSteps();
         // The empty root gives way to the application's root view.
@@ -110,7 +124,8 @@ extern "C" __attribute__((visibility("default"))) void VeltrakinAppMain(ve::AppH
         steps.insert(steps.end() - 1, {ve::adsBootstrapStep(), ve::localeLoadStep(r.views),
                                        ve::themeLoadStep(r.views)});
         insertCrewSteps(steps, r.crew);
-        holdCrewStateInRoot(steps.back(), r.views, r.crew);
+        insertTradeStep(steps, r.trade);
+        holdStatesInRoot(steps.back(), r.views, r.crew, r.trade);
         ve::main(ctx, std::move(steps)).ignore();
     } catch (...) {
         ve::reportUncaughtError(std::current_exception(), ve::kZoneTag);

@@ -8,6 +8,7 @@
 #include <QQuickWindow>
 #include <stdexcept>
 
+#include "app/app_state.h"
 #include "app/l10n/l.h"
 #include "app/l10n/locale_codes.h"
 #include "app/l10n/locale_scope.h"
@@ -48,6 +49,11 @@ OrvelleApp::OrvelleApp(QQmlEngine& engine, LocaleController& locales, ThemeContr
 OrvelleApp::~OrvelleApp() {
     locales_.removeListener(localeListener_);
     themes_.removeListener(themeListener_);
+}
+
+void OrvelleApp::setAppState(std::shared_ptr<veltrakin::trade::AppState> state) {
+    appState_ = state;
+    shell_->followTradeData(std::move(state));
 }
 
 void OrvelleApp::resolveLanguage() {

@@ -17,6 +17,9 @@
 namespace veltrakin::matchmaking {
 class MatchmakingState;
 }
+namespace veltrakin::trade {
+class AppState;
+}
 
 class QQmlContext;
 class QQmlEngine;
@@ -64,6 +67,10 @@ class OrvelleApp : public QObject {
         return matchmaking_.get();
     }
 
+    // The trade-data state, held for the run; the app shell rebuilds on it.
+    void setAppState(std::shared_ptr<veltrakin::trade::AppState> state);
+    veltrakin::trade::AppState* appState() const { return appState_.get(); }
+
   private:
     void resolveLanguage();
     void followWindow(QQuickItem* root);
@@ -80,6 +87,7 @@ class OrvelleApp : public QObject {
     ChangeNotifier::ListenerId localeListener_ = 0;
     ChangeNotifier::ListenerId themeListener_ = 0;
     std::shared_ptr<veltrakin::matchmaking::MatchmakingState> matchmaking_;
+    std::shared_ptr<veltrakin::trade::AppState> appState_;
 };
 
 }  // namespace ve

@@ -2,6 +2,7 @@
 
 #include <QVariantList>
 
+#include "app/app_state.h"
 #include "app/l10n/locale_scope.h"
 #include "app/locale_controller.h"
 #include "app/theme_controller.h"
@@ -16,6 +17,22 @@ AppShellModel::AppShellModel(LocaleScope& scope, LocaleController& locales, Them
                              QObject* parent)
     : QObject(parent), scope_(scope), locales_(locales), themes_(themes) {
     connect(&scope_, &LocaleScope::changed, this, &AppShellModel::textsChanged);
+}
+
+AppShellModel::~AppShellModel() {
+    if (tradeData_) {
+        tradeData_->removeListener(tradeListener_);
+    }
+}
+
+void AppShellModel::followTradeData(std::shared_ptr<veltrakin::trade::AppState> state) {
+    if (tradeData_) {
+        tradeData_->removeListener(tradeListener_);
+    }
+    tradeData_ = std::move(state);
+    if (tradeData_) {
+        tradeListener_ = tradeData_->addListener([this] { emit tradeDataChanged(); });
+    }
 }
 
 QString AppShellModel::chooseThemeText() const {

@@ -6,6 +6,13 @@
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
+#include <memory>
+
+#include "ve/async/change_notifier.h"
+
+namespace veltrakin::trade {
+class AppState;
+}
 
 namespace ve {
 
@@ -23,6 +30,11 @@ class AppShellModel : public QObject {
 
     AppShellModel(LocaleScope& scope, LocaleController& locales, ThemeController& themes,
                   QObject* parent = nullptr);
+    ~AppShellModel() override;
+
+    // The shell rebuilds (tradeDataChanged) whenever the trade-data state
+    // notifies; it holds the state from here on.
+    void followTradeData(std::shared_ptr<veltrakin::trade::AppState> state);
 
     QString chooseThemeText() const;
     QString chooseLanguageText() const;
@@ -37,11 +49,15 @@ class AppShellModel : public QObject {
 
   signals:
     void textsChanged();
+    // Nothing in the shell shows the trade data yet; views that do bind to it.
+    void tradeDataChanged();
 
   private:
     LocaleScope& scope_;
     LocaleController& locales_;
     ThemeController& themes_;
+    std::shared_ptr<veltrakin::trade::AppState> tradeData_;
+    ve::ChangeNotifier::ListenerId tradeListener_ = 0;
 };
 
 }  // namespace ve

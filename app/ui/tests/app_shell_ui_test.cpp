@@ -12,6 +12,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include "app/app_state.h"
+#include "app/diagnostics/tests/temp_folder.h"
 #include "app/l10n/locale_scope.h"
 #include "app/locale_controller.h"
 #include "app/root/orvelle_app.h"
@@ -19,6 +21,7 @@
 #include "app/root/view_startup.h"
 #include "app/theme_controller.h"
 #include "app/ui/app_fonts.h"
+#include "app/ui/app_shell_model.h"
 #include "app/ui/brand_wordmark_style.h"
 #include "app/ui/text_style_font.h"
 #include "app/ui/theme_object.h"
@@ -163,6 +166,35 @@ TEST_F(AppShellUiTest, ShowsTheTitleAndTheShellInTheSystemLanguage) {
     EXPECT_EQ(item("accountActionSlot")->width(), 0);
     const QQuickItem* language = item("languageButton");
     EXPECT_EQ(language->mapToScene(QPointF(language->width(), 0)).x(), window_.width() - 14);
+}
+
+class SupportFolder : public veltrakin::trade::PathProvider {
+  public:
+    explicit SupportFolder(std::string folder) : folder_(std::move(folder)) {}
+    std::string applicationSupportFolder() const override { return folder_; }
+
+  private:
+    std::string folder_;
+};
+
+TEST_F(AppShellUiTest, TheShellRebuildsOnceWhenTheTradeDataIsLoaded) {
+    start({"en"});
+    testing::TempFolder support;
+    auto state = std::make_shared<veltrakin::trade::AppState>(
+        veltrakin::trade::TradeRepository(
+            veltrakin::trade::CacheStore(std::make_shared<SupportFolder>(support.path().string()))),
+        [](const std::string& path) -> std::string {
+            throw std::runtime_error("asset_missing: " + path);
+        });
+    app_->setAppState(state);
+    int rebuilds = 0;
+    QObject::connect(&app_->shell(), &AppShellModel::tradeDataChanged, [&] { ++rebuilds; });
+    auto loaded = state->init();
+    pump();
+    ASSERT_TRUE(loaded.succeeded());
+    EXPECT_EQ(rebuilds, 1);
+    EXPECT_EQ(app_->appState(), state.get());
+    EXPECT_NE(item("appShell"), nullptr);
 }
 
 TEST_F(AppShellUiTest, LanguagePickerPicksARow) {

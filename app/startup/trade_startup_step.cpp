@@ -1,0 +1,32 @@
+#include "app/startup/trade_startup_step.h"
+
+#include <stdexcept>
+
+#include "app/platform/qt_path_provider.h"
+
+namespace ve {
+
+StartupStep tradeDataStep(std::shared_ptr<TradeServices> services,
+                          std::shared_ptr<const veltrakin::trade::PathProvider> paths) {
+    return {"trade data", "", [services, paths](StartupContext& ctx) {
+                using namespace veltrakin::trade;
+                std::shared_ptr<const PathProvider> folders =
+                    paths ? paths : std::make_shared<QtPathProvider>();
+                std::shared_ptr<const AssetSource> assets = ctx.assets;
+                ReadTextAsset readAsset = [assets](const std::string& path) {
+                    if (!assets) {
+                        throw std::runtime_error("asset_missing: " + path);
+                    }
+                    return assets->readText(path);
+                };
+                CacheStore cache(std::move(folders));
+                TradeRepository repository(std::move(cache));
+                services->state =
+                    std::make_shared<AppState>(std::move(repository), std::move(readAsset));
+                // Not awaited.
+                services->loaded = services->state->init();
+                return makeReadyFuture(StepOutcome::next);
+            }};
+}
+
+}  // namespace ve
