@@ -112,6 +112,8 @@ class ResetDialogForm {
     // The request failed with an AuthFailedException code: keeps the dialog
     // open with the code's text. Ignored once closed.
     void finishFailure(const ve::L& l, const std::string& code);
+    // The request failed in a way no rule names: back to editing.
+    void abortSend() { sending_ = false; }
     // True when the dialog should close now (the first cancel only).
     bool cancel();
 
