@@ -133,4 +133,21 @@ ve::Future<void> AccountSheetState::runClose(std::shared_ptr<AccountSheetState> 
     }
 }
 
+std::shared_ptr<AdPrivacyRowState> AdPrivacyRowState::create(StillShown row, Ask ask) {
+    auto state = std::shared_ptr<AdPrivacyRowState>(new AdPrivacyRowState(std::move(row)));
+    run(state, std::move(ask));
+    return state;
+}
+
+// A failure to ask leaves the row hidden and goes on to the uncaught-error
+// route.
+ve::Future<void> AdPrivacyRowState::run(std::shared_ptr<AdPrivacyRowState> self, Ask ask) {
+    const bool required = co_await ask();
+    if (!self->row_.shown()) {
+        co_return;
+    }
+    self->required_ = required;
+    self->notifyListeners();
+}
+
 }  // namespace veltrakin::matchmaking

@@ -2,6 +2,7 @@
 // state and closes itself after the turn in which the user goes away.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -66,6 +67,27 @@ class AccountSheetState : public ve::ChangeNotifier,
     int buildNumber_;
     ve::ChangeNotifier::ListenerId listener_ = 0;
     bool closeAsked_ = false;
+};
+
+// The sheet's ad-privacy row: asks once whether privacy options are
+// required, and shows its button only when the answer, arriving while the
+// row is shown, is yes. On this platform the answer is always no.
+class AdPrivacyRowState : public ve::ChangeNotifier,
+                          public std::enable_shared_from_this<AdPrivacyRowState> {
+  public:
+    using Ask = std::function<ve::Future<bool>()>;
+
+    // The row's token; ask is ConsentManager::privacyOptionsRequired.
+    static std::shared_ptr<AdPrivacyRowState> create(StillShown row, Ask ask);
+
+    bool required() const { return required_; }
+
+  private:
+    explicit AdPrivacyRowState(StillShown row) : row_(std::move(row)) {}
+    static ve::Future<void> run(std::shared_ptr<AdPrivacyRowState> self, Ask ask);
+
+    StillShown row_;
+    bool required_ = false;
 };
 
 }  // namespace veltrakin::matchmaking

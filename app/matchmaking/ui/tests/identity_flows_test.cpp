@@ -467,6 +467,33 @@ TEST_F(AccountFixture, ABeaconRowGoneBeforeItsCloseFailsShowsNothing) {
     EXPECT_EQ(w.snackBar(), "");
 }
 
+TEST(AdPrivacyRow, AsksOnceAndShowsOnlyForAYesWhileShown) {
+    TestWindow w;
+    struct Case {
+        bool answer;
+        bool rowGoneFirst;
+        bool required;
+    };
+    for (const auto& c :
+         {Case{false, false, false}, Case{true, false, true}, Case{true, true, false}}) {
+        int asked = 0;
+        ve::Promise<bool> answer;
+        ShownScope row;
+        auto state = AdPrivacyRowState::create(row.token(), [&] {
+            ++asked;
+            return answer.future();
+        });
+        EXPECT_FALSE(state->required());
+        if (c.rowGoneFirst) {
+            row.end();
+        }
+        answer.setValue(c.answer);
+        w.loop.runUntilIdle();
+        EXPECT_EQ(state->required(), c.required);
+        EXPECT_EQ(asked, 1);
+    }
+}
+
 TEST(ErrorDetailDialog, CopyPutsExactlyTheTextAndThenCloses) {
     TestWindow w;
     auto clipboard = std::make_shared<ve::RecordingClipboard>();

@@ -5,12 +5,15 @@
 #include <vector>
 
 #include "app/l10n/l.h"
+#include "app/matchmaking/domain/activity_taxonomy.h"
 #include "app/matchmaking/ui/account_sheet_rules.h"
 #include "app/matchmaking/ui/discord_required_rules.h"
 #include "app/matchmaking/ui/email_auth_form.h"
 #include "app/matchmaking/ui/header_actions_rules.h"
 #include "app/matchmaking/ui/login_rules.h"
 #include "app/matchmaking/ui/match_requests_rules.h"
+#include "app/matchmaking/ui/mine_row_rules.h"
+#include "app/util/format.h"
 
 namespace veltrakin::matchmaking {
 namespace {
@@ -231,6 +234,18 @@ TEST(AccountSheet, DiagnosticsAndVersionLineUseTheBuildNumber) {
     for (const auto& c : cases) {
         EXPECT_EQ(versionLine(lang(c.locale), 15), c.line) << c.locale;
     }
+}
+
+TEST(AccountSheet, MineRowNamesTheActivityAndTheAge) {
+    Listing listing;
+    listing.createdAt = instantFromMillis(0);
+    const auto now = std::chrono::system_clock::time_point(std::chrono::minutes(5));
+    listing.activity = activities().front().key;
+    EXPECT_EQ(mineRowActivity(listing), activities().front().label);
+    listing.activity = "not-in-the-taxonomy";
+    EXPECT_EQ(mineRowActivity(listing), "not-in-the-taxonomy");
+    EXPECT_EQ(mineRowDetail(lang("en"), listing, now),
+              "not-in-the-taxonomy · " + ve::relativeFromNow(lang("en"), listing.createdAt, now));
 }
 
 }  // namespace
