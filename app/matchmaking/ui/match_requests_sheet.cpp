@@ -40,8 +40,15 @@ ve::Future<void> MatchRequestsSheetState::answer(std::shared_ptr<MatchRequestsSh
     self->notifyListeners();
     bool failed = false;
     try {
-        co_await (accept ? self->state_.approveMatch(requestId)
-                         : self->state_.denyMatch(requestId));
+        // One named future: g++ 12 destroys a temporary of a conditional
+        // expression twice inside co_await.
+        ve::Future<void> call;
+        if (accept) {
+            call = self->state_.approveMatch(requestId);
+        } else {
+            call = self->state_.denyMatch(requestId);
+        }
+        co_await call;
     } catch (...) {
         failed = true;
     }

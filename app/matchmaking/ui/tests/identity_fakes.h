@@ -103,6 +103,14 @@ struct TestWindow {
             pages, sheets, dialogs, snackBars, [this]() -> const ve::L& { return *language; }}),
         shell.token()};
 
+    // Whatever is still open closes, and the views' awaits end.
+    ~TestWindow() {
+        dialogs.reset();
+        sheets.reset();
+        pages.reset();
+        loop.runUntilIdle();
+    }
+
     // The text shown by the snack bar, or "" while none is.
     std::string snackBar() const { return snackBars->visible() ? snackBars->text() : ""; }
     std::string topDialog() const { return dialogs->top() ? dialogs->top()->name : ""; }

@@ -278,6 +278,9 @@ TEST_F(DiscordFixture, RetryHidesTheErrorAndShowsTheWaitingRow) {
     EXPECT_EQ(sheet->view().display, DiscordSheetDisplay::linking);
     EXPECT_FALSE(sheet->view().errorText);
     EXPECT_TRUE(sheet->view().waitingShown);
+    auth.calls.fail("discord", AuthCancelledException());
+    w.loop.runUntilIdle();
+    EXPECT_EQ(sheet->view().display, DiscordSheetDisplay::ready);
 }
 
 TEST_F(DiscordFixture, CancelStopsTheLinkOnlyWhileLinking) {
