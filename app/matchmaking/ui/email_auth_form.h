@@ -55,6 +55,9 @@ class EmailAuthForm {
     const std::string& password() const { return password_; }
     const std::string& confirm() const { return confirm_; }
     const EmailFormMessages& messages() const { return messages_; }
+    // Return in the password field submits when signing in; when signing up
+    // it moves on to the confirmation field, whose Return submits.
+    bool passwordFieldSubmits() const { return !isSignUp(); }
 
     // Each edit clears the message of its own field.
     void setEmail(std::string text);

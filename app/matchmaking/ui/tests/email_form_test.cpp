@@ -221,6 +221,7 @@ TEST(EmailAuthForm, EditsClearTheirFieldAndModeSwitchClearsAll) {
     form.setEmail("pilot@example.org");
     EXPECT_EQ(form.messages().bannerCode, "email_network");  // typing leaves the banner
 
+    EXPECT_FALSE(form.passwordFieldSubmits());
     form.setBusy(true);
     EXPECT_FALSE(form.switchMode(EmailAuthMode::signIn));
     form.setBusy(false);
@@ -230,6 +231,7 @@ TEST(EmailAuthForm, EditsClearTheirFieldAndModeSwitchClearsAll) {
     EXPECT_EQ(form.confirm(), "");
     EXPECT_EQ(form.email(), "pilot@example.org");
     EXPECT_EQ(form.password(), "12345678");
+    EXPECT_TRUE(form.passwordFieldSubmits());
 }
 
 TEST(EmailMessages, WordsEachCodeInEachLanguage) {
