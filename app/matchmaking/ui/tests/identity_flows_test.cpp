@@ -24,6 +24,35 @@ using testing::HeldAuthService;
 using testing::RouteCapture;
 using testing::TestWindow;
 
+// --- authentication gate ---
+
+TEST(AuthGate, SplashUntilTheFirstAuthEventEvenWithBeaconsLoaded) {
+    for (const bool withError : {false, true}) {
+        TestWindow w;
+        auto auth = std::make_shared<HeldAuthService>();
+        auto listings = std::make_shared<testing::HeldListingRepository>();
+        MatchmakingState state(auth, std::make_shared<testing::HeldMatchRepository>(), listings);
+        const auto choice = [&] { return gateChoice(state.authResolved(), state.user().get()); };
+        w.loop.runUntilIdle();
+        listings->latest().add({});
+        w.loop.runUntilIdle();
+        ASSERT_TRUE(state.listingsLoaded());
+        EXPECT_EQ(choice(), GateChoice::splash);
+        if (withError) {
+            auth->controller.addException(std::runtime_error("token refresh failed"));
+        } else {
+            auth->controller.add(nullptr);
+        }
+        w.loop.runUntilIdle();
+        EXPECT_EQ(choice(), GateChoice::signIn) << withError;
+        auth->controller.add(testing::user("u1", "Nova"));
+        w.loop.runUntilIdle();
+        EXPECT_EQ(choice(), GateChoice::child) << withError;
+        state.dispose();
+        w.loop.runUntilIdle();
+    }
+}
+
 // --- sign-in screen ---
 
 struct LoginFixture : ::testing::Test {
