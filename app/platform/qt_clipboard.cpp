@@ -1,0 +1,21 @@
+#include "app/platform/qt_clipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QString>
+#include <stdexcept>
+
+namespace ve {
+
+Future<void> QtClipboard::setText(std::string text) {
+    auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    QClipboard* clipboard = app ? QGuiApplication::clipboard() : nullptr;
+    if (!clipboard) {
+        return makeErrorFuture<void>(std::runtime_error("no clipboard: no GUI application"));
+    }
+    // The platform has taken the text when setText returns.
+    clipboard->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    return makeReadyFuture();
+}
+
+}  // namespace ve

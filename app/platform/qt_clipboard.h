@@ -1,0 +1,16 @@
+// The system clipboard through Qt's application clipboard.
+#pragma once
+
+#include <string>
+
+#include "app/matchmaking/ui/controls/clipboard.h"
+
+namespace ve {
+
+class QtClipboard : public veltrakin::matchmaking::Clipboard {
+  public:
+    // Fails when no Qt GUI application is running.
+    Future<void> setText(std::string text) override;
+};
+
+}  // namespace ve
