@@ -7,10 +7,12 @@
 #include "app/config/app_config.h"
 #include "app/matchmaking/crew_startup_steps.h"
 #include "app/platform/engine_toolkit.h"
-#include "app/platform/environment.h"
 #include "app/platform/file_asset_source.h"
 #include "app/platform/firebase/firebase_startup_step.h"
+#include "app/platform/process_environment.h"
+#include "app/platform/qsettings_preferences.h"
 #include "app/platform/qt_system_info.h"
+#include "app/platform/url_launcher.h"
 #include "app/root/orvelle_app.h"
 #include "app/root/view_startup_steps.h"
 #include "app/startup/app_main.h"
@@ -47,7 +49,7 @@ void insertCrewSteps(std::vector<ve::StartupStep>& steps,
         steps.insert(named("ads bootstrap"), firebase::firebaseStartupStep());
     }
     steps.insert(named("firebase") + 1, veltrakin::matchmaking::callableClientStep());
-    auto services = veltrakin::matchmaking::crewServiceSteps(std::move(crew));
+    auto services = veltrakin::matchmaking::crewServiceSteps(std::move(crew), ve::channelUrlOpener);
     steps.insert(named("ads bootstrap") + 1, services.begin(), services.end());
 }
 
@@ -92,6 +94,7 @@ extern "C" __attribute__((visibility("default"))) void VeltrakinAppMain(ve::AppH
         ctx->system = r.system.get();
         r.context = ctx;
         r.views = std::make_shared<ve::ViewServices>();
+        r.views->openPreferences = [] { return std::make_shared<ve::QSettingsPreferences>(); };
         r.crew = std::make_shared<veltrakin::matchmaking::CrewServices>();
 
         auto steps = ve::standardStartupSteps();

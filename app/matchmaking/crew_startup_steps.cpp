@@ -7,7 +7,6 @@
 #include "app/matchmaking/data/functions_match_repository.h"
 #include "app/matchmaking/data/install_http_functions_platform.h"
 #include "app/platform/firebase/region_functions.h"
-#include "app/platform/url_launcher.h"
 
 namespace veltrakin::matchmaking {
 namespace {
@@ -25,14 +24,15 @@ ve::StartupStep callableClientStep() {
             }};
 }
 
-std::vector<ve::StartupStep> crewServiceSteps(std::shared_ptr<CrewServices> services) {
+std::vector<ve::StartupStep> crewServiceSteps(std::shared_ptr<CrewServices> services,
+                                              UrlOpenerFactory openerFor) {
     return {
         {"identity service", "",
-         [services](ve::StartupContext& ctx) {
+         [services, openerFor](ve::StartupContext& ctx) {
              if (ctx.messenger == nullptr) {
                  throw std::logic_error("The start-up has no messenger for the URL opener.");
              }
-             services->urlOpener = std::make_shared<ve::ChannelUrlOpener>(*ctx.messenger);
+             services->urlOpener = openerFor(*ctx.messenger);
              services->auth = buildDiscordAuthService(ctx.config, services->urlOpener);
              return next();
          }},

@@ -5,6 +5,7 @@
 // live for the run in CrewServices.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "app/matchmaking/data/match_repository.h"
 #include "app/matchmaking/matchmaking_state.h"
 #include "app/startup/startup_steps.h"
+#include "ve/channels/messenger.h"
 
 namespace veltrakin::matchmaking {
 
@@ -29,8 +31,13 @@ struct CrewServices {
 // (to the local back end when FUNCTIONS_EMULATOR_HOST names it).
 ve::StartupStep callableClientStep();
 
+// The URL opener over the start-up's messenger. The caller that composes the
+// program gives the adapter.
+using UrlOpenerFactory = std::function<std::shared_ptr<UrlOpener>(ve::Messenger&)>;
+
 // "identity service", "listing repository", "match repository" and
 // "matchmaking state", in that order. The state subscribes at once.
-std::vector<ve::StartupStep> crewServiceSteps(std::shared_ptr<CrewServices> services);
+std::vector<ve::StartupStep> crewServiceSteps(std::shared_ptr<CrewServices> services,
+                                              UrlOpenerFactory openerFor);
 
 }  // namespace veltrakin::matchmaking

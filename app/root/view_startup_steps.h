@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/locale_controller.h"
-#include "app/platform/preferences.h"
+#include "app/preferences.h"
 #include "app/startup/startup_steps.h"
 #include "app/theme_controller.h"
 
@@ -20,7 +20,9 @@ namespace ve {
 class OrvelleApp;
 
 struct ViewServices {
-    std::shared_ptr<Preferences> preferences;  // QSettings when left empty
+    std::shared_ptr<Preferences> preferences;  // opened on first use when left empty
+    // Opens the preferences store; the program gives the QSettings adapter.
+    std::function<std::shared_ptr<Preferences>()> openPreferences;
     std::unique_ptr<LocaleController> locales;
     std::unique_ptr<ThemeController> themes;
     OrvelleApp* root = nullptr;

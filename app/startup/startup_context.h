@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/config/app_config.h"
-#include "app/platform/environment.h"
+#include "app/config/environment.h"
 #include "app/startup/startup_ports.h"
 #include "ve/channels/messenger.h"
 

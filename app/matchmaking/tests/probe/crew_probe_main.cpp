@@ -30,9 +30,10 @@
 
 #include "app/config/app_config.h"
 #include "app/matchmaking/crew_startup_steps.h"
-#include "app/matchmaking/probe/probe_json.h"
-#include "app/platform/environment.h"
+#include "app/matchmaking/tests/probe/probe_json.h"
 #include "app/platform/firebase/firebase_startup_step.h"
+#include "app/platform/process_environment.h"
+#include "app/platform/url_launcher.h"
 #include "app/startup/report_error.h"
 #include "app/startup/startup_steps.h"
 #include "ve/async/error_route.h"
@@ -262,7 +263,7 @@ ve::Future<void> startServices() {
         firebase::firebaseStartupStep(),
         mm::callableClientStep(),
     };
-    for (auto& step : mm::crewServiceSteps(probe->crew)) {
+    for (auto& step : mm::crewServiceSteps(probe->crew, ve::channelUrlOpener)) {
         steps.push_back(std::move(step));
     }
     ve::StartupOutcome outcome = co_await ve::runStartupInZone(probe->context, std::move(steps));
