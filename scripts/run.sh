@@ -7,8 +7,8 @@ cd "$here"
 "$here/scripts/setup.sh"
 
 jobs=${VELTRAKIN_JOBS:-$(nproc)}
-cmake -S . -B build/main -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/main -j"$jobs"
+cmake --preset main >/dev/null
+cmake --build --preset main -j"$jobs"
 
 backend=build/main/bin/veltrakin-local-backend
 seed=tools/local-backend/seed/demo.json
