@@ -10,6 +10,9 @@ cd "$here"
 jobs=${VELTRAKIN_JOBS:-$(nproc)}
 status=0
 
+echo "== clang-format"
+"$here/scripts/check-format.sh" || status=1
+
 echo "== main configuration"
 cmake --preset main >/dev/null
 cmake --build --preset main -j"$jobs"

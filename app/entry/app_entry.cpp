@@ -36,8 +36,8 @@ Running& running() {
     return *r;
 }
 
-// Firebase (10) and the callable client (11) before the ads hook (12); the
-// identity service, the repositories and the matchmaking state (14 to 17)
+// "firebase" and "callable client" before "ads bootstrap"; "identity
+// service", "listing repository", "match repository" and "matchmaking state"
 // right after it.
 void insertCrewSteps(std::vector<ve::StartupStep>& steps,
                      std::shared_ptr<veltrakin::matchmaking::CrewServices> crew) {

@@ -1,6 +1,7 @@
-// The views' steps in the start-up's list: the ads hook (step 12), loading
-// the language (18) and palette (19) choices, and the root view (21). They
-// share the services they build through ViewServices, kept for the run.
+// The views' steps in the start-up's list: the ads hook ("ads bootstrap"),
+// loading the language and palette choices ("locale controller", "theme
+// controller"), and the root view ("root view"). They share the services
+// they build through ViewServices, kept for the run.
 #pragma once
 
 #include <functional>

@@ -26,7 +26,7 @@ struct StartupContext {
     const SystemInfo* system = nullptr;
 
     // Built by the steps.
-    std::optional<std::string> baseFolder;  // step 6; none when no rule gives one
+    std::optional<std::string> baseFolder;  // the "base folder" step; none when no rule gives one
 };
 
 }  // namespace ve

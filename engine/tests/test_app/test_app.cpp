@@ -158,8 +158,8 @@ TEST_APP_EXPORT void VeltrakinAppMain(ve::AppHost* host) {
     host->setRootItem(qobject_cast<QQuickItem*>(component.create()));
 
     probe(*host, "windowManager", "veltrakin/window_manager", "ensureInitialized");
-    for (const char* plugin : {"webview_window", "screen_retriever", "tray_manager",
-                               "url_launcher", "window_manager", "window_to_front"}) {
+    for (const char* plugin : {"webview_window", "screen_retriever", "tray_manager", "url_launcher",
+                               "window_manager", "window_to_front"}) {
         probe(*host, plugin, ve::channelName(plugin), "someMethod");
     }
     probe(*host, "probe", "veltrakin/probe", "hello");

@@ -15,7 +15,7 @@ class QQuickItem;
 namespace ve {
 
 class AppHost {
-public:
+  public:
     virtual ~AppHost() = default;
 
     // Every command-line argument after the program path, as UTF-8.
