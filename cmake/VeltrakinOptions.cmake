@@ -26,11 +26,6 @@ function(veltrakin_warnings target)
                          -Wno-missing-field-initializers)
 endfunction()
 
-# g++ 12 reports maybe-uninitialized values inside the coroutine frames of
-# some targets where there are none; only those targets turn it off.
-function(veltrakin_no_maybe_uninitialized target)
-  target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized)
-endfunction()
 
 # veltrakin_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [ENV ...] [UNIT] [OWN_MAIN])
 # One CTest entry per test program. UNIT marks tests that also run under the

@@ -1,7 +1,8 @@
 # The program's version, in one place: 1.1.1, build 15. Both the main build
-# and the Windows cross build read it before their project() call, and write
-# it into version.h (cmake/version.h.in) for the Windows resources, the build
-# configuration and the Linux program.
+# and the Windows cross build read it before their project() call and write
+# it into version.h (cmake/version.h.in): the Windows resources and the build
+# configuration read it there, and the Linux program's library has it on its
+# include path.
 set(VELTRAKIN_VERSION 1.1.1)
 set(VELTRAKIN_BUILD_NUMBER 15)
 
