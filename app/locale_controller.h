@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "app/platform/preferences.h"
+#include "app/preferences.h"
 #include "ve/async/change_notifier.h"
 #include "ve/async/future.h"
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "app/platform/preferences.h"
+#include "app/preferences.h"
 #include "app/theme.h"
 #include "ve/async/change_notifier.h"
 #include "ve/async/future.h"

@@ -23,20 +23,25 @@ set(VELTRAKIN_LSAN_SUPPRESSIONS ${CMAKE_SOURCE_DIR}/scripts/lsan.supp)
 # Warnings on and treated as errors for our own code.
 function(veltrakin_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror
-                         -Wno-missing-field-initializers -Wno-maybe-uninitialized)
+                         -Wno-missing-field-initializers)
 endfunction()
 
-# veltrakin_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [ENV ...] [UNIT])
+
+# veltrakin_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [ENV ...] [UNIT] [OWN_MAIN])
 # One CTest entry per test program. UNIT marks tests that also run under the
-# sanitizer configuration.
+# sanitizer configuration; OWN_MAIN marks programs that bring their own main
+# (in a source or a linked library) instead of GoogleTest's.
 function(veltrakin_add_test name)
-  cmake_parse_arguments(T "UNIT" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV;ARGS" ${ARGN})
+  cmake_parse_arguments(T "UNIT;OWN_MAIN" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV;ARGS" ${ARGN})
   if(VELTRAKIN_UNIT_TESTS_ONLY AND NOT T_UNIT)
     return()
   endif()
   add_executable(${name} ${T_SOURCES})
   veltrakin_warnings(${name})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  if(NOT T_OWN_MAIN)
+    target_link_libraries(${name} PRIVATE GTest::gtest_main)
+  endif()
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   add_test(NAME ${name} COMMAND ${name} ${T_ARGS})
   set(labels ${T_LABELS})

@@ -7,9 +7,9 @@ cd "$here"
 "$here/scripts/setup.sh"
 
 jobs=${VELTRAKIN_JOBS:-$(nproc)}
-cmake -S . -B build/main -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --preset main >/dev/null
 # Only the program folder and the local back end; the test command builds the rest.
-cmake --build build/main -j"$jobs" --target veltrakin_program_folder veltrakin-local-backend
+cmake --build --preset main -j"$jobs" --target veltrakin_program_folder veltrakin-local-backend
 
 backend=build/main/bin/veltrakin-local-backend
 seed=tools/local-backend/seed/demo.json

@@ -8,7 +8,7 @@ DEB_PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config clang-format git ca-certificates curl
   # Qt 6.4 and the QML modules the views import
   qt6-base-dev qt6-base-dev-tools qt6-declarative-dev qt6-declarative-dev-tools
-  qt6-svg-dev libqt6svg6 qt6-qpa-plugins libgl-dev
+  libqt6svg6 qt6-qpa-plugins libgl-dev
   qml6-module-qtquick qml6-module-qtquick-controls qml6-module-qtquick-templates
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtquick-shapes qml6-module-qttest
@@ -19,15 +19,15 @@ DEB_PACKAGES=(
   qtkeychain-qt6-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # fonts
-  fonts-jetbrains-mono woff2
+  fonts-jetbrains-mono
   python3-fonttools  # the build makes Orbitron's 700 and 900 faces from its variable font
   python3-brotli     # lets fontTools read the variable font's WOFF2
   # test services
-  dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth xdg-utils
+  dbus dbus-x11 gnome-keyring xvfb xauth xdg-utils
   x11-utils    # real-screen tests: xwininfo finds the program's window
   imagemagick  # real-screen tests: import grabs the X server's pixels
   xdotool      # real-screen tests: clicks and keys through the X server
-  chromium chromium-driver
+  chromium
   # Windows cross build and its test run
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
   googletest zlib1g-dev
@@ -58,13 +58,17 @@ if ((${#missing[@]})); then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# npm packages (protocol files, fonts) live under third_party/npm, never committed.
+# npm packages (protocol files, fonts) live under third_party/npm, never
+# committed; their versions are pinned by the committed lockfile and installed
+# exactly as it says.
 here=$(cd "$(dirname "$0")/.." && pwd)
 npm_dir="$here/third_party/npm"
 if ! cmp -s "$here/scripts/npm-package.json" "$npm_dir/package.json" 2>/dev/null \
+   || ! cmp -s "$here/scripts/npm-package-lock.json" "$npm_dir/package-lock.json" 2>/dev/null \
    || [[ ! -d "$npm_dir/node_modules" ]]; then
   mkdir -p "$npm_dir"
   cp "$here/scripts/npm-package.json" "$npm_dir/package.json"
-  (cd "$npm_dir" && npm install --no-audit --no-fund --loglevel=error)
+  cp "$here/scripts/npm-package-lock.json" "$npm_dir/package-lock.json"
+  (cd "$npm_dir" && npm ci --no-audit --no-fund --loglevel=error)
 fi
 echo "setup: ready"

@@ -10,18 +10,20 @@ cd "$here"
 jobs=${VELTRAKIN_JOBS:-$(nproc)}
 status=0
 
+echo "== clang-format"
+"$here/scripts/check-format.sh" || status=1
+
 echo "== main configuration"
-cmake -S . -B build/main -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build/main -j"$jobs"
-ctest --test-dir build/main --output-on-failure -j"$jobs" || status=1
+cmake --preset main >/dev/null
+cmake --build --preset main -j"$jobs"
+ctest --preset main -j"$jobs" || status=1
 
 echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELTRAKIN_SANITIZE=ON \
-  -DVELTRAKIN_UNIT_TESTS_ONLY=ON >/dev/null
+cmake --preset asan >/dev/null
 # Only the unit test programs (and what they depend on) are built here.
-mapfile -t units < <(ctest --test-dir build/asan -N -L unit | sed -n 's/^ *Test *#[0-9]*: //p')
-cmake --build build/asan -j"$jobs" --target "${units[@]}"
-ctest --test-dir build/asan --output-on-failure -j"$jobs" -L unit || status=1
+mapfile -t units < <(ctest --preset asan -N | sed -n 's/^ *Test *#[0-9]*: //p')
+cmake --build --preset asan -j"$jobs" --target "${units[@]}"
+ctest --preset asan -j"$jobs" || status=1
 
 if [[ -x "$here/scripts/test-windows.sh" ]]; then
   echo "== Windows program under Wine"

@@ -11,8 +11,8 @@
 #include <optional>
 #include <string>
 
+#include "app/config/environment.h"
 #include "app/config/secret.h"
-#include "app/platform/environment.h"
 
 namespace ve {
 

@@ -4,9 +4,11 @@
 // app_config.h).
 #pragma once
 
+#include "veltrakin/version.h"
+
 namespace ve::build {
 
-inline constexpr int kBuildNumber = 15;
+inline constexpr int kBuildNumber = VELTRAKIN_BUILD_NUMBER;
 
 // Cloud Functions.
 inline constexpr const char* kFunctionsRegion = "europe-west1";

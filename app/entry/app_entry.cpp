@@ -8,10 +8,14 @@
 #include "app/config/app_config.h"
 #include "app/matchmaking/crew_startup_steps.h"
 #include "app/platform/engine_toolkit.h"
-#include "app/platform/environment.h"
 #include "app/platform/file_asset_source.h"
 #include "app/platform/firebase/firebase_startup_step.h"
+#include "app/platform/process_environment.h"
+#include "app/platform/qnetwork_http_client.h"
+#include "app/platform/qsettings_preferences.h"
+#include "app/platform/qt_path_provider.h"
 #include "app/platform/qt_system_info.h"
+#include "app/platform/url_launcher.h"
 #include "app/root/orvelle_app.h"
 #include "app/root/view_startup_steps.h"
 #include "app/startup/app_main.h"
@@ -31,6 +35,8 @@ struct Running {
     std::shared_ptr<ve::ViewServices> views;
     std::shared_ptr<veltrakin::matchmaking::CrewServices> crew;
     std::shared_ptr<ve::TradeServices> trade;
+    // The one HTTP client of the callables and the Google token exchange.
+    std::shared_ptr<ve::QNetworkHttpClient> http;
 };
 
 Running& running() {
@@ -38,11 +44,12 @@ Running& running() {
     return *r;
 }
 
-// Firebase (10) and the callable client (11) before the ads hook (12); the
-// identity service, the repositories and the matchmaking state (14 to 17)
+// "firebase" and "callable client" before "ads bootstrap"; "identity
+// service", "listing repository", "match repository" and "matchmaking state"
 // right after it.
 void insertCrewSteps(std::vector<ve::StartupStep>& steps,
-                     std::shared_ptr<veltrakin::matchmaking::CrewServices> crew) {
+                     std::shared_ptr<veltrakin::matchmaking::CrewServices> crew,
+                     std::shared_ptr<veltrakin::matchmaking::HttpClient> http) {
     auto named = [&steps](const std::string& name) {
         return std::find_if(steps.begin(), steps.end(),
                             [&name](const ve::StartupStep& s) { return s.name == name; });
@@ -50,8 +57,9 @@ void insertCrewSteps(std::vector<ve::StartupStep>& steps,
     if (named("firebase") == steps.end()) {
         steps.insert(named("ads bootstrap"), firebase::firebaseStartupStep());
     }
-    steps.insert(named("firebase") + 1, veltrakin::matchmaking::callableClientStep());
-    auto services = veltrakin::matchmaking::crewServiceSteps(std::move(crew));
+    steps.insert(named("firebase") + 1, veltrakin::matchmaking::callableClientStep(http));
+    auto services =
+        veltrakin::matchmaking::crewServiceSteps(std::move(crew), ve::channelUrlOpener, http);
     steps.insert(named("ads bootstrap") + 1, services.begin(), services.end());
 }
 
@@ -60,7 +68,8 @@ void insertTradeStep(std::vector<ve::StartupStep>& steps,
                      std::shared_ptr<ve::TradeServices> trade) {
     auto ads = std::find_if(steps.begin(), steps.end(),
                             [](const ve::StartupStep& s) { return s.name == "ads bootstrap"; });
-    steps.insert(ads + 1, ve::tradeDataStep(std::move(trade)));
+    steps.insert(ads + 1,
+                 ve::tradeDataStep(std::move(trade), std::make_shared<ve::QtPathProvider>()));
 }
 
 ve::Future<ve::StepOutcome> runRootHoldingState(
@@ -113,8 +122,10 @@ extern "C" __attribute__((visibility("default"))) void VeltrakinAppMain(ve::AppH
         ctx->system = r.system.get();
         r.context = ctx;
         r.views = std::make_shared<ve::ViewServices>();
+        r.views->openPreferences = [] { return std::make_shared<ve::QSettingsPreferences>(); };
         r.crew = std::make_shared<veltrakin::matchmaking::CrewServices>();
         r.trade = std::make_shared<ve::TradeServices>();
+        r.http = std::make_shared<ve::QNetworkHttpClient>();
 
         auto steps = ve::standardStartupSteps();
         // The empty root gives way to the application's root view.
@@ -123,7 +134,7 @@ extern "C" __attribute__((visibility("default"))) void VeltrakinAppMain(ve::AppH
                                        [host](QQuickItem* root) { host->setRootItem(root); }});
         steps.insert(steps.end() - 1, {ve::adsBootstrapStep(), ve::localeLoadStep(r.views),
                                        ve::themeLoadStep(r.views)});
-        insertCrewSteps(steps, r.crew);
+        insertCrewSteps(steps, r.crew, r.http);
         insertTradeStep(steps, r.trade);
         holdStatesInRoot(steps.back(), r.views, r.crew, r.trade);
         ve::main(ctx, std::move(steps)).ignore();

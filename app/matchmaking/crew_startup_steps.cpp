@@ -7,8 +7,6 @@
 #include "app/matchmaking/data/functions_match_repository.h"
 #include "app/matchmaking/data/install_http_functions_platform.h"
 #include "app/platform/firebase/region_functions.h"
-#include "app/platform/qnetwork_http_client.h"
-#include "app/platform/url_launcher.h"
 
 namespace veltrakin::matchmaking {
 namespace {
@@ -17,32 +15,26 @@ ve::Future<ve::StepOutcome> next() {
     return ve::makeReadyFuture(ve::StepOutcome::next);
 }
 
-// The one HTTP client of the callables and the Google token exchange, made
-// on the loop's thread at its first use and kept for the whole run.
-std::shared_ptr<HttpClient> processHttpClient() {
-    static const auto client = std::make_shared<ve::QNetworkHttpClient>();
-    return client;
-}
-
 }  // namespace
 
-ve::StartupStep callableClientStep() {
-    return {"callable client", "", [](ve::StartupContext& ctx) {
-                installHttpFunctionsPlatform(ctx.config.emulators.functions, processHttpClient());
+ve::StartupStep callableClientStep(std::shared_ptr<HttpClient> http) {
+    return {"callable client", "", [http](ve::StartupContext& ctx) {
+                installHttpFunctionsPlatform(ctx.config.emulators.functions, http);
                 return next();
             }};
 }
 
-std::vector<ve::StartupStep> crewServiceSteps(std::shared_ptr<CrewServices> services) {
+std::vector<ve::StartupStep> crewServiceSteps(std::shared_ptr<CrewServices> services,
+                                              UrlOpenerFactory openerFor,
+                                              std::shared_ptr<HttpClient> http) {
     return {
         {"identity service", "",
-         [services](ve::StartupContext& ctx) {
+         [services, openerFor, http](ve::StartupContext& ctx) {
              if (ctx.messenger == nullptr) {
                  throw std::logic_error("The start-up has no messenger for the URL opener.");
              }
-             services->urlOpener = std::make_shared<ve::ChannelUrlOpener>(*ctx.messenger);
-             services->auth =
-                 buildDiscordAuthService(ctx.config, services->urlOpener, processHttpClient());
+             services->urlOpener = openerFor(*ctx.messenger);
+             services->auth = buildDiscordAuthService(ctx.config, services->urlOpener, http);
              return next();
          }},
         {"listing repository", "",

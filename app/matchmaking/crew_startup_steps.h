@@ -5,6 +5,7 @@
 // live for the run in CrewServices.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -12,8 +13,10 @@
 #include "app/matchmaking/auth/url_opener.h"
 #include "app/matchmaking/data/listing_repository.h"
 #include "app/matchmaking/data/match_repository.h"
+#include "app/matchmaking/http_client.h"
 #include "app/matchmaking/matchmaking_state.h"
 #include "app/startup/startup_steps.h"
+#include "ve/channels/messenger.h"
 
 namespace veltrakin::matchmaking {
 
@@ -26,11 +29,19 @@ struct CrewServices {
 };
 
 // "callable client": every Cloud Functions call from here on goes over HTTPS
-// (to the local back end when FUNCTIONS_EMULATOR_HOST names it).
-ve::StartupStep callableClientStep();
+// (to the local back end when FUNCTIONS_EMULATOR_HOST names it), through the
+// program's one HTTP client.
+ve::StartupStep callableClientStep(std::shared_ptr<HttpClient> http);
+
+// The URL opener over the start-up's messenger. The caller that composes the
+// program gives the adapter.
+using UrlOpenerFactory = std::function<std::shared_ptr<UrlOpener>(ve::Messenger&)>;
 
 // "identity service", "listing repository", "match repository" and
-// "matchmaking state", in that order. The state subscribes at once.
-std::vector<ve::StartupStep> crewServiceSteps(std::shared_ptr<CrewServices> services);
+// "matchmaking state", in that order. The state subscribes at once. The
+// Google token exchange goes through `http`.
+std::vector<ve::StartupStep> crewServiceSteps(std::shared_ptr<CrewServices> services,
+                                              UrlOpenerFactory openerFor,
+                                              std::shared_ptr<HttpClient> http);
 
 }  // namespace veltrakin::matchmaking

@@ -5,7 +5,7 @@
 #include <QString>
 #include <memory>
 
-#include "app/platform/preferences.h"
+#include "app/preferences.h"
 
 class QSettings;
 

@@ -2,6 +2,7 @@
 // ("veltrakin/url_launcher", method "open"): yes when the address opened.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "app/matchmaking/auth/url_opener.h"
@@ -21,5 +22,10 @@ class ChannelUrlOpener : public veltrakin::matchmaking::UrlOpener {
   private:
     Messenger& messenger_;
 };
+
+// The opener over the given messenger, as the crew's start-up steps build it.
+inline std::shared_ptr<veltrakin::matchmaking::UrlOpener> channelUrlOpener(Messenger& messenger) {
+    return std::make_shared<ChannelUrlOpener>(messenger);
+}
 
 }  // namespace ve

@@ -3,7 +3,8 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 
-#include "app/platform/qsettings_preferences.h"
+#include <stdexcept>
+
 #include "app/root/orvelle_app.h"
 #include "app/root/view_startup.h"
 #include "app/ui/app_fonts.h"
@@ -13,7 +14,10 @@ namespace {
 
 std::shared_ptr<Preferences> preferencesOf(ViewServices& services) {
     if (!services.preferences) {
-        services.preferences = std::make_shared<QSettingsPreferences>();
+        if (!services.openPreferences) {
+            throw std::logic_error("The views have no preferences store.");
+        }
+        services.preferences = services.openPreferences();
     }
     return services.preferences;
 }

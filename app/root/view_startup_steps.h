@@ -1,6 +1,7 @@
-// The views' steps in the start-up's list: the ads hook (step 12), loading
-// the language (18) and palette (19) choices, and the root view (21). They
-// share the services they build through ViewServices, kept for the run.
+// The views' steps in the start-up's list: the ads hook ("ads bootstrap"),
+// loading the language and palette choices ("locale controller", "theme
+// controller"), and the root view ("root view"). They share the services
+// they build through ViewServices, kept for the run.
 #pragma once
 
 #include <functional>
@@ -8,7 +9,7 @@
 #include <string>
 
 #include "app/locale_controller.h"
-#include "app/platform/preferences.h"
+#include "app/preferences.h"
 #include "app/startup/startup_steps.h"
 #include "app/theme_controller.h"
 
@@ -20,7 +21,9 @@ namespace ve {
 class OrvelleApp;
 
 struct ViewServices {
-    std::shared_ptr<Preferences> preferences;  // QSettings when left empty
+    std::shared_ptr<Preferences> preferences;  // opened on first use when left empty
+    // Opens the preferences store; the program gives the QSettings adapter.
+    std::function<std::shared_ptr<Preferences>()> openPreferences;
     std::unique_ptr<LocaleController> locales;
     std::unique_ptr<ThemeController> themes;
     OrvelleApp* root = nullptr;

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/config/app_config.h"
-#include "app/platform/environment.h"
+#include "app/config/environment.h"
 #include "app/startup/startup_ports.h"
 #include "ve/channels/messenger.h"
 
@@ -26,7 +26,7 @@ struct StartupContext {
     const SystemInfo* system = nullptr;
 
     // Built by the steps.
-    std::optional<std::string> baseFolder;  // step 6; none when no rule gives one
+    std::optional<std::string> baseFolder;  // the "base folder" step; none when no rule gives one
 };
 
 }  // namespace ve

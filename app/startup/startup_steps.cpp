@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
+#include "app/assets/license_registry.h"
 #include "app/config/build_config.h"
 #include "app/diagnostics/diag_log.h"
-#include "app/platform/base_folder.h"
-#include "app/platform/license_registry.h"
+#include "app/startup/base_folder.h"
 #include "app/startup/error_hooks.h"
 #include "app/startup/report_error.h"
 #include "ve/async/error_route.h"

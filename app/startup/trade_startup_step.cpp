@@ -2,16 +2,15 @@
 
 #include <stdexcept>
 
-#include "app/platform/qt_path_provider.h"
-
 namespace ve {
 
 StartupStep tradeDataStep(std::shared_ptr<TradeServices> services,
                           std::shared_ptr<const veltrakin::trade::PathProvider> paths) {
     return {"trade data", "", [services, paths](StartupContext& ctx) {
                 using namespace veltrakin::trade;
-                std::shared_ptr<const PathProvider> folders =
-                    paths ? paths : std::make_shared<QtPathProvider>();
+                if (!paths) {
+                    throw std::logic_error("The trade data has no path provider.");
+                }
                 std::shared_ptr<const AssetSource> assets = ctx.assets;
                 ReadTextAsset readAsset = [assets](const std::string& path) {
                     if (!assets) {
@@ -19,7 +18,7 @@ StartupStep tradeDataStep(std::shared_ptr<TradeServices> services,
                     }
                     return assets->readText(path);
                 };
-                CacheStore cache(std::move(folders));
+                CacheStore cache(paths);
                 TradeRepository repository(std::move(cache));
                 services->state =
                     std::make_shared<AppState>(std::move(repository), std::move(readAsset));

@@ -19,8 +19,8 @@ struct TradeServices {
     Future<void> loaded;
 };
 
-// "trade data". Without a path provider, the platform's (QStandardPaths).
+// "trade data", with the per-user folders from `paths`.
 StartupStep tradeDataStep(std::shared_ptr<TradeServices> services,
-                          std::shared_ptr<const veltrakin::trade::PathProvider> paths = nullptr);
+                          std::shared_ptr<const veltrakin::trade::PathProvider> paths);
 
 }  // namespace ve

@@ -9,6 +9,7 @@
 
 #include "app/config/build_config.h"
 #include "app/diagnostics/tests/temp_folder.h"
+#include "app/platform/test/map_environment.h"
 
 namespace ve {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/platform/preferences.h"
+#include "app/preferences.h"
 
 namespace ve::testing {
 

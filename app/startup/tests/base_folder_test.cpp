@@ -1,6 +1,8 @@
-#include "app/platform/base_folder.h"
+#include "app/startup/base_folder.h"
 
 #include <gtest/gtest.h>
+
+#include "app/platform/test/map_environment.h"
 
 namespace ve {
 namespace {

@@ -10,9 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "app/assets/license_registry.h"
 #include "app/diagnostics/diag_log.h"
 #include "app/diagnostics/tests/temp_folder.h"
-#include "app/platform/license_registry.h"
+#include "app/platform/test/map_environment.h"
 #include "app/startup/app_main.h"
 #include "app/startup/error_hooks.h"
 #include "ve/async/manual_scheduler.h"

@@ -14,7 +14,7 @@ class StartupTest : public testing::StartupFixture {};
 TEST_F(StartupTest, StepsRunInOrderAndTheEmptyRootIsShown) {
     Future<StartupOutcome> outcome = main(ctx);
     loop.runUntilIdle();
-    // Waiting for the window manager: nothing after step 2 has run.
+    // Waiting for the window manager: nothing after the "window manager" step has run.
     EXPECT_EQ(toolkit.calls, (std::vector<std::string>{"bind"}));
     EXPECT_EQ(windowManagerCalls, (std::vector<std::string>{"ensureInitialized"}));
     EXPECT_EQ(LicenseRegistry::collectorCount(), 0u);

@@ -54,7 +54,7 @@ VE_EXPORT bool VeEngineDestroy(VeEngineRef engine);
 // The registry that hands out one registrar per plug-in name.
 VE_EXPORT VePluginRegistryRef VeEngineGetPluginRegistry(VeEngineRef engine);
 VE_EXPORT VePluginRegistrarRef VePluginRegistryGetRegistrarForPlugin(VePluginRegistryRef registry,
-                                                                      const char* plugin_name);
+                                                                     const char* plugin_name);
 // One-shot: called on the engine's next rendered frame.
 VE_EXPORT void VeEngineSetNextFrameCallback(VeEngineRef engine, VeVoidCallback callback,
                                             void* user_data);

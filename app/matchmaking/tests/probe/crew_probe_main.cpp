@@ -30,9 +30,11 @@
 
 #include "app/config/app_config.h"
 #include "app/matchmaking/crew_startup_steps.h"
-#include "app/matchmaking/probe/probe_json.h"
-#include "app/platform/environment.h"
+#include "app/matchmaking/tests/probe/probe_json.h"
 #include "app/platform/firebase/firebase_startup_step.h"
+#include "app/platform/process_environment.h"
+#include "app/platform/qnetwork_http_client.h"
+#include "app/platform/url_launcher.h"
 #include "app/startup/report_error.h"
 #include "app/startup/startup_steps.h"
 #include "ve/async/error_route.h"
@@ -256,13 +258,14 @@ void onLine(std::string line) {
 
 ve::Future<void> startServices() {
     auto& ctx = *probe->context;
+    static const auto http = std::make_shared<ve::QNetworkHttpClient>();
     std::vector<ve::StartupStep> steps = {
         {"base folder", "", ve::determineBaseFolderStep},
         {"diagnostic log", "", ve::enableDiagLogStep},
         firebase::firebaseStartupStep(),
-        mm::callableClientStep(),
+        mm::callableClientStep(http),
     };
-    for (auto& step : mm::crewServiceSteps(probe->crew)) {
+    for (auto& step : mm::crewServiceSteps(probe->crew, ve::channelUrlOpener, http)) {
         steps.push_back(std::move(step));
     }
     ve::StartupOutcome outcome = co_await ve::runStartupInZone(probe->context, std::move(steps));

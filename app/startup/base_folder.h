@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "app/platform/environment.h"
+#include "app/config/environment.h"
 
 namespace ve {
 

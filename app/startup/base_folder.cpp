@@ -1,4 +1,4 @@
-#include "app/platform/base_folder.h"
+#include "app/startup/base_folder.h"
 
 #include <filesystem>
 

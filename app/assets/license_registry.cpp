@@ -1,4 +1,4 @@
-#include "app/platform/license_registry.h"
+#include "app/assets/license_registry.h"
 
 namespace ve {
 

@@ -1,4 +1,4 @@
-#include "app/matchmaking/probe/probe_json.h"
+#include "app/matchmaking/tests/probe/probe_json.h"
 
 #include <stdexcept>
 

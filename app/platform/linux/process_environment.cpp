@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "app/platform/environment.h"
+#include "app/platform/process_environment.h"
 
 namespace ve {
 
