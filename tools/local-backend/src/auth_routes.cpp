@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "http_util.h"
 #include "routes.h"
 
@@ -171,6 +173,14 @@ json handleAccounts(Backend& b, const std::string& op, const json& body) {
                 throw AuthError{400, "MISSING_EMAIL"};
             }
             auto account = b.accounts->findByEmail(email);
+            if (!account && b.options.enumerationProtection) {
+                // The same answer as for a known address (whose stored form is
+                // lower case), and no mail.
+                std::transform(email.begin(), email.end(), email.begin(),
+                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                return {{"kind", "identitytoolkit#GetOobConfirmationCodeResponse"},
+                        {"email", email}};
+            }
             if (!account) {
                 throw AuthError{400, "EMAIL_NOT_FOUND"};
             }

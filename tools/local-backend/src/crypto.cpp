@@ -231,7 +231,8 @@ std::optional<nlohmann::json> SigningKey::verifyJwt(std::string_view token) cons
         return std::nullopt;
     }
     auto headerJson = nlohmann::json::parse(*header, nullptr, false);
-    if (!headerJson.is_object() || headerJson.value("alg", "") != "RS256") {
+    auto alg = headerJson.is_object() ? headerJson.find("alg") : headerJson.end();
+    if (alg == headerJson.end() || !alg->is_string() || *alg != "RS256") {
         return std::nullopt;
     }
     std::string_view input = token.substr(0, second);

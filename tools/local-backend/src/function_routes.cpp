@@ -124,6 +124,11 @@ void addFunctionRoutes(httplib::Server& server, Backend& backend) {
                     } catch (const AuthError&) {
                         throw CallableError{"UNAUTHENTICATED", "Unauthenticated"};
                     }
+                    // A well-signed token outlives its account: check it still stands.
+                    auto account = backend.accounts->find(caller.token->uid);
+                    if (!account || account->disabled) {
+                        throw CallableError{"UNAUTHENTICATED", "Unauthenticated"};
+                    }
                 }
                 json result = backend.crew->call(name, caller, body["data"]);
                 sendJson(res, 200, {{"result", result}});

@@ -20,13 +20,18 @@ void addHookRoutes(httplib::Server& server, Backend& backend) {
     server.Post(
         prefix + "/clock:advance", [&backend](const httplib::Request& req, httplib::Response& res) {
             auto body = nlohmann::json::parse(req.body, nullptr, false);
-            if (!body.is_object() || !body["seconds"].is_number() ||
-                body["seconds"].get<double>() < 0) {
+            auto seconds = body.is_object() ? body.find("seconds") : body.end();
+            // Checked as a real before converting: 1e300 must not wrap around.
+            constexpr double kMaxSeconds = static_cast<double>(Clock::kMaxOffset) / 1e6;
+            if (seconds == body.end() || !seconds->is_number() ||
+                !(seconds->get<double>() >= 0 && seconds->get<double>() <= kMaxSeconds) ||
+                !backend.clock.advance(static_cast<Micros>(seconds->get<double>() * 1e6))) {
                 sendJson(res, 400,
-                         {{"error", "\"seconds\" must be a number of seconds, not negative"}});
+                         {{"error",
+                           "\"seconds\" must be a number of seconds, not negative, and the "
+                           "clock may move at most 1e9 seconds in all"}});
                 return;
             }
-            backend.clock.advance(static_cast<Micros>(body["seconds"].get<double>() * 1e6));
             int writes = backend.crew->upkeep();
             sendJson(res, 200, {{"nowMillis", backend.clock.nowMillis()}, {"writes", writes}});
         });

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <iostream>
@@ -13,7 +14,9 @@
 
 #include "atomic_file.h"
 #include "backend.h"
+#include "connection_threads.h"
 #include "firestore_service.h"
+#include "http_util.h"
 #include "routes.h"
 #include "seed.h"
 
@@ -22,8 +25,13 @@ using namespace veltrakin::backend;
 namespace {
 
 constexpr const char* kHost = "127.0.0.1";
+// Connections served at once on each REST port.
+constexpr std::size_t kMaxConnections = 512;
+constexpr std::size_t kMaxPathLength = 1024;
 
-std::unique_ptr<httplib::Server> makeServer(const Options& o) {
+// `draining` is set once the back end stops: a request whose head arrives
+// after that is refused; one read before it is still answered.
+std::unique_ptr<httplib::Server> makeServer(const Options& o, const std::atomic<bool>& draining) {
     std::unique_ptr<httplib::Server> server;
     if (o.tls()) {
         auto ssl = std::make_unique<httplib::SSLServer>(o.tlsCert.c_str(), o.tlsKey.c_str());
@@ -36,6 +44,22 @@ std::unique_ptr<httplib::Server> makeServer(const Options& o) {
     }
     server->set_keep_alive_timeout(2);
     server->set_payload_max_length(1 << 20);
+    server->new_task_queue = [] { return new ConnectionThreads(kMaxConnections); };
+    // The library matches its routes with std::regex, whose depth grows with
+    // the text: no route is longer than this, so longer paths go no further.
+    server->set_pre_routing_handler(
+        [&draining](const httplib::Request& req, httplib::Response& res) {
+            if (draining) {
+                res.set_header("Connection", "close");
+                sendJson(res, 503, {{"error", "the back end is stopping"}});
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            if (req.path.size() > kMaxPathLength) {
+                sendJson(res, 414, {{"error", "URI too long"}});
+                return httplib::Server::HandlerResponse::Handled;
+            }
+            return httplib::Server::HandlerResponse::Unhandled;
+        });
     return server;
 }
 
@@ -87,9 +111,10 @@ int run(const Options& options) {
         applySeed(b, options.seedFile);
     }
 
-    auto auth = makeServer(options);
-    auto functions = makeServer(options);
-    auto pages = makeServer(options);
+    std::atomic<bool> draining{false};
+    auto auth = makeServer(options, draining);
+    auto functions = makeServer(options, draining);
+    auto pages = makeServer(options, draining);
     addAuthRoutes(*auth, b);
     addHookRoutes(*auth, b);
     addFunctionRoutes(*functions, b);
@@ -173,16 +198,18 @@ int run(const Options& options) {
     int signal = 0;
     sigwait(&stopSignals, &signal);
 
+    // Stop taking work at once on every port, then let what is in flight end.
+    draining = true;
+    auth->stop();
+    functions->stop();
+    pages->stop();
+    grpcServer->Shutdown(std::chrono::system_clock::now() + std::chrono::milliseconds(500));
     b.store->unsubscribe(subscription);
     {
         std::lock_guard lock(upkeepMutex);
         stopping = true;
         upkeepWake.notify_one();
     }
-    auth->stop();
-    functions->stop();
-    pages->stop();
-    grpcServer->Shutdown(std::chrono::system_clock::now() + std::chrono::milliseconds(500));
     for (auto& t : threads) {
         t.join();
     }
@@ -206,6 +233,10 @@ int main(int argc, char** argv) {
     } catch (const std::invalid_argument& e) {
         std::cerr << "veltrakin-local-backend: " << e.what() << "\n" << usage();
         return 2;
+    }
+    if (options.help) {
+        std::cout << usage();
+        return 0;
     }
     try {
         return run(options);

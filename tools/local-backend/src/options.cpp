@@ -19,7 +19,8 @@ std::string usage() {
            "  --enumeration-protection  answer failed sign-ins with INVALID_LOGIN_CREDENTIALS\n"
            "  --google-client-id ID --google-client-secret SECRET\n"
            "  --google-account EMAIL    Google account the page signs in as by default\n"
-           "  --discord-client-id ID    only this client id is accepted by the Discord page\n";
+           "  --discord-client-id ID    only this client id is accepted by the Discord page\n"
+           "  --help                    print this text\n";
 }
 
 Options parseOptions(const std::vector<std::string>& args) {
@@ -45,7 +46,10 @@ Options parseOptions(const std::vector<std::string>& args) {
     };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--project") {
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+            return o;
+        } else if (a == "--project") {
             o.project = value(i);
         } else if (a == "--auth-port") {
             o.authPort = port(i);

@@ -28,6 +28,8 @@ struct Options {
     std::string googleAccount = "pilot.demo@gmail.com";
     // Empty: any client id is accepted by the Discord page.
     std::string discordClientId;
+    // "--help" or "-h": print the usage and stop.
+    bool help = false;
     bool tls() const { return !tlsCert.empty(); }
 };
 

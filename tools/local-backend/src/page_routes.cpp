@@ -1,4 +1,6 @@
-#include <regex>
+#include <algorithm>
+#include <cctype>
+#include <string_view>
 
 #include "crypto.h"
 #include "http_util.h"
@@ -151,19 +153,32 @@ void discordAuthorize(Backend& b, const httplib::Request& req, httplib::Response
 
 // --- Google ----------------------------------------------------------------
 
+// "http://127.0.0.1:<port>" with an optional path, no query or fragment.
 bool loopbackRedirect(const std::string& uri) {
-    static const std::regex pattern(R"(^http://127\.0\.0\.1:(\d{1,5})(/[^#?]*)?$)");
-    std::smatch m;
-    if (!std::regex_match(uri, m, pattern)) {
+    const std::string_view prefix = "http://127.0.0.1:";
+    if (uri.compare(0, prefix.size(), prefix) != 0) {
         return false;
     }
-    int port = std::stoi(m[1]);
+    std::size_t digitsEnd = prefix.size();
+    while (digitsEnd < uri.size() && digitsEnd - prefix.size() < 6 &&
+           std::isdigit(static_cast<unsigned char>(uri[digitsEnd]))) {
+        ++digitsEnd;
+    }
+    std::size_t digits = digitsEnd - prefix.size();
+    if (digits < 1 || digits > 5 || (digitsEnd < uri.size() && uri[digitsEnd] != '/') ||
+        uri.find_first_of("#?", digitsEnd) != std::string::npos) {
+        return false;
+    }
+    int port = std::stoi(uri.substr(prefix.size(), digits));
     return port > 0 && port < 65536;
 }
 
+// A PKCE code challenge: 43 to 128 unreserved characters.
 bool validChallenge(const std::string& c) {
-    static const std::regex pattern(R"(^[A-Za-z0-9\-._~]{43,128}$)");
-    return std::regex_match(c, pattern);
+    return c.size() >= 43 && c.size() <= 128 && std::all_of(c.begin(), c.end(), [](char ch) {
+               return std::isalnum(static_cast<unsigned char>(ch)) || ch == '-' || ch == '.' ||
+                      ch == '_' || ch == '~';
+           });
 }
 
 void googleAuthorize(Backend& b, const httplib::Request& req, httplib::Response& res) {

@@ -1,3 +1,7 @@
+#include <openssl/evp.h>
+
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include "test_clients.h"
@@ -18,6 +22,25 @@ class AuthApi : public ::testing::Test {
     static BackendProcess* backend;
 };
 BackendProcess* AuthApi::backend = nullptr;
+
+std::string base64Url(const std::string& bytes) {
+    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                            reinterpret_cast<const unsigned char*>(bytes.data()),
+                            static_cast<int>(bytes.size()));
+    out.resize(static_cast<std::size_t>(n));
+    while (!out.empty() && out.back() == '=') {
+        out.pop_back();
+    }
+    std::replace(out.begin(), out.end(), '+', '-');
+    std::replace(out.begin(), out.end(), '/', '_');
+    return out;
+}
+
+// A token of the back end's shape with the given header and a bogus signature.
+std::string tokenWithHeader(const std::string& header) {
+    return base64Url(header) + "." + base64Url(R"({"sub":"x"})") + "." + base64Url("sig");
+}
 
 std::string errorOf(const HttpReply& r) {
     return r.body_json()["error"].value("message", "");
@@ -71,7 +94,27 @@ TEST_F(AuthApi, ErrorsCarryTheServiceMessages) {
         {"signInWithPassword",
          {{"email", "dax@demo.veltrakin.test"}, {"password", "demo-pass-4"}},
          nullptr},
+        {"signUp",
+         {{"email", std::string(30000, 'a') + "@example.com"}, {"password", "secret-1"}},
+         "INVALID_EMAIL"},
+        {"signUp",
+         {{"email", std::string(243, 'a') + "@example.com"}, {"password", "secret-1"}},
+         "INVALID_EMAIL"},
+        {"signInWithPassword",
+         {{"email", std::string(30000, '@')}, {"password", "secret-1"}},
+         "INVALID_EMAIL"},
+        {"signUp", {{"email", "two@at@example.com"}, {"password", "secret-1"}}, "INVALID_EMAIL"},
+        {"signUp", {{"email", "spa ce@example.com"}, {"password", "secret-1"}}, "INVALID_EMAIL"},
+        {"signUp", {{"email", "nodot@example"}, {"password", "secret-1"}}, "INVALID_EMAIL"},
+        {"signUp", {{"email", "enddot@example."}, {"password", "secret-1"}}, "INVALID_EMAIL"},
+        {"signUp", {{"email", "@example.com"}, {"password", "secret-1"}}, "INVALID_EMAIL"},
+        {"signUp",
+         {{"email", std::string(242, 'a') + "@example.com"}, {"password", "secret-1"}},
+         nullptr},
         {"lookup", {{"idToken", "not.a.token"}}, "INVALID_ID_TOKEN"},
+        {"lookup", {{"idToken", tokenWithHeader(R"({"alg":7})")}}, "INVALID_ID_TOKEN"},
+        {"lookup", {{"idToken", tokenWithHeader(R"({"alg":null})")}}, "INVALID_ID_TOKEN"},
+        {"lookup", {{"idToken", tokenWithHeader("[1]")}}, "INVALID_ID_TOKEN"},
         {"sendOobCode",
          {{"requestType", "PASSWORD_RESET"}, {"email", "nobody@example.com"}},
          "EMAIL_NOT_FOUND"},
@@ -170,7 +213,20 @@ TEST(AuthApiProtection, EnumerationProtectionAnswersWithOneMessage) {
     for (const char* email : {"known@example.com", "unknown@example.com"}) {
         auto r = identity(b, "signInWithPassword", {{"email", email}, {"password", "wrong-1"}});
         EXPECT_EQ(r.body_json()["error"]["message"], "INVALID_LOGIN_CREDENTIALS") << email;
+        // A reset is answered alike for both; only the known address gets mail.
+        auto reset =
+            identity(b, "sendOobCode", {{"requestType", "PASSWORD_RESET"}, {"email", email}});
+        EXPECT_EQ(reset.status, 200) << email << " " << reset.body;
+        EXPECT_EQ(
+            reset.body_json(),
+            json({{"kind", "identitytoolkit#GetOobConfirmationCodeResponse"}, {"email", email}}));
     }
+    std::vector<std::string> mailed;
+    json codes = b.oobCodes();
+    for (const auto& c : codes["oobCodes"]) {
+        mailed.push_back(c["email"]);
+    }
+    EXPECT_EQ(mailed, std::vector<std::string>{"known@example.com"});
 }
 
 }  // namespace
