@@ -1,7 +1,3 @@
-#include <openssl/evp.h>
-
-#include <algorithm>
-
 #include <gtest/gtest.h>
 
 #include "test_clients.h"
@@ -22,20 +18,6 @@ class AuthApi : public ::testing::Test {
     static BackendProcess* backend;
 };
 BackendProcess* AuthApi::backend = nullptr;
-
-std::string base64Url(const std::string& bytes) {
-    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                            reinterpret_cast<const unsigned char*>(bytes.data()),
-                            static_cast<int>(bytes.size()));
-    out.resize(static_cast<std::size_t>(n));
-    while (!out.empty() && out.back() == '=') {
-        out.pop_back();
-    }
-    std::replace(out.begin(), out.end(), '+', '-');
-    std::replace(out.begin(), out.end(), '/', '_');
-    return out;
-}
 
 // A token of the back end's shape with the given header and a bogus signature.
 std::string tokenWithHeader(const std::string& header) {

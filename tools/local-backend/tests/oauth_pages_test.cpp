@@ -133,21 +133,7 @@ std::string challengeOf(const std::string& verifier) {
     unsigned char digest[32];
     unsigned int n = 0;
     EVP_Digest(verifier.data(), verifier.size(), digest, &n, EVP_sha256(), nullptr);
-    static const char* a = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-    std::string out;
-    int val = 0, bits = -6;
-    for (unsigned i = 0; i < n; ++i) {
-        val = (val << 8) + digest[i];
-        bits += 8;
-        while (bits >= 0) {
-            out.push_back(a[(val >> bits) & 0x3F]);
-            bits -= 6;
-        }
-    }
-    if (bits > -6) {
-        out.push_back(a[((val << 8) >> (bits + 8)) & 0x3F]);
-    }
-    return out;
+    return base64Url(std::string(reinterpret_cast<const char*>(digest), n));
 }
 
 HttpReply googleAuthorize(BackendProcess& b, const std::string& redirect,
