@@ -1,5 +1,6 @@
 #include "firestore_service.h"
 
+#include <limits>
 #include <stdexcept>
 
 #include "listen_session.h"
@@ -51,7 +52,13 @@ void applyTransform(Fields& fields, const fs::DocumentTransform::FieldTransform&
             if (!numeric) {
                 result = by;
             } else if (current->has_integer_value() && by.has_integer_value()) {
-                result = integerValue(current->integer_value() + by.integer_value());
+                // An overflow resolves to the integer of largest magnitude.
+                std::int64_t sum = 0;
+                if (__builtin_add_overflow(current->integer_value(), by.integer_value(), &sum)) {
+                    sum = by.integer_value() > 0 ? std::numeric_limits<std::int64_t>::max()
+                                                 : std::numeric_limits<std::int64_t>::min();
+                }
+                result = integerValue(sum);
             } else {
                 double x = current->has_integer_value()
                                ? static_cast<double>(current->integer_value())

@@ -1,3 +1,5 @@
+#include <limits>
+
 #include <gtest/gtest.h>
 
 #include "test_clients.h"
@@ -189,6 +191,39 @@ TEST_F(FirestoreWrite, AResumedStreamResendsWhatWasNotAcknowledgedAndRefusesStal
         call.sendFirst(c.streamId, c.streamToken);
         EXPECT_EQ(call.end().error_code(), grpc::StatusCode::INVALID_ARGUMENT) << c.what;
     }
+}
+
+TEST_F(FirestoreWrite, TransformsApplyAsInCommitAndIntegerOverflowSaturates) {
+    auto& b = *backend;
+    constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+    constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
+    fs::Write seed = updateWrite(b, "counters/c", {{"label", "c"}}, {}, false);
+    (*seed.mutable_update()->mutable_fields())["high"].set_integer_value(kMax - 1);
+    (*seed.mutable_update()->mutable_fields())["low"].set_integer_value(kMin + 1);
+    (*seed.mutable_update()->mutable_fields())["mid"].set_integer_value(40);
+    fs::Write bump;
+    bump.mutable_transform()->set_document(documentName(b, "counters/c"));
+    for (auto [field, by] : {std::pair{"high", std::int64_t{5}}, std::pair{"low", std::int64_t{-5}},
+                             std::pair{"mid", std::int64_t{2}}}) {
+        auto* t = bump.mutable_transform()->add_field_transforms();
+        t->set_field_path(field);
+        t->mutable_increment()->set_integer_value(by);
+    }
+    WriteCall call(b, "owner");
+    auto hello = call.handshake();
+    call.send({seed, bump}, hello.stream_token());
+    auto answer = call.next();
+    ASSERT_EQ(answer.write_results_size(), 2);
+    const auto& results = answer.write_results(1).transform_results();
+    ASSERT_EQ(results.size(), 3);
+    EXPECT_EQ(results[0].integer_value(), kMax);
+    EXPECT_EQ(results[1].integer_value(), kMin);
+    EXPECT_EQ(results[2].integer_value(), 42);
+    EXPECT_TRUE(call.close().ok());
+    auto doc = getAsOwner(b, "counters/c");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->fields().at("high").integer_value(), kMax);
+    EXPECT_EQ(textOf(*doc, "label"), "c");
 }
 
 TEST_F(FirestoreWrite, AWriteReachesAnotherClientsListener) {
