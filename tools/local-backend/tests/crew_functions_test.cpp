@@ -94,6 +94,9 @@ TEST_F(CrewFunctions, CallableErrorsUseCanonicalStatuses) {
     } cases[] = {
         {"createListing", newBeacon(3), "", 401, "UNAUTHENTICATED"},
         {"createListing", newBeacon(3), "garbage", 401, "UNAUTHENTICATED"},
+        {"createListing", newBeacon(3),
+         base64Url(R"({"alg":7})") + "." + base64Url(R"({"sub":"x"})") + "." + base64Url("sig"),
+         401, "UNAUTHENTICATED"},
         {"createListing", newBeacon(3), plain.idToken, 400, "FAILED_PRECONDITION"},
         {"createListing", newBeacon(99), poster.idToken, 400, "INVALID_ARGUMENT"},
         // Reals and integers beyond 64 bits are refused, not converted.
