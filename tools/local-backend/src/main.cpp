@@ -14,9 +14,8 @@
 
 #include "atomic_file.h"
 #include "backend.h"
-#include "connection_threads.h"
 #include "firestore_service.h"
-#include "http_util.h"
+#include "http_server.h"
 #include "routes.h"
 #include "seed.h"
 
@@ -25,43 +24,6 @@ using namespace veltrakin::backend;
 namespace {
 
 constexpr const char* kHost = "127.0.0.1";
-// Connections served at once on each REST port.
-constexpr std::size_t kMaxConnections = 512;
-constexpr std::size_t kMaxPathLength = 1024;
-
-// `draining` is set once the back end stops: a request whose head arrives
-// after that is refused; one read before it is still answered.
-std::unique_ptr<httplib::Server> makeServer(const Options& o, const std::atomic<bool>& draining) {
-    std::unique_ptr<httplib::Server> server;
-    if (o.tls()) {
-        auto ssl = std::make_unique<httplib::SSLServer>(o.tlsCert.c_str(), o.tlsKey.c_str());
-        if (!ssl->is_valid()) {
-            throw std::runtime_error("cannot use the TLS certificate or key");
-        }
-        server = std::move(ssl);
-    } else {
-        server = std::make_unique<httplib::Server>();
-    }
-    server->set_keep_alive_timeout(2);
-    server->set_payload_max_length(1 << 20);
-    server->new_task_queue = [] { return new ConnectionThreads(kMaxConnections); };
-    // The library matches its routes with std::regex, whose depth grows with
-    // the text: no route is longer than this, so longer paths go no further.
-    server->set_pre_routing_handler(
-        [&draining](const httplib::Request& req, httplib::Response& res) {
-            if (draining) {
-                res.set_header("Connection", "close");
-                sendJson(res, 503, {{"error", "the back end is stopping"}});
-                return httplib::Server::HandlerResponse::Handled;
-            }
-            if (req.path.size() > kMaxPathLength) {
-                sendJson(res, 414, {{"error", "URI too long"}});
-                return httplib::Server::HandlerResponse::Handled;
-            }
-            return httplib::Server::HandlerResponse::Unhandled;
-        });
-    return server;
-}
 
 int bind(httplib::Server& server, int port, const char* what) {
     int bound =
@@ -112,13 +74,16 @@ int run(const Options& options) {
     }
 
     std::atomic<bool> draining{false};
-    auto auth = makeServer(options, draining);
-    auto functions = makeServer(options, draining);
-    auto pages = makeServer(options, draining);
-    addAuthRoutes(*auth, b);
-    addHookRoutes(*auth, b);
-    addFunctionRoutes(*functions, b);
-    addPageRoutes(*pages, b);
+    auto authRoutes = std::make_shared<RouteTable>();
+    addAuthRoutes(*authRoutes, b);
+    addHookRoutes(*authRoutes, b);
+    auto functionRoutes = std::make_shared<RouteTable>();
+    addFunctionRoutes(*functionRoutes, b);
+    auto pageRoutes = std::make_shared<RouteTable>();
+    addPageRoutes(*pageRoutes, b);
+    auto auth = makeServer(options, draining, authRoutes);
+    auto functions = makeServer(options, draining, functionRoutes);
+    auto pages = makeServer(options, draining, pageRoutes);
     int authPort = bind(*auth, options.authPort, "authentication");
     int functionsPort = bind(*functions, options.functionsPort, "functions");
     int pagesPort = bind(*pages, options.pagesPort, "pages");

@@ -307,20 +307,18 @@ void googleToken(Backend& b, const httplib::Request& req, httplib::Response& res
 
 }  // namespace
 
-void addPageRoutes(httplib::Server& server, Backend& backend) {
-    auto discord = [&backend](const httplib::Request& req, httplib::Response& res) {
-        discordAuthorize(backend, req, res);
-    };
-    server.Get("/api/oauth2/authorize", discord);
-    server.Post("/api/oauth2/authorize", discord);
-    auto google = [&backend](const httplib::Request& req, httplib::Response& res) {
-        googleAuthorize(backend, req, res);
-    };
-    server.Get("/o/oauth2/v2/auth", google);
-    server.Post("/o/oauth2/v2/auth", google);
-    server.Post("/token", [&backend](const httplib::Request& req, httplib::Response& res) {
-        googleToken(backend, req, res);
-    });
+void addPageRoutes(RouteTable& routes, Backend& backend) {
+    auto discord = [&backend](const httplib::Request& req, httplib::Response& res,
+                              const std::string&) { discordAuthorize(backend, req, res); };
+    routes.exact("GET", "/api/oauth2/authorize", discord);
+    routes.exact("POST", "/api/oauth2/authorize", discord);
+    auto google = [&backend](const httplib::Request& req, httplib::Response& res,
+                             const std::string&) { googleAuthorize(backend, req, res); };
+    routes.exact("GET", "/o/oauth2/v2/auth", google);
+    routes.exact("POST", "/o/oauth2/v2/auth", google);
+    routes.exact("POST", "/token",
+                 [&backend](const httplib::Request& req, httplib::Response& res,
+                            const std::string&) { googleToken(backend, req, res); });
 }
 
 }  // namespace veltrakin::backend

@@ -1,16 +1,20 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
 #include <thread>
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include "test_certificate.h"
 #include "test_clients.h"
 
 using namespace veltrakin::testing;
@@ -76,6 +80,26 @@ class RawConnection {
             got += static_cast<std::size_t>(n);
         }
         return {std::stoi(head.substr(9, 3)), body};
+    }
+
+    // Sends without checking: the server may already have cut the connection.
+    void trySend(const std::string& text) {
+        (void)::send(fd_, text.data(), text.size(), MSG_NOSIGNAL);
+    }
+    // Waits up to `pacing` for the server to answer or close; once it has,
+    // reads to the end and returns what came.
+    std::optional<std::string> endedWithin(std::chrono::milliseconds pacing) {
+        pollfd p{fd_, POLLIN, 0};
+        if (::poll(&p, 1, static_cast<int>(pacing.count())) <= 0) {
+            return std::nullopt;
+        }
+        std::string received;
+        char buffer[1024];
+        ssize_t n;
+        while ((n = ::recv(fd_, buffer, sizeof buffer, 0)) > 0) {
+            received.append(buffer, static_cast<std::size_t>(n));
+        }
+        return received;
     }
 
   private:
@@ -153,6 +177,57 @@ TEST(BackendProcessTest, SlowClientsDoNotHoldUpOthers) {
     auto reply = client.Get(clockPath(b));
     ASSERT_TRUE(reply) << httplib::to_string(reply.error());
     EXPECT_EQ(reply->status, 200);
+}
+
+// A client that sends a little of its opening every so often, always well
+// within the read timeout (5 s), is cut once the whole opening has taken
+// longer than the head's deadline; a client that comes meanwhile is served.
+TEST(BackendProcessTest, AClientTricklingItsHeadIsCutWhileOthersAreServed) {
+    struct Case {
+        const char* name;
+        bool tls;
+        std::string opening;
+        std::string trickle;
+        // The start of what the server sends before it closes.
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"plain head", false, "", "X-Trickle: 1\r\n", "HTTP/1.1 408"},
+        // A TLS handshake record of 512 bytes that never arrives in full.
+        {"TLS handshake", true, std::string("\x16\x03\x01\x02\x00", 5), std::string(1, '\0'), ""},
+    };
+    auto dir = std::filesystem::path(::testing::TempDir()) / "backend-trickle";
+    std::filesystem::create_directories(dir);
+    auto cert = makeTestCertificate(dir.string());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        BackendOptions options{.extraArgs = {"--head-timeout-ms", "300"}};
+        if (c.tls) {
+            options.tlsCert = cert.certFile;
+            options.tlsKey = cert.keyFile;
+        }
+        BackendProcess b(options);
+        RawConnection slow(b.auth());
+        ASSERT_TRUE(slow.connected());
+        slow.send(c.opening.empty() ? "GET " + clockPath(b) + " HTTP/1.1\r\n" : c.opening);
+
+        httplib::Client client(b.authUrl());
+        if (c.tls) {
+            client.set_ca_cert_path(cert.certFile.c_str());
+            client.enable_server_certificate_verification(true);
+        }
+        auto reply = client.Get(clockPath(b));
+        ASSERT_TRUE(reply) << httplib::to_string(reply.error());
+        EXPECT_EQ(reply->status, 200);
+
+        std::optional<std::string> received;
+        for (int line = 0; line < 400 && !received; ++line) {
+            slow.trySend(c.trickle);
+            received = slow.endedWithin(std::chrono::milliseconds(50));
+        }
+        ASSERT_TRUE(received) << "the slow client was never cut";
+        EXPECT_EQ(received->rfind(c.answer, 0), 0u) << *received;
+    }
 }
 
 TEST(BackendProcessTest, TheClockHookRefusesMovesOutOfRange) {
