@@ -1,7 +1,6 @@
 #include "accounts.h"
 
 #include <algorithm>
-#include <regex>
 
 #include "atomic_file.h"
 
@@ -18,9 +17,27 @@ std::string lower(std::string s) {
     return s;
 }
 
+// Longer addresses cannot be delivered (RFC 5321 caps the path at 254).
+constexpr std::size_t kMaxEmailLength = 254;
+
+bool isSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// One "@" with text on both sides, a dot inside the domain, no white space:
+// one pass over the text, so any length is safe.
 bool validEmail(const std::string& email) {
-    static const std::regex pattern(R"(^[^@\s]+@[^@\s]+\.[^@\s]+$)");
-    return std::regex_match(email, pattern);
+    if (email.size() > kMaxEmailLength) {
+        return false;
+    }
+    auto at = email.find('@');
+    if (at == 0 || at == std::string::npos || email.find('@', at + 1) != std::string::npos ||
+        std::any_of(email.begin(), email.end(), isSpace)) {
+        return false;
+    }
+    std::string_view domain = std::string_view(email).substr(at + 1);
+    auto dot = domain.find('.', 1);
+    return dot != std::string_view::npos && dot + 1 < domain.size();
 }
 
 nlohmann::json toJson(const Account& a) {
@@ -185,6 +202,17 @@ SignInResult AccountStore::signInWithGoogle(const std::string& sub, const std::s
     }
     if (found->disabled) {
         throw AuthError{400, "USER_DISABLED"};
+    }
+    // Whoever set a password on an address they never proved is not trusted
+    // with the account that Google now vouches for: the password goes.
+    if (!found->emailVerified && !found->passwordHash.empty()) {
+        found->passwordHash.clear();
+        found->passwordSalt.clear();
+        found->failedAttempts = 0;
+        found->lockedUntilMs = 0;
+        std::erase_if(refreshTokens_, [&](const auto& e) {
+            return e.second.uid == found->uid && e.second.provider == "password";
+        });
     }
     found->googleSub = sub;
     // Google vouches for the address.

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "http_util.h"
 #include "routes.h"
 
@@ -171,6 +173,14 @@ json handleAccounts(Backend& b, const std::string& op, const json& body) {
                 throw AuthError{400, "MISSING_EMAIL"};
             }
             auto account = b.accounts->findByEmail(email);
+            if (!account && b.options.enumerationProtection) {
+                // The same answer as for a known address (whose stored form is
+                // lower case), and no mail.
+                std::transform(email.begin(), email.end(), email.begin(),
+                               [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+                return {{"kind", "identitytoolkit#GetOobConfirmationCodeResponse"},
+                        {"email", email}};
+            }
             if (!account) {
                 throw AuthError{400, "EMAIL_NOT_FOUND"};
             }
@@ -186,45 +196,47 @@ json handleAccounts(Backend& b, const std::string& op, const json& body) {
 
 }  // namespace
 
-void addAuthRoutes(httplib::Server& server, Backend& backend) {
-    server.Post(R"(/identitytoolkit\.googleapis\.com/v1/accounts:(\w+))",
-                [&backend](const httplib::Request& req, httplib::Response& res) {
-                    try {
-                        sendJson(res, 200, handleAccounts(backend, req.matches[1], bodyOf(req)));
-                    } catch (const AuthError& e) {
-                        sendAuthError(res, e);
+void addAuthRoutes(RouteTable& routes, Backend& backend) {
+    routes.named(
+        "POST", "/identitytoolkit.googleapis.com/v1/accounts:",
+        [&backend](const httplib::Request& req, httplib::Response& res, const std::string& method) {
+            try {
+                sendJson(res, 200, handleAccounts(backend, method, bodyOf(req)));
+            } catch (const AuthError& e) {
+                sendAuthError(res, e);
+            }
+        });
+    routes.exact(
+        "POST", "/securetoken.googleapis.com/v1/token",
+        [&backend](const httplib::Request& req, httplib::Response& res, const std::string&) {
+            try {
+                std::map<std::string, std::string> form;
+                if (req.get_header_value("Content-Type").find("json") != std::string::npos) {
+                    json body = bodyOf(req);
+                    for (const auto& [k, v] : body.items()) {
+                        if (v.is_string()) {
+                            form[k] = v.get<std::string>();
+                        }
                     }
-                });
-    server.Post(R"(/securetoken\.googleapis\.com/v1/token)", [&backend](const httplib::Request& req,
-                                                                        httplib::Response& res) {
-        try {
-            std::map<std::string, std::string> form;
-            if (req.get_header_value("Content-Type").find("json") != std::string::npos) {
-                json body = bodyOf(req);
-                for (const auto& [k, v] : body.items()) {
-                    if (v.is_string()) {
-                        form[k] = v.get<std::string>();
-                    }
+                } else {
+                    form = parseForm(req.body);
                 }
-            } else {
-                form = parseForm(req.body);
+                if (form["grant_type"] != "refresh_token") {
+                    throw AuthError{400, "INVALID_GRANT_TYPE"};
+                }
+                auto r = backend.accounts->refresh(form["refresh_token"]);
+                sendJson(res, 200,
+                         {{"access_token", r.idToken},
+                          {"expires_in", std::to_string(AccountStore::kTokenLifetimeSeconds)},
+                          {"token_type", "Bearer"},
+                          {"refresh_token", r.refreshToken},
+                          {"id_token", r.idToken},
+                          {"user_id", r.account.uid},
+                          {"project_id", backend.options.project}});
+            } catch (const AuthError& e) {
+                sendAuthError(res, e);
             }
-            if (form["grant_type"] != "refresh_token") {
-                throw AuthError{400, "INVALID_GRANT_TYPE"};
-            }
-            auto r = backend.accounts->refresh(form["refresh_token"]);
-            sendJson(res, 200,
-                     {{"access_token", r.idToken},
-                      {"expires_in", std::to_string(AccountStore::kTokenLifetimeSeconds)},
-                      {"token_type", "Bearer"},
-                      {"refresh_token", r.refreshToken},
-                      {"id_token", r.idToken},
-                      {"user_id", r.account.uid},
-                      {"project_id", backend.options.project}});
-        } catch (const AuthError& e) {
-            sendAuthError(res, e);
-        }
-    });
+        });
 }
 
 }  // namespace veltrakin::backend

@@ -22,7 +22,20 @@ class Clock {
     }
     std::int64_t nowSeconds() const { return now() / 1'000'000; }
     std::int64_t nowMillis() const { return now() / 1'000; }
-    void advance(Micros by) { offset_ += by; }
+    // Moves the clock forward by `by` (0 to kMaxOffset); false, and no move,
+    // when the total offset would pass kMaxOffset.
+    bool advance(Micros by) {
+        Micros current = offset_.load();
+        do {
+            if (by < 0 || by > kMaxOffset - current) {
+                return false;
+            }
+        } while (!offset_.compare_exchange_weak(current, current + by));
+        return true;
+    }
+
+    // About 30 years: far past any lifetime, and far from overflowing 64 bits.
+    static constexpr Micros kMaxOffset = 1'000'000'000LL * 1'000'000;
 
   private:
     std::atomic<Micros> offset_{0};

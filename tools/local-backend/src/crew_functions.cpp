@@ -1,6 +1,8 @@
 #include "crew_functions.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <set>
 
 #include "crypto.h"
@@ -42,14 +44,26 @@ void requireDiscord(const Caller& caller) {
 
 // Integers arrive as JSON numbers, or wrapped as the callable protocol encodes 64-bit values.
 std::optional<std::int64_t> integerOf(const nlohmann::json& v) {
+    if (v.is_number_unsigned()) {
+        auto u = v.get<std::uint64_t>();
+        if (u > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+            return std::nullopt;
+        }
+        return static_cast<std::int64_t>(u);
+    }
     if (v.is_number_integer()) {
         return v.get<std::int64_t>();
     }
-    if (v.is_number_float() &&
-        v.get<double>() == static_cast<double>(static_cast<std::int64_t>(v.get<double>()))) {
-        return static_cast<std::int64_t>(v.get<double>());
+    if (v.is_number_float()) {
+        // Only reals inside the 64-bit range convert; 2^63 itself is already outside.
+        double d = v.get<double>();
+        if (d >= -9223372036854775808.0 && d < 9223372036854775808.0 && d == std::trunc(d)) {
+            return static_cast<std::int64_t>(d);
+        }
+        return std::nullopt;
     }
-    if (v.is_object() && v.value("@type", "") == "type.googleapis.com/google.protobuf.Int64Value" &&
+    if (v.is_object() && v.contains("@type") && v["@type"].is_string() &&
+        v["@type"] == "type.googleapis.com/google.protobuf.Int64Value" && v.contains("value") &&
         v["value"].is_string()) {
         try {
             return std::stoll(v["value"].get<std::string>());

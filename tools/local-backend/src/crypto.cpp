@@ -1,8 +1,11 @@
 #include "crypto.h"
 
+#include <cctype>
+#include <climits>
 #include <future>
 #include <stdexcept>
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/rand.h>
@@ -48,30 +51,16 @@ std::string randomDigits(std::size_t length) {
 }
 
 std::string base64UrlEncode(std::string_view bytes) {
-    static constexpr char kAlphabet[] =
-        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-    std::string out;
-    std::size_t i = 0;
-    while (i + 2 < bytes.size()) {
-        unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) |
-                     (static_cast<unsigned char>(bytes[i + 1]) << 8) |
-                     static_cast<unsigned char>(bytes[i + 2]);
-        out += kAlphabet[(v >> 18) & 63];
-        out += kAlphabet[(v >> 12) & 63];
-        out += kAlphabet[(v >> 6) & 63];
-        out += kAlphabet[v & 63];
-        i += 3;
+    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+    int length = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                 reinterpret_cast<const unsigned char*>(bytes.data()),
+                                 static_cast<int>(bytes.size()));
+    out.resize(static_cast<std::size_t>(length));
+    while (!out.empty() && out.back() == '=') {
+        out.pop_back();
     }
-    if (i + 1 == bytes.size()) {
-        unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
-        out += kAlphabet[(v >> 18) & 63];
-        out += kAlphabet[(v >> 12) & 63];
-    } else if (i + 2 == bytes.size()) {
-        unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) |
-                     (static_cast<unsigned char>(bytes[i + 1]) << 8);
-        out += kAlphabet[(v >> 18) & 63];
-        out += kAlphabet[(v >> 12) & 63];
-        out += kAlphabet[(v >> 6) & 63];
+    for (char& c : out) {
+        c = c == '+' ? '-' : c == '/' ? '_' : c;
     }
     return out;
 }
@@ -80,34 +69,32 @@ std::optional<std::string> base64UrlDecode(std::string_view text) {
     while (!text.empty() && text.back() == '=') {
         text.remove_suffix(1);
     }
-    std::string out;
-    unsigned buffer = 0;
-    int bits = 0;
-    for (char c : text) {
-        int v;
-        if (c >= 'A' && c <= 'Z') {
-            v = c - 'A';
-        } else if (c >= 'a' && c <= 'z') {
-            v = c - 'a' + 26;
-        } else if (c >= '0' && c <= '9') {
-            v = c - '0' + 52;
-        } else if (c == '-' || c == '+') {
-            v = 62;
-        } else if (c == '_' || c == '/') {
-            v = 63;
-        } else {
+    // Either alphabet is taken; anything else (white space included, which the
+    // decoder below would skip) is refused.
+    std::string standard(text);
+    for (char& c : standard) {
+        if (c == '-') {
+            c = '+';
+        } else if (c == '_') {
+            c = '/';
+        } else if (!std::isalnum(static_cast<unsigned char>(c)) && c != '+' && c != '/') {
             return std::nullopt;
         }
-        buffer = (buffer << 6) | static_cast<unsigned>(v);
-        bits += 6;
-        if (bits >= 8) {
-            bits -= 8;
-            out.push_back(static_cast<char>((buffer >> bits) & 0xFF));
-        }
     }
-    if (bits >= 6) {
+    if (standard.size() % 4 == 1 || standard.size() > static_cast<std::size_t>(INT_MAX) - 3) {
         return std::nullopt;
     }
+    std::size_t padding = (4 - standard.size() % 4) % 4;
+    standard.append(padding, '=');
+    std::string out(standard.size() / 4 * 3, '\0');
+    int length = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                 reinterpret_cast<const unsigned char*>(standard.data()),
+                                 static_cast<int>(standard.size()));
+    if (length < 0) {
+        return std::nullopt;
+    }
+    // The decoder counts the padding as zero bytes.
+    out.resize(static_cast<std::size_t>(length) - padding);
     return out;
 }
 
@@ -137,14 +124,7 @@ std::string hashPassword(std::string_view password, std::string_view salt) {
 }
 
 bool constantTimeEquals(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    unsigned char diff = 0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-    }
-    return diff == 0;
+    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
 }
 
 struct SigningKey::Key {
@@ -231,7 +211,8 @@ std::optional<nlohmann::json> SigningKey::verifyJwt(std::string_view token) cons
         return std::nullopt;
     }
     auto headerJson = nlohmann::json::parse(*header, nullptr, false);
-    if (!headerJson.is_object() || headerJson.value("alg", "") != "RS256") {
+    auto alg = headerJson.is_object() ? headerJson.find("alg") : headerJson.end();
+    if (alg == headerJson.end() || !alg->is_string() || *alg != "RS256") {
         return std::nullopt;
     }
     std::string_view input = token.substr(0, second);

@@ -1,5 +1,6 @@
 #include "firestore_service.h"
 
+#include <limits>
 #include <stdexcept>
 
 #include "listen_session.h"
@@ -51,7 +52,13 @@ void applyTransform(Fields& fields, const fs::DocumentTransform::FieldTransform&
             if (!numeric) {
                 result = by;
             } else if (current->has_integer_value() && by.has_integer_value()) {
-                result = integerValue(current->integer_value() + by.integer_value());
+                // An overflow resolves to the integer of largest magnitude.
+                std::int64_t sum = 0;
+                if (__builtin_add_overflow(current->integer_value(), by.integer_value(), &sum)) {
+                    sum = by.integer_value() > 0 ? std::numeric_limits<std::int64_t>::max()
+                                                 : std::numeric_limits<std::int64_t>::min();
+                }
+                result = integerValue(sum);
             } else {
                 double x = current->has_integer_value()
                                ? static_cast<double>(current->integer_value())
@@ -237,16 +244,112 @@ grpc::Status FirestoreService::Commit(grpc::ServerContext* context,
     if (!request->transaction().empty()) {
         return {grpc::StatusCode::INVALID_ARGUMENT, "Transactions are not served."};
     }
+    return commitWrites(caller, request->writes(), *response->mutable_write_results(),
+                        *response->mutable_commit_time());
+}
+
+grpc::Status FirestoreService::commitWrites(
+    const Caller& caller, const google::protobuf::RepeatedPtrField<fs::Write>& writes,
+    google::protobuf::RepeatedPtrField<fs::WriteResult>& results,
+    google::protobuf::Timestamp& commitTime) {
     try {
         Micros at = store_.transact([&](DocumentStore::Txn& txn) {
-            for (const auto& write : request->writes()) {
-                applyWrite(store_, txn, caller, write, *response->add_write_results());
+            google::protobuf::RepeatedPtrField<fs::WriteResult> written;
+            for (const auto& write : writes) {
+                applyWrite(store_, txn, caller, write, *written.Add());
             }
+            results.Swap(&written);
             return txn.time();
         });
-        *response->mutable_commit_time() = toTimestamp(at);
+        commitTime = toTimestamp(at);
     } catch (const StatusError& e) {
         return e.status;
+    }
+    return grpc::Status::OK;
+}
+
+grpc::Status FirestoreService::Write(
+    grpc::ServerContext* context,
+    grpc::ServerReaderWriter<fs::WriteResponse, fs::WriteRequest>* stream) {
+    Caller caller;
+    if (auto s = callerOf(context, caller); !s.ok()) {
+        return s;
+    }
+    fs::WriteRequest first;
+    if (!stream->Read(&first)) {
+        return grpc::Status::OK;
+    }
+    if (first.database() != store_.database()) {
+        return {grpc::StatusCode::INVALID_ARGUMENT, "Unknown database: " + first.database()};
+    }
+    if (first.writes_size() > 0) {
+        return {grpc::StatusCode::INVALID_ARGUMENT,
+                "The first message of a write stream carries no writes."};
+    }
+    // A stream belongs to the caller that opened it.
+    std::string owner = caller.owner ? "owner" : caller.uid() ? "uid:" + *caller.uid() : "";
+    std::string id = first.stream_id();
+    std::vector<fs::WriteResponse> replay;
+    fs::WriteResponse handshake;
+    if (id.empty()) {
+        if (!first.stream_token().empty()) {
+            return {grpc::StatusCode::INVALID_ARGUMENT, "A stream token needs its stream id."};
+        }
+        auto opened = writeStreams_.open(owner);
+        id = opened.id;
+        handshake.set_stream_token(opened.token);
+    } else {
+        auto kept = writeStreams_.resume(id, owner, first.stream_token());
+        if (!kept) {
+            return {grpc::StatusCode::INVALID_ARGUMENT,
+                    "The stream token is stale or does not belong to this stream."};
+        }
+        replay = std::move(*kept);
+        handshake.set_stream_token(first.stream_token());
+    }
+    handshake.set_stream_id(id);
+    grpc::Status status;
+    bool open = stream->Write(handshake);
+    for (const auto& response : replay) {
+        open = open && stream->Write(response);
+    }
+    if (open) {
+        status = followWriteStream(caller, id, *stream);
+    }
+    if (status.ok()) {
+        writeStreams_.detach(id);
+    } else {
+        writeStreams_.close(id);
+    }
+    return status;
+}
+
+grpc::Status FirestoreService::followWriteStream(
+    const Caller& caller, const std::string& id,
+    grpc::ServerReaderWriter<fs::WriteResponse, fs::WriteRequest>& stream) {
+    fs::WriteRequest request;
+    while (stream.Read(&request)) {
+        // Each message carries the token of the latest response the client read.
+        if (!writeStreams_.acknowledge(id, request.stream_token())) {
+            return {grpc::StatusCode::INVALID_ARGUMENT,
+                    "The stream token is stale or does not belong to this stream."};
+        }
+        if (request.writes().empty()) {
+            continue;
+        }
+        fs::WriteResponse response;
+        auto status = commitWrites(caller, request.writes(), *response.mutable_write_results(),
+                                   *response.mutable_commit_time());
+        if (!status.ok()) {
+            return status;
+        }
+        if (!writeStreams_.record(id, response)) {
+            return {grpc::StatusCode::RESOURCE_EXHAUSTED,
+                    "Too many responses wait for an acknowledgement."};
+        }
+        if (!stream.Write(response)) {
+            break;
+        }
     }
     return grpc::Status::OK;
 }

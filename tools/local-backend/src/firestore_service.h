@@ -5,11 +5,12 @@
 #include "accounts.h"
 #include "document_store.h"
 #include "security_rules.h"
+#include "write_streams.h"
 
 namespace veltrakin::backend {
 
-// google.firestore.v1.Firestore over gRPC: Listen, Commit, GetDocument and
-// RunQuery, with the caller taken from "authorization: Bearer <ID token>".
+// google.firestore.v1.Firestore over gRPC: Listen, Commit, Write, GetDocument
+// and RunQuery, with the caller taken from "authorization: Bearer <ID token>".
 class FirestoreService final : public fs::Firestore::Service {
   public:
     FirestoreService(DocumentStore& store, const AccountStore& accounts)
@@ -21,6 +22,9 @@ class FirestoreService final : public fs::Firestore::Service {
                              fs::Document* response) override;
     grpc::Status RunQuery(grpc::ServerContext* context, const fs::RunQueryRequest* request,
                           grpc::ServerWriter<fs::RunQueryResponse>* writer) override;
+    grpc::Status Write(
+        grpc::ServerContext* context,
+        grpc::ServerReaderWriter<fs::WriteResponse, fs::WriteRequest>* stream) override;
     grpc::Status Listen(
         grpc::ServerContext* context,
         grpc::ServerReaderWriter<fs::ListenResponse, fs::ListenRequest>* stream) override;
@@ -29,8 +33,20 @@ class FirestoreService final : public fs::Firestore::Service {
     // Fills `caller`, or gives the UNAUTHENTICATED status to answer with.
     grpc::Status callerOf(grpc::ServerContext* context, Caller& caller) const;
 
+    // Applies the writes together at one commit time, with the rules,
+    // preconditions and transforms; on failure nothing is written.
+    grpc::Status commitWrites(const Caller& caller,
+                              const google::protobuf::RepeatedPtrField<fs::Write>& writes,
+                              google::protobuf::RepeatedPtrField<fs::WriteResult>& results,
+                              google::protobuf::Timestamp& commitTime);
+    // One call of Write once its first message is answered.
+    grpc::Status followWriteStream(
+        const Caller& caller, const std::string& id,
+        grpc::ServerReaderWriter<fs::WriteResponse, fs::WriteRequest>& stream);
+
     DocumentStore& store_;
     const AccountStore& accounts_;
+    WriteStreams writeStreams_;
 };
 
 // Resolves a query's parent name to a path below the root; throws std::invalid_argument.

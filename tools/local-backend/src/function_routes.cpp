@@ -91,21 +91,21 @@ void discordCallback(Backend& b, const httplib::Request& req, httplib::Response&
 
 }  // namespace
 
-void addFunctionRoutes(httplib::Server& server, Backend& backend) {
+void addFunctionRoutes(RouteTable& routes, Backend& backend) {
     const std::string prefix = "/" + backend.options.project + "/europe-west1/";
-    server.Get(prefix + "discordCallback",
-               [&backend](const httplib::Request& req, httplib::Response& res) {
-                   discordCallback(backend, req, res);
-               });
-    server.Options(prefix + R"((\w+))", [](const httplib::Request&, httplib::Response& res) {
-        res.status = 204;
-        res.set_header("Access-Control-Allow-Origin", "*");
-        res.set_header("Access-Control-Allow-Methods", "POST");
-        res.set_header("Access-Control-Allow-Headers", "Authorization, Content-Type");
-    });
-    server.Post(
-        prefix + R"((\w+))", [&backend](const httplib::Request& req, httplib::Response& res) {
-            std::string name = req.matches[1];
+    routes.exact("GET", prefix + "discordCallback",
+                 [&backend](const httplib::Request& req, httplib::Response& res,
+                            const std::string&) { discordCallback(backend, req, res); });
+    routes.named("OPTIONS", prefix,
+                 [](const httplib::Request&, httplib::Response& res, const std::string&) {
+                     res.status = 204;
+                     res.set_header("Access-Control-Allow-Origin", "*");
+                     res.set_header("Access-Control-Allow-Methods", "POST");
+                     res.set_header("Access-Control-Allow-Headers", "Authorization, Content-Type");
+                 });
+    routes.named(
+        "POST", prefix,
+        [&backend](const httplib::Request& req, httplib::Response& res, const std::string& name) {
             try {
                 if (!backend.crew->has(name)) {
                     throw CallableError{"NOT_FOUND", "Function " + name + " does not exist."};
@@ -122,6 +122,11 @@ void addFunctionRoutes(httplib::Server& server, Backend& backend) {
                     try {
                         caller.token = backend.accounts->verifyIdToken(*token);
                     } catch (const AuthError&) {
+                        throw CallableError{"UNAUTHENTICATED", "Unauthenticated"};
+                    }
+                    // A well-signed token outlives its account: check it still stands.
+                    auto account = backend.accounts->find(caller.token->uid);
+                    if (!account || account->disabled) {
                         throw CallableError{"UNAUTHENTICATED", "Unauthenticated"};
                     }
                 }

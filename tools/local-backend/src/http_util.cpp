@@ -47,8 +47,9 @@ std::string urlDecode(const std::string& text) {
         char c = text[i];
         if (c == '+') {
             out += ' ';
-        } else if (c == '%' && i + 2 < text.size() && std::isxdigit(text[i + 1]) &&
-                   std::isxdigit(text[i + 2])) {
+        } else if (c == '%' && i + 2 < text.size() &&
+                   std::isxdigit(static_cast<unsigned char>(text[i + 1])) &&
+                   std::isxdigit(static_cast<unsigned char>(text[i + 2]))) {
             out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
             i += 2;
         } else {
@@ -109,9 +110,10 @@ std::optional<std::string> bearerToken(const httplib::Request& req) {
     }
     std::string value = req.get_header_value("Authorization");
     const std::string prefix = "Bearer ";
-    if (value.size() < prefix.size() ||
-        !std::equal(prefix.begin(), prefix.end(), value.begin(),
-                    [](char a, char b) { return std::tolower(a) == std::tolower(b); })) {
+    if (value.size() < prefix.size() || !std::equal(prefix.begin(), prefix.end(), value.begin(),
+                                                    [](unsigned char a, unsigned char b) {
+                                                        return std::tolower(a) == std::tolower(b);
+                                                    })) {
         return std::string();
     }
     return value.substr(prefix.size());

@@ -258,15 +258,38 @@ void ListenSession::removeTarget(int id, Responses& out) {
 }
 
 void ListenSession::refresh(const StoreView& view, Responses& out) {
-    for (auto& [id, target] : targets_) {
+    for (auto entry = targets_.begin(); entry != targets_.end();) {
+        auto& [id, target] = *entry;
         auto result = resultOf(target, view);
+        // The rules are asked again for every document about to be sent: a
+        // caller who lost the right to read it loses the whole target.
+        Responses changes;
+        std::map<std::string, Micros> sentNow;
+        bool denied = false;
         for (const auto& [path, doc] : result) {
             Micros updated = toMicros(doc->update_time());
             auto sent = target.current.find(path);
-            if (sent == target.current.end() || sent->second != updated) {
-                out.push_back(documentChange(*doc, id));
-                target.current[path] = updated;
+            if (sent != target.current.end() && sent->second == updated) {
+                continue;
             }
+            if (!mayReadDocument(caller_, path, doc)) {
+                denied = true;
+                break;
+            }
+            changes.push_back(documentChange(*doc, id));
+            sentNow[path] = updated;
+        }
+        if (denied) {
+            out.push_back(rejected(id, grpc::StatusCode::PERMISSION_DENIED,
+                                   "Missing or insufficient permissions."));
+            entry = targets_.erase(entry);
+            continue;
+        }
+        for (auto& change : changes) {
+            out.push_back(std::move(change));
+        }
+        for (const auto& [path, updated] : sentNow) {
+            target.current[path] = updated;
         }
         for (auto it = target.current.begin(); it != target.current.end();) {
             if (result.count(it->first)) {
@@ -279,6 +302,7 @@ void ListenSession::refresh(const StoreView& view, Responses& out) {
                                        view.version()));
             it = target.current.erase(it);
         }
+        ++entry;
     }
 }
 

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <filesystem>
 #include <iostream>
@@ -14,6 +15,7 @@
 #include "atomic_file.h"
 #include "backend.h"
 #include "firestore_service.h"
+#include "http_server.h"
 #include "routes.h"
 #include "seed.h"
 
@@ -22,22 +24,6 @@ using namespace veltrakin::backend;
 namespace {
 
 constexpr const char* kHost = "127.0.0.1";
-
-std::unique_ptr<httplib::Server> makeServer(const Options& o) {
-    std::unique_ptr<httplib::Server> server;
-    if (o.tls()) {
-        auto ssl = std::make_unique<httplib::SSLServer>(o.tlsCert.c_str(), o.tlsKey.c_str());
-        if (!ssl->is_valid()) {
-            throw std::runtime_error("cannot use the TLS certificate or key");
-        }
-        server = std::move(ssl);
-    } else {
-        server = std::make_unique<httplib::Server>();
-    }
-    server->set_keep_alive_timeout(2);
-    server->set_payload_max_length(1 << 20);
-    return server;
-}
 
 int bind(httplib::Server& server, int port, const char* what) {
     int bound =
@@ -87,13 +73,17 @@ int run(const Options& options) {
         applySeed(b, options.seedFile);
     }
 
-    auto auth = makeServer(options);
-    auto functions = makeServer(options);
-    auto pages = makeServer(options);
-    addAuthRoutes(*auth, b);
-    addHookRoutes(*auth, b);
-    addFunctionRoutes(*functions, b);
-    addPageRoutes(*pages, b);
+    std::atomic<bool> draining{false};
+    auto authRoutes = std::make_shared<RouteTable>();
+    addAuthRoutes(*authRoutes, b);
+    addHookRoutes(*authRoutes, b);
+    auto functionRoutes = std::make_shared<RouteTable>();
+    addFunctionRoutes(*functionRoutes, b);
+    auto pageRoutes = std::make_shared<RouteTable>();
+    addPageRoutes(*pageRoutes, b);
+    auto auth = makeServer(options, draining, authRoutes);
+    auto functions = makeServer(options, draining, functionRoutes);
+    auto pages = makeServer(options, draining, pageRoutes);
     int authPort = bind(*auth, options.authPort, "authentication");
     int functionsPort = bind(*functions, options.functionsPort, "functions");
     int pagesPort = bind(*pages, options.pagesPort, "pages");
@@ -173,16 +163,18 @@ int run(const Options& options) {
     int signal = 0;
     sigwait(&stopSignals, &signal);
 
+    // Stop taking work at once on every port, then let what is in flight end.
+    draining = true;
+    auth->stop();
+    functions->stop();
+    pages->stop();
+    grpcServer->Shutdown(std::chrono::system_clock::now() + std::chrono::milliseconds(500));
     b.store->unsubscribe(subscription);
     {
         std::lock_guard lock(upkeepMutex);
         stopping = true;
         upkeepWake.notify_one();
     }
-    auth->stop();
-    functions->stop();
-    pages->stop();
-    grpcServer->Shutdown(std::chrono::system_clock::now() + std::chrono::milliseconds(500));
     for (auto& t : threads) {
         t.join();
     }
@@ -206,6 +198,10 @@ int main(int argc, char** argv) {
     } catch (const std::invalid_argument& e) {
         std::cerr << "veltrakin-local-backend: " << e.what() << "\n" << usage();
         return 2;
+    }
+    if (options.help) {
+        std::cout << usage();
+        return 0;
     }
     try {
         return run(options);

@@ -19,7 +19,9 @@ std::string usage() {
            "  --enumeration-protection  answer failed sign-ins with INVALID_LOGIN_CREDENTIALS\n"
            "  --google-client-id ID --google-client-secret SECRET\n"
            "  --google-account EMAIL    Google account the page signs in as by default\n"
-           "  --discord-client-id ID    only this client id is accepted by the Discord page\n";
+           "  --discord-client-id ID    only this client id is accepted by the Discord page\n"
+           "  --head-timeout-ms N       time a client has to send a request head (10000)\n"
+           "  --help                    print this text\n";
 }
 
 Options parseOptions(const std::vector<std::string>& args) {
@@ -43,9 +45,25 @@ Options parseOptions(const std::vector<std::string>& args) {
         }
         return p;
     };
+    auto milliseconds = [&](std::size_t& i) {
+        const std::string& text = value(i);
+        std::size_t used = 0;
+        long n = -1;
+        try {
+            n = std::stol(text, &used);
+        } catch (const std::exception&) {
+        }
+        if (used != text.size() || n < 1 || n > 3'600'000) {
+            throw std::invalid_argument("not a time from 1 to 3600000 milliseconds: " + text);
+        }
+        return static_cast<int>(n);
+    };
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
-        if (a == "--project") {
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+            return o;
+        } else if (a == "--project") {
             o.project = value(i);
         } else if (a == "--auth-port") {
             o.authPort = port(i);
@@ -75,6 +93,8 @@ Options parseOptions(const std::vector<std::string>& args) {
             o.googleAccount = value(i);
         } else if (a == "--discord-client-id") {
             o.discordClientId = value(i);
+        } else if (a == "--head-timeout-ms") {
+            o.headTimeoutMs = milliseconds(i);
         } else {
             throw std::invalid_argument("unknown option: " + a);
         }

@@ -28,6 +28,11 @@ struct Options {
     std::string googleAccount = "pilot.demo@gmail.com";
     // Empty: any client id is accepted by the Discord page.
     std::string discordClientId;
+    // How long a client may take to send a request head, from the moment it
+    // connects or, on a kept-alive connection, begins its next request.
+    int headTimeoutMs = 10'000;
+    // "--help" or "-h": print the usage and stop.
+    bool help = false;
     bool tls() const { return !tlsCert.empty(); }
 };
 

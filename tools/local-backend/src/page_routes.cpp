@@ -1,4 +1,6 @@
-#include <regex>
+#include <algorithm>
+#include <cctype>
+#include <string_view>
 
 #include "crypto.h"
 #include "http_util.h"
@@ -151,19 +153,32 @@ void discordAuthorize(Backend& b, const httplib::Request& req, httplib::Response
 
 // --- Google ----------------------------------------------------------------
 
+// "http://127.0.0.1:<port>" with an optional path, no query or fragment.
 bool loopbackRedirect(const std::string& uri) {
-    static const std::regex pattern(R"(^http://127\.0\.0\.1:(\d{1,5})(/[^#?]*)?$)");
-    std::smatch m;
-    if (!std::regex_match(uri, m, pattern)) {
+    const std::string_view prefix = "http://127.0.0.1:";
+    if (uri.compare(0, prefix.size(), prefix) != 0) {
         return false;
     }
-    int port = std::stoi(m[1]);
+    std::size_t digitsEnd = prefix.size();
+    while (digitsEnd < uri.size() && digitsEnd - prefix.size() < 6 &&
+           std::isdigit(static_cast<unsigned char>(uri[digitsEnd]))) {
+        ++digitsEnd;
+    }
+    std::size_t digits = digitsEnd - prefix.size();
+    if (digits < 1 || digits > 5 || (digitsEnd < uri.size() && uri[digitsEnd] != '/') ||
+        uri.find_first_of("#?", digitsEnd) != std::string::npos) {
+        return false;
+    }
+    int port = std::stoi(uri.substr(prefix.size(), digits));
     return port > 0 && port < 65536;
 }
 
+// A PKCE code challenge: 43 to 128 unreserved characters.
 bool validChallenge(const std::string& c) {
-    static const std::regex pattern(R"(^[A-Za-z0-9\-._~]{43,128}$)");
-    return std::regex_match(c, pattern);
+    return c.size() >= 43 && c.size() <= 128 && std::all_of(c.begin(), c.end(), [](char ch) {
+               return std::isalnum(static_cast<unsigned char>(ch)) || ch == '-' || ch == '.' ||
+                      ch == '_' || ch == '~';
+           });
 }
 
 void googleAuthorize(Backend& b, const httplib::Request& req, httplib::Response& res) {
@@ -292,20 +307,18 @@ void googleToken(Backend& b, const httplib::Request& req, httplib::Response& res
 
 }  // namespace
 
-void addPageRoutes(httplib::Server& server, Backend& backend) {
-    auto discord = [&backend](const httplib::Request& req, httplib::Response& res) {
-        discordAuthorize(backend, req, res);
-    };
-    server.Get("/api/oauth2/authorize", discord);
-    server.Post("/api/oauth2/authorize", discord);
-    auto google = [&backend](const httplib::Request& req, httplib::Response& res) {
-        googleAuthorize(backend, req, res);
-    };
-    server.Get("/o/oauth2/v2/auth", google);
-    server.Post("/o/oauth2/v2/auth", google);
-    server.Post("/token", [&backend](const httplib::Request& req, httplib::Response& res) {
-        googleToken(backend, req, res);
-    });
+void addPageRoutes(RouteTable& routes, Backend& backend) {
+    auto discord = [&backend](const httplib::Request& req, httplib::Response& res,
+                              const std::string&) { discordAuthorize(backend, req, res); };
+    routes.exact("GET", "/api/oauth2/authorize", discord);
+    routes.exact("POST", "/api/oauth2/authorize", discord);
+    auto google = [&backend](const httplib::Request& req, httplib::Response& res,
+                             const std::string&) { googleAuthorize(backend, req, res); };
+    routes.exact("GET", "/o/oauth2/v2/auth", google);
+    routes.exact("POST", "/o/oauth2/v2/auth", google);
+    routes.exact("POST", "/token",
+                 [&backend](const httplib::Request& req, httplib::Response& res,
+                            const std::string&) { googleToken(backend, req, res); });
 }
 
 }  // namespace veltrakin::backend

@@ -119,6 +119,12 @@ void BackendProcess::start() {
     pages_ = ready["pages"];
 }
 
+void BackendProcess::requestStop() {
+    if (running()) {
+        ::kill(pid_, SIGTERM);
+    }
+}
+
 int BackendProcess::stop() {
     if (!running()) {
         return -1;

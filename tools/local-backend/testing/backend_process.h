@@ -43,6 +43,8 @@ class BackendProcess {
     void start();
     // SIGTERM, then waits for the exit; returns the exit status (-1: killed).
     int stop();
+    // SIGTERM without waiting; stop() then waits for the exit.
+    void requestStop();
     bool running() const { return pid_ > 0; }
 
     // "127.0.0.1:<port>" of each service, and the project id.

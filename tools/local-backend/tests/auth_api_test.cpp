@@ -19,6 +19,11 @@ class AuthApi : public ::testing::Test {
 };
 BackendProcess* AuthApi::backend = nullptr;
 
+// A token of the back end's shape with the given header and a bogus signature.
+std::string tokenWithHeader(const std::string& header) {
+    return base64Url(header) + "." + base64Url(R"({"sub":"x"})") + "." + base64Url("sig");
+}
+
 std::string errorOf(const HttpReply& r) {
     return r.body_json()["error"].value("message", "");
 }
@@ -71,7 +76,27 @@ TEST_F(AuthApi, ErrorsCarryTheServiceMessages) {
         {"signInWithPassword",
          {{"email", "dax@demo.veltrakin.test"}, {"password", "demo-pass-4"}},
          nullptr},
+        {"signUp",
+         {{"email", std::string(30000, 'a') + "@example.com"}, {"password", "secret-1"}},
+         "INVALID_EMAIL"},
+        {"signUp",
+         {{"email", std::string(243, 'a') + "@example.com"}, {"password", "secret-1"}},
+         "INVALID_EMAIL"},
+        {"signInWithPassword",
+         {{"email", std::string(30000, '@')}, {"password", "secret-1"}},
+         "INVALID_EMAIL"},
+        {"signUp", {{"email", "two@at@example.com"}, {"password", "secret-1"}}, "INVALID_EMAIL"},
+        {"signUp", {{"email", "spa ce@example.com"}, {"password", "secret-1"}}, "INVALID_EMAIL"},
+        {"signUp", {{"email", "nodot@example"}, {"password", "secret-1"}}, "INVALID_EMAIL"},
+        {"signUp", {{"email", "enddot@example."}, {"password", "secret-1"}}, "INVALID_EMAIL"},
+        {"signUp", {{"email", "@example.com"}, {"password", "secret-1"}}, "INVALID_EMAIL"},
+        {"signUp",
+         {{"email", std::string(242, 'a') + "@example.com"}, {"password", "secret-1"}},
+         nullptr},
         {"lookup", {{"idToken", "not.a.token"}}, "INVALID_ID_TOKEN"},
+        {"lookup", {{"idToken", tokenWithHeader(R"({"alg":7})")}}, "INVALID_ID_TOKEN"},
+        {"lookup", {{"idToken", tokenWithHeader(R"({"alg":null})")}}, "INVALID_ID_TOKEN"},
+        {"lookup", {{"idToken", tokenWithHeader("[1]")}}, "INVALID_ID_TOKEN"},
         {"sendOobCode",
          {{"requestType", "PASSWORD_RESET"}, {"email", "nobody@example.com"}},
          "EMAIL_NOT_FOUND"},
@@ -170,7 +195,20 @@ TEST(AuthApiProtection, EnumerationProtectionAnswersWithOneMessage) {
     for (const char* email : {"known@example.com", "unknown@example.com"}) {
         auto r = identity(b, "signInWithPassword", {{"email", email}, {"password", "wrong-1"}});
         EXPECT_EQ(r.body_json()["error"]["message"], "INVALID_LOGIN_CREDENTIALS") << email;
+        // A reset is answered alike for both; only the known address gets mail.
+        auto reset =
+            identity(b, "sendOobCode", {{"requestType", "PASSWORD_RESET"}, {"email", email}});
+        EXPECT_EQ(reset.status, 200) << email << " " << reset.body;
+        EXPECT_EQ(
+            reset.body_json(),
+            json({{"kind", "identitytoolkit#GetOobConfirmationCodeResponse"}, {"email", email}}));
     }
+    std::vector<std::string> mailed;
+    json codes = b.oobCodes();
+    for (const auto& c : codes["oobCodes"]) {
+        mailed.push_back(c["email"]);
+    }
+    EXPECT_EQ(mailed, std::vector<std::string>{"known@example.com"});
 }
 
 }  // namespace

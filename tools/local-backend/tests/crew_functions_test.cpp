@@ -1,4 +1,6 @@
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -15,6 +17,12 @@ json newBeacon(int headcount, bool approval = false) {
             {"reward", nullptr},   {"headcount", headcount},
             {"system", "Stanton"}, {"note", "Run"},
             {"ttlHours", 3},       {"requiresApproval", approval}};
+}
+
+json withHeadcount(const json& headcount) {
+    json beacon = newBeacon(3);
+    beacon["headcount"] = headcount;
+    return beacon;
 }
 
 class CrewFunctions : public ::testing::Test {
@@ -86,8 +94,19 @@ TEST_F(CrewFunctions, CallableErrorsUseCanonicalStatuses) {
     } cases[] = {
         {"createListing", newBeacon(3), "", 401, "UNAUTHENTICATED"},
         {"createListing", newBeacon(3), "garbage", 401, "UNAUTHENTICATED"},
+        {"createListing", newBeacon(3),
+         base64Url(R"({"alg":7})") + "." + base64Url(R"({"sub":"x"})") + "." + base64Url("sig"),
+         401, "UNAUTHENTICATED"},
         {"createListing", newBeacon(3), plain.idToken, 400, "FAILED_PRECONDITION"},
         {"createListing", newBeacon(99), poster.idToken, 400, "INVALID_ARGUMENT"},
+        // Reals and integers beyond 64 bits are refused, not converted.
+        {"createListing", withHeadcount(json(1e19)), poster.idToken, 400, "INVALID_ARGUMENT"},
+        {"createListing", withHeadcount(json(-1e19)), poster.idToken, 400, "INVALID_ARGUMENT"},
+        {"createListing", withHeadcount(json(18446744073709551615ull)), poster.idToken, 400,
+         "INVALID_ARGUMENT"},
+        {"createListing", withHeadcount(json(2.5)), poster.idToken, 400, "INVALID_ARGUMENT"},
+        {"createListing", withHeadcount({{"@type", 5}, {"value", "3"}}), poster.idToken, 400,
+         "INVALID_ARGUMENT"},
         {"joinMatch", {{"listingId", "nope"}}, poster.idToken, 404, "NOT_FOUND"},
         {"beginDiscordLink", {{"platform", "web"}}, poster.idToken, 400, "INVALID_ARGUMENT"},
         {"noSuchFunction", nullptr, poster.idToken, 404, "NOT_FOUND"},
@@ -234,6 +253,32 @@ TEST_F(CrewFunctions, DeleteAccountRemovesTheAccountAndItsSeats) {
                  formEncode({{"grant_type", "refresh_token"}, {"refresh_token", a.refreshToken}}),
                  "application/x-www-form-urlencoded");
     EXPECT_EQ(r.status, 400);
+    // Its ID token is still well signed and unexpired, but stands for nobody.
+    auto c = callable(*backend, "createListing", newBeacon(3), a.idToken);
+    EXPECT_EQ(c.status, 401) << c.body;
+    EXPECT_EQ(c.body_json()["error"].value("status", ""), "UNAUTHENTICATED");
+}
+
+TEST(CrewFunctionsAccounts, TokensOfADisabledAccountAreRefused) {
+    auto dir = std::filesystem::path(::testing::TempDir()) / "disabled-account";
+    std::filesystem::remove_all(dir);
+    BackendProcess b({.dataDir = dir.string()});
+    Player p = signUp(b, "soon-off@example.com");
+    linkDiscord(b, p);
+    ASSERT_EQ(b.stop(), 0);
+    // The account is disabled while the back end is down; the signing key stays.
+    auto file = dir / "accounts.json";
+    std::ifstream in(file);
+    json accounts = json::parse(in);
+    in.close();
+    for (auto& a : accounts["accounts"]) {
+        a["disabled"] = true;
+    }
+    std::ofstream(file) << accounts.dump();
+    b.start();
+    auto c = callable(b, "createListing", newBeacon(3), p.idToken);
+    EXPECT_EQ(c.status, 401) << c.body;
+    EXPECT_EQ(c.body_json()["error"].value("status", ""), "UNAUTHENTICATED");
 }
 
 }  // namespace

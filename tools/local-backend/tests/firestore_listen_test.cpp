@@ -141,6 +141,53 @@ TEST(FirestoreListen, AfterARestartAnUnknownResumeTokenGetsResetAndTheFullResult
     refresh(b, p);
 }
 
+TEST(FirestoreListen, ATargetWhoseDocumentIsNoLongerReadableIsRemovedWithPermissionDenied) {
+    BackendProcess b;
+    Player alice = signUp(b, "alice@example.com");
+    put(b, "matches/m1", {{"memberUids", json::array({alice.uid, "bob"})}, {"note", "one"}});
+    put(b, "matches/m2", {{"memberUids", json::array({alice.uid})}, {"note", "two"}});
+
+    Listener listener(b, alice.idToken);
+    fs::Target session;
+    session.set_target_id(7);
+    session.mutable_documents()->add_documents(documentName(b, "matches/m1"));
+    listener.add(session);
+    listener.add(queryTarget(b, 8, "matches", "memberUids",
+                             fs::StructuredQuery::FieldFilter::ARRAY_CONTAINS, alice.uid));
+    ASSERT_TRUE(listener.waitUntil([](const auto& rs) {
+        return Listener::documentsIn(rs, 7).size() == 1 &&
+               Listener::documentsIn(rs, 8).size() == 2 && isGlobalPoint(rs.back());
+    }));
+    std::size_t at = listener.responses().size();
+
+    // She leaves the session; the next change of it is not hers to read.
+    put(b, "matches/m1", {{"memberUids", json::array({"bob"})}, {"note", "one, later"}});
+    ASSERT_TRUE(listener.waitUntil([](const auto& rs) {
+        for (const auto& r : rs) {
+            if (r.has_target_change() &&
+                r.target_change().target_change_type() == fs::TargetChange::REMOVE &&
+                r.target_change().cause().code() == grpc::StatusCode::PERMISSION_DENIED) {
+                return true;
+            }
+        }
+        return false;
+    }));
+    listener.waitForSnapshot(at);
+    for (const auto& r : listener.responses()) {
+        if (r.has_document_change()) {
+            EXPECT_NE(textOf(r.document_change().document(), "note"), "one, later");
+        }
+        if (r.has_target_change() && r.target_change().has_cause()) {
+            EXPECT_EQ(std::vector<int>(r.target_change().target_ids().begin(),
+                                       r.target_change().target_ids().end()),
+                      std::vector<int>{7});
+        }
+    }
+    // The query target goes on: the session just left its result.
+    EXPECT_EQ(listener.documents(8).size(), 1u);
+    EXPECT_TRUE(listener.documents(8).count(documentName(b, "matches/m2")));
+}
+
 TEST(FirestoreListen, ABadTokenEndsTheStreamUnauthenticated) {
     BackendProcess b;
     auto stub = firestoreStub(b);

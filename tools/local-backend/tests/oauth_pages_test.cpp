@@ -133,21 +133,7 @@ std::string challengeOf(const std::string& verifier) {
     unsigned char digest[32];
     unsigned int n = 0;
     EVP_Digest(verifier.data(), verifier.size(), digest, &n, EVP_sha256(), nullptr);
-    static const char* a = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
-    std::string out;
-    int val = 0, bits = -6;
-    for (unsigned i = 0; i < n; ++i) {
-        val = (val << 8) + digest[i];
-        bits += 8;
-        while (bits >= 0) {
-            out.push_back(a[(val >> bits) & 0x3F]);
-            bits -= 6;
-        }
-    }
-    if (bits > -6) {
-        out.push_back(a[((val << 8) >> (bits + 8)) & 0x3F]);
-    }
-    return out;
+    return base64Url(std::string(reinterpret_cast<const char*>(digest), n));
 }
 
 HttpReply googleAuthorize(BackendProcess& b, const std::string& redirect,
@@ -202,6 +188,91 @@ TEST_F(OAuthPages, GoogleCodeExchangesForTokensThatSignIn) {
     auto claims = claimsOf(r.body_json()["idToken"]);
     EXPECT_EQ(claims["firebase"]["sign_in_provider"], "google.com");
     EXPECT_EQ(claims["email"], "gpilot@example.com");
+}
+
+// The tokens of a Google sign-in through the page, the token endpoint and signInWithIdp.
+json googleSignIn(BackendProcess& b, const std::string& email) {
+    std::string verifier(64, 'g');
+    auto page = googleAuthorize(b, "http://127.0.0.1:40001", challengeOf(verifier), email);
+    auto tokens = exchange(b, queryOf(page.location)["code"], "http://127.0.0.1:40001", verifier);
+    std::string idToken = tokens.body_json().value("id_token", "");
+    auto r = identity(b, "signInWithIdp",
+                      {{"postBody", "id_token=" + idToken + "&providerId=google.com"},
+                       {"requestUri", "http://localhost"},
+                       {"returnSecureToken", true}});
+    EXPECT_EQ(r.status, 200) << r.body;
+    return r.body_json();
+}
+
+TEST_F(OAuthPages, GoogleMeetingAnUnverifiedAccountRemovesItsPassword) {
+    auto& b = *backend;
+    // Someone registered the address first, without ever proving it.
+    Player squatter = signUp(b, "owner@example.com", "squatter-1");
+    json google = googleSignIn(b, "owner@example.com");
+    EXPECT_EQ(google["localId"], squatter.uid);
+
+    auto again = identity(b, "signInWithPassword",
+                          {{"email", "owner@example.com"}, {"password", "squatter-1"}});
+    EXPECT_EQ(again.status, 400) << again.body;
+    auto renewed = httpPost(
+        b.auth(), "/securetoken.googleapis.com/v1/token",
+        formEncode({{"grant_type", "refresh_token"}, {"refresh_token", squatter.refreshToken}}),
+        "application/x-www-form-urlencoded");
+    EXPECT_EQ(renewed.status, 400) << renewed.body;
+
+    auto user = identity(b, "lookup", {{"idToken", google["idToken"]}}).body_json()["users"][0];
+    EXPECT_EQ(user["emailVerified"], true);
+    ASSERT_EQ(user["providerUserInfo"].size(), 1u) << user.dump();
+    EXPECT_EQ(user["providerUserInfo"][0]["providerId"], "google.com");
+    // The Google session itself keeps working.
+    std::string refreshToken = google["refreshToken"];
+    EXPECT_EQ(
+        httpPost(b.auth(), "/securetoken.googleapis.com/v1/token",
+                 formEncode({{"grant_type", "refresh_token"}, {"refresh_token", refreshToken}}),
+                 "application/x-www-form-urlencoded")
+            .status,
+        200);
+}
+
+TEST_F(OAuthPages, GoogleRedirectAndChallengeChecks) {
+    std::string good = challengeOf(std::string(64, 'c'));
+    struct Case {
+        std::string redirect;
+        std::string challenge;
+        bool accepted;
+    } cases[] = {
+        {"http://127.0.0.1:40001", good, true},
+        {"http://127.0.0.1:40001/callback/x", good, true},
+        {"http://127.0.0.1:40001/" + std::string(6000, 'p'), good, true},
+        {"http://127.0.0.1:65535", good, true},
+        {"http://127.0.0.1:0", good, false},
+        {"http://127.0.0.1:65536", good, false},
+        {"http://127.0.0.1:123456", good, false},
+        {"http://127.0.0.1:", good, false},
+        {"http://127.0.0.1:4000a", good, false},
+        {"http://127.0.0.1:40001?x=1", good, false},
+        {"http://127.0.0.1:40001/#frag", good, false},
+        {"http://127.0.0.1.example:40001", good, false},
+        {"https://127.0.0.1:40001", good, false},
+        {"http://127.0.0.1:40001", std::string(43, 'a'), true},
+        {"http://127.0.0.1:40001", std::string(128, '~'), true},
+        {"http://127.0.0.1:40001", std::string(42, 'a'), false},
+        {"http://127.0.0.1:40001", std::string(129, 'a'), false},
+        {"http://127.0.0.1:40001", std::string(50, 'a') + "+", false},
+    };
+    for (const auto& c : cases) {
+        auto r = googleAuthorize(*backend, c.redirect, c.challenge);
+        std::string what = c.redirect.substr(0, 60) + " / " + c.challenge.substr(0, 20);
+        if (!c.accepted && r.status == 302) {
+            // A bad challenge goes back to the (valid) redirect as an error.
+            EXPECT_EQ(queryOf(r.location)["error"], "invalid_request") << what;
+            continue;
+        }
+        EXPECT_EQ(r.status, c.accepted ? 302 : 400) << what;
+        if (c.accepted) {
+            EXPECT_FALSE(queryOf(r.location)["code"].empty()) << what;
+        }
+    }
 }
 
 TEST_F(OAuthPages, GoogleTokenEndpointRefusesWrongVerifierRedirectOrClient) {

@@ -1,5 +1,8 @@
 #include "test_clients.h"
 
+#include <openssl/evp.h>
+
+#include <algorithm>
 #include <chrono>
 
 #include <gtest/gtest.h>
@@ -159,31 +162,33 @@ void refresh(BackendProcess& b, Player& p) {
     p.refreshToken = r.body_json()["refresh_token"];
 }
 
+std::string base64Url(const std::string& bytes) {
+    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
+    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                            reinterpret_cast<const unsigned char*>(bytes.data()),
+                            static_cast<int>(bytes.size()));
+    out.resize(static_cast<std::size_t>(n));
+    while (!out.empty() && out.back() == '=') {
+        out.pop_back();
+    }
+    std::replace(out.begin(), out.end(), '+', '-');
+    std::replace(out.begin(), out.end(), '/', '_');
+    return out;
+}
+
 json claimsOf(const std::string& jwt) {
     auto first = jwt.find('.');
     auto second = jwt.find('.', first + 1);
     std::string part = jwt.substr(first + 1, second - first - 1);
-    for (auto& c : part) {
-        c = c == '-' ? '+' : (c == '_' ? '/' : c);
-    }
-    while (part.size() % 4) {
-        part += '=';
-    }
-    std::string decoded;
-    int val = 0, bits = -8;
-    for (unsigned char c : part) {
-        if (c == '=') {
-            break;
-        }
-        auto pos =
-            std::string("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/").find(c);
-        val = (val << 6) + static_cast<int>(pos);
-        bits += 6;
-        if (bits >= 0) {
-            decoded.push_back(static_cast<char>((val >> bits) & 0xFF));
-            bits -= 8;
-        }
-    }
+    std::replace(part.begin(), part.end(), '-', '+');
+    std::replace(part.begin(), part.end(), '_', '/');
+    std::size_t padding = (4 - part.size() % 4) % 4;
+    part.append(padding, '=');
+    std::string decoded(part.size() / 4 * 3, '\0');
+    int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(decoded.data()),
+                            reinterpret_cast<const unsigned char*>(part.data()),
+                            static_cast<int>(part.size()));
+    decoded.resize(n < 0 ? 0 : static_cast<std::size_t>(n) - padding);
     return json::parse(decoded);
 }
 

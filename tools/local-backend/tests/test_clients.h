@@ -54,6 +54,8 @@ Player signUp(BackendProcess& b, const std::string& email,
 Player signIn(BackendProcess& b, const std::string& email, const std::string& password);
 // A fresh ID token through the Secure Token endpoint.
 void refresh(BackendProcess& b, Player& p);
+// Base64url without padding, as tokens and PKCE challenges use it.
+std::string base64Url(const std::string& bytes);
 // The payload of a JWT, unverified.
 json claimsOf(const std::string& jwt);
 // Runs the whole Discord link (ticket, page, callback) and refreshes the token.
