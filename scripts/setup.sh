@@ -22,6 +22,10 @@ DEB_PACKAGES=(
   fonts-jetbrains-mono woff2
   # test services
   dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth xdg-utils
+  # desktop-file-validate checks the autostart entry
+  desktop-file-utils
+  # gio launch starts the autostart entry as a desktop would
+  libglib2.0-bin
   chromium chromium-driver
   # Windows cross build and its test run
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64
