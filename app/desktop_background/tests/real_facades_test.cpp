@@ -50,6 +50,7 @@ class FacadesTest : public ::testing::Test {
 
     template <typename T>
     ve::Result<T> await(ve::Future<T> future) {
+        future.ignore();  // the test reads the outcome itself
         loop.runUntilIdle();
         EXPECT_TRUE(future.isReady());
         return *future.result();

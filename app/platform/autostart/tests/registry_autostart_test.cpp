@@ -16,6 +16,7 @@ class RegistryAutostartTest : public ::testing::Test {
 
     template <typename T>
     T await(Future<T> future) {
+        future.ignore();  // the test reads the outcome itself
         loop.runUntilIdle();
         EXPECT_TRUE(future.isReady());
         return future.value();
@@ -88,11 +89,8 @@ TEST_F(RegistryAutostartTest, ARunValueOfAnotherTypeReadsAsNotEnabled) {
 
 TEST_F(RegistryAutostartTest, ARefusedWriteFailsTheOperation) {
     registry.failWrites = true;
-    Future<bool> enable = autostart.enable();
-    Future<bool> disable = autostart.disable();
-    loop.runUntilIdle();
-    EXPECT_THROW(enable.value(), AutostartError);
-    EXPECT_THROW(disable.value(), AutostartError);
+    EXPECT_THROW(await(autostart.enable()), AutostartError);
+    EXPECT_THROW(await(autostart.disable()), AutostartError);
     EXPECT_FALSE(enabled());
 }
 

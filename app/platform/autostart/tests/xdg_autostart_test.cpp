@@ -38,6 +38,7 @@ class XdgAutostartTest : public ::testing::Test {
 
     template <typename T>
     T await(Future<T> future) {
+        future.ignore();  // the test reads the outcome itself
         loop.runUntilIdle();
         EXPECT_TRUE(future.isReady());
         return future.value();
@@ -140,18 +141,14 @@ TEST_F(XdgAutostartTest, WithoutAFolderEnableFailsAndNothingIsEnabled) {
     MapEnvironment none;
     XdgAutostart homeless(none);
     homeless.setup("Veltrakin", "/opt/veltrakin/Veltrakin", {"--minimized"});
-    Future<bool> enable = homeless.enable();
-    loop.runUntilIdle();
-    EXPECT_THROW(enable.value(), AutostartError);
+    EXPECT_THROW(await(homeless.enable()), AutostartError);
     EXPECT_FALSE(await(homeless.isEnabled()));
 }
 
 TEST_F(XdgAutostartTest, AnUnwritableFolderFailsEnable) {
     std::filesystem::create_directories(config());
     writeFile(std::filesystem::path(config()) / "autostart", "a file where the folder goes");
-    Future<bool> enable = autostart.enable();
-    loop.runUntilIdle();
-    EXPECT_THROW(enable.value(), AutostartError);
+    EXPECT_THROW(await(autostart.enable()), AutostartError);
 }
 
 TEST(DesktopEntryExec, QuotesThePathByTheDesktopEntryRules) {

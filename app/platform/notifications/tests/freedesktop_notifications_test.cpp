@@ -30,6 +30,7 @@ class FreedesktopNotificationsTest : public ::testing::Test {
     }
     template <typename T>
     Result<T> await(Future<T> future) {
+        future.ignore();  // the test reads the outcome itself
         EXPECT_TRUE(turnUntil([&] { return future.isReady(); }));
         return *future.result();
     }
