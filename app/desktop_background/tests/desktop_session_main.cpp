@@ -2,9 +2,11 @@
 // runs itself again under dbus-run-session (a private session bus, from
 // VELTRAKIN_PRIVATE_BUS_CONFIG), starts a private Xvfb screen and runs the
 // tests with a QApplication on the xcb platform.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +24,12 @@ pid_t startXvfb(std::string& display) {
     }
     pid_t pid = ::fork();
     if (pid == 0) {
+        // The screen goes with the test, however the test ends, and holds
+        // none of its output streams.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        const int null = ::open("/dev/null", O_RDWR);
+        ::dup2(null, STDOUT_FILENO);
+        ::dup2(null, STDERR_FILENO);
         ::close(fds[0]);
         const std::string fd = std::to_string(fds[1]);
         ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0",

@@ -45,7 +45,8 @@ Future<Value> TrayManagerPlugin::handle(const std::string& method, const Value& 
     if (method == "setIcon") {
         setIcon(arguments);
     } else if (method == "setToolTip") {
-        ensureIcon().setToolTip(qt(textOf(arguments, "toolTip", "setToolTip")));
+        const QString tip = qt(textOf(arguments, "toolTip", "setToolTip"));
+        ensureIcon().setToolTip(tip);
     } else if (method == "setContextMenu") {
         setContextMenu(arguments);
     } else if (method == "destroy") {
