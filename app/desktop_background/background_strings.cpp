@@ -53,7 +53,8 @@ BackgroundStrings spanish() {
 }  // namespace
 
 BackgroundStrings backgroundStringsFor(const ve::L& language) {
-    const std::string& code = ve::pickText(language, {"en", "de", "fr", "es"});
+    const ve::Texts4 codes{"en", "de", "fr", "es"};
+    const std::string& code = ve::pickText(language, codes);
     if (code == "fr") {
         return french();
     }
