@@ -2,10 +2,10 @@
 // with the name and the command, then enabled, disabled or asked about.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "app/platform/autostart/autostart_error.h"
 #include "ve/async/future.h"
 
 namespace ve {
@@ -24,12 +24,6 @@ class LaunchAtStartup {
     virtual Future<bool> enable() = 0;
     // Removes the entry where it exists.
     virtual Future<bool> disable() = 0;
-};
-
-// Raised when the entry cannot be read, written or removed.
-class AutostartError : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
 };
 
 }  // namespace ve

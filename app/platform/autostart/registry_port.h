@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "app/platform/autostart/autostart_error.h"
+
 namespace ve {
 
 class RegistryPort {
