@@ -11,7 +11,7 @@ veltrakin_warnings(veltrakin_make_tray_icon)
 
 add_custom_command(OUTPUT ${VELTRAKIN_TRAY_ICON}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${VELTRAKIN_ASSET_DIR}/assets/tray
-  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
+  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
           $<TARGET_FILE:veltrakin_make_tray_icon> ${CMAKE_CURRENT_LIST_DIR}/veltrakin-tray.svg
           ${VELTRAKIN_TRAY_ICON}
   DEPENDS veltrakin_make_tray_icon ${CMAKE_CURRENT_LIST_DIR}/veltrakin-tray.svg
