@@ -27,6 +27,8 @@ DEB_PACKAGES=(
   x11-utils    # real-screen tests: xwininfo finds the program's window
   imagemagick  # real-screen tests: import grabs the X server's pixels
   xdotool      # real-screen tests: clicks and keys through the X server
+  desktop-file-utils  # desktop-file-validate checks the autostart entry
+  libglib2.0-bin      # gio launch starts the autostart entry as a desktop would
   chromium
   # Windows cross build and its test run
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64

@@ -1,0 +1,29 @@
+// The eight texts of background mode (tray menu and notifications), chosen
+// once at start in one language and kept for the whole run.
+#pragma once
+
+#include <string>
+
+namespace ve {
+class L;
+}
+
+namespace veltrakin::desktop_background {
+
+struct BackgroundStrings {
+    std::string open;         // tray menu: shows the window
+    std::string autostart;    // tray menu: the launch-at-startup checkbox
+    std::string quit;         // tray menu: ends the program
+    std::string hiddenTitle;  // notice after the first close
+    std::string hiddenBody;
+    std::string newRequestTitle;  // a new join request; the body is the requester's name
+    std::string joinedTitle;      // the player's join was accepted
+    std::string joinedBody;
+
+    bool operator==(const BackgroundStrings&) const = default;
+};
+
+// The texts of a language variant: French, Spanish, English, else German.
+BackgroundStrings backgroundStringsFor(const ve::L& language);
+
+}  // namespace veltrakin::desktop_background
