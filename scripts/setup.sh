@@ -13,6 +13,8 @@ DEB_PACKAGES=(
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtquick-shapes qml6-module-qttest
   qml6-module-qtquick-dialogs
+  # Qt's own translations (the standard "Close" label in the active language)
+  qt6-translations-l10n
   # libraries
   nlohmann-json3-dev libssl-dev libzip-dev libcpp-httplib-dev libicu-dev
   libgrpc++-dev libprotobuf-dev protobuf-compiler protobuf-compiler-grpc
