@@ -17,6 +17,10 @@
 namespace veltrakin::matchmaking {
 class MatchmakingState;
 }
+namespace veltrakin::desktop_update {
+class UpdateController;
+class UpdateShellModel;
+}  // namespace veltrakin::desktop_update
 
 class QQmlContext;
 class QQmlEngine;
@@ -64,6 +68,13 @@ class OrvelleApp : public QObject {
         return matchmaking_.get();
     }
 
+    // The update shell's controller (none: the shell shows nothing), the
+    // manual download page and how it is opened. Before create().
+    void setUpdateController(
+        std::shared_ptr<veltrakin::desktop_update::UpdateController> controller,
+        std::string manualDownloadUrl, std::function<void(const std::string&)> openExternal);
+    veltrakin::desktop_update::UpdateShellModel& updateShell() { return *updateShell_; }
+
   private:
     void resolveLanguage();
     void followWindow(QQuickItem* root);
@@ -80,6 +91,8 @@ class OrvelleApp : public QObject {
     ChangeNotifier::ListenerId localeListener_ = 0;
     ChangeNotifier::ListenerId themeListener_ = 0;
     std::shared_ptr<veltrakin::matchmaking::MatchmakingState> matchmaking_;
+    std::shared_ptr<veltrakin::desktop_update::UpdateController> update_;
+    veltrakin::desktop_update::UpdateShellModel* updateShell_;
 };
 
 }  // namespace ve

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/locale_controller.h"
 #include "app/platform/preferences.h"
@@ -15,11 +16,19 @@
 class QQmlEngine;
 class QQuickItem;
 
+namespace veltrakin::desktop_update {
+class UpdateController;
+}
+
 namespace ve {
 
 class OrvelleApp;
 
 struct ViewServices {
+    // The update controller for the update shell; set by the update step.
+    std::function<std::shared_ptr<veltrakin::desktop_update::UpdateController>()> updateController;
+    std::string manualDownloadUrl;
+    std::function<void(const std::string&)> openExternal;
     std::shared_ptr<Preferences> preferences;  // QSettings when left empty
     std::unique_ptr<LocaleController> locales;
     std::unique_ptr<ThemeController> themes;

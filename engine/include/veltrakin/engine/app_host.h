@@ -4,6 +4,7 @@
 // first the plug-in registrant, then the application's entry.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,7 @@ class QQuickItem;
 namespace ve {
 
 class AppHost {
-public:
+  public:
     virtual ~AppHost() = default;
 
     // Every command-line argument after the program path, as UTF-8.
@@ -31,6 +32,12 @@ public:
     // Hands over the root view: the engine shows it filling the view, takes
     // ownership and drops any earlier root.
     virtual void setRootItem(QQuickItem* root) = 0;
+    // The answer to an exit request (a main-window close that nothing
+    // prevents, the user logging out): the engine awaits it before the
+    // program ends; true lets it end. Without a handler the program ends at
+    // once.
+    using ExitRequestHandler = std::function<Future<bool>()>;
+    virtual void setExitRequestHandler(ExitRequestHandler handler) { (void)handler; }
 };
 
 }  // namespace ve
