@@ -75,12 +75,22 @@ std::string journalPath(const std::string& installDir) {
 void writeJournal(FileSystem& fs, const std::string& installDir, const InstallJournal& journal) {
     const std::string path = journalPath(installDir);
     const std::string temporary = path + ".new";
-    auto writer = fs.openWrite(temporary);
-    writer->write(toJson(journal).dump());
-    writer->flushToDisk();
-    writer->close();
-    fs.rename(temporary, path);
-    fs.syncFolder(installDir);
+    try {
+        auto writer = fs.openWrite(temporary);
+        writer->write(toJson(journal).dump());
+        writer->flushToDisk();
+        writer->close();
+        fs.rename(temporary, path);
+        fs.syncFolder(installDir);
+    } catch (...) {
+        try {
+            if (fs.exists(temporary)) {
+                fs.remove(temporary);
+            }
+        } catch (const FileSystemError&) {
+        }
+        throw;
+    }
 }
 
 JournalState readJournal(FileSystem& fs, const std::string& installDir) {

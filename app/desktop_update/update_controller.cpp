@@ -40,6 +40,16 @@ ve::Future<T> withinLimit(ve::Future<T> work, ve::Scheduler::Duration limit,
     return promise.future();
 }
 
+// The status, and the body of a 200 reply.
+ve::Future<std::pair<int, std::string>> readReply(std::shared_ptr<HttpResponse> response) {
+    const int status = co_await response->status();
+    if (status != 200) {
+        co_return std::pair<int, std::string>(status, std::string());
+    }
+    std::string body = co_await readWholeBody(response);
+    co_return std::pair<int, std::string>(status, std::move(body));
+}
+
 std::string decodeUtf8(const std::string& bytes) {
     const QByteArray raw = QByteArray::fromStdString(bytes);
     QString text = QString::fromUtf8(raw);
@@ -255,27 +265,16 @@ ve::Future<void> UpdateController::runCheck() {
 
 ve::Future<std::optional<UpdateManifest>> UpdateController::_fetchManifest() {
     std::exception_ptr failure;
-    std::optional<UpdateManifest> result;
+    int status = 0;
+    std::string body;
     auto response = ports_.client->get(ports_.manifestUrl);
     try {
-        auto reply =
-            [](std::shared_ptr<HttpResponse> r) -> ve::Future<std::pair<int, std::string>> {
-            const int status = co_await r->status();
-            if (status != 200) {
-                co_return std::pair<int, std::string>(status, std::string());
-            }
-            std::string body = co_await readWholeBody(r);
-            co_return std::pair<int, std::string>(status, std::move(body));
-        }(response);
-        const auto [status, body] = co_await withinLimit(
-            std::move(reply),
+        std::pair<int, std::string> answer = co_await withinLimit(
+            readReply(response),
             std::chrono::duration_cast<ve::Scheduler::Duration>(kAnnouncementLimit),
             [response] { response->abort(); });
-        if (status != 200) {
-            log("announcement http " + std::to_string(status));
-            co_return std::nullopt;
-        }
-        result = co_await parseSignedManifest(decodeUtf8(body), publicKey_, ports_.host);
+        status = answer.first;
+        body = decodeUtf8(answer.second);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -284,7 +283,13 @@ ve::Future<std::optional<UpdateManifest>> UpdateController::_fetchManifest() {
         log("announcement unreachable: " + errorTypeName(failure));
         co_return std::nullopt;
     }
-    co_return result;
+    if (status != 200) {
+        log("announcement http " + std::to_string(status));
+        co_return std::nullopt;
+    }
+    std::optional<UpdateManifest> manifest =
+        co_await parseSignedManifest(std::move(body), publicKey_, ports_.host);
+    co_return manifest;
 }
 
 ve::Future<void> UpdateController::downloadAndStage(UpdateManifest manifest) {

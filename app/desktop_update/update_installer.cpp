@@ -282,9 +282,8 @@ std::optional<std::int64_t> readyBuild(FileSystem& fs, const std::string& stagin
     return best;
 }
 
-ve::Future<void> downloadVerified(FileSystem& fs, HttpClient& client,
-                                  const UpdateManifest& manifest, std::string target,
-                                  std::shared_ptr<DownloadCancel> cancel) {
+ve::Future<void> downloadVerified(FileSystem& fs, HttpClient& client, UpdateManifest manifest,
+                                  std::string target, std::shared_ptr<DownloadCancel> cancel) {
     auto response = client.get(manifest.url());
     if (cancel) {
         cancel->bind(response);

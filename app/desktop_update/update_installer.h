@@ -37,8 +37,8 @@ std::optional<std::int64_t> readyBuild(FileSystem& fs, const std::string& stagin
 // Completes when `target` holds exactly the announced archive. Fails with
 // UpdateException ("http_<status>", "too_big", "checksum") or the error of
 // the network or the file system; no partial file is left behind.
-ve::Future<void> downloadVerified(FileSystem& fs, HttpClient& client,
-                                  const UpdateManifest& manifest, std::string target,
+ve::Future<void> downloadVerified(FileSystem& fs, HttpClient& client, UpdateManifest manifest,
+                                  std::string target,
                                   std::shared_ptr<DownloadCancel> cancel = nullptr);
 
 // Unpacks the archive into "<stagingDir>/<build>" and marks it verified;

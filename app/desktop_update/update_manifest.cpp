@@ -193,6 +193,10 @@ bool isAllowedArchiveUrl(const std::string& text, const UpdateHost& allowed) {
     if (url.host().toLower().toStdString() != allowed.host) {
         return false;
     }
+    // 7 as written: QUrl turns an escaped letter back into the letter.
+    if (text.find('%') != std::string::npos) {
+        return false;
+    }
     // 6. no query and no fragment, not even empty ones.
     if (url.hasQuery() || url.hasFragment() || text.find_first_of("?#") != std::string::npos) {
         return false;
