@@ -72,9 +72,27 @@ std::string journalPath(const std::string& installDir) {
     return joinPath(installDir, kJournalFile);
 }
 
+namespace {
+std::string newJournalPath(const std::string& installDir) {
+    return journalPath(installDir) + ".new";
+}
+}  // namespace
+
+bool removeTornJournal(FileSystem& fs, const std::string& installDir) {
+    const std::string torn = newJournalPath(installDir);
+    try {
+        if (fs.exists(torn)) {
+            fs.remove(torn);
+        }
+        return true;
+    } catch (const FileSystemError&) {
+        return false;
+    }
+}
+
 void writeJournal(FileSystem& fs, const std::string& installDir, const InstallJournal& journal) {
     const std::string path = journalPath(installDir);
-    const std::string temporary = path + ".new";
+    const std::string temporary = newJournalPath(installDir);
     try {
         auto writer = fs.openWrite(temporary);
         writer->write(toJson(journal).dump());

@@ -46,6 +46,11 @@ JournalState readJournal(FileSystem& fs, const std::string& installDir);
 
 void deleteJournal(FileSystem& fs, const std::string& installDir);
 
+// A journal write cut before it was moved into place leaves its new text
+// beside the journal; the journal itself is still the one before. Deletes
+// that leftover; false when it cannot be deleted.
+bool removeTornJournal(FileSystem& fs, const std::string& installDir);
+
 // Undoes an install as far as the file system allows, losing nothing: every
 // aside present gets its name back (whatever stands at the name is moved to
 // a fresh aside name first), targets without an aside and the created

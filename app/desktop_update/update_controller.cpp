@@ -114,6 +114,7 @@ void UpdateController::_set(UpdateStatus status) {
 
 void UpdateController::settleJournal() {
     FileSystem& fs = *ports_.fileSystem;
+    removeTornJournal(fs, installDir_);
     const JournalState state = readJournal(fs, installDir_);
     if (state.kind == JournalState::absent) {
         return;

@@ -480,6 +480,7 @@ ve::Future<void> applyStaged(FileSystem& fs, std::string stagedDir, std::string 
 }
 
 bool recoverUnfinishedInstall(FileSystem& fs, const std::string& installDir) {
+    removeTornJournal(fs, installDir);
     const JournalState state = readJournal(fs, installDir);
     switch (state.kind) {
         case JournalState::absent:

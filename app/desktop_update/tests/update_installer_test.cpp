@@ -333,7 +333,7 @@ TEST_F(ApplyTest, FailureAtEveryFileRollsBackCompletely) {
 // A cut (the exit limit, a crash, a kill) after any number of changes: from
 // then on nothing reaches the disk. The next start rolls back or finds the
 // install complete.
-TEST_F(ApplyTest, DISABLED_CutAtEveryStepRecoversAtTheNextStart) {
+TEST_F(ApplyTest, CutAtEveryStepRecoversAtTheNextStart) {
     struct Cut {};
     for (int cutAt = 1;; ++cutAt) {
         SCOPED_TRACE(cutAt);
@@ -360,7 +360,6 @@ TEST_F(ApplyTest, DISABLED_CutAtEveryStepRecoversAtTheNextStart) {
         }
         EXPECT_TRUE(tree == before || tree == installedTree());
         // Back to build 15 for the next cut point.
-        deleteJournal(files, install);
         fs::remove_all(install);
         testing::writeTree(
             install,
