@@ -156,7 +156,9 @@ ve::Future<bool> UpdateController::applyPendingAtStartup() {
         const auto ready = readyBuild(fs, stagingDir_);
         if (ready && *ready > currentBuild_ && ready != refusedBuild_ && !installBlocked_ &&
             canWrite(fs, installDir_)) {
-            if (co_await _install(*ready)) {
+            ve::Future<bool> installing = _install(*ready);
+            const bool done = co_await installing;
+            if (done) {
                 installed = true;
             } else {
                 failedBuild = ready;
@@ -175,12 +177,14 @@ ve::Future<bool> UpdateController::applyPendingAtStartup() {
     if (!installed) {
         co_return false;
     }
+    std::exception_ptr relaunchFailure;
     try {
-        co_await relaunch({});
+        ve::Future<void> relaunching = relaunch({});
+        co_await relaunching;
     } catch (...) {
-        co_return false;
+        relaunchFailure = std::current_exception();
     }
-    co_return true;
+    co_return !relaunchFailure;
 }
 
 void UpdateController::startChecking() {
@@ -239,15 +243,21 @@ ve::Future<void> UpdateController::runCheck() {
                     _set(required ? UpdateStatus::requiredFailed : UpdateStatus::failed);
                 } else {
                     if (readyBuild(fs, stagingDir_) != manifest->build()) {
-                        co_await downloadAndStage(*manifest);
+                        ve::Future<void> staging = downloadAndStage(*manifest);
+                        co_await staging;
                     }
                     stagedBuild_ = manifest->build();
                     if (!required) {
                         _set(UpdateStatus::ready);
-                    } else if (co_await _install(manifest->build())) {
-                        co_await relaunch({});
                     } else {
-                        _set(UpdateStatus::requiredFailed);
+                        ve::Future<bool> installing = _install(manifest->build());
+                        const bool installed = co_await installing;
+                        if (installed) {
+                            ve::Future<void> relaunching = relaunch({});
+                            co_await relaunching;
+                        } else {
+                            _set(UpdateStatus::requiredFailed);
+                        }
                     }
                 }
             }
@@ -270,10 +280,13 @@ ve::Future<std::optional<UpdateManifest>> UpdateController::_fetchManifest() {
     std::string body;
     auto response = ports_.client->get(ports_.manifestUrl);
     try {
-        std::pair<int, std::string> answer = co_await withinLimit(
+        // Built outside the co_await: g++ 12 destroys a lambda temporary of
+        // an awaited expression twice.
+        std::function<void()> stop = [response] { response->abort(); };
+        ve::Future<std::pair<int, std::string>> limited = withinLimit(
             readReply(response),
-            std::chrono::duration_cast<ve::Scheduler::Duration>(kAnnouncementLimit),
-            [response] { response->abort(); });
+            std::chrono::duration_cast<ve::Scheduler::Duration>(kAnnouncementLimit), stop);
+        std::pair<int, std::string> answer = co_await limited;
         status = answer.first;
         body = decodeUtf8(answer.second);
     } catch (...) {
@@ -346,8 +359,11 @@ ve::Future<void> UpdateController::restartNow(std::vector<std::string> args) {
     if (!stagedBuild_ || status_ != UpdateStatus::ready) {
         co_return;
     }
-    if (co_await _install(*stagedBuild_)) {
-        co_await relaunch(std::move(args));
+    ve::Future<bool> installing = _install(*stagedBuild_);
+    const bool installed = co_await installing;
+    if (installed) {
+        ve::Future<void> relaunching = relaunch(std::move(args));
+        co_await relaunching;
     } else {
         _set(UpdateStatus::failed);
     }
@@ -358,9 +374,10 @@ ve::Future<void> UpdateController::applyOnExit() {
         co_return;
     }
     try {
-        co_await withinLimit(
-            _install(*stagedBuild_),
-            std::chrono::duration_cast<ve::Scheduler::Duration>(kExitInstallLimit));
+        ve::Future<bool> limited =
+            withinLimit(_install(*stagedBuild_),
+                        std::chrono::duration_cast<ve::Scheduler::Duration>(kExitInstallLimit));
+        co_await limited;
     } catch (...) {
         // The program exits anyway; an unfinished install is rolled back at
         // the next start.

@@ -291,7 +291,11 @@ ve::Future<void> downloadVerified(FileSystem& fs, HttpClient& client, UpdateMani
     const int status = co_await response->status();
     if (status != 200) {
         try {
-            while (co_await response->nextChunk()) {
+            for (;;) {
+                std::optional<std::string> chunk = co_await response->nextChunk();
+                if (!chunk) {
+                    break;
+                }
             }
         } catch (const HttpException&) {
             // The body is discarded anyway.
