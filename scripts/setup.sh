@@ -22,6 +22,8 @@ DEB_PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # fonts
   fonts-jetbrains-mono woff2
+  # the update benchmark runs unzip beside the stager
+  unzip
   # test services
   dbus dbus-x11 gnome-keyring libsecret-tools xvfb xauth xdg-utils
   chromium chromium-driver
