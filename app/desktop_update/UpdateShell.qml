@@ -21,10 +21,9 @@ Item {
     component FilledButton: T.Button {
         id: filled
         implicitHeight: 36
-        implicitWidth: label.implicitWidth + 32
+        implicitWidth: contentItem.implicitWidth + 32
         Accessible.name: text
         contentItem: Text {
-            id: label
             text: filled.text
             color: theme.background
             font.pixelSize: 14
@@ -42,10 +41,9 @@ Item {
     component OutlinedButton: T.Button {
         id: outlined
         implicitHeight: 36
-        implicitWidth: outlinedLabel.implicitWidth + 32
+        implicitWidth: contentItem.implicitWidth + 32
         Accessible.name: text
         contentItem: Text {
-            id: outlinedLabel
             text: outlined.text
             color: theme.accent
             font.pixelSize: 14
@@ -177,6 +175,7 @@ Item {
             }
             // The indeterminate progress ring.
             Item {
+                id: progressRing
                 objectName: "updateRequiredProgress"
                 visible: updateShell.progressVisible
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -196,7 +195,7 @@ Item {
                     }
                 }
                 RotationAnimation on rotation {
-                    running: parent.visible
+                    running: progressRing.visible
                     from: 0
                     to: 360
                     duration: 1000
