@@ -162,6 +162,43 @@ TEST_F(InstallerTest, StagingFailuresLeaveNoBuildFolder) {
     }
 }
 
+// Seeded mutations of a valid archive: staging never crashes, and it either
+// fails leaving no build folder, or succeeds with the marker and the
+// program in place and every file inside the build folder.
+TEST_F(InstallerTest, SeededMutationsOfAnArchive) {
+    const std::string good = makeZip({{"veltrakin-build.txt", "16", 0644},
+                                      {"Veltrakin", "program", 0755},
+                                      {"data/app.so", std::string(300, 'l'), 0644},
+                                      {"a\\b.txt", "x", 0644}});
+    const std::string staging = dir.path() + "/staging";
+    std::uint32_t seed = 99;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int i = 0; i < 400; ++i) {
+        std::string data = good;
+        const int edits = 1 + static_cast<int>(next() % 3);
+        for (int k = 0; k < edits; ++k) {
+            data[next() % data.size()] = static_cast<char>(next() & 0xFF);
+        }
+        testing::writeText(dir / "16.zip", data);
+        auto f = stageZip(files, dir / "16.zip", 16, staging);
+        settle(f);
+        if (f.succeeded()) {
+            EXPECT_TRUE(fs::exists(staging + "/16/Veltrakin"));
+            EXPECT_EQ(testing::readText(staging + "/16/.verified"), "16");
+        } else {
+            EXPECT_FALSE(fs::exists(staging + "/16"));
+        }
+        // Nothing was written beside the staging folder.
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == "staging" || name == "16.zip") << name;
+        }
+    }
+}
+
 TEST_F(InstallerTest, ReadyBuildAndDiscard) {
     testing::writeTree(dir.path(), {{"s/16/.verified", "16"},
                                     {"s/17/x", ""},
