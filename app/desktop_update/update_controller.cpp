@@ -184,6 +184,10 @@ ve::Future<bool> UpdateController::applyPendingAtStartup() {
     } catch (...) {
         relaunchFailure = std::current_exception();
     }
+    if (relaunchFailure) {
+        // The start goes on with the running program.
+        log("relaunch failed: " + errorText(relaunchFailure));
+    }
     co_return !relaunchFailure;
 }
 
