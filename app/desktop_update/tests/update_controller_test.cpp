@@ -29,8 +29,12 @@ class RecordingLauncher : public ProcessLauncher {
     ve::Future<void> startDetached(const std::string& program, const std::vector<std::string>& args,
                                    const std::string& folder) override {
         started.push_back({program, args, folder});
+        if (cannotStart) {
+            return ve::makeErrorFuture<void>(std::runtime_error("cannot start " + program));
+        }
         return ve::makeReadyFuture();
     }
+    bool cannotStart = false;
     void exitProcess(int code) override { exitCodes.push_back(code); }
     struct Start {
         std::string program;
@@ -236,6 +240,17 @@ TEST_F(ControllerTest, StagedBuildInstallsAtStart) {
     EXPECT_TRUE(testing::snapshot(staging).empty());
     EXPECT_FALSE(fs::exists(install + "/Veltrakin.veltrakin-old"));
     EXPECT_FALSE(fs::exists(install + "/.veltrakin-journal"));
+}
+
+TEST_F(ControllerTest, ARelaunchThatCannotStartLetsTheStartGoOn) {
+    testing::writeTree(staging, {{"16/Veltrakin", "build 16"}, {"16/.verified", "16"}});
+    launcher->cannotStart = true;
+    auto c = make();
+    auto f = c->applyPendingAtStartup();
+    loop.runUntilIdle();
+    EXPECT_FALSE(f.value());
+    EXPECT_TRUE(logged("relaunch failed: cannot start " + install + "/Veltrakin"));
+    EXPECT_TRUE(launcher->exitCodes.empty());
 }
 
 TEST_F(ControllerTest, StagedBuildInAReadOnlyFolderIsDiscarded) {
