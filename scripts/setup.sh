@@ -13,6 +13,8 @@ DEB_PACKAGES=(
   qml6-module-qtquick-layouts qml6-module-qtquick-window qml6-module-qtqml-workerscript
   qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtquick-shapes qml6-module-qttest
   qml6-module-qtquick-dialogs
+  # Qt's own translations (the standard "Close" label in the active language)
+  qt6-translations-l10n
   # libraries
   nlohmann-json3-dev libssl-dev libzip-dev libcpp-httplib-dev libicu-dev
   libgrpc++-dev libprotobuf-dev protobuf-compiler protobuf-compiler-grpc
@@ -22,6 +24,8 @@ DEB_PACKAGES=(
   fonts-jetbrains-mono
   python3-fonttools  # the build makes Orbitron's 700 and 900 faces from its variable font
   python3-brotli     # lets fontTools read the variable font's WOFF2
+  # the update benchmark runs unzip beside the stager
+  unzip
   # test services
   dbus dbus-x11 gnome-keyring xvfb xauth xdg-utils
   x11-utils    # real-screen tests: xwininfo finds the program's window

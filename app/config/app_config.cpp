@@ -153,8 +153,7 @@ AppConfig loadAppConfig(const Environment& env) {
     c.updatePublicKey = build::kUpdatePublicKey;
     c.makerWebHost = c.emulators.update ? *c.emulators.update : build::kMakerWebHost;
     c.updateAnnouncementUrl = "https://" + c.makerWebHost + build::kUpdateAnnouncementPath;
-    c.manualDownloadUrl =
-        std::string("https://") + build::kMakerWebHost + build::kManualDownloadPath;
+    c.manualDownloadUrl = "https://" + c.makerWebHost + build::kManualDownloadPath;
     c.legalPagesHost = build::kMakerWebHost;
 
     c.notificationAppName = build::kNotificationAppName;

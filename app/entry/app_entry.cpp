@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "app/config/app_config.h"
+#include "app/desktop_update/update_startup_step.h"
 #include "app/matchmaking/crew_startup_steps.h"
 #include "app/platform/engine_toolkit.h"
 #include "app/platform/file_asset_source.h"
@@ -37,6 +38,8 @@ struct Running {
     std::shared_ptr<ve::TradeServices> trade;
     // The one HTTP client of the callables and the Google token exchange.
     std::shared_ptr<ve::QNetworkHttpClient> http;
+    std::shared_ptr<veltrakin::desktop_update::UpdateServices> update;
+    std::unique_ptr<ve::ChannelUrlOpener> opener;
 };
 
 Running& running() {
@@ -127,7 +130,24 @@ extern "C" __attribute__((visibility("default"))) void VeltrakinAppMain(ve::AppH
         r.trade = std::make_shared<ve::TradeServices>();
         r.http = std::make_shared<ve::QNetworkHttpClient>();
 
+        r.update = std::make_shared<veltrakin::desktop_update::UpdateServices>();
+        r.opener = std::make_unique<ve::ChannelUrlOpener>(host->messenger());
+        r.views->updateController = [update = r.update] { return update->controller; };
+        r.views->manualDownloadUrl = ctx->config.manualDownloadUrl;
+        r.views->openExternal = [opener = r.opener.get()](const std::string& url) {
+            opener->open(url).ignore();  // not waited for, a failure goes unnoticed
+        };
+
         auto steps = ve::standardStartupSteps();
+        // Self-update right after the start line, in its own guard.
+        auto startLine = std::find_if(steps.begin(), steps.end(), [](const ve::StartupStep& s) {
+            return s.name == "start line";
+        });
+        steps.insert(startLine + 1,
+                     veltrakin::desktop_update::updateStartupStep(
+                         r.update, {{}, [host](veltrakin::desktop_update::ExitRequestHandler h) {
+                                        host->setExitRequestHandler(std::move(h));
+                                    }}));
         // The empty root gives way to the application's root view.
         steps.back() =
             ve::rootViewStep(r.views, {[host]() -> QQmlEngine& { return host->qmlEngine(); },

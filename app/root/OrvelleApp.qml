@@ -1,24 +1,29 @@
 // The root view: the page background, then the wrappers around the page
-// stack (the ads shell; the update shell goes around it), with the app shell
-// as the home page.
+// stack (the update shell, inside it the ads shell), with the app shell as
+// the home page.
 import QtQuick
 import QtQuick.Templates as T
 import "../ads"
 import "../ui"
+import "../desktop_update"
 
 Rectangle {
     id: root
     objectName: "orvelleApp"
     color: theme.scaffoldBackground
 
-    AdShell {
+    UpdateShell {
         anchors.fill: parent
 
-        T.StackView {
-            id: pageStack
-            objectName: "pageStack"
+        AdShell {
             anchors.fill: parent
-            initialItem: homePage
+
+            T.StackView {
+                id: pageStack
+                objectName: "pageStack"
+                anchors.fill: parent
+                initialItem: homePage
+            }
         }
     }
 

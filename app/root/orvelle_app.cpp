@@ -9,6 +9,8 @@
 #include <stdexcept>
 
 #include "app/app_state.h"
+#include "app/desktop_update/update_controller.h"
+#include "app/desktop_update/update_shell_model.h"
 #include "app/l10n/l.h"
 #include "app/l10n/locale_codes.h"
 #include "app/l10n/locale_scope.h"
@@ -37,10 +39,14 @@ OrvelleApp::OrvelleApp(QQmlEngine& engine, LocaleController& locales, ThemeContr
       scope_(new LocaleScope(this)),
       theme_(new ThemeObject(this)),
       shell_(new AppShellModel(*scope_, locales, themes, this)),
-      context_(new QQmlContext(engine.rootContext(), this)) {
+      context_(new QQmlContext(engine.rootContext(), this)),
+      updateShell_(
+          new veltrakin::desktop_update::UpdateShellModel(nullptr, *scope_, {}, {}, this)) {
     context_->setContextProperty(LocaleScope::kContextProperty, scope_);
     context_->setContextProperty(ThemeObject::kContextProperty, theme_);
     context_->setContextProperty(AppShellModel::kContextProperty, shell_);
+    context_->setContextProperty(veltrakin::desktop_update::UpdateShellModel::kContextProperty,
+                                 updateShell_);
     resolveLanguage();
     localeListener_ = locales_.addListener([this] { resolveLanguage(); });
     themeListener_ = themes_.addListener([this] { theme_->refresh(); });
@@ -54,6 +60,17 @@ OrvelleApp::~OrvelleApp() {
 void OrvelleApp::setAppState(std::shared_ptr<veltrakin::trade::AppState> state) {
     appState_ = state;
     shell_->followTradeData(std::move(state));
+}
+
+void OrvelleApp::setUpdateController(
+    std::shared_ptr<veltrakin::desktop_update::UpdateController> controller,
+    std::string manualDownloadUrl, std::function<void(const std::string&)> openExternal) {
+    update_ = std::move(controller);
+    delete updateShell_;
+    updateShell_ = new veltrakin::desktop_update::UpdateShellModel(
+        update_.get(), *scope_, std::move(manualDownloadUrl), std::move(openExternal), this);
+    context_->setContextProperty(veltrakin::desktop_update::UpdateShellModel::kContextProperty,
+                                 updateShell_);
 }
 
 void OrvelleApp::resolveLanguage() {

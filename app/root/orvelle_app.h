@@ -20,6 +20,10 @@ class MatchmakingState;
 namespace veltrakin::trade {
 class AppState;
 }
+namespace veltrakin::desktop_update {
+class UpdateController;
+class UpdateShellModel;
+}  // namespace veltrakin::desktop_update
 
 class QQmlContext;
 class QQmlEngine;
@@ -71,6 +75,13 @@ class OrvelleApp : public QObject {
     void setAppState(std::shared_ptr<veltrakin::trade::AppState> state);
     veltrakin::trade::AppState* appState() const { return appState_.get(); }
 
+    // The update shell's controller (none: the shell shows nothing), the
+    // manual download page and how it is opened. Before create().
+    void setUpdateController(
+        std::shared_ptr<veltrakin::desktop_update::UpdateController> controller,
+        std::string manualDownloadUrl, std::function<void(const std::string&)> openExternal);
+    veltrakin::desktop_update::UpdateShellModel& updateShell() { return *updateShell_; }
+
   private:
     void resolveLanguage();
     void followWindow(QQuickItem* root);
@@ -88,6 +99,8 @@ class OrvelleApp : public QObject {
     ChangeNotifier::ListenerId themeListener_ = 0;
     std::shared_ptr<veltrakin::matchmaking::MatchmakingState> matchmaking_;
     std::shared_ptr<veltrakin::trade::AppState> appState_;
+    std::shared_ptr<veltrakin::desktop_update::UpdateController> update_;
+    veltrakin::desktop_update::UpdateShellModel* updateShell_;
 };
 
 }  // namespace ve

@@ -57,6 +57,10 @@ StartupStep rootViewStep(std::shared_ptr<ViewServices> services, RootViewHost ho
                 QQmlEngine& engine = host.qmlEngine();
                 auto* app = new OrvelleApp(engine, *services->locales, *services->themes,
                                            systemPreferredLanguages, &engine);
+                if (services->updateController) {
+                    app->setUpdateController(services->updateController(),
+                                             services->manualDownloadUrl, services->openExternal);
+                }
                 host.setRootItem(app->create());
                 services->root = app;
                 return makeReadyFuture(StepOutcome::next);

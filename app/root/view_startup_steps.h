@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/locale_controller.h"
 #include "app/preferences.h"
@@ -16,6 +17,10 @@
 class QQmlEngine;
 class QQuickItem;
 
+namespace veltrakin::desktop_update {
+class UpdateController;
+}
+
 namespace ve {
 
 class OrvelleApp;
@@ -24,6 +29,10 @@ struct ViewServices {
     std::shared_ptr<Preferences> preferences;  // opened on first use when left empty
     // Opens the preferences store; the program gives the QSettings adapter.
     std::function<std::shared_ptr<Preferences>()> openPreferences;
+    // The update controller for the update shell; set by the update step.
+    std::function<std::shared_ptr<veltrakin::desktop_update::UpdateController>()> updateController;
+    std::string manualDownloadUrl;
+    std::function<void(const std::string&)> openExternal;
     std::unique_ptr<LocaleController> locales;
     std::unique_ptr<ThemeController> themes;
     OrvelleApp* root = nullptr;

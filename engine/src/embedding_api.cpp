@@ -110,18 +110,25 @@ void VeViewControllerForceRedraw(VeViewControllerRef controller) {
     }
 }
 
-// Qt delivers events to its own windows; there are no top-level window
-// messages for the engine on Linux, so it declines every one.
+// Qt delivers events to its own windows; the only top-level event the
+// engine takes is a close (QEvent::Close), which it holds while the
+// application answers the exit request. *result is 1 then: the host ignores
+// the close.
 bool VeViewControllerHandleTopLevelWindowProc(VeViewControllerRef controller, intptr_t window,
                                               uint32_t message, uintptr_t wparam, intptr_t lparam,
                                               intptr_t* result) {
-    (void)controller;
-    (void)window;
-    (void)message;
     (void)wparam;
     (void)lparam;
-    (void)result;
-    return false;
+    constexpr uint32_t kCloseEvent = 19;  // QEvent::Close
+    if (controller == nullptr || message != kCloseEvent || window == 0) {
+        return false;
+    }
+    bool held = false;
+    guardedVoid([&] { held = controller->offerClose(reinterpret_cast<QWindow*>(window)); });
+    if (held && result != nullptr) {
+        *result = 1;
+    }
+    return held;
 }
 
 intptr_t VeViewGetNativeWindow(VeViewRef view) {

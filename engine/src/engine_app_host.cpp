@@ -29,4 +29,8 @@ void EngineAppHost::setRootItem(QQuickItem* root) {
     controller_.setRootItem(root);
 }
 
+void EngineAppHost::setExitRequestHandler(ExitRequestHandler handler) {
+    controller_.exitRequestHandler = std::move(handler);
+}
+
 }  // namespace ve::engine

@@ -17,6 +17,7 @@ class EngineAppHost : public AppHost {
     Messenger& messenger() override;
     QQmlEngine& qmlEngine() override;
     void setRootItem(QQuickItem* root) override;
+    void setExitRequestHandler(ExitRequestHandler handler) override;
 
   private:
     VeViewController_& controller_;

@@ -1,11 +1,13 @@
 #include "view_controller.h"
 
 #include <QColor>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QImage>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QScreen>
+#include <QSessionManager>
 #include <QUrl>
 #include <cmath>
 
@@ -74,6 +76,57 @@ void VeViewController_::build(int width, int height) {
         Qt::QueuedConnection);
 
     appHost = std::make_shared<ve::engine::EngineAppHost>(*this);
+
+    if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        QObject::connect(gui, &QGuiApplication::commitDataRequest, qml.get(),
+                         [this](QSessionManager&) {
+                             ve::runGuarded(kPlatformTag, [this] { answerSessionEnd(); });
+                         });
+    }
+}
+
+bool VeViewController_::offerClose(QWindow* topLevel) {
+    if (!exitRequestHandler || exitApproved) {
+        return false;
+    }
+    if (exitPending) {
+        return true;
+    }
+    exitPending = true;
+    QPointer<QWindow> window = topLevel;
+    ve::Future<bool> answer = exitRequestHandler();
+    QPointer<QQuickWindow> alive = view.window;
+    answer.onComplete([this, window, alive](const ve::Result<bool>& result) {
+        if (!alive) {
+            return;
+        }
+        exitPending = false;
+        // A failed answer lets the program end: nothing should keep it open.
+        exitApproved = !result.ok() || result.value();
+        if (exitApproved && window) {
+            window->close();
+        }
+    });
+    return true;
+}
+
+void VeViewController_::answerSessionEnd() {
+    if (!exitRequestHandler || exitApproved || exitPending) {
+        return;
+    }
+    exitPending = true;
+    ve::Future<bool> answer = exitRequestHandler();
+    QEventLoop wait;
+    bool answered = false;
+    answer.onComplete([&wait, &answered](const ve::Result<bool>&) {
+        answered = true;
+        wait.quit();
+    });
+    if (!answered) {
+        wait.exec();
+    }
+    exitPending = false;
+    exitApproved = true;
 }
 
 void VeViewController_::queueApplicationStart() {

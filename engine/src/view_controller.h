@@ -5,7 +5,10 @@
 
 #include <QPointer>
 #include <QQuickWindow>
+#include <functional>
 #include <memory>
+
+#include "ve/async/future.h"
 
 #include "app_library.h"
 
@@ -35,6 +38,12 @@ struct VeViewController_ {
     void forceRedraw();
     // Shows `root` filling the view; drops any earlier root.
     void setRootItem(QQuickItem* root);
+    // A close of the top-level window. True when the engine holds it: the
+    // application is asked first, and once it answers yes the window is
+    // closed again and that close goes through.
+    bool offerClose(QWindow* topLevel);
+    // The user logs out: the application's answer is awaited here.
+    void answerSessionEnd();
 
     VeEngine_& engine;
     VeView_ view;
@@ -42,9 +51,13 @@ struct VeViewController_ {
     std::unique_ptr<ve::engine::AppLibrary> app;
     std::shared_ptr<ve::engine::EngineAppHost> appHost;
     QPointer<QQuickItem> root;
+    std::function<ve::Future<bool>()> exitRequestHandler;
 
   private:
     VeViewController_(VeEngine_& engine, std::unique_ptr<ve::engine::AppLibrary> app);
     void build(int width, int height);
     void queueApplicationStart();
+
+    bool exitPending = false;
+    bool exitApproved = false;
 };

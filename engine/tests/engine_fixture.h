@@ -101,7 +101,7 @@ class EngineFixture : public ::testing::Test {
     VeEngineRef engine = nullptr;
     VeViewControllerRef controller = nullptr;
 
-  private:
+  protected:
     template <typename Fn>
     static Fn symbol(const char* name) {
         const std::string path =
@@ -111,6 +111,7 @@ class EngineFixture : public ::testing::Test {
         return handle != nullptr ? reinterpret_cast<Fn>(dlsym(handle, name)) : nullptr;
     }
 
+  private:
     void resetRecord() const {
         if (auto fn = symbol<void (*)()>("VeltrakinTestAppReset")) {
             fn();

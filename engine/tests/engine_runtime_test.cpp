@@ -191,6 +191,55 @@ TEST_F(EngineRuntimeTest, OneRegistrarPerNameSeeingTheViewAndItsTopLevelWindow) 
     view->setParent(nullptr);
 }
 
+// A window that counts the close events it receives.
+class CountingWindow : public QWindow {
+  public:
+    int closes = 0;
+
+  protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::Close) {
+            ++closes;
+        }
+        return QWindow::event(event);
+    }
+};
+
+TEST_F(EngineRuntimeTest, AMainWindowCloseWaitsForTheApplicationsAnswer) {
+    start();
+    turnLoopUntil([&] { return recorded("main"); });
+    CountingWindow top;
+    top.create();  // a window without a platform window is never closed
+    const auto window = reinterpret_cast<intptr_t>(&top);
+    intptr_t result = 0;
+    EXPECT_FALSE(VeViewControllerHandleTopLevelWindowProc(controller, window, 19, 0, 0, &result))
+        << "without an exit hook a close goes through";
+
+    symbol<void (*)()>("VeltrakinTestAppHoldExit")();
+    for (bool mayExit : {false, true}) {
+        SCOPED_TRACE(mayExit);
+        result = 0;
+        EXPECT_TRUE(
+            VeViewControllerHandleTopLevelWindowProc(controller, window, 19, 0, 0, &result));
+        EXPECT_EQ(result, 1) << "the host ignores the close";
+        // A second close while the answer is pending is held too, without
+        // asking again.
+        EXPECT_TRUE(
+            VeViewControllerHandleTopLevelWindowProc(controller, window, 19, 0, 0, &result));
+        symbol<void (*)(bool)>("VeltrakinTestAppAnswerExit")(mayExit);
+        const int before = top.closes;
+        turnLoopUntil([&] { return top.closes > before; });
+        EXPECT_EQ(top.closes - before, mayExit ? 1 : 0);
+    }
+    int asked = 0;
+    for (const std::string& line : record()) {
+        asked += line == "exitRequest" ? 1 : 0;
+    }
+    EXPECT_EQ(asked, 2);
+    // Once the answer was yes, the close goes through.
+    EXPECT_FALSE(VeViewControllerHandleTopLevelWindowProc(controller, window, 19, 0, 0, &result));
+}
+
 TEST_F(EngineRuntimeTest, LinuxSpecificsOfTheEmbeddingInterface) {
     start();
     intptr_t result = 42;

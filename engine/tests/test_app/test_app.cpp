@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,9 @@ struct Record {
     std::string joined;
     int pending = 0;
 };
+
+ve::AppHost* currentHost = nullptr;
+std::optional<ve::Promise<bool>> exitAnswer;
 
 Record& record() {
     static Record r;
@@ -144,6 +148,7 @@ TEST_APP_EXPORT void VeltrakinAppRegisterPlugins(ve::AppHost* host) {
 }
 
 TEST_APP_EXPORT void VeltrakinAppMain(ve::AppHost* host) {
+    currentHost = host;
     add("main");
     add("argc=" + std::to_string(host->entryArguments().size()));
     for (const std::string& argument : host->entryArguments()) {
@@ -169,6 +174,23 @@ TEST_APP_EXPORT void VeltrakinAppMain(ve::AppHost* host) {
 // The colour the view shows until the root is set.
 TEST_APP_EXPORT uint32_t VeltrakinAppBackgroundColor() {
     return 0xFF2A1C0F;
+}
+
+// Answers exit requests with a future the test completes.
+TEST_APP_EXPORT void VeltrakinTestAppHoldExit() {
+    currentHost->setExitRequestHandler([] {
+        add("exitRequest");
+        exitAnswer.emplace();
+        return exitAnswer->future();
+    });
+}
+
+TEST_APP_EXPORT void VeltrakinTestAppAnswerExit(bool mayExit) {
+    if (exitAnswer) {
+        ve::Promise<bool> answer = *exitAnswer;
+        exitAnswer.reset();
+        answer.setValue(mayExit);
+    }
 }
 
 // Forgets what was recorded (tests start each engine with an empty record).

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,12 @@ class AppHost {
     // Hands over the root view: the engine shows it filling the view, takes
     // ownership and drops any earlier root.
     virtual void setRootItem(QQuickItem* root) = 0;
+    // The answer to an exit request (a main-window close that nothing
+    // prevents, the user logging out): the engine awaits it before the
+    // program ends; true lets it end. Without a handler the program ends at
+    // once.
+    using ExitRequestHandler = std::function<Future<bool>()>;
+    virtual void setExitRequestHandler(ExitRequestHandler handler) { (void)handler; }
 };
 
 }  // namespace ve

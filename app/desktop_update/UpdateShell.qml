@@ -1,0 +1,226 @@
+// The update shell around every page: the page, under it the banner, and
+// over both the blocking screen of a required update, which takes every
+// pointer event. It binds to "updateShell" (UpdateShellModel) and "theme".
+import QtQuick
+import QtQuick.Templates as T
+
+Item {
+    id: shell
+    objectName: "updateShell"
+    default property alias child: content.data
+
+    Item {
+        id: content
+        objectName: "updateShellContent"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: banner.visible ? banner.top : parent.bottom
+    }
+
+    component FilledButton: T.Button {
+        id: filled
+        implicitHeight: 36
+        implicitWidth: contentItem.implicitWidth + 32
+        Accessible.name: text
+        contentItem: Text {
+            text: filled.text
+            color: theme.background
+            font.pixelSize: 14
+            font.bold: true
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+        background: Rectangle {
+            radius: 18
+            color: theme.accent
+            opacity: filled.pressed ? 0.8 : 1
+        }
+    }
+
+    component OutlinedButton: T.Button {
+        id: outlined
+        implicitHeight: 36
+        implicitWidth: contentItem.implicitWidth + 32
+        Accessible.name: text
+        contentItem: Text {
+            text: outlined.text
+            color: theme.accent
+            font.pixelSize: 14
+            font.bold: true
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+        background: Rectangle {
+            radius: 18
+            color: "transparent"
+            border.color: theme.accent
+            border.width: 1
+        }
+    }
+
+    // A download arrow.
+    component UpdateIcon: Item {
+        property real size: 24
+        implicitWidth: size
+        implicitHeight: size
+        Text {
+            anchors.centerIn: parent
+            text: "\u2B07"
+            color: theme.accent
+            font.pixelSize: parent.size * 0.9
+        }
+    }
+
+    Rectangle {
+        id: banner
+        objectName: "updateBanner"
+        visible: updateShell.bannerVisible
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: visible ? bannerRow.implicitHeight + 16 : 0
+        color: theme.surfaceAlt
+
+        Row {
+            id: bannerRow
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.leftMargin: 16
+            anchors.rightMargin: 8
+            spacing: 12
+
+            UpdateIcon {
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            Text {
+                objectName: "updateBannerMessage"
+                anchors.verticalCenter: parent.verticalCenter
+                width: bannerRow.width - 24 - bannerButton.width - closeButton.width - 3 * bannerRow.spacing
+                text: updateShell.bannerMessage
+                color: theme.textPrimary
+                font.pixelSize: 13
+                wrapMode: Text.Wrap
+            }
+            FilledButton {
+                id: bannerButton
+                objectName: "updateBannerButton"
+                anchors.verticalCenter: parent.verticalCenter
+                text: updateShell.bannerButton
+                onClicked: updateShell.bannerAction()
+            }
+            T.AbstractButton {
+                id: closeButton
+                objectName: "updateBannerClose"
+                anchors.verticalCenter: parent.verticalCenter
+                implicitWidth: 40
+                implicitHeight: 40
+                Accessible.role: Accessible.Button
+                Accessible.name: updateShell.closeText
+                contentItem: Text {
+                    text: "\u2715"
+                    color: theme.textMuted
+                    font.pixelSize: 16
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+                onClicked: updateShell.dismiss()
+            }
+        }
+    }
+
+    Rectangle {
+        id: blocking
+        objectName: "updateRequiredScreen"
+        visible: updateShell.blockingVisible
+        anchors.fill: parent
+        color: theme.background
+
+        // Nothing beneath can be used.
+        MouseArea {
+            anchors.fill: parent
+            hoverEnabled: true
+            acceptedButtons: Qt.AllButtons
+            onWheel: function (wheel) { wheel.accepted = true }
+        }
+
+        Column {
+            anchors.centerIn: parent
+            width: Math.min(440, parent.width - 48)
+            spacing: 16
+
+            UpdateIcon {
+                size: 40
+                anchors.horizontalCenter: parent.horizontalCenter
+            }
+            Text {
+                objectName: "updateRequiredTitle"
+                width: parent.width
+                text: updateShell.title
+                color: theme.textPrimary
+                font.pixelSize: 20
+                font.bold: true
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+            Text {
+                objectName: "updateRequiredMessage"
+                width: parent.width
+                text: updateShell.blockingMessage
+                color: theme.textMuted
+                font.pixelSize: 14
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+            }
+            // The indeterminate progress ring.
+            Item {
+                id: progressRing
+                objectName: "updateRequiredProgress"
+                visible: updateShell.progressVisible
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: 28
+                height: 28
+                Canvas {
+                    id: ring
+                    anchors.fill: parent
+                    onPaint: {
+                        var ctx = getContext("2d")
+                        ctx.reset()
+                        ctx.lineWidth = 2.5
+                        ctx.strokeStyle = theme.accent
+                        ctx.beginPath()
+                        ctx.arc(width / 2, height / 2, width / 2 - 2, 0, Math.PI * 1.5)
+                        ctx.stroke()
+                    }
+                }
+                RotationAnimation on rotation {
+                    running: progressRing.visible
+                    from: 0
+                    to: 360
+                    duration: 1000
+                    loops: Animation.Infinite
+                }
+            }
+            Flow {
+                objectName: "updateRequiredActions"
+                visible: !updateShell.progressVisible
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: Math.min(parent.width, retryButton.implicitWidth + downloadButton.implicitWidth + spacing)
+                spacing: 12
+                FilledButton {
+                    id: retryButton
+                    objectName: "updateRetry"
+                    text: updateShell.retryText
+                    onClicked: updateShell.retry()
+                }
+                OutlinedButton {
+                    id: downloadButton
+                    objectName: "updateDownload"
+                    text: updateShell.downloadText
+                    onClicked: updateShell.openManualDownload()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,45 @@
+#include "app/desktop_update/file_system.h"
+
+#include "app/desktop_update/update_constants.h"
+
+namespace veltrakin::desktop_update {
+
+void FileSystem::writeFile(const std::string& path, std::string_view bytes) {
+    auto writer = openWrite(path);
+    writer->write(bytes);
+    writer->close();
+}
+
+std::string FileSystem::readFile(const std::string& path) {
+    auto reader = openRead(path);
+    std::string out;
+    for (;;) {
+        std::string chunk = reader->read(1 << 20);
+        if (chunk.empty()) {
+            return out;
+        }
+        out += chunk;
+    }
+}
+
+std::string baseName(const std::string& path) {
+    const auto cut = path.find_last_of(kSeparator);
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string parentOf(const std::string& path) {
+    const auto cut = path.find_last_of(kSeparator);
+    return cut == std::string::npos ? std::string() : path.substr(0, cut);
+}
+
+std::string joinPath(const std::string& folder, const std::string& relative) {
+    std::string rel = relative;
+    for (char& c : rel) {
+        if (c == '/') {
+            c = kSeparator;
+        }
+    }
+    return folder + kSeparator + rel;
+}
+
+}  // namespace veltrakin::desktop_update

@@ -1,0 +1,207 @@
+#include "app/desktop_update/platform/local_file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+namespace veltrakin::desktop_update {
+namespace {
+
+namespace fs = std::filesystem;
+
+[[noreturn]] void fail(const std::string& what, const std::string& path, int error) {
+    throw FileSystemError(what + " " + path + ": " + std::strerror(error));
+}
+
+[[noreturn]] void fail(const std::string& what, const std::string& path,
+                       const std::error_code& error) {
+    throw FileSystemError(what + " " + path + ": " + error.message());
+}
+
+class FdWriter : public FileWriter {
+  public:
+    FdWriter(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    ~FdWriter() override {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    void write(std::string_view bytes) override {
+        const char* data = bytes.data();
+        std::size_t left = bytes.size();
+        while (left > 0) {
+            const ssize_t n = ::write(fd_, data, left);
+            if (n < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                fail("cannot write", path_, errno);
+            }
+            data += n;
+            left -= static_cast<std::size_t>(n);
+        }
+    }
+    void flushToDisk() override {
+        if (fd_ >= 0 && ::fsync(fd_) != 0) {
+            fail("cannot flush", path_, errno);
+        }
+    }
+    void close() override {
+        if (fd_ < 0) {
+            return;
+        }
+        const int fd = fd_;
+        fd_ = -1;
+        if (::close(fd) != 0) {
+            fail("cannot close", path_, errno);
+        }
+    }
+
+  private:
+    int fd_;
+    std::string path_;
+};
+
+class FdReader : public FileReader {
+  public:
+    FdReader(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    ~FdReader() override { ::close(fd_); }
+    std::string read(std::size_t max) override {
+        std::string out(max, '\0');
+        for (;;) {
+            const ssize_t n = ::read(fd_, out.data(), max);
+            if (n < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                fail("cannot read", path_, errno);
+            }
+            out.resize(static_cast<std::size_t>(n));
+            return out;
+        }
+    }
+
+  private:
+    int fd_;
+    std::string path_;
+};
+
+}  // namespace
+
+bool LocalFileSystem::exists(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+bool LocalFileSystem::isDirectory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::vector<DirEntry> LocalFileSystem::list(const std::string& folder) {
+    std::error_code error;
+    std::vector<DirEntry> out;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code kindError;
+        const bool dir = it->is_directory(kindError) && !it->is_symlink(kindError);
+        out.push_back({it->path().string(), it->path().filename().string(), dir});
+    }
+    if (error) {
+        fail("cannot list", folder, error);
+    }
+    return out;
+}
+
+std::vector<std::string> LocalFileSystem::listFilesRecursive(const std::string& folder) {
+    std::error_code error;
+    std::vector<std::string> out;
+    for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
+         it.increment(error)) {
+        std::error_code kindError;
+        if (!it->is_directory(kindError) || it->is_symlink(kindError)) {
+            out.push_back(it->path().string());
+        }
+    }
+    if (error) {
+        fail("cannot list", folder, error);
+    }
+    return out;
+}
+
+void LocalFileSystem::createDirectories(const std::string& folder) {
+    std::error_code error;
+    fs::create_directories(folder, error);
+    if (error) {
+        fail("cannot create", folder, error);
+    }
+}
+
+std::unique_ptr<FileWriter> LocalFileSystem::openWrite(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        fail("cannot open", path, errno);
+    }
+    return std::make_unique<FdWriter>(fd, path);
+}
+
+std::unique_ptr<FileReader> LocalFileSystem::openRead(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        fail("cannot open", path, errno);
+    }
+    return std::make_unique<FdReader>(fd, path);
+}
+
+void LocalFileSystem::remove(const std::string& path) {
+    if (::unlink(path.c_str()) != 0) {
+        fail("cannot delete", path, errno);
+    }
+}
+
+void LocalFileSystem::removeAll(const std::string& path) {
+    std::error_code error;
+    fs::remove_all(path, error);
+    if (error) {
+        fail("cannot delete", path, error);
+    }
+}
+
+void LocalFileSystem::rename(const std::string& from, const std::string& to) {
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        fail("cannot rename", from, errno);
+    }
+}
+
+std::uint32_t LocalFileSystem::permissions(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        fail("cannot read the mode of", path, errno);
+    }
+    return static_cast<std::uint32_t>(st.st_mode) & 0777u;
+}
+
+void LocalFileSystem::setPermissions(const std::string& path, std::uint32_t mode) {
+    if (::chmod(path.c_str(), static_cast<mode_t>(mode & 0777u)) != 0) {
+        fail("cannot set the mode of", path, errno);
+    }
+}
+
+void LocalFileSystem::syncFolder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        fail("cannot open", folder, errno);
+    }
+    const int result = ::fsync(fd);
+    const int error = errno;
+    ::close(fd);
+    if (result != 0) {
+        fail("cannot flush", folder, error);
+    }
+}
+
+}  // namespace veltrakin::desktop_update

@@ -1,0 +1,457 @@
+// The installer over real files: the entry path rule, staging with its
+// marker rules and run bits, the verified download, and the journalled
+// install under injected faults, locks and cuts.
+#include "app/desktop_update/update_installer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "app/desktop_update/install_journal.h"
+#include "app/desktop_update/testing/fault_file_system.h"
+#include "app/desktop_update/update_constants.h"
+#include "fake_http.h"
+#include "update_test_support.h"
+#include "ve/async/manual_scheduler.h"
+
+namespace veltrakin::desktop_update {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FaultFileSystem;
+using testing::FsOp;
+using testing::makeZip;
+using testing::snapshot;
+using testing::TempDir;
+using testing::ZipEntry;
+
+template <typename T>
+std::string failureCode(const ve::Future<T>& f) {
+    try {
+        f.value();
+    } catch (const UpdateException& e) {
+        return e.code();
+    } catch (const std::exception& e) {
+        return std::string("other: ") + e.what();
+    }
+    return "none";
+}
+
+class InstallerTest : public ::testing::Test {
+  protected:
+    template <typename T>
+    void settle(const ve::Future<T>& f) {
+        f.ignore();
+        loop.runUntilIdle();
+        ASSERT_TRUE(f.isReady());
+    }
+
+    std::string archiveWith(std::vector<ZipEntry> entries) {
+        const std::string path = dir / "16.zip";
+        testing::writeText(path, makeZip(entries));
+        return path;
+    }
+
+    ve::ManualScheduler loop;
+    ve::ScopedScheduler scope{loop};
+    FaultFileSystem files;
+    TempDir dir{"installer"};
+};
+
+TEST(SafeRelative, Table) {
+    struct {
+        const char* name;
+        const char* out;  // nullptr: unsafe
+    } const cases[] = {
+        {"a\\b", "a/b"},
+        {"./a/b", "a/b"},
+        {"a//b", "a/b"},
+        {"./a", "a"},
+        {"a/./b/", "a/b"},
+        {"./", ""},
+        {".", ""},
+        {"a/", "a"},
+        {"/a", nullptr},
+        {"\\a", nullptr},
+        {"C:a", nullptr},
+        {"a:b", nullptr},
+        {"..", nullptr},
+        {"a/../b", nullptr},
+        {"a\\..\\b", nullptr},
+        {"\\\\srv\\a", nullptr},
+        {"", nullptr},
+        {"a/..", nullptr},
+        {"...", "..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.out) {
+            EXPECT_EQ(_safeRelative(c.name), c.out);
+        } else {
+            EXPECT_THROW(_safeRelative(c.name), UpdateException);
+        }
+    }
+}
+
+TEST(TempFolder, Parts) {
+    EXPECT_TRUE(looksLikeTempFolder("C:\\Users\\u\\AppData\\Local\\Temp\\Temp1_veltrakin.zip\\x"));
+    EXPECT_TRUE(looksLikeTempFolder("/tmp/RAR$EXa1.2/Veltrakin"));
+    EXPECT_TRUE(looksLikeTempFolder("/tmp/7zOabc"));
+    EXPECT_FALSE(looksLikeTempFolder("C:\\Users\\u\\AppData\\Local\\Temp\\Veltrakin"));
+    EXPECT_FALSE(looksLikeTempFolder("/home/u/mytemp1_/x"));
+}
+
+TEST_F(InstallerTest, StagingKeepsPathsAndModes) {
+    const std::string archive = archiveWith({
+        {"veltrakin-build.txt", " 16\n", 0644},
+        {"Veltrakin", "program", 0644},  // zipped without its run bit
+        {"tools\\helper.sh", "run me", 0755},
+        {"./data/app.so", "lib", 0600},
+        {"docs//readme.txt", "hi", std::nullopt},
+        {"empty/", "", 0755},
+    });
+    auto f = stageZip(files, archive, 16, dir.path() + "/staging");
+    settle(f);
+    ASSERT_TRUE(f.succeeded()) << failureCode(f);
+    const auto tree = snapshot(f.value());
+    EXPECT_EQ(tree.at("Veltrakin").mode, 0755u);
+    EXPECT_EQ(tree.at("tools/helper.sh").mode, 0755u);
+    EXPECT_EQ(tree.at("data/app.so").content, "lib");
+    EXPECT_EQ(tree.at("data/app.so").mode, 0600u);
+    EXPECT_EQ(tree.at("docs/readme.txt").mode, 0644u);
+    EXPECT_EQ(tree.at(".verified").content, "16");
+    EXPECT_EQ(readyBuild(files, dir.path() + "/staging"), 16);
+}
+
+TEST_F(InstallerTest, StagingFailuresLeaveNoBuildFolder) {
+    const ZipEntry marker{"veltrakin-build.txt", "16", 0644};
+    const ZipEntry program{"Veltrakin", "p", 0755};
+    struct {
+        std::string label;
+        std::string archive;
+        std::string code;
+    } cases[] = {
+        {"wrong marker", makeZip({{"veltrakin-build.txt", "17", 0644}, program}), "build_mismatch"},
+        {"fraction", makeZip({{"veltrakin-build.txt", "16.0", 0644}, program}), "build_mismatch"},
+        {"no marker", makeZip({program}), "build_mismatch"},
+        {"neither", makeZip({{"x", "y", 0644}}), "build_mismatch"},
+        {"no program", makeZip({marker}), "no_exe"},
+        {"program below root", makeZip({marker, {"bin/Veltrakin", "p", 0755}}), "no_exe"},
+        {"malformed", "PK\x03\x04 not really a zip", "other"},
+        {"truncated", makeZip({marker, program}).substr(0, 40), "other"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        testing::writeText(dir / "16.zip", c.archive);
+        auto f = stageZip(files, dir / "16.zip", 16, dir.path() + "/staging");
+        settle(f);
+        const std::string code = failureCode(f);
+        EXPECT_EQ(code.substr(0, c.code.size()), c.code);
+        EXPECT_FALSE(fs::exists(dir.path() + "/staging/16"));
+    }
+    for (const char* unsafe :
+         {"/a", "\\a", "C:a", "a:b", "..", "a/../b", "a\\..\\b", "\\\\srv\\a", ""}) {
+        SCOPED_TRACE(unsafe);
+        testing::writeText(dir / "16.zip", makeZip({marker, program, {unsafe, "x", 0644}}));
+        auto f = stageZip(files, dir / "16.zip", 16, dir.path() + "/staging");
+        settle(f);
+        EXPECT_EQ(failureCode(f), "unsafe_path");
+        EXPECT_FALSE(fs::exists(dir.path() + "/staging/16"));
+        EXPECT_FALSE(fs::exists(dir.path() + "/a"));
+        EXPECT_FALSE(fs::exists(dir.path() + "/b"));
+    }
+}
+
+// Seeded mutations of a valid archive: staging never crashes, and it either
+// fails leaving no build folder, or succeeds with the marker and the
+// program in place and every file inside the build folder.
+TEST_F(InstallerTest, SeededMutationsOfAnArchive) {
+    const std::string good = makeZip({{"veltrakin-build.txt", "16", 0644},
+                                      {"Veltrakin", "program", 0755},
+                                      {"data/app.so", std::string(300, 'l'), 0644},
+                                      {"a\\b.txt", "x", 0644}});
+    const std::string staging = dir.path() + "/staging";
+    std::uint32_t seed = 99;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (int i = 0; i < 400; ++i) {
+        std::string data = good;
+        const int edits = 1 + static_cast<int>(next() % 3);
+        for (int k = 0; k < edits; ++k) {
+            data[next() % data.size()] = static_cast<char>(next() & 0xFF);
+        }
+        testing::writeText(dir / "16.zip", data);
+        auto f = stageZip(files, dir / "16.zip", 16, staging);
+        settle(f);
+        if (f.succeeded()) {
+            EXPECT_TRUE(fs::exists(staging + "/16/Veltrakin"));
+            EXPECT_EQ(testing::readText(staging + "/16/.verified"), "16");
+        } else {
+            EXPECT_FALSE(fs::exists(staging + "/16"));
+        }
+        // Nothing was written beside the staging folder.
+        for (const auto& entry : fs::directory_iterator(dir.path())) {
+            const std::string name = entry.path().filename().string();
+            EXPECT_TRUE(name == "staging" || name == "16.zip") << name;
+        }
+    }
+}
+
+TEST_F(InstallerTest, ReadyBuildAndDiscard) {
+    testing::writeTree(dir.path(), {{"s/16/.verified", "16"},
+                                    {"s/17/x", ""},
+                                    {"s/abc/.verified", ""},
+                                    {"s/16.zip", "z"},
+                                    {"s/15.zip", "z"},
+                                    {"s/9/.verified", "9"}});
+    EXPECT_EQ(readyBuild(files, dir / "s"), 16);
+    EXPECT_EQ(readyBuild(files, dir / "absent"), std::nullopt);
+    discardStaging(files, dir / "s", 16);
+    EXPECT_EQ(snapshot(dir / "s").count("16.zip"), 1u);
+    EXPECT_EQ(snapshot(dir / "s").count("16/.verified"), 1u);
+    EXPECT_EQ(snapshot(dir / "s").size(), 3u);
+    discardStaging(files, dir / "s");
+    EXPECT_TRUE(snapshot(dir / "s").empty());
+    EXPECT_TRUE(fs::exists(dir / "s"));
+}
+
+TEST_F(InstallerTest, DownloadChecksSizeAndDigest) {
+    const std::string body = std::string(1000, 'x');
+    auto manifestFor = [&](std::int64_t size, const std::string& sha) {
+        testing::SigningKey key;
+        const std::string text = nlohmann::json{
+            {"build", 16},
+            {"minBuild", 0},
+            {"url", "https://www.dorkaleth.example/dl/a.zip"},
+            {"sha256", sha},
+            {"size", size}}.dump();
+        return *readSignedManifest(testing::envelope(text, key), key.publicKey(),
+                                   {"www.dorkaleth.example", std::nullopt});
+    };
+    struct {
+        std::string label;
+        testing::FakeReply reply;
+        std::int64_t size;
+        std::string code;
+        std::size_t chunksServed;  // bodies stop at the crossing chunk
+    } const cases[] = {
+        {"exact", {200, {body.substr(0, 400), body.substr(400)}}, 1000, "none", 2},
+        {"one more", {200, {body.substr(0, 400), body.substr(400) + "y", "z"}}, 1000, "too_big", 2},
+        {"one less", {200, {body.substr(0, 999)}}, 1000, "checksum", 1},
+        {"tampered", {200, {std::string(999, 'x') + "y"}}, 1000, "checksum", 1},
+        {"404", {404, {"missing"}}, 1000, "http_404", 1},
+        {"cut", {200, {body.substr(0, 500)}, true}, 1000, "other", 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        testing::FakeHttpClient client;
+        client.replies["https://www.dorkaleth.example/dl/a.zip"] = c.reply;
+        const std::string target = dir.path() + "/staging/16.zip";
+        auto f =
+            downloadVerified(files, client, manifestFor(c.size, testing::sha256Hex(body)), target);
+        settle(f);
+        const std::string code = failureCode(f);
+        EXPECT_EQ(code.substr(0, c.code.size()), c.code);
+        EXPECT_EQ(fs::exists(target), c.code == "none");
+        EXPECT_EQ(client.last->served, c.chunksServed);
+    }
+}
+
+// An install of build 16 over build 15: two files replaced, one new in a new
+// folder, one left alone.
+class ApplyTest : public InstallerTest {
+  protected:
+    void SetUp() override {
+        testing::writeTree(
+            install,
+            {{"Veltrakin", "old program"}, {"data/app.so", "old lib"}, {"keep.txt", "mine"}});
+        fs::permissions(install + "/Veltrakin", fs::perms(0755));
+        testing::writeTree(staged, {{"Veltrakin", "new program"},
+                                    {"data/app.so", "new lib"},
+                                    {"data/fonts/a.ttf", "font"},
+                                    {"veltrakin-build.txt", "16"},
+                                    {".verified", "16"}});
+        fs::permissions(staged + "/Veltrakin", fs::perms(0755));
+        before = snapshot(install);
+    }
+
+    testing::Tree installedTree() {
+        auto tree = before;
+        tree["Veltrakin"].content = "new program";
+        tree["data/app.so"].content = "new lib";
+        tree["data/fonts"] = {true, "", 0755};
+        tree["data/fonts/a.ttf"] = {false, "font", 0644};
+        tree["veltrakin-build.txt"] = {false, "16", 0644};
+        return tree;
+    }
+
+    // The tree without the aside files and the done journal.
+    testing::Tree cleaned() {
+        cleanupOld(files, install);
+        auto tree = snapshot(install);
+        tree.erase(kJournalFile);
+        return tree;
+    }
+
+    std::string install = dir.path() + "/install";
+    std::string staged = dir.path() + "/staging/16";
+    testing::Tree before;
+};
+
+TEST_F(ApplyTest, InstallsEveryFileAndMovesTheOldOnesAside) {
+    auto f = applyStaged(files, staged, install);
+    settle(f);
+    ASSERT_TRUE(f.succeeded()) << failureCode(f);
+    auto tree = snapshot(install);
+    EXPECT_EQ(tree.at("Veltrakin.veltrakin-old").content, "old program");
+    EXPECT_EQ(tree.at("Veltrakin").mode, 0755u);
+    const auto journal = readJournal(files, install);
+    ASSERT_EQ(journal.kind, JournalState::readable);
+    EXPECT_TRUE(journal.journal.done);
+    EXPECT_EQ(journal.journal.build, 16);
+    EXPECT_EQ(cleaned(), installedTree());
+}
+
+TEST_F(ApplyTest, LockedAsideGivesTheNextNumber) {
+    testing::writeText(install + "/Veltrakin.veltrakin-old", "still running");
+    files.markRunning(install + "/Veltrakin.veltrakin-old");
+    files.markRunning(install + "/Veltrakin");
+    auto f = applyStaged(files, staged, install);
+    settle(f);
+    ASSERT_TRUE(f.succeeded()) << failureCode(f);
+    EXPECT_EQ(testing::readText(install + "/Veltrakin.1.veltrakin-old"), "old program");
+    EXPECT_EQ(testing::readText(install + "/Veltrakin.veltrakin-old"), "still running");
+}
+
+TEST_F(ApplyTest, FailureAtEveryFileRollsBackCompletely) {
+    struct Fault {
+        std::string label;
+        FaultFileSystem::Fault fault;
+    };
+    std::vector<Fault> faults;
+    for (int k = 0; k < 4; ++k) {
+        faults.push_back({"copy " + std::to_string(k), {FsOp::openWrite, "", k + 1}});
+        faults.push_back(
+            {"cut write " + std::to_string(k), {FsOp::write, "", k, 1, std::size_t(3)}});
+    }
+    faults.push_back({"rename 0", {FsOp::rename, "/Veltrakin"}});
+    faults.push_back({"rename 1", {FsOp::rename, "/app.so"}});
+    faults.push_back({"done mark", {FsOp::rename, ".veltrakin-journal.new", 1}});
+    for (bool locked : {false, true}) {
+        for (const auto& c : faults) {
+            SCOPED_TRACE(c.label + (locked ? " locked" : ""));
+            files.clearFaults();
+            files.releaseLocks();
+            if (locked) {
+                files.markRunning(install + "/Veltrakin");
+                testing::writeText(install + "/Veltrakin.veltrakin-old", "older");
+                files.holdOpen(install + "/Veltrakin.veltrakin-old");
+            }
+            const auto start = snapshot(install);
+            files.addFault(c.fault);
+            auto f = applyStaged(files, staged, install);
+            settle(f);
+            EXPECT_EQ(failureCode(f), "apply_failed");
+            EXPECT_EQ(readJournal(files, install).kind, JournalState::absent);
+            files.releaseLocks();
+            files.clearFaults();
+            EXPECT_EQ(cleaned(), locked ? [&] {
+                auto t = start;
+                t.erase("Veltrakin.veltrakin-old");
+                return t;
+            }()
+                                        : before);
+        }
+    }
+}
+
+// A cut (the exit limit, a crash, a kill) after any number of changes: from
+// then on nothing reaches the disk. The next start rolls back or finds the
+// install complete.
+TEST_F(ApplyTest, CutAtEveryStepRecoversAtTheNextStart) {
+    struct Cut {};
+    for (int cutAt = 1;; ++cutAt) {
+        SCOPED_TRACE(cutAt);
+        int changes = 0;
+        bool cut = false;
+        files.onChange([&](FsOp, const std::string&) {
+            if (cut || ++changes == cutAt) {
+                cut = true;
+                throw FileSystemError("cut");
+            }
+        });
+        auto f = applyStaged(files, staged, install);
+        settle(f);
+        files.onChange({});
+        const bool finished = !cut;
+        if (!finished) {
+            EXPECT_EQ(failureCode(f), "apply_failed");
+            EXPECT_TRUE(recoverUnfinishedInstall(files, install));
+        }
+        const auto tree = cleaned();
+        if (finished) {
+            EXPECT_EQ(tree, installedTree());
+            break;
+        }
+        EXPECT_TRUE(tree == before || tree == installedTree());
+        // Back to build 15 for the next cut point.
+        fs::remove_all(install);
+        testing::writeTree(
+            install,
+            {{"Veltrakin", "old program"}, {"data/app.so", "old lib"}, {"keep.txt", "mine"}});
+        fs::permissions(install + "/Veltrakin", fs::perms(0755));
+        ASSERT_LT(cutAt, 200);
+    }
+}
+
+TEST_F(ApplyTest, RollbackMovesAPartialCopyAsideInsteadOfLosingTheOldFile) {
+    InstallJournal journal{
+        16, false, {{"Veltrakin", "Veltrakin.veltrakin-old"}, {"new.txt", {}}}, {"d"}};
+    writeJournal(files, install, journal);
+    fs::rename(install + "/Veltrakin", install + "/Veltrakin.veltrakin-old");
+    testing::writeText(install + "/Veltrakin", "partial");
+    testing::writeText(install + "/new.txt", "n");
+    testing::writeTree(install, {{"d/x", "y"}});
+    files.markRunning(install + "/Veltrakin.veltrakin-old");
+    EXPECT_TRUE(recoverUnfinishedInstall(files, install));
+    EXPECT_EQ(testing::readText(install + "/Veltrakin"), "old program");
+    EXPECT_EQ(testing::readText(install + "/Veltrakin.1.veltrakin-old"), "partial");
+    EXPECT_FALSE(fs::exists(install + "/new.txt"));
+    EXPECT_FALSE(fs::exists(install + "/d"));
+    EXPECT_EQ(readJournal(files, install).kind, JournalState::absent);
+}
+
+TEST_F(ApplyTest, AFailedRollbackKeepsTheJournal) {
+    InstallJournal journal{16, false, {{"Veltrakin", "Veltrakin.veltrakin-old"}}, {}};
+    writeJournal(files, install, journal);
+    fs::rename(install + "/Veltrakin", install + "/Veltrakin.veltrakin-old");
+    files.addFault({FsOp::rename, "Veltrakin.veltrakin-old"});
+    EXPECT_FALSE(recoverUnfinishedInstall(files, install));
+    EXPECT_EQ(readJournal(files, install).kind, JournalState::readable);
+    EXPECT_TRUE(recoverUnfinishedInstall(files, install));
+    EXPECT_EQ(testing::readText(install + "/Veltrakin"), "old program");
+}
+
+TEST_F(ApplyTest, AJournalNamingAPathOutsideIsUnreadable) {
+    testing::writeText(
+        install + "/.veltrakin-journal",
+        R"({"build":16,"done":false,"targets":[{"path":"../x","aside":null}],"folders":[]})");
+    EXPECT_EQ(readJournal(files, install).kind, JournalState::unreadable);
+    EXPECT_FALSE(recoverUnfinishedInstall(files, install));
+}
+
+TEST_F(ApplyTest, CleanupAndWriteTest) {
+    testing::writeTree(install, {{"a.veltrakin-old", ""}, {"data/b.2.veltrakin-old", ""}});
+    files.markRunning(install + "/a.veltrakin-old");
+    cleanupOld(files, install);
+    EXPECT_TRUE(fs::exists(install + "/a.veltrakin-old"));
+    EXPECT_FALSE(fs::exists(install + "/data/b.2.veltrakin-old"));
+    EXPECT_TRUE(canWrite(files, install));
+    files.addFault({FsOp::openWrite, ".veltrakin-write-test"});
+    EXPECT_FALSE(canWrite(files, install));
+}
+
+}  // namespace
+}  // namespace veltrakin::desktop_update

@@ -1,0 +1,397 @@
+#include "app/desktop_update/update_controller.h"
+
+#include <QString>
+
+#include "app/desktop_update/install_journal.h"
+#include "app/desktop_update/update_constants.h"
+#include "app/desktop_update/update_errors.h"
+#include "app/desktop_update/update_installer.h"
+#include "app/diagnostics/diag_log.h"
+
+namespace veltrakin::desktop_update {
+namespace {
+
+void log(const std::string& message) {
+    ve::DiagLog::log(kLogTag, message);
+}
+
+// The work's outcome, or TimeoutException when the limit passes first. The
+// work itself runs on; `onLimit` may stop it.
+template <typename T>
+ve::Future<T> withinLimit(ve::Future<T> work, ve::Scheduler::Duration limit,
+                          std::function<void()> onLimit = {}) {
+    ve::Promise<T> promise;
+    auto& scheduler = ve::Scheduler::current();
+    const auto timer = scheduler.startTimer(limit, [promise, onLimit] {
+        if (promise.isCompleted()) {
+            return;
+        }
+        if (onLimit) {
+            onLimit();
+        }
+        promise.setException(TimeoutException("time limit passed"));
+    });
+    work.onComplete([promise, timer](const ve::Result<T>& result) {
+        ve::Scheduler::current().cancelTimer(timer);
+        if (!promise.isCompleted()) {
+            promise.complete(result);
+        }
+    });
+    return promise.future();
+}
+
+// The status, and the body of a 200 reply.
+ve::Future<std::pair<int, std::string>> readReply(std::shared_ptr<HttpResponse> response) {
+    const int status = co_await response->status();
+    if (status != 200) {
+        co_return std::pair<int, std::string>(status, std::string());
+    }
+    std::string body = co_await readWholeBody(response);
+    co_return std::pair<int, std::string>(status, std::move(body));
+}
+
+std::string decodeUtf8(const std::string& bytes) {
+    const QByteArray raw = QByteArray::fromStdString(bytes);
+    QString text = QString::fromUtf8(raw);
+    if (text.toUtf8() != raw) {
+        throw FormatException("malformed UTF-8");
+    }
+    return bytes;
+}
+
+}  // namespace
+
+const char* statusName(UpdateStatus status) {
+    switch (status) {
+        case UpdateStatus::idle:
+            return "idle";
+        case UpdateStatus::required:
+            return "required";
+        case UpdateStatus::requiredFailed:
+            return "requiredFailed";
+        case UpdateStatus::ready:
+            return "ready";
+        case UpdateStatus::failed:
+            return "failed";
+        case UpdateStatus::tempFolder:
+            return "tempFolder";
+    }
+    return "idle";
+}
+
+std::string toString(UpdateStatus status) {
+    return std::string("UpdateStatus.") + statusName(status);
+}
+
+UpdateController::UpdateController(std::string installDir, std::string publicKey,
+                                   std::string stagingDir, UpdatePorts ports,
+                                   std::int64_t currentBuild)
+    : currentBuild_(currentBuild),
+      installDir_(std::move(installDir)),
+      publicKey_(std::move(publicKey)),
+      stagingDir_(std::move(stagingDir)),
+      ports_(std::move(ports)) {
+    relaunch = [this](std::vector<std::string> args) {
+        return _relaunchFrom(installDir_, std::move(args));
+    };
+}
+
+UpdateController::~UpdateController() {
+    *alive_ = false;
+    if (checkTimer_) {
+        ve::Scheduler::current().cancelTimer(*checkTimer_);
+    }
+}
+
+void UpdateController::_set(UpdateStatus status) {
+    if (status == status_) {
+        return;
+    }
+    status_ = status;
+    log(std::string("status -> ") + statusName(status));
+    notifyListeners();
+}
+
+void UpdateController::settleJournal() {
+    FileSystem& fs = *ports_.fileSystem;
+    removeTornJournal(fs, installDir_);
+    const JournalState state = readJournal(fs, installDir_);
+    if (state.kind == JournalState::absent) {
+        return;
+    }
+    if (state.kind == JournalState::unreadable ||
+        (!state.journal.done && !rollBackInstall(fs, installDir_, state.journal))) {
+        installBlocked_ = true;
+        log("an earlier install could not be rolled back; nothing is installed over it");
+        return;
+    }
+    if (!state.journal.done) {
+        return;  // rolled back
+    }
+    if (currentBuild_ >= state.journal.build) {
+        deleteJournal(fs, installDir_);
+        return;
+    }
+    // The installed archive's marker named a build its program does not report.
+    log("build " + std::to_string(state.journal.build) + " installed but reports build " +
+        std::to_string(currentBuild_));
+    discardStaging(fs, stagingDir_);
+    refusedBuild_ = state.journal.build;
+}
+
+ve::Future<bool> UpdateController::applyPendingAtStartup() {
+    if (looksLikeTempFolder(installDir_)) {
+        log("running from a temporary archive folder");
+        _set(UpdateStatus::tempFolder);
+        co_return false;
+    }
+    FileSystem& fs = *ports_.fileSystem;
+    std::optional<std::int64_t> failedBuild;
+    bool installed = false;
+    try {
+        settleJournal();
+        if (!installBlocked_) {
+            cleanupOld(fs, installDir_);
+        }
+        const auto ready = readyBuild(fs, stagingDir_);
+        if (ready && *ready > currentBuild_ && ready != refusedBuild_ && !installBlocked_ &&
+            canWrite(fs, installDir_)) {
+            ve::Future<bool> installing = _install(*ready);
+            const bool done = co_await installing;
+            if (done) {
+                installed = true;
+            } else {
+                failedBuild = ready;
+            }
+        } else if (!installBlocked_) {
+            discardStaging(fs, stagingDir_);
+        }
+    } catch (...) {
+        co_return false;
+    }
+    if (failedBuild) {
+        stagedBuild_ = failedBuild;
+        _set(UpdateStatus::failed);
+        co_return false;
+    }
+    if (!installed) {
+        co_return false;
+    }
+    std::exception_ptr relaunchFailure;
+    try {
+        ve::Future<void> relaunching = relaunch({});
+        co_await relaunching;
+    } catch (...) {
+        relaunchFailure = std::current_exception();
+    }
+    if (relaunchFailure) {
+        // The start goes on with the running program.
+        log("relaunch failed: " + errorText(relaunchFailure));
+    }
+    co_return !relaunchFailure;
+}
+
+void UpdateController::startChecking() {
+    check().ignore();
+    if (checkTimer_) {
+        ve::Scheduler::current().cancelTimer(*checkTimer_);
+        checkTimer_.reset();
+    }
+    armTimer();
+}
+
+void UpdateController::armTimer() {
+    std::weak_ptr<bool> alive = alive_;
+    checkTimer_ = ve::Scheduler::current().startTimer(
+        std::chrono::duration_cast<ve::Scheduler::Duration>(kCheckInterval), [this, alive] {
+            if (alive.expired()) {
+                return;
+            }
+            armTimer();
+            check().ignore();
+        });
+}
+
+ve::Future<void> UpdateController::check() {
+    if (busy_ || status_ == UpdateStatus::ready || status_ == UpdateStatus::failed ||
+        status_ == UpdateStatus::tempFolder) {
+        return ve::makeReadyFuture();
+    }
+    busy_ = true;
+    return runCheck();
+}
+
+ve::Future<void> UpdateController::runCheck() {
+    FileSystem& fs = *ports_.fileSystem;
+    std::exception_ptr failure;
+    try {
+        const std::optional<UpdateManifest> manifest = co_await _fetchManifest();
+        if (!manifest) {
+            log("check: no valid announcement");
+        } else {
+            const UpdateNeed need = needFor(*manifest, currentBuild_);
+            log("check: online=" + std::to_string(manifest->build()) +
+                " min=" + std::to_string(manifest->minBuild()) +
+                " current=" + std::to_string(currentBuild_) + " -> " + needName(need));
+            if (need != UpdateNeed::required &&
+                (status_ == UpdateStatus::required || status_ == UpdateStatus::requiredFailed)) {
+                _set(UpdateStatus::idle);
+            }
+            if (need != UpdateNeed::none) {
+                const bool required = need == UpdateNeed::required;
+                if (required) {
+                    _set(UpdateStatus::required);
+                }
+                if (installBlocked_ || manifest->build() == refusedBuild_ ||
+                    !canWrite(fs, installDir_)) {
+                    _set(required ? UpdateStatus::requiredFailed : UpdateStatus::failed);
+                } else {
+                    if (readyBuild(fs, stagingDir_) != manifest->build()) {
+                        ve::Future<void> staging = downloadAndStage(*manifest);
+                        co_await staging;
+                    }
+                    stagedBuild_ = manifest->build();
+                    if (!required) {
+                        _set(UpdateStatus::ready);
+                    } else {
+                        ve::Future<bool> installing = _install(manifest->build());
+                        const bool installed = co_await installing;
+                        if (installed) {
+                            ve::Future<void> relaunching = relaunch({});
+                            co_await relaunching;
+                        } else {
+                            _set(UpdateStatus::requiredFailed);
+                        }
+                    }
+                }
+            }
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        log("check failed: " + errorText(failure));
+        if (status_ == UpdateStatus::required) {
+            _set(UpdateStatus::requiredFailed);
+        }
+    }
+    busy_ = false;
+}
+
+ve::Future<std::optional<UpdateManifest>> UpdateController::_fetchManifest() {
+    std::exception_ptr failure;
+    int status = 0;
+    std::string body;
+    auto response = ports_.client->get(ports_.manifestUrl);
+    try {
+        // Built outside the co_await: g++ 12 destroys a lambda temporary of
+        // an awaited expression twice.
+        std::function<void()> stop = [response] { response->abort(); };
+        ve::Future<std::pair<int, std::string>> limited = withinLimit(
+            readReply(response),
+            std::chrono::duration_cast<ve::Scheduler::Duration>(kAnnouncementLimit), stop);
+        std::pair<int, std::string> answer = co_await limited;
+        status = answer.first;
+        body = decodeUtf8(answer.second);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        response->abort();
+        log("announcement unreachable: " + errorTypeName(failure));
+        co_return std::nullopt;
+    }
+    if (status != 200) {
+        log("announcement http " + std::to_string(status));
+        co_return std::nullopt;
+    }
+    std::optional<UpdateManifest> manifest =
+        co_await parseSignedManifest(std::move(body), publicKey_, ports_.host);
+    co_return manifest;
+}
+
+ve::Future<void> UpdateController::downloadAndStage(UpdateManifest manifest) {
+    FileSystem& fs = *ports_.fileSystem;
+    const std::string archive = joinPath(stagingDir_, std::to_string(manifest.build()) + ".zip");
+    auto cancel = std::make_shared<DownloadCancel>();
+    auto timedOut = std::make_shared<bool>(false);
+    auto download = downloadVerified(fs, *ports_.client, manifest, archive, cancel);
+    // The limit stops the download (request aborted, file deleted) before the
+    // check goes on, so a retry never meets a download still writing.
+    const auto timer = ve::Scheduler::current().startTimer(
+        std::chrono::duration_cast<ve::Scheduler::Duration>(kDownloadLimit), [cancel, timedOut] {
+            *timedOut = true;
+            cancel->cancel();
+        });
+    std::exception_ptr failure;
+    try {
+        co_await download;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    ve::Scheduler::current().cancelTimer(timer);
+    if (failure) {
+        if (*timedOut) {
+            throw TimeoutException("the download took longer than 1200 seconds");
+        }
+        std::rethrow_exception(failure);
+    }
+    co_await stageZip(fs, archive, manifest.build(), stagingDir_);
+    discardStaging(fs, stagingDir_, manifest.build());
+    if (fs.exists(archive)) {
+        fs.remove(archive);
+    }
+}
+
+ve::Future<bool> UpdateController::_install(std::int64_t build) {
+    std::exception_ptr failure;
+    try {
+        co_await applyStaged(*ports_.fileSystem, joinPath(stagingDir_, std::to_string(build)),
+                             installDir_);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        log("install of build " + std::to_string(build) + " failed: " + errorText(failure));
+        co_return false;
+    }
+    log("installed build " + std::to_string(build));
+    co_return true;
+}
+
+ve::Future<void> UpdateController::restartNow(std::vector<std::string> args) {
+    if (!stagedBuild_ || status_ != UpdateStatus::ready) {
+        co_return;
+    }
+    ve::Future<bool> installing = _install(*stagedBuild_);
+    const bool installed = co_await installing;
+    if (installed) {
+        ve::Future<void> relaunching = relaunch(std::move(args));
+        co_await relaunching;
+    } else {
+        _set(UpdateStatus::failed);
+    }
+}
+
+ve::Future<void> UpdateController::applyOnExit() {
+    if (!stagedBuild_ || status_ != UpdateStatus::ready) {
+        co_return;
+    }
+    try {
+        ve::Future<bool> limited =
+            withinLimit(_install(*stagedBuild_),
+                        std::chrono::duration_cast<ve::Scheduler::Duration>(kExitInstallLimit));
+        co_await limited;
+    } catch (...) {
+        // The program exits anyway; an unfinished install is rolled back at
+        // the next start.
+    }
+}
+
+ve::Future<void> UpdateController::_relaunchFrom(std::string folder,
+                                                 std::vector<std::string> args) {
+    co_await ports_.launcher->startDetached(joinPath(folder, kProgramFile), args, folder);
+    ports_.launcher->exitProcess(0);
+}
+
+}  // namespace veltrakin::desktop_update

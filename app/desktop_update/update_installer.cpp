@@ -1,0 +1,533 @@
+#include "app/desktop_update/update_installer.h"
+
+#include <openssl/evp.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+#include "app/desktop_update/install_journal.h"
+#include "app/desktop_update/update_constants.h"
+
+namespace veltrakin::desktop_update {
+namespace {
+
+constexpr std::size_t kChunk = 1 << 20;
+
+// Lets the loop run other work between two chunks of a long operation.
+ve::Future<void> yieldToLoop() {
+    return ve::makeReadyFuture();
+}
+
+std::string decimal(std::int64_t n) {
+    return std::to_string(n);
+}
+
+bool isDecimal(const std::string& text) {
+    return !text.empty() && text.size() <= 18 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string trimmed(const std::string& text) {
+    const auto isSpace = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    auto begin = std::find_if_not(text.begin(), text.end(), isSpace);
+    auto end = std::find_if_not(text.rbegin(), text.rend(), isSpace).base();
+    return begin < end ? std::string(begin, end) : std::string();
+}
+
+// The incremental SHA-256; the digest is taken once, when it is closed.
+class Sha256 {
+  public:
+    Sha256() : ctx_(EVP_MD_CTX_new(), &EVP_MD_CTX_free) {
+        if (!ctx_ || EVP_DigestInit_ex(ctx_.get(), EVP_sha256(), nullptr) != 1) {
+            throw std::runtime_error("SHA-256 is not available");
+        }
+    }
+    void add(std::string_view bytes) {
+        if (EVP_DigestUpdate(ctx_.get(), bytes.data(), bytes.size()) != 1) {
+            throw std::runtime_error("SHA-256 failed");
+        }
+    }
+    std::string closeHex() {
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
+        if (EVP_DigestFinal_ex(ctx_.get(), digest, &length) != 1) {
+            throw std::runtime_error("SHA-256 failed");
+        }
+        static const char* hex = "0123456789abcdef";
+        std::string out;
+        for (unsigned int i = 0; i < length; ++i) {
+            out.push_back(hex[digest[i] >> 4]);
+            out.push_back(hex[digest[i] & 0xF]);
+        }
+        return out;
+    }
+
+  private:
+    std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx_;
+};
+
+ve::Future<std::string> readFileInChunks(FileSystem& fs, std::string path) {
+    auto reader = fs.openRead(path);
+    std::string out;
+    for (;;) {
+        std::string chunk = reader->read(kChunk);
+        if (chunk.empty()) {
+            co_return out;
+        }
+        out += chunk;
+        co_await yieldToLoop();
+    }
+}
+
+// Copies the file in chunks, keeping its mode, and puts it on disk.
+ve::Future<void> plainCopy(FileSystem& fs, std::string source, std::string target) {
+    fs.createDirectories(parentOf(target));
+    auto reader = fs.openRead(source);
+    auto writer = fs.openWrite(target);
+    for (;;) {
+        std::string chunk = reader->read(kChunk);
+        if (chunk.empty()) {
+            break;
+        }
+        writer->write(chunk);
+        co_await yieldToLoop();
+    }
+    writer->flushToDisk();
+    writer->close();
+    fs.setPermissions(target, fs.permissions(source));
+}
+
+struct ZipArchive {
+    zip_t* archive = nullptr;
+    ~ZipArchive() {
+        if (archive != nullptr) {
+            zip_discard(archive);
+        }
+    }
+};
+
+struct ZipEntryFile {
+    zip_file_t* file = nullptr;
+    ~ZipEntryFile() {
+        if (file != nullptr) {
+            zip_fclose(file);
+        }
+    }
+};
+
+class MalformedArchive : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+std::optional<std::uint32_t> unixMode(zip_t* archive, zip_uint64_t index) {
+    zip_uint8_t system = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(archive, index, 0, &system, &attributes) != 0 ||
+        system != ZIP_OPSYS_UNIX) {
+        return std::nullopt;
+    }
+    return (attributes >> 16) & 0777u;
+}
+
+ve::Future<void> unpackEntries(FileSystem& fs, std::string data, std::string folder) {
+    zip_error_t error;
+    zip_error_init(&error);
+    zip_source_t* source = zip_source_buffer_create(data.data(), data.size(), 0, &error);
+    if (source == nullptr) {
+        zip_error_fini(&error);
+        throw MalformedArchive("malformed archive");
+    }
+    ZipArchive zip;
+    zip.archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    if (zip.archive == nullptr) {
+        zip_source_free(source);
+        const std::string why = zip_error_strerror(&error);
+        zip_error_fini(&error);
+        throw MalformedArchive("malformed archive: " + why);
+    }
+    zip_error_fini(&error);
+
+    const zip_int64_t count = zip_get_num_entries(zip.archive, 0);
+    for (zip_int64_t i = 0; i < count; ++i) {
+        const auto index = static_cast<zip_uint64_t>(i);
+        const char* rawName = zip_get_name(zip.archive, index, ZIP_FL_ENC_RAW);
+        if (rawName == nullptr) {
+            throw MalformedArchive("malformed archive: unnamed entry");
+        }
+        const std::string name = rawName;
+        const std::string relative = _safeRelative(name);
+        const bool isFolder = !name.empty() && (name.back() == '/' || name.back() == '\\');
+        if (isFolder || relative.empty()) {
+            continue;
+        }
+        const std::string target = joinPath(folder, relative);
+        fs.createDirectories(parentOf(target));
+        ZipEntryFile entry;
+        entry.file = zip_fopen_index(zip.archive, index, 0);
+        if (entry.file == nullptr) {
+            throw MalformedArchive(std::string("malformed archive: ") + zip_strerror(zip.archive));
+        }
+        auto writer = fs.openWrite(target);
+        std::string buffer(kChunk, '\0');
+        for (;;) {
+            const zip_int64_t n = zip_fread(entry.file, buffer.data(), buffer.size());
+            if (n < 0) {
+                throw MalformedArchive(std::string("malformed archive: ") +
+                                       zip_file_strerror(entry.file));
+            }
+            if (n == 0) {
+                break;
+            }
+            writer->write(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
+            co_await yieldToLoop();
+        }
+        writer->close();
+        fs.setPermissions(target, stagedMode(relative, unixMode(zip.archive, index)));
+    }
+}
+
+ve::Future<void> downloadBody(FileSystem& fs, std::shared_ptr<HttpResponse> response,
+                              UpdateManifest manifest, std::string target) {
+    fs.createDirectories(parentOf(target));
+    std::unique_ptr<FileWriter> writer;
+    std::exception_ptr failure;
+    try {
+        writer = fs.openWrite(target);
+        Sha256 digest;
+        std::int64_t count = 0;
+        for (;;) {
+            std::optional<std::string> chunk = co_await response->nextChunk();
+            if (!chunk) {
+                break;
+            }
+            count += static_cast<std::int64_t>(chunk->size());
+            if (count > manifest.size()) {
+                throw UpdateException("too_big");
+            }
+            digest.add(*chunk);
+            writer->write(*chunk);
+        }
+        const std::string hex = digest.closeHex();
+        writer->flushToDisk();
+        writer->close();
+        if (count != manifest.size() || hex != manifest.sha256()) {
+            throw UpdateException("checksum");
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        response->abort();
+        if (writer) {
+            try {
+                writer->close();
+            } catch (...) {
+            }
+        }
+        try {
+            if (fs.exists(target)) {
+                fs.remove(target);
+            }
+        } catch (...) {
+        }
+        std::rethrow_exception(failure);
+    }
+}
+
+}  // namespace
+
+void DownloadCancel::cancel() {
+    cancelled_ = true;
+    if (auto response = response_.lock()) {
+        response->abort();
+    }
+}
+
+void DownloadCancel::bind(std::shared_ptr<HttpResponse> response) {
+    response_ = response;
+    if (cancelled_) {
+        response->abort();
+    }
+}
+
+bool canWrite(FileSystem& fs, const std::string& folder) {
+    const std::string probe = joinPath(folder, kWriteTestFile);
+    try {
+        fs.writeFile(probe, "ok");
+        fs.remove(probe);
+        return true;
+    } catch (const FileSystemError&) {
+        return false;
+    }
+}
+
+std::optional<std::int64_t> readyBuild(FileSystem& fs, const std::string& stagingDir) {
+    if (!fs.isDirectory(stagingDir)) {
+        return std::nullopt;
+    }
+    std::optional<std::int64_t> best;
+    for (const DirEntry& entry : fs.list(stagingDir)) {
+        if (!entry.isDirectory || !isDecimal(entry.name) ||
+            !fs.exists(joinPath(entry.path, kVerifiedFile))) {
+            continue;
+        }
+        const std::int64_t build = std::stoll(entry.name);
+        if (!best || build > *best) {
+            best = build;
+        }
+    }
+    return best;
+}
+
+ve::Future<void> downloadVerified(FileSystem& fs, HttpClient& client, UpdateManifest manifest,
+                                  std::string target, std::shared_ptr<DownloadCancel> cancel) {
+    auto response = client.get(manifest.url());
+    if (cancel) {
+        cancel->bind(response);
+    }
+    const int status = co_await response->status();
+    if (status != 200) {
+        try {
+            for (;;) {
+                std::optional<std::string> chunk = co_await response->nextChunk();
+                if (!chunk) {
+                    break;
+                }
+            }
+        } catch (const HttpException&) {
+            // The body is discarded anyway.
+        }
+        throw UpdateException("http_" + std::to_string(status));
+    }
+    co_await downloadBody(fs, response, manifest, std::move(target));
+}
+
+std::string _safeRelative(const std::string& entryName) {
+    std::string name = entryName;
+    std::replace(name.begin(), name.end(), '\\', '/');
+    if (name.empty() || name.front() == '/' || name.find(':') != std::string::npos) {
+        throw UpdateException("unsafe_path");
+    }
+    std::vector<std::string> kept;
+    std::size_t start = 0;
+    for (;;) {
+        const auto end = name.find('/', start);
+        const std::string part =
+            name.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (part == "..") {
+            throw UpdateException("unsafe_path");
+        }
+        if (!part.empty() && part != ".") {
+            kept.push_back(part);
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + 1;
+    }
+    std::string out;
+    for (const auto& part : kept) {
+        if (!out.empty()) {
+            out += '/';
+        }
+        out += part;
+    }
+    return out;
+}
+
+std::uint32_t stagedMode(const std::string& relative, std::optional<std::uint32_t> entryMode) {
+    std::uint32_t mode = entryMode && *entryMode != 0 ? (*entryMode & 0777u) : 0644u;
+    if (relative == kProgramFile) {
+        // Runnable by whoever may read it, and always by the owner.
+        mode |= 0100u | ((mode & 0044u) >> 2);
+    }
+    return mode;
+}
+
+ve::Future<std::string> stageZip(FileSystem& fs, std::string archive, std::int64_t build,
+                                 std::string stagingDir) {
+    const std::string folder = joinPath(stagingDir, decimal(build));
+    if (fs.exists(folder)) {
+        fs.removeAll(folder);
+    }
+    fs.createDirectories(folder);
+    std::exception_ptr failure;
+    try {
+        std::string data = co_await readFileInChunks(fs, archive);
+        co_await unpackEntries(fs, std::move(data), folder);
+        const std::string marker = joinPath(folder, kBuildMarkerFile);
+        if (fs.exists(marker) && !fs.isDirectory(marker) &&
+            trimmed(fs.readFile(marker)) == decimal(build)) {
+            const std::string program = joinPath(folder, kProgramFile);
+            if (!fs.exists(program) || fs.isDirectory(program)) {
+                throw UpdateException("no_exe");
+            }
+        } else {
+            throw UpdateException("build_mismatch");
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        try {
+            fs.removeAll(folder);
+        } catch (const FileSystemError&) {
+        }
+        std::rethrow_exception(failure);
+    }
+    fs.writeFile(joinPath(folder, kVerifiedFile), decimal(build));
+    co_return folder;
+}
+
+std::string _freeOldName(FileSystem& fs, const std::string& target) {
+    for (int n = 0;; ++n) {
+        const std::string name =
+            n == 0 ? target + kOldSuffix : target + "." + std::to_string(n) + kOldSuffix;
+        if (!fs.exists(name)) {
+            return name;
+        }
+        try {
+            fs.remove(name);
+            return name;
+        } catch (const FileSystemError&) {
+            // Still held (a running program): try the next number.
+        }
+    }
+}
+
+namespace {
+
+std::string relativeTo(const std::string& folder, const std::string& path) {
+    std::string rel = path.substr(folder.size() + 1);
+    std::replace(rel.begin(), rel.end(), kSeparator, '/');
+    return rel;
+}
+
+// The plan of an install, fixed before its first change.
+InstallJournal planInstall(FileSystem& fs, const std::string& stagedDir,
+                           const std::string& installDir, const std::vector<std::string>& files) {
+    InstallJournal journal;
+    const std::string buildName = baseName(stagedDir);
+    journal.build = isDecimal(buildName) ? std::stoll(buildName) : 0;
+    std::set<std::string> planned;
+    for (const std::string& rel : files) {
+        const std::string target = joinPath(installDir, rel);
+        JournalTarget entry{rel, std::nullopt};
+        if (fs.exists(target)) {
+            entry.aside = relativeTo(installDir, _freeOldName(fs, target));
+        }
+        journal.targets.push_back(entry);
+        // The folders the copies will create, parents first.
+        std::string prefix;
+        std::size_t start = 0;
+        for (;;) {
+            const auto slash = rel.find('/', start);
+            if (slash == std::string::npos) {
+                break;
+            }
+            prefix = rel.substr(0, slash);
+            if (!planned.count(prefix) && !fs.exists(joinPath(installDir, prefix))) {
+                planned.insert(prefix);
+                journal.createdFolders.push_back(prefix);
+            }
+            start = slash + 1;
+        }
+    }
+    return journal;
+}
+
+ve::Future<void> runInstall(FileSystem& fs, std::string stagedDir, std::string installDir,
+                            InstallJournal journal) {
+    for (const JournalTarget& entry : journal.targets) {
+        const std::string target = joinPath(installDir, entry.path);
+        if (entry.aside) {
+            fs.rename(target, joinPath(installDir, *entry.aside));
+        }
+        co_await plainCopy(fs, joinPath(stagedDir, entry.path), target);
+    }
+    fs.syncFolder(installDir);
+    journal.done = true;
+    writeJournal(fs, installDir, journal);
+}
+
+}  // namespace
+
+ve::Future<void> applyStaged(FileSystem& fs, std::string stagedDir, std::string installDir) {
+    std::vector<std::string> files;
+    InstallJournal journal;
+    bool journalWritten = false;
+    std::exception_ptr failure;
+    try {
+        for (const std::string& path : fs.listFilesRecursive(stagedDir)) {
+            std::string rel = relativeTo(stagedDir, path);
+            if (rel != kVerifiedFile) {
+                files.push_back(std::move(rel));
+            }
+        }
+        std::sort(files.begin(), files.end());
+        journal = planInstall(fs, stagedDir, installDir, files);
+        writeJournal(fs, installDir, journal);
+        journalWritten = true;
+        co_await runInstall(fs, stagedDir, installDir, journal);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        if (journalWritten) {
+            rollBackInstall(fs, installDir, journal);
+        }
+        throw UpdateException("apply_failed");
+    }
+}
+
+bool recoverUnfinishedInstall(FileSystem& fs, const std::string& installDir) {
+    removeTornJournal(fs, installDir);
+    const JournalState state = readJournal(fs, installDir);
+    switch (state.kind) {
+        case JournalState::absent:
+            return true;
+        case JournalState::unreadable:
+            return false;
+        case JournalState::readable:
+            return state.journal.done || rollBackInstall(fs, installDir, state.journal);
+    }
+    return false;
+}
+
+void cleanupOld(FileSystem& fs, const std::string& installDir) {
+    if (!fs.isDirectory(installDir)) {
+        return;
+    }
+    const std::string suffix = kOldSuffix;
+    for (const std::string& path : fs.listFilesRecursive(installDir)) {
+        if (path.size() >= suffix.size() &&
+            path.compare(path.size() - suffix.size(), suffix.size(), suffix) == 0) {
+            try {
+                fs.remove(path);
+            } catch (const FileSystemError&) {
+                // Still held: a later start removes it.
+            }
+        }
+    }
+}
+
+void discardStaging(FileSystem& fs, const std::string& stagingDir,
+                    std::optional<std::int64_t> keep) {
+    if (!fs.isDirectory(stagingDir)) {
+        return;
+    }
+    for (const DirEntry& entry : fs.list(stagingDir)) {
+        if (keep && (entry.name == decimal(*keep) || entry.name == decimal(*keep) + ".zip")) {
+            continue;
+        }
+        try {
+            fs.removeAll(entry.path);
+        } catch (const FileSystemError&) {
+        }
+    }
+}
+
+}  // namespace veltrakin::desktop_update

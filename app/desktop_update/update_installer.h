@@ -1,0 +1,76 @@
+// The file operations behind self-update: the write test, the newest staged
+// build, the verified download, staging with every entry path tested, the
+// journalled install with rollback, and the clean-up of leftovers. The
+// installer holds no state; the controller decides when each runs.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "app/desktop_update/file_system.h"
+#include "app/desktop_update/http_client.h"
+#include "app/desktop_update/update_errors.h"
+#include "app/desktop_update/update_manifest.h"
+#include "ve/async/future.h"
+
+namespace veltrakin::desktop_update {
+
+// Lets the caller stop a download: the request is aborted and the download
+// ends with its clean-up (the file deleted).
+class DownloadCancel {
+  public:
+    void cancel();
+    bool cancelled() const { return cancelled_; }
+    void bind(std::shared_ptr<HttpResponse> response);
+
+  private:
+    bool cancelled_ = false;
+    std::weak_ptr<HttpResponse> response_;
+};
+
+bool canWrite(FileSystem& fs, const std::string& folder);
+
+std::optional<std::int64_t> readyBuild(FileSystem& fs, const std::string& stagingDir);
+
+// Completes when `target` holds exactly the announced archive. Fails with
+// UpdateException ("http_<status>", "too_big", "checksum") or the error of
+// the network or the file system; no partial file is left behind.
+ve::Future<void> downloadVerified(FileSystem& fs, HttpClient& client, UpdateManifest manifest,
+                                  std::string target,
+                                  std::shared_ptr<DownloadCancel> cancel = nullptr);
+
+// Unpacks the archive into "<stagingDir>/<build>" and marks it verified;
+// completes with that folder. Fails with "unsafe_path", "build_mismatch",
+// "no_exe" or the error of the archive or the file system, leaving no
+// build folder behind.
+ve::Future<std::string> stageZip(FileSystem& fs, std::string archive, std::int64_t build,
+                                 std::string stagingDir);
+
+// Installs every staged file into the install folder under a journal;
+// fails with "apply_failed" after rolling back.
+ve::Future<void> applyStaged(FileSystem& fs, std::string stagedDir, std::string installDir);
+
+// Rolls back an unfinished install left by an earlier process. True when no
+// unfinished journal is left (there was none, or the rollback completed).
+bool recoverUnfinishedInstall(FileSystem& fs, const std::string& installDir);
+
+void cleanupOld(FileSystem& fs, const std::string& installDir);
+
+void discardStaging(FileSystem& fs, const std::string& stagingDir,
+                    std::optional<std::int64_t> keep = std::nullopt);
+
+// The safe relative path of an archive entry; raises "unsafe_path".
+std::string _safeRelative(const std::string& entryName);
+
+// The aside name for a target: "<target>.veltrakin-old", then
+// "<target>.N.veltrakin-old"; an existing file there is deleted, and one
+// that cannot be deleted moves on to the next number.
+std::string _freeOldName(FileSystem& fs, const std::string& target);
+
+// The mode a staged file gets: the entry's read, write and run bits (or
+// rw-r--r-- without them); the program file at the root is always runnable.
+std::uint32_t stagedMode(const std::string& relative, std::optional<std::uint32_t> entryMode);
+
+}  // namespace veltrakin::desktop_update

@@ -1,0 +1,83 @@
+#include "app/desktop_update/update_startup_step.h"
+
+#include <QSslCertificate>
+#include <stdexcept>
+
+#include "app/desktop_update/file_system.h"
+#include "app/desktop_update/platform/local_file_system.h"
+#include "app/desktop_update/platform/qt_http_client.h"
+#include "app/desktop_update/platform/qt_process_launcher.h"
+#include "app/startup/base_folder.h"
+
+namespace veltrakin::desktop_update {
+namespace {
+
+ve::Future<bool> answerExit(std::shared_ptr<UpdateController> controller) {
+    co_await controller->applyOnExit();
+    co_return true;
+}
+
+ve::Future<ve::StepOutcome> runUpdateStep(std::shared_ptr<UpdateServices> services,
+                                          UpdateStepHooks hooks, ve::StartupContext* ctx) {
+    if (!ctx->baseFolder) {
+        throw std::runtime_error("no per-user folder for the update staging");
+    }
+    const std::string installFolder = parentOf(ctx->system->programPath());
+    const std::string stagingFolder = ve::stagingFolderUnder(*ctx->baseFolder);
+    const std::string key = updatePublicKey(*ctx);
+    UpdatePorts ports = hooks.makePorts ? hooks.makePorts(*ctx) : realUpdatePorts(*ctx);
+    auto controller = std::make_shared<UpdateController>(installFolder, key, stagingFolder,
+                                                         std::move(ports), ctx->config.buildNumber);
+    if (co_await controller->applyPendingAtStartup()) {
+        co_return ve::StepOutcome::endStartup;
+    }
+    services->controller = controller;
+    controller->startChecking();
+    if (hooks.registerExitHook) {
+        hooks.registerExitHook([controller] { return answerExit(controller); });
+    }
+    co_return ve::StepOutcome::next;
+}
+
+}  // namespace
+
+std::string updatePublicKey(const ve::StartupContext& ctx) {
+    std::string text = ctx.config.updatePublicKey;
+    if (ctx.config.emulators.update && ctx.environment != nullptr) {
+        if (auto key = ctx.environment->get("VELTRAKIN_UPDATE_KEY"); key && !key->empty()) {
+            text = *key;
+        }
+    }
+    const auto bytes = decodeBase64(text);
+    if (!bytes || bytes->size() != 32) {
+        throw std::runtime_error("the update public key does not decode to 32 bytes");
+    }
+    return *bytes;
+}
+
+UpdatePorts realUpdatePorts(const ve::StartupContext& ctx) {
+    QList<QSslCertificate> authorities;
+    if (ctx.config.emulators.update && ctx.environment != nullptr) {
+        if (auto ca = ctx.environment->get("VELTRAKIN_UPDATE_CA"); ca && !ca->empty()) {
+            authorities = QSslCertificate::fromPath(QString::fromStdString(*ca));
+            if (authorities.isEmpty()) {
+                throw std::runtime_error("VELTRAKIN_UPDATE_CA holds no PEM certificate");
+            }
+        }
+    }
+    UpdatePorts ports;
+    ports.fileSystem = std::make_shared<LocalFileSystem>();
+    ports.client = std::make_shared<QtHttpClient>(authorities);
+    ports.launcher = std::make_shared<QtProcessLauncher>();
+    ports.host = UpdateHost::parse(ctx.config.makerWebHost);
+    ports.manifestUrl = QUrl(QString::fromStdString(ctx.config.updateAnnouncementUrl));
+    return ports;
+}
+
+ve::StartupStep updateStartupStep(std::shared_ptr<UpdateServices> services, UpdateStepHooks hooks) {
+    return {"update", kUpdateGuardTag, [services, hooks](ve::StartupContext& ctx) {
+                return runUpdateStep(services, hooks, &ctx);
+            }};
+}
+
+}  // namespace veltrakin::desktop_update

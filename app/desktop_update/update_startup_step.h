@@ -1,0 +1,43 @@
+// The self-update step of the start-up, in its own guard ("update"): build
+// the controller, install a staged newer build (the start-up then ends, the
+// new build having been started), else start the periodic check and hook
+// the exit request so a ready update installs on exit. Any failure leaves
+// the run without self-update.
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "app/desktop_update/update_controller.h"
+#include "app/startup/startup_steps.h"
+
+namespace veltrakin::desktop_update {
+
+inline constexpr const char* kUpdateGuardTag = "update";
+
+struct UpdateServices {
+    std::shared_ptr<UpdateController> controller;  // none when it could not be built
+};
+
+// The answer to an exit request: true lets the program end.
+using ExitRequestHandler = std::function<ve::Future<bool>()>;
+
+struct UpdateStepHooks {
+    // The ports the controller works through; the real ones when empty.
+    std::function<UpdatePorts(const ve::StartupContext&)> makePorts;
+    // Registers the exit hook with the engine.
+    std::function<void(ExitRequestHandler)> registerExitHook;
+};
+
+// The ports of this machine: the local file system, the Qt HTTP client
+// (trusting VELTRAKIN_UPDATE_CA too when VELTRAKIN_UPDATE_HOST is set), the
+// Qt process launcher, and the configured hosts.
+UpdatePorts realUpdatePorts(const ve::StartupContext& ctx);
+
+// The 32-byte key: the configured Base64 text, or VELTRAKIN_UPDATE_KEY when
+// VELTRAKIN_UPDATE_HOST is set. Throws when it does not decode to 32 bytes.
+std::string updatePublicKey(const ve::StartupContext& ctx);
+
+ve::StartupStep updateStartupStep(std::shared_ptr<UpdateServices> services, UpdateStepHooks hooks);
+
+}  // namespace veltrakin::desktop_update
