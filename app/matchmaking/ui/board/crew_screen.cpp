@@ -25,7 +25,8 @@ void PullToRefresh::pull() {
 
 ve::Future<void> PullToRefresh::run(std::shared_ptr<PullToRefresh> self) {
     try {
-        co_await self->refresh_();
+        auto refreshed = self->refresh_();
+        co_await refreshed;
     } catch (...) {
         // The board shows a failed resubscription through the state.
     }
@@ -134,17 +135,20 @@ void CrewScreenState::raiseBeacon() {
 ve::Future<void> CrewScreenState::openPost(std::shared_ptr<CrewScreenState> self) {
     const auto user = self->state_.user();
     if (!user) {
-        co_await pushLoginScreen(self->context_, self->state_.auth());
+        auto closed = pushLoginScreen(self->context_, self->state_.auth());
+        co_await closed;
         co_return;
     }
     if (!user->hasDiscord()) {
-        co_await showDiscordRequiredSheet(self->context_, self->state_.auth());
+        auto closed = showDiscordRequiredSheet(self->context_, self->state_.auth());
+        co_await closed;
         co_return;
     }
     if (!self->context_.stillShown()) {
         co_return;
     }
-    co_await self->context_.pushPage(kPostListingPage, PostListingArguments{&self->state_}).closed;
+    auto page = self->context_.pushPage(kPostListingPage, PostListingArguments{&self->state_});
+    co_await page.closed;
 }
 
 void CrewScreenState::tapCard(const Listing& listing) {
@@ -169,7 +173,8 @@ void CrewScreenState::openChannel(const std::string& voiceChannelId) {
 ve::Future<void> CrewScreenState::openChannelRun(std::shared_ptr<CrewScreenState> self,
                                                  std::string id) {
     const auto failure = channelTexts(self->context_.language()).openFailed;
-    const bool opened = co_await openVoiceChannel(*self->opener_, self->settings_, id);
+    auto opening = openVoiceChannel(*self->opener_, self->settings_, id);
+    const bool opened = co_await opening;
     if (!opened && self->context_.stillShown()) {
         self->context_.showSnackBar(failure);
     }
@@ -212,14 +217,16 @@ ve::Future<void> CrewScreenState::channelAction(std::shared_ptr<CrewScreenState>
                                                 std::function<ve::Future<void>()> action,
                                                 std::string failure) {
     if (confirm) {
-        const auto answer = co_await self->context_.openDialog(kConfirmDialog, *confirm).closed;
+        auto dialog = self->context_.openDialog(kConfirmDialog, *confirm);
+        const auto answer = co_await dialog.closed;
         if (answer != DialogAnswer::yes || !self->context_.stillShown()) {
             co_return;
         }
     }
     bool failed = false;
     try {
-        co_await action();
+        auto done = action();
+        co_await done;
     } catch (...) {
         failed = true;
     }
@@ -256,7 +263,8 @@ ve::Future<void> ListingDetailState::closeRun(std::shared_ptr<ListingDetailState
     const auto failure = detailTexts(self->context_.language()).closeFailed;
     bool failed = false;
     try {
-        co_await self->state_.close(id);
+        auto closing = self->state_.close(id);
+        co_await closing;
         if (!self->context_.stillShown()) {
             co_return;
         }
@@ -274,21 +282,22 @@ ve::Future<void> ListingDetailState::closeRun(std::shared_ptr<ListingDetailState
 ve::Future<void> ListingDetailState::reportRun(std::shared_ptr<ListingDetailState> self,
                                                std::string id) {
     if (!self->state_.user()) {
-        co_await pushLoginScreen(self->context_, self->state_.auth());
+        auto closed = pushLoginScreen(self->context_, self->state_.auth());
+        co_await closed;
         co_return;
     }
     const auto texts = detailTexts(self->context_.language());
-    const auto answer =
-        co_await self->context_
-            .openDialog(kConfirmDialog, ConfirmDialogArguments{texts.reportTitle, texts.reportText,
-                                                               texts.cancel, texts.report})
-            .closed;
+    auto dialog = self->context_.openDialog(
+        kConfirmDialog,
+        ConfirmDialogArguments{texts.reportTitle, texts.reportText, texts.cancel, texts.report});
+    const auto answer = co_await dialog.closed;
     if (answer != DialogAnswer::yes || !self->context_.stillShown()) {
         co_return;
     }
     bool failed = false;
     try {
-        co_await self->state_.report(id);
+        auto reporting = self->state_.report(id);
+        co_await reporting;
     } catch (...) {
         failed = true;
     }

@@ -126,7 +126,8 @@ void JoinSheetState::start() {
 ve::Future<void> JoinSheetState::join(std::shared_ptr<JoinSheetState> self) {
     std::optional<JoinResult> result;
     try {
-        result = co_await self->state_.joinMatch(self->listingId_);
+        auto joining = self->state_.joinMatch(self->listingId_);
+        result = co_await joining;
     } catch (...) {
         // Every failure ends in the failure display; the reason is not shown.
     }
@@ -150,7 +151,8 @@ void JoinSheetState::openChannel() {
 }
 
 ve::Future<void> JoinSheetState::open(std::shared_ptr<JoinSheetState> self, std::string channelId) {
-    const bool opened = co_await openVoiceChannel(*self->opener_, self->settings_, channelId);
+    auto opening = openVoiceChannel(*self->opener_, self->settings_, channelId);
+    const bool opened = co_await opening;
     if (self->context_.stillShown() && !opened) {
         self->context_.showSnackBar(openDiscordFailedText(self->context_.language()));
     }

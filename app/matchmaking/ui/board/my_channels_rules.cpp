@@ -120,18 +120,31 @@ std::string discordWebChannelUrl(const VoiceChannelSettings& settings,
 
 ve::Future<bool> openVoiceChannel(UrlOpener& opener, VoiceChannelSettings settings,
                                   std::string channelId) {
+    std::optional<bool> client;
     try {
-        if (co_await opener.open(discordClientChannelUrl(settings, channelId))) {
-            co_return true;
-        }
+        const auto url = discordClientChannelUrl(settings, channelId);
+        auto opening = opener.open(url);
+        const bool answer = co_await opening;
+        client = answer;
     } catch (...) {
+        // An error ends it: the web address is not tried.
+    }
+    if (!client) {
         co_return false;
     }
-    try {
-        co_return co_await opener.open(discordWebChannelUrl(settings, channelId));
-    } catch (...) {
-        co_return false;
+    if (*client) {
+        co_return true;
     }
+    bool web = false;
+    try {
+        const auto url = discordWebChannelUrl(settings, channelId);
+        auto opening = opener.open(url);
+        const bool answer = co_await opening;
+        web = answer;
+    } catch (...) {
+        web = false;
+    }
+    co_return web;
 }
 
 }  // namespace veltrakin::matchmaking

@@ -225,7 +225,8 @@ ve::Future<void> PostListingScreenState::run(std::shared_ptr<PostListingScreenSt
                                              NewListing listing) {
     bool failed = false;
     try {
-        co_await self->state_.post(std::move(listing));
+        auto posting = self->state_.post(std::move(listing));
+        co_await posting;
     } catch (...) {
         failed = true;
     }
