@@ -3,7 +3,6 @@
 #include <QString>
 #include <algorithm>
 
-#include "app/l10n/plural.h"
 #include "app/l10n/texts.h"
 #include "app/matchmaking/domain/activity_taxonomy.h"
 #include "app/matchmaking/domain/unicode_text.h"
@@ -152,6 +151,20 @@ bool atBeaconLimit(int activeBeaconCount) {
 QuotaCounter quotaCounter(int activeBeaconCount) {
     return {std::to_string(activeBeaconCount) + "/" + std::to_string(kBeaconLimit),
             atBeaconLimit(activeBeaconCount)};
+}
+
+std::optional<QuotaCounter> barQuotaCounter(bool signedIn, int activeBeaconCount) {
+    if (!signedIn) {
+        return std::nullopt;
+    }
+    return quotaCounter(activeBeaconCount);
+}
+
+std::optional<std::string> launchTooltip(const ve::L& l, int activeBeaconCount) {
+    if (!atBeaconLimit(activeBeaconCount)) {
+        return std::nullopt;
+    }
+    return boardTexts(l).quotaReached;
 }
 
 std::string emptyTitle(const ve::L& l, bool filterActive) {

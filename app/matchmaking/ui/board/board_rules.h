@@ -99,6 +99,10 @@ struct QuotaCounter {
 };
 QuotaCounter quotaCounter(int activeBeaconCount);
 bool atBeaconLimit(int activeBeaconCount);
+// The counter before Launch; none while nobody is signed in.
+std::optional<QuotaCounter> barQuotaCounter(bool signedIn, int activeBeaconCount);
+// Launch's tooltip: the quota message at the limit, none below it.
+std::optional<std::string> launchTooltip(const ve::L& l, int activeBeaconCount);
 
 struct BoardTexts {
     std::string title;

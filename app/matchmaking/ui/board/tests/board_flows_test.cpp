@@ -407,6 +407,37 @@ TEST_F(BoardFixture, SearchFollowsTheFilterAndSpacesHideNothing) {
     EXPECT_EQ(screen->searchText(), "");
 }
 
+TEST_F(BoardFixture, SegmentCountsIgnoreTheActivityAndTheTallyFollowsIt) {
+    signIn("u1");
+    auto english = beacon("e", BeaconType::activity, "cargo");
+    english.language = "en";
+    auto sos = beacon("s", BeaconType::medical, "autre");
+    sos.role = "";
+    sos.note = "Down";
+    deliver({beacon("c1", BeaconType::activity, "cargo"), english, sos});
+    auto screen = board();
+    const auto counts = [&] {
+        std::vector<int> out;
+        for (const auto& segment :
+             boardSegments(w.context.language(), state->visibleAllActivities(), state->filter())) {
+            out.push_back(segment.count);
+        }
+        return out;
+    };
+    const std::vector<int> all{3, 0, 2, 0, 0, 0, 1};
+    EXPECT_EQ(counts(), all);
+    EXPECT_EQ(boardTally(w.context.language(), state->visible()).sos, "1 SOS");
+    screen->tapSegment("cargo");
+    EXPECT_EQ(counts(), all);  // unmoved by the activity
+    const auto tally = boardTally(w.context.language(), state->visible());
+    EXPECT_EQ(tally.text, "2 beacons");
+    EXPECT_EQ(tally.sos, std::nullopt);  // the SOS is not a cargo beacon
+    screen->tapLanguageChip("fr");
+    EXPECT_EQ(counts(), (std::vector<int>{2, 0, 1, 0, 0, 0, 1}));
+    screen->setSearchText("down");
+    EXPECT_EQ(counts(), (std::vector<int>{1, 0, 0, 0, 0, 0, 1}));
+}
+
 TEST_F(BoardFixture, PullToRefreshStaysUntilTheRefreshCompletes) {
     signIn("u1");
     deliver({});

@@ -188,7 +188,11 @@ TEST(BoardQuota, CounterAndLimit) {
         const auto counter = quotaCounter(c.count);
         EXPECT_EQ(counter.text, c.text);
         EXPECT_EQ(counter.atLimit, c.atLimit);
+        EXPECT_EQ(launchTooltip(en(), c.count).has_value(), c.atLimit);
     }
+    EXPECT_EQ(barQuotaCounter(false, 1), std::nullopt);
+    EXPECT_EQ(barQuotaCounter(true, 0)->text, "0/1");
+    EXPECT_EQ(launchTooltip(ve::lookupL("fr"), 1), "Maximum de balises atteint (1)");
 }
 
 TEST(BoardTexts, CapitalsWithUnicodeCaseMapping) {
