@@ -38,12 +38,13 @@ std::optional<bool> reducedMotionFromSetting(const QString& settingNamespace, co
         return !value.toBool();
     }
     if (settingNamespace == kKdeNamespace && key == kKdeKey) {
-        bool ok = false;
-        const double factor = value.toDouble(&ok);
-        if (!ok || value.metaType() == QMetaType::fromType<QString>()) {
+        const auto type = value.metaType().id();
+        if (type != QMetaType::Double && type != QMetaType::Float && type != QMetaType::Int &&
+            type != QMetaType::UInt && type != QMetaType::LongLong &&
+            type != QMetaType::ULongLong) {
             return std::nullopt;
         }
-        return factor == 0.0;
+        return value.toDouble() == 0.0;
     }
     return std::nullopt;
 }

@@ -23,6 +23,7 @@ TEST(DesktopReducedMotion, ReadsTheDesktopsAnimationSettings) {
              {kde, "AnimationDurationFactor", QVariant(0.0), true},
              {kde, "AnimationDurationFactor", QVariant(0.5), false},
              {kde, "AnimationDurationFactor", QVariant(QStringLiteral("0")), std::nullopt},
+             {kde, "AnimationDurationFactor", QVariant(false), std::nullopt},
              {gnome, "clock-format", QVariant(false), std::nullopt},
          }) {
         EXPECT_EQ(reducedMotionFromSetting(c.ns, c.key, c.value), c.reduced)
