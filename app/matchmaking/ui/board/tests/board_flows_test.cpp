@@ -455,6 +455,32 @@ TEST_F(BoardFixture, PullToRefreshStaysUntilTheRefreshCompletes) {
     EXPECT_FALSE(pull.refreshing());
 }
 
+TEST_F(BoardFixture, PullIndicatorClearsWhenTheRefreshFailsAndAfterTheBoardLeft) {
+    ve::Promise<void> answer;
+    ShownScope scope;
+    int refreshes = 0;
+    int redraws = 0;
+    auto pull = PullToRefresh::create(w.context.within(scope).token(), [&] {
+        ++refreshes;
+        return answer.future();
+    });
+    pull->addListener([&] { ++redraws; });
+    pull->pull();
+    answer.setException(std::runtime_error("resubscribe failed"));
+    w.loop.runUntilIdle();
+    EXPECT_FALSE(pull->refreshing());
+    EXPECT_EQ(redraws, 2);
+
+    answer = ve::Promise<void>();
+    pull->pull();
+    scope.end();
+    answer.setValue();
+    w.loop.runUntilIdle();
+    EXPECT_FALSE(pull->refreshing());
+    EXPECT_EQ(redraws, 3);  // no redraw for a board that has gone
+    EXPECT_EQ(refreshes, 2);
+}
+
 TEST_F(BoardFixture, RetryGoesBackToTheSpinnerThenTheList) {
     signIn("u1");
     listings->latest().addException(std::runtime_error("offline"));
