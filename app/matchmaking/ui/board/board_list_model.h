@@ -1,0 +1,58 @@
+// The board's sectioned list as a list model: section headers and cards in
+// the board's item order. Each new board is applied as removes, moves and
+// inserts keyed by beacon id (and a fixed key per header), never as a reset,
+// so a card keeps its delegate and the view keeps its scroll position.
+#pragma once
+
+#include <QAbstractListModel>
+#include <QString>
+#include <vector>
+
+#include "app/matchmaking/models/listing.h"
+#include "app/matchmaking/ui/board/board_rules.h"
+
+namespace veltrakin::matchmaking {
+
+class BoardListModel : public QAbstractListModel {
+    Q_OBJECT
+
+  public:
+    enum Role {
+        KindRole = Qt::UserRole + 1,  // "priorityHeader", "allHeader" or "card"
+        BeaconIdRole,                 // cards: the beacon's id
+        SectionCountRole,             // headers: the cards of the section
+        UrgentRole,                   // cards: not an activity beacon
+    };
+
+    explicit BoardListModel(QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // Brings the rows to the board of these visible beacons.
+    void apply(const std::vector<Listing>& visible);
+
+    // The card's beacon at the row; null for a header or a row out of range.
+    const Listing* listingAt(int row) const;
+    BoardItemKind kindAt(int row) const;
+    // The row of the beacon's card, or -1.
+    int rowOf(const std::string& beaconId) const;
+
+  private:
+    struct Row {
+        QString key;
+        BoardItemKind kind;
+        int count;
+        Listing listing;
+
+        bool sameContent(const Row& other) const {
+            return kind == other.kind && count == other.count && listing == other.listing;
+        }
+    };
+    static std::vector<Row> rowsOf(const std::vector<Listing>& visible);
+
+    std::vector<Row> rows_;
+};
+
+}  // namespace veltrakin::matchmaking

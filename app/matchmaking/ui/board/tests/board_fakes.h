@@ -1,0 +1,95 @@
+// Services for the board's flows whose calls stay in flight until the test
+// answers them, and a URL opener that records and answers as told.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "app/matchmaking/ui/tests/identity_fakes.h"
+
+namespace veltrakin::matchmaking::testing {
+
+// Held calls of one result type, by name, oldest first.
+template <typename T>
+class Held {
+  public:
+    std::vector<std::string> log;
+
+    ve::Future<T> hold(const std::string& name) {
+        log.push_back(name);
+        held_[name].emplace_back();
+        return held_[name].back().future();
+    }
+    bool holding(const std::string& name) const {
+        auto it = held_.find(name);
+        return it != held_.end() && !it->second.empty();
+    }
+    void succeed(const std::string& name, T value) { take(name).setValue(std::move(value)); }
+    template <typename E>
+    void fail(const std::string& name, E error) {
+        take(name).setException(std::move(error));
+    }
+
+  private:
+    ve::Promise<T> take(const std::string& name) {
+        auto& queue = held_.at(name);
+        if (queue.empty()) {
+            throw std::logic_error("no held call " + name);
+        }
+        auto promise = queue.front();
+        queue.pop_front();
+        return promise;
+    }
+    std::map<std::string, std::deque<ve::Promise<T>>> held_;
+};
+
+class BoardListingRepository : public FakeListingRepository {
+  public:
+    Held<std::string> posts;
+    HeldCalls held;
+
+    ve::Future<std::string> createListing(NewListing listing) override {
+        sent.push_back(listing);
+        return posts.hold("createListing");
+    }
+    ve::Future<void> closeListing(std::string id) override { return held.hold("close " + id); }
+    ve::Future<void> reportListing(std::string id) override { return held.hold("report " + id); }
+
+    std::vector<NewListing> sent;
+};
+
+class BoardMatchRepository : public FakeMatchRepository {
+  public:
+    Held<JoinResult> joins;
+    HeldCalls held;
+
+    ve::Future<JoinResult> joinMatch(std::string id) override { return joins.hold("join " + id); }
+    ve::Future<void> leaveMatch(std::string id) override { return held.hold("leave " + id); }
+    ve::Future<void> freeAbsentSeats(std::string id) override { return held.hold("free " + id); }
+    ve::Future<void> relistMatch(std::string id) override { return held.hold("relist " + id); }
+};
+
+// Answers each address by its first characters: "yes", "no" or "throw".
+class RecordingOpener : public UrlOpener {
+  public:
+    std::vector<std::string> opened;
+    std::map<std::string, std::string> answerByPrefix{{"discord://", "yes"}, {"https://", "yes"}};
+
+    ve::Future<bool> open(const std::string& url) override {
+        opened.push_back(url);
+        for (const auto& [prefix, answer] : answerByPrefix) {
+            if (url.starts_with(prefix)) {
+                if (answer == "throw") {
+                    return ve::makeErrorFuture<bool>(std::runtime_error("no handler"));
+                }
+                return ve::makeReadyFuture(answer == "yes");
+            }
+        }
+        return ve::makeReadyFuture(false);
+    }
+};
+
+}  // namespace veltrakin::matchmaking::testing
