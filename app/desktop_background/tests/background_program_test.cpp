@@ -12,8 +12,12 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
+
+#include <xcb/xcb.h>
 
 #include "fake_status_notifier_watcher.h"
 
@@ -46,6 +50,44 @@ std::string readText(const QString& path) {
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+    const xcb_atom_t value = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return value;
+}
+
+// What a window manager sends when the user clicks the window's close button.
+void requestClose(xcb_window_t window) {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom(connection, "WM_PROTOCOLS");
+    event.data.data32[0] = atom(connection, "WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(connection);
+    xcb_disconnect(connection);
+}
+
+// The program's shown main windows, as the X server lists them.
+std::vector<xcb_window_t> shownWindows() {
+    QProcess search;
+    search.start("xdotool", {"search", "--onlyvisible", "--name", "^Veltrakin$"});
+    search.waitForFinished();
+    std::vector<xcb_window_t> windows;
+    for (const QByteArray& line : search.readAllStandardOutput().split('\n')) {
+        if (!line.trimmed().isEmpty()) {
+            windows.push_back(line.trimmed().toUInt());
+        }
+    }
+    return windows;
 }
 
 class BackgroundProgramTest : public ::testing::Test {
@@ -154,10 +196,32 @@ TEST_F(BackgroundProgramTest, TheTrayMenuSwitchesLaunchAtStartupAndQuits) {
     EXPECT_NE(logText().find("[bg] quit"), std::string::npos);
 }
 
+TEST_F(BackgroundProgramTest, ClosingHidesTheWindowAndTheTrayBringsItBack) {
+    start({});
+    ASSERT_TRUE(logHas("[bg] started minimized=false"));
+    std::vector<xcb_window_t> windows;
+    ASSERT_TRUE(turnUntil([&] {
+        windows = shownWindows();
+        return !windows.empty();
+    }));
+
+    requestClose(windows.front());
+    ASSERT_TRUE(turnUntil([&] { return shownWindows().empty(); })) << "hidden, not closed";
+    EXPECT_EQ(program.state(), QProcess::Running);
+
+    callItem("/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate", {10, 10});
+    ASSERT_TRUE(turnUntil([&] { return !shownWindows().empty(); })) << "the tray's click shows it";
+
+    choose(menu().children.at(3).id);
+    ASSERT_TRUE(turnUntil([&] { return program.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
 TEST_F(BackgroundProgramTest, StartedMinimizedItStaysInTheTray) {
     start({"--minimized"});
     ASSERT_TRUE(logHas("[bg] started minimized=true autostart=false"));
     EXPECT_EQ(logText().find("[error:background]"), std::string::npos) << logText();
+    EXPECT_TRUE(shownWindows().empty());
     choose(menu().children.at(3).id);
     ASSERT_TRUE(turnUntil([&] { return program.state() == QProcess::NotRunning; }));
     EXPECT_EQ(program.exitCode(), 0);
