@@ -33,6 +33,8 @@ DEB_PACKAGES=(
   xdotool      # real-screen tests: clicks and keys through the X server
   desktop-file-utils  # desktop-file-validate checks the autostart entry
   libglib2.0-bin      # gio launch starts the autostart entry as a desktop would
+  dunst               # end-to-end test: a real notification server on the private bus, read back with dunstctl
+  libxcb1-dev         # program test: sends the window manager's close request to the main window
   chromium
   # Windows cross build and its test run
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64

@@ -6,11 +6,16 @@
 #include <memory>
 
 #include "app/config/app_config.h"
+#include "app/desktop_background/background_startup_step.h"
+#include "app/desktop_background/real_facades.h"
 #include "app/desktop_update/update_startup_step.h"
+#include "app/entry/background_updates_adapter.h"
 #include "app/matchmaking/crew_startup_steps.h"
+#include "app/platform/autostart/xdg_autostart.h"
 #include "app/platform/engine_toolkit.h"
 #include "app/platform/file_asset_source.h"
 #include "app/platform/firebase/firebase_startup_step.h"
+#include "app/platform/notifications/freedesktop_notifications.h"
 #include "app/platform/process_environment.h"
 #include "app/platform/qnetwork_http_client.h"
 #include "app/platform/qsettings_preferences.h"
@@ -40,6 +45,9 @@ struct Running {
     std::shared_ptr<ve::QNetworkHttpClient> http;
     std::shared_ptr<veltrakin::desktop_update::UpdateServices> update;
     std::unique_ptr<ve::ChannelUrlOpener> opener;
+    std::shared_ptr<veltrakin::desktop_background::BackgroundMode> background;
+    // Background mode's view of the update controller, once the update step built one.
+    std::unique_ptr<ve::BackgroundUpdatesAdapter> backgroundUpdates;
 };
 
 Running& running() {
@@ -73,6 +81,37 @@ void insertTradeStep(std::vector<ve::StartupStep>& steps,
                             [](const ve::StartupStep& s) { return s.name == "ads bootstrap"; });
     steps.insert(ads + 1,
                  ve::tradeDataStep(std::move(trade), std::make_shared<ve::QtPathProvider>()));
+}
+
+// Background mode right before the root view, after the language and the
+// palette have been loaded; it watches the update controller when there is one.
+void insertBackgroundStep(std::vector<ve::StartupStep>& steps, ve::AppHost* host, Running& r) {
+    namespace bg = veltrakin::desktop_background;
+    bg::BackgroundStepInputs inputs;
+    inputs.mode = r.background;
+    inputs.ports = [host, &r](ve::StartupContext&) {
+        return bg::BackgroundPorts{
+            std::make_shared<bg::WindowManagerFacade>(host->messenger()),
+            std::make_shared<bg::TrayManagerFacade>(host->messenger(), host->assetFolder()),
+            std::make_shared<ve::XdgAutostart>(r.environment),
+            std::make_shared<ve::FreedesktopNotifications>(),
+            r.system->programPath(),
+            ve::systemPreferredLanguages()};
+    };
+    std::shared_ptr<ve::ViewServices> views = r.views;
+    inputs.chosenLanguage = [views]() -> std::optional<std::string> {
+        return views->locales ? views->locales->locale() : std::nullopt;
+    };
+    std::shared_ptr<veltrakin::matchmaking::CrewServices> crew = r.crew;
+    inputs.state = [crew] { return crew->state.get(); };
+    inputs.updates = [&r]() -> bg::BackgroundUpdates* {
+        if (!r.update || !r.update->controller) {
+            return nullptr;
+        }
+        r.backgroundUpdates = std::make_unique<ve::BackgroundUpdatesAdapter>(r.update->controller);
+        return r.backgroundUpdates.get();
+    };
+    steps.insert(steps.end() - 1, bg::backgroundStartupStep(std::move(inputs)));
 }
 
 ve::Future<ve::StepOutcome> runRootHoldingState(
@@ -129,6 +168,7 @@ extern "C" __attribute__((visibility("default"))) void VeltrakinAppMain(ve::AppH
         r.crew = std::make_shared<veltrakin::matchmaking::CrewServices>();
         r.trade = std::make_shared<ve::TradeServices>();
         r.http = std::make_shared<ve::QNetworkHttpClient>();
+        r.background = std::make_shared<veltrakin::desktop_background::BackgroundMode>();
 
         r.update = std::make_shared<veltrakin::desktop_update::UpdateServices>();
         r.opener = std::make_unique<ve::ChannelUrlOpener>(host->messenger());
@@ -156,6 +196,7 @@ extern "C" __attribute__((visibility("default"))) void VeltrakinAppMain(ve::AppH
                                        ve::themeLoadStep(r.views)});
         insertCrewSteps(steps, r.crew, r.http);
         insertTradeStep(steps, r.trade);
+        insertBackgroundStep(steps, host, r);
         holdStatesInRoot(steps.back(), r.views, r.crew, r.trade);
         ve::main(ctx, std::move(steps)).ignore();
     } catch (...) {

@@ -13,9 +13,11 @@ namespace fbclient {
 
 namespace {
 
+// Never destroyed: the apps live until the process ends. Tearing them down
+// after main returns would reach a loop that is already gone.
 std::map<std::string, std::unique_ptr<App>>& registry() {
-    static std::map<std::string, std::unique_ptr<App>> apps;
-    return apps;
+    static auto* apps = new std::map<std::string, std::unique_ptr<App>>();
+    return *apps;
 }
 
 }  // namespace

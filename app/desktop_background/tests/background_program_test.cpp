@@ -1,0 +1,231 @@
+// The built program in background mode on a private screen and bus: its tray
+// item registers with the test's StatusNotifierWatcher, the test reads the
+// menu over com.canonical.dbusmenu and chooses its items as a desktop would.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include <xcb/xcb.h>
+
+#include "fake_status_notifier_watcher.h"
+
+namespace veltrakin::desktop_background {
+namespace {
+
+struct MenuNode {
+    int id = 0;
+    QVariantMap properties;
+    std::vector<MenuNode> children;
+};
+
+MenuNode readNode(const QDBusArgument& argument) {
+    MenuNode node;
+    argument.beginStructure();
+    argument >> node.id >> node.properties;
+    argument.beginArray();
+    while (!argument.atEnd()) {
+        QDBusVariant child;
+        argument >> child;
+        node.children.push_back(readNode(child.variant().value<QDBusArgument>()));
+    }
+    argument.endArray();
+    argument.endStructure();
+    return node;
+}
+
+std::string readText(const QString& path) {
+    std::ifstream in(path.toStdString());
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
+    const xcb_atom_t value = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return value;
+}
+
+// What a window manager sends when the user clicks the window's close button.
+void requestClose(xcb_window_t window) {
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = window;
+    event.type = atom(connection, "WM_PROTOCOLS");
+    event.data.data32[0] = atom(connection, "WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&event));
+    xcb_flush(connection);
+    xcb_disconnect(connection);
+}
+
+// The program's shown main windows, as the X server lists them.
+std::vector<xcb_window_t> shownWindows() {
+    QProcess search;
+    search.start("xdotool", {"search", "--onlyvisible", "--name", "^Veltrakin$"});
+    search.waitForFinished();
+    std::vector<xcb_window_t> windows;
+    for (const QByteArray& line : search.readAllStandardOutput().split('\n')) {
+        if (!line.trimmed().isEmpty()) {
+            windows.push_back(line.trimmed().toUInt());
+        }
+    }
+    return windows;
+}
+
+class BackgroundProgramTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        watcher = testing::FakeStatusNotifierWatcher::startOnThread();
+        ASSERT_NE(watcher, nullptr);
+    }
+
+    ~BackgroundProgramTest() override {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished();
+        }
+    }
+
+    // Starts the program and waits for its tray item.
+    void start(const QStringList& arguments) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("LOCALAPPDATA", home.path());
+        environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
+        environment.insert("QT_QPA_PLATFORM", "xcb");
+        program.setProcessEnvironment(environment);
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        const int before = watcher->registeredItems().size();
+        program.start(VELTRAKIN_PROGRAM, arguments);
+        ASSERT_TRUE(program.waitForStarted());
+        ASSERT_TRUE(turnUntil([&] { return watcher->registeredItems().size() > before; }))
+            << "the program's tray item registers with the desktop's watcher";
+        item = watcher->registeredItems().back();
+    }
+    bool turnUntil(const std::function<bool()>& done) {
+        QDeadlineTimer limit(60000);
+        while (!done() && !limit.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return done();
+    }
+    QDBusMessage callItem(const QString& path, const QString& interface, const QString& method,
+                          const QVariantList& arguments = {}) {
+        QDBusMessage message = QDBusMessage::createMethodCall(item, path, interface, method);
+        message.setArguments(arguments);
+        QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(message);
+        EXPECT_TRUE(turnUntil([&] { return pending.isFinished(); })) << method.toStdString();
+        EXPECT_FALSE(pending.isError()) << pending.error().message().toStdString();
+        return pending.reply();
+    }
+    QString menuPath() {
+        const QDBusMessage reply =
+            callItem("/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get",
+                     {"org.kde.StatusNotifierItem", QString("Menu")});
+        return reply.arguments()
+            .value(0)
+            .value<QDBusVariant>()
+            .variant()
+            .value<QDBusObjectPath>()
+            .path();
+    }
+    MenuNode menu() {
+        const QDBusMessage reply =
+            callItem(menuPath(), "com.canonical.dbusmenu", "GetLayout", {0, -1, QStringList()});
+        return readNode(reply.arguments().value(1).value<QDBusArgument>());
+    }
+    void choose(int id) {
+        callItem(menuPath(), "com.canonical.dbusmenu", "Event",
+                 {id, QString("clicked"), QVariant::fromValue(QDBusVariant(QString())), uint{0}});
+    }
+    std::string logText() const { return readText(home.filePath("Veltrakin/logs/veltrakin.log")); }
+    bool logHas(const std::string& text) {
+        return turnUntil([&] { return logText().find(text) != std::string::npos; });
+    }
+
+    static testing::FakeStatusNotifierWatcher* watcher;
+    QTemporaryDir home;
+    QProcess program;
+    QString item;
+};
+
+testing::FakeStatusNotifierWatcher* BackgroundProgramTest::watcher = nullptr;
+
+TEST_F(BackgroundProgramTest, TheTrayMenuSwitchesLaunchAtStartupAndQuits) {
+    start({});
+    ASSERT_TRUE(logHas("[bg] started minimized=false autostart=false"));
+    MenuNode root = menu();
+    ASSERT_EQ(root.children.size(), 4u);
+    EXPECT_EQ(root.children[0].properties.value("label").toString(), "Open Veltrakin");
+    EXPECT_EQ(root.children[1].properties.value("label").toString(), "Start with Windows");
+    EXPECT_EQ(root.children[1].properties.value("toggle-state").toInt(), 0);
+    EXPECT_EQ(root.children[2].properties.value("type").toString(), "separator");
+    EXPECT_EQ(root.children[3].properties.value("label").toString(), "Quit");
+
+    choose(root.children[1].id);
+    ASSERT_TRUE(logHas("[bg] autostart=true"));
+    const std::string entry = readText(home.filePath("config/autostart/Veltrakin.desktop"));
+    EXPECT_NE(entry.find("--minimized"), std::string::npos) << entry;
+    ASSERT_TRUE(turnUntil([&] {
+        root = menu();
+        return root.children.size() == 4 &&
+               root.children[1].properties.value("toggle-state").toInt() == 1;
+    })) << "the checkbox shows the entry";
+
+    choose(root.children[3].id);
+    ASSERT_TRUE(turnUntil([&] { return program.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_NE(logText().find("[bg] quit"), std::string::npos);
+}
+
+TEST_F(BackgroundProgramTest, ClosingHidesTheWindowAndTheTrayBringsItBack) {
+    start({});
+    ASSERT_TRUE(logHas("[bg] started minimized=false"));
+    std::vector<xcb_window_t> windows;
+    ASSERT_TRUE(turnUntil([&] {
+        windows = shownWindows();
+        return !windows.empty();
+    }));
+
+    requestClose(windows.front());
+    ASSERT_TRUE(turnUntil([&] { return shownWindows().empty(); })) << "hidden, not closed";
+    EXPECT_EQ(program.state(), QProcess::Running);
+
+    callItem("/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate", {10, 10});
+    ASSERT_TRUE(turnUntil([&] { return !shownWindows().empty(); })) << "the tray's click shows it";
+
+    choose(menu().children.at(3).id);
+    ASSERT_TRUE(turnUntil([&] { return program.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+TEST_F(BackgroundProgramTest, StartedMinimizedItStaysInTheTray) {
+    start({"--minimized"});
+    ASSERT_TRUE(logHas("[bg] started minimized=true autostart=false"));
+    EXPECT_EQ(logText().find("[error:background]"), std::string::npos) << logText();
+    EXPECT_TRUE(shownWindows().empty());
+    choose(menu().children.at(3).id);
+    ASSERT_TRUE(turnUntil([&] { return program.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(program.exitCode(), 0);
+}
+
+}  // namespace
+}  // namespace veltrakin::desktop_background
