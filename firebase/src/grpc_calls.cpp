@@ -9,12 +9,6 @@ void CallTracker::add(grpc::ClientContext* context) {
     live_.insert(context);
 }
 
-void CallTracker::remove(grpc::ClientContext* context) {
-    std::lock_guard lock(mutex_);
-    live_.erase(context);
-    idle_.notify_all();
-}
-
 void CallTracker::finish(grpc::ClientContext* context, const std::function<void()>& last) {
     std::lock_guard lock(mutex_);
     last();
@@ -129,12 +123,20 @@ void startCommit(fv1::Firestore::Stub& stub, const Metadata& metadata,
     for (const auto& [key, value] : metadata) {
         call->context.AddMetadata(key, value);
     }
-    tracker->add(&call->context);
-    stub.async()->Commit(&call->context, &call->request, &call->response,
-                         [call, tracker, onDone = std::move(onDone)](grpc::Status status) {
-                             onDone(status);
-                             tracker->remove(&call->context);
-                         });
+    grpc::ClientContext* context = &call->context;
+    tracker->add(context);
+    // The call goes before the tracker lets go of it, and under its lock (a
+    // shutdown does not cancel a freed context). Its context holds a
+    // reference to the channel: once the tracker has let go, the client may
+    // drop its own, and the last one must not go here on gRPC's thread,
+    // because the channel's end stops and joins the threads that run these
+    // callbacks.
+    stub.async()->Commit(
+        context, &call->request, &call->response,
+        [call, context, tracker, onDone = std::move(onDone)](grpc::Status status) mutable {
+            onDone(status);
+            tracker->finish(context, [&call] { call.reset(); });
+        });
 }
 
 }  // namespace fbclient

@@ -27,10 +27,9 @@ using Metadata = std::vector<std::pair<std::string, std::string>>;
 class CallTracker {
   public:
     void add(grpc::ClientContext* context);
-    void remove(grpc::ClientContext* context);
-    // Runs `last` (a call's final post to the loop), then forgets the
-    // context, both under the lock: a shutdown on the loop cannot cancel a
-    // context that the loop has freed after that post.
+    // Runs `last` (a call's final post to the loop, or its freeing), then
+    // forgets the context, both under the lock: a shutdown on the loop
+    // cannot cancel a context that has been freed.
     void finish(grpc::ClientContext* context, const std::function<void()>& last);
     void cancelAllAndWait();
 

@@ -1,12 +1,15 @@
 // The part of a desktop's tray that Qt talks to on Linux: a
 // StatusNotifierWatcher on the session bus that says a tray host is there
-// and records the items that register with it. It answers on a thread of
-// its own, as a desktop's would from its own process: Qt asks it with a
-// blocking call from the main thread.
+// and records the items that register with it. Like a desktop's watcher it
+// forgets an item once the item's name leaves the bus, so what it lists is
+// what is there now. It answers on a thread of its own, as a desktop's would
+// from its own process: Qt asks it with a blocking call from the main thread.
 #pragma once
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusServiceWatcher>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QObject>
@@ -38,6 +41,11 @@ class FakeStatusNotifierWatcher : public QObject {
 
     bool start() {
         bus_ = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "fake-watcher");
+        leaving_ = new QDBusServiceWatcher(this);
+        leaving_->setConnection(bus_);
+        leaving_->setWatchMode(QDBusServiceWatcher::WatchForUnregistration);
+        QObject::connect(leaving_, &QDBusServiceWatcher::serviceUnregistered, this,
+                         &FakeStatusNotifierWatcher::forget);
         return bus_.registerObject("/StatusNotifierWatcher", this,
                                    QDBusConnection::ExportAllSlots |
                                        QDBusConnection::ExportAllProperties |
@@ -54,18 +62,41 @@ class FakeStatusNotifierWatcher : public QObject {
 
   public Q_SLOTS:
     void RegisterStatusNotifierItem(const QString& service) {
-        QMutexLocker lock(&mutex_);
-        items_.append(service);
+        {
+            QMutexLocker lock(&mutex_);
+            if (items_.contains(service)) {
+                return;
+            }
+            items_.append(service);
+        }
+        leaving_->addWatchedService(service);
         emit StatusNotifierItemRegistered(service);
+        // The name may have left before the watch began.
+        if (!bus_.interface()->isServiceRegistered(service).value()) {
+            forget(service);
+        }
     }
     void RegisterStatusNotifierHost(const QString& service) { (void)service; }
 
   Q_SIGNALS:
     void StatusNotifierItemRegistered(const QString& service);
+    void StatusNotifierItemUnregistered(const QString& service);
     void StatusNotifierHostRegistered();
 
   private:
+    void forget(const QString& service) {
+        leaving_->removeWatchedService(service);
+        {
+            QMutexLocker lock(&mutex_);
+            if (items_.removeAll(service) == 0) {
+                return;
+            }
+        }
+        emit StatusNotifierItemUnregistered(service);
+    }
+
     QDBusConnection bus_{QString()};
+    QDBusServiceWatcher* leaving_ = nullptr;
     mutable QMutex mutex_;
     QStringList items_;
 };

@@ -94,9 +94,20 @@ class TrayFacadeDesktopTest : public ::testing::Test {
                      {"org.kde.StatusNotifierItem", QString(name)});
         return reply.arguments().value(0).value<QDBusVariant>().variant();
     }
-    QString item() const {
-        const QStringList items = watcher->registeredItems();
-        return items.isEmpty() ? QString() : items.back();
+    // This test's item: the one the watcher saw register after install()
+    // began. Items of earlier tests may still be listed a moment after
+    // they left.
+    QString item() const { return service; }
+    bool awaitItem() {
+        return turnUntil([&] {
+            for (const QString& registered : watcher->registeredItems()) {
+                if (!itemsBefore.contains(registered)) {
+                    service = registered;
+                    return true;
+                }
+            }
+            return false;
+        });
     }
     MenuNode layout() {
         const QString menuPath = itemProperty("Menu").value<QDBusObjectPath>().path();
@@ -106,6 +117,7 @@ class TrayFacadeDesktopTest : public ::testing::Test {
     }
 
     ve::Future<void> install() {
+        itemsBefore = watcher->registeredItems();
         return tray.install(
             "assets/tray/veltrakin.ico",
             {{false, "open", "Open Veltrakin", std::nullopt},
@@ -127,6 +139,8 @@ class TrayFacadeDesktopTest : public ::testing::Test {
     TrayManagerFacade tray{messenger, VELTRAKIN_ASSET_DIR};
     int clicks = 0;
     std::vector<std::string> keys;
+    QStringList itemsBefore;
+    QString service;
 };
 
 testing::FakeStatusNotifierWatcher* TrayFacadeDesktopTest::watcher = nullptr;
@@ -134,10 +148,8 @@ QDBusConnection TrayFacadeDesktopTest::reader{QString()};
 
 TEST_F(TrayFacadeDesktopTest, TheItemShowsTheIconTooltipAndMenu) {
     ASSERT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());
-    const int before = watcher->registeredItems().size();
     ASSERT_TRUE(await(install()).ok());
-    ASSERT_TRUE(turnUntil([&] { return watcher->registeredItems().size() == before + 1; }))
-        << "the icon registers with the desktop's watcher";
+    ASSERT_TRUE(awaitItem()) << "the icon registers with the desktop's watcher";
 
     // The tooltip: (icon name, images, title, text).
     const QDBusArgument tip = itemProperty("ToolTip").value<QDBusArgument>();
@@ -222,8 +234,7 @@ TEST_F(TrayFacadeDesktopTest, TheItemShowsTheIconTooltipAndMenu) {
 
 TEST_F(TrayFacadeDesktopTest, UpdateMenuReplacesItAndDestroyRemovesTheItem) {
     ASSERT_TRUE(await(install()).ok());
-    ASSERT_TRUE(turnUntil([&] { return !item().isEmpty(); }));
-    const QString service = item();
+    ASSERT_TRUE(awaitItem()) << "the icon registers with the desktop's watcher";
 
     ASSERT_TRUE(await(tray.updateMenu({{false, "open", "Open Veltrakin", std::nullopt},
                                        {false, "autostart", "Start with Windows", false},
@@ -237,10 +248,14 @@ TEST_F(TrayFacadeDesktopTest, UpdateMenuReplacesItAndDestroyRemovesTheItem) {
                root.children[1].properties.value("toggle-state").toInt() == 0;
     })) << "the checkbox shows the new state";
 
+    // The menu changes in place: the item stays registered as it was.
+    EXPECT_TRUE(watcher->registeredItems().contains(service));
+
     ASSERT_TRUE(await(tray.destroy()).ok());
-    ASSERT_TRUE(turnUntil([&] {
-        return !reader.interface()->isServiceRegistered(service).value();
-    })) << "the item left the bus";
+    ASSERT_TRUE(turnUntil([&] { return !watcher->registeredItems().contains(service); }))
+        << "the watcher saw the item leave";
+    EXPECT_FALSE(reader.interface()->isServiceRegistered(service).value())
+        << "the item left the bus";
 }
 
 }  // namespace
