@@ -102,7 +102,7 @@ std::string outcomeOf(const ve::Future<void>& f) {
 
 class DiscordAuthServiceTest : public ::testing::Test {
   protected:
-    DiscordAuthServiceTest() : host((testing::ensureQtApp(), FirebaseHost::get(loop))) {
+    DiscordAuthServiceTest() : host((veltrakin::testing::ensureQtApp(), FirebaseHost::get(loop))) {
         firebase::setFirebaseMessenger(&host.messenger);
         tokenStub.setReply({200, std::string(R"({"id_token": ")") + kIdToken +
                                      R"(", "access_token": ")" + kAccessToken + R"("})"});
@@ -125,7 +125,7 @@ class DiscordAuthServiceTest : public ::testing::Test {
 
     std::string settle(const ve::Future<void>& f) {
         f.ignore();
-        EXPECT_TRUE(testing::pumpUntil(loop, [&] { return f.isReady(); }));
+        EXPECT_TRUE(veltrakin::testing::pumpUntil(loop, [&] { return f.isReady(); }));
         return f.isReady() ? outcomeOf(f) : "pending";
     }
 
@@ -134,7 +134,7 @@ class DiscordAuthServiceTest : public ::testing::Test {
     ve::Future<void> signInWithGoogleUpToFirebase() {
         ve::Future<void> signIn = service->signInWithGoogle();
         signIn.ignore();
-        EXPECT_TRUE(testing::pumpUntil(loop, [&] { return !opener->urls.empty(); }));
+        EXPECT_TRUE(veltrakin::testing::pumpUntil(loop, [&] { return !opener->urls.empty(); }));
         QUrlQuery query(QUrl(QString::fromStdString(opener->urls.back())));
         const std::string state = query.queryItemValue("state", QUrl::FullyDecoded).toStdString();
         QUrl redirect(query.queryItemValue("redirect_uri", QUrl::FullyDecoded));
@@ -245,7 +245,7 @@ TEST_F(DiscordAuthServiceTest, ACallGoesWithoutATokenItCouldNotGet) {
     const auto before = host.functions.requests().size();
     auto call = firebase::regionFunctions().httpsCallable("beginDiscordLink").call(nullptr);
     call.ignore();
-    ASSERT_TRUE(testing::pumpUntil(loop, [&] { return call.isReady(); }));
+    ASSERT_TRUE(veltrakin::testing::pumpUntil(loop, [&] { return call.isReady(); }));
     EXPECT_TRUE(call.succeeded());
     const auto requests = host.functions.requests();
     ASSERT_EQ(requests.size(), before + 1);
