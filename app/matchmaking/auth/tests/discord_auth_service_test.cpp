@@ -22,7 +22,6 @@
 #include "app/matchmaking/auth/auth_failures.h"
 #include "app/matchmaking/auth/discord_auth_service.h"
 #include "app/matchmaking/data/install_http_functions_platform.h"
-#include "app/platform/firebase/channel_names.h"
 #include "app/platform/firebase/firebase_auth.h"
 #include "app/platform/firebase/firebase_core.h"
 #include "app/platform/firebase/region_functions.h"
@@ -31,6 +30,7 @@
 #include "qt_loop.h"
 #include "raw_http_client.h"
 #include "ve/async/manual_scheduler.h"
+#include "ve/channels/firebase_channel_names.h"
 #include "ve/channels/messenger.h"
 
 namespace veltrakin::matchmaking {
@@ -63,12 +63,12 @@ struct FirebaseHost {
   private:
     explicit FirebaseHost(ve::ManualScheduler& loop) {
         firebase::setFirebaseMessenger(&messenger);
-        messenger.setMethodHandler(firebase::channels::kCore,
+        messenger.setMethodHandler(ve::channels::kFirebaseCore,
                                    [](const std::string&, const ve::Value&) {
                                        return ve::makeReadyFuture(ve::Value(ve::ValueMap{}));
                                    });
         messenger.setMethodHandler(
-            firebase::channels::kAuth, [this](const std::string& method, const ve::Value& args) {
+            ve::channels::kFirebaseAuth, [this](const std::string& method, const ve::Value& args) {
                 return ve::makeReadyFuture(auth ? auth(method, args) : ve::Value());
             });
         firebase::FirebaseOptions options;
