@@ -1,47 +1,10 @@
 #include "veltrakin/firebase/json_value.h"
 
 #include <QByteArray>
-#include <limits>
+
+#include "ve/channels/json_value.h"
 
 namespace fbclient {
-
-ve::Value valueFromJson(const nlohmann::json& json) {
-    switch (json.type()) {
-        case nlohmann::json::value_t::boolean:
-            return ve::Value(json.get<bool>());
-        case nlohmann::json::value_t::number_integer:
-            return ve::Value(json.get<std::int64_t>());
-        case nlohmann::json::value_t::number_unsigned: {
-            // Beyond the 64-bit signed range an integer becomes a real, as
-            // JSON readers elsewhere take it, never a wrapped negative one.
-            auto u = json.get<std::uint64_t>();
-            if (u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-                return ve::Value(static_cast<std::int64_t>(u));
-            }
-            return ve::Value(static_cast<double>(u));
-        }
-        case nlohmann::json::value_t::number_float:
-            return ve::Value(json.get<double>());
-        case nlohmann::json::value_t::string:
-            return ve::Value(json.get<std::string>());
-        case nlohmann::json::value_t::array: {
-            ve::ValueList list;
-            for (const auto& item : json) {
-                list.push_back(valueFromJson(item));
-            }
-            return ve::Value(std::move(list));
-        }
-        case nlohmann::json::value_t::object: {
-            ve::ValueMap map;
-            for (auto it = json.begin(); it != json.end(); ++it) {
-                map.emplace(it.key(), valueFromJson(it.value()));
-            }
-            return ve::Value(std::move(map));
-        }
-        default:
-            return ve::Value();
-    }
-}
 
 ve::ValueMap claimsOfIdToken(const std::string& token) {
     auto first = token.find('.');
@@ -62,7 +25,7 @@ ve::ValueMap claimsOfIdToken(const std::string& token) {
     if (!json.is_object()) {
         return {};
     }
-    return valueFromJson(json).asMap();
+    return ve::valueFromJson(json).asMap();
 }
 
 }  // namespace fbclient

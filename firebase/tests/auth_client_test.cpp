@@ -24,7 +24,7 @@ constexpr const char* kPassword = "correct-horse";
 class AuthClientTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        fbtest::ensureQtApplication();
+        veltrakin::testing::ensureQtApp();
         BackendOptions options;
         options.seedFile = fbtest::seedWithDisabledAccount(fbtest::tempDir("auth-seed"));
         backend_ = new BackendProcess(options);

@@ -1,5 +1,6 @@
 // JSON numbers as channel values, and the claims of an ID token's payload.
 #include "veltrakin/firebase/json_value.h"
+#include "ve/channels/json_value.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ TEST(JsonValue, IntegersBeyondTheSignedRangeBecomeReals) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
-        ve::Value value = fbclient::valueFromJson(nlohmann::json::parse(c.json));
+        ve::Value value = ve::valueFromJson(nlohmann::json::parse(c.json));
         EXPECT_EQ(value.isInt(), c.integer);
         if (c.integer) {
             EXPECT_EQ(static_cast<double>(value.asInt()), c.value);

@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "app/config/build_config.h"
-#include "app/diagnostics/tests/temp_folder.h"
 #include "app/platform/test/map_environment.h"
+#include "temp_folder.h"
 
 namespace ve {
 namespace {
@@ -107,9 +107,9 @@ TEST(AppConfig, HostAndPortForms) {
 }
 
 TEST(AppConfig, SecretsComeFromTheEnvironmentThenTheSettingsFile) {
-    testing::TempFolder dir;
+    veltrakin::testing::TempFolder dir;
     const std::string file = dir / "settings.json";
-    testing::writeFile(
+    veltrakin::testing::writeFile(
         file, R"({"firebaseApiKey": "from-file-key", "googleClientSecret": "from-file-secret"})");
 
     AppConfig c = loadAppConfig(MapEnvironment({{"VELTRAKIN_SETTINGS_FILE", file}}));
@@ -122,7 +122,7 @@ TEST(AppConfig, SecretsComeFromTheEnvironmentThenTheSettingsFile) {
     EXPECT_EQ(c.discord.googleClientSecret.reveal(), "from-file-secret");
 
     // A file that is no JSON object, or is missing, leaves the defaults.
-    testing::writeFile(file, "[1, 2");
+    veltrakin::testing::writeFile(file, "[1, 2");
     c = loadAppConfig(MapEnvironment({{"VELTRAKIN_SETTINGS_FILE", file}}));
     EXPECT_EQ(c.firebaseOptions.apiKey.reveal(), build::kDefaultApiKey);
     c = loadAppConfig(MapEnvironment({{"VELTRAKIN_SETTINGS_FILE", dir / "missing.json"}}));

@@ -9,13 +9,13 @@
 
 #include "app/data/catalogue.h"
 #include "app/data/path_provider.h"
-#include "app/diagnostics/tests/temp_folder.h"
+#include "temp_folder.h"
 
 namespace veltrakin::trade::testing {
 
-using ve::testing::readFile;
-using ve::testing::TempFolder;
-using ve::testing::writeFile;
+using veltrakin::testing::readFile;
+using veltrakin::testing::TempFolder;
+using veltrakin::testing::writeFile;
 
 class FolderPathProvider : public PathProvider {
   public:

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/diagnostics/diag_log.h"
-#include "app/diagnostics/tests/temp_folder.h"
+#include "temp_folder.h"
 
 namespace ve {
 namespace {
@@ -53,7 +53,7 @@ DiagLog::TimePoint fixedClock() {
 
 // Whatever the system's time zone, the file holds UTC with "Z".
 TEST(DiagLogFormat, LinesAreUtcUnderAnotherTimeZone) {
-    testing::TempFolder dir;
+    veltrakin::testing::TempFolder dir;
     const char* old = std::getenv("TZ");
     const std::string saved = old ? old : "";
     setenv("TZ", "Asia/Kolkata", 1);
@@ -63,7 +63,7 @@ TEST(DiagLogFormat, LinesAreUtcUnderAnotherTimeZone) {
     DiagLog::log("app", "x");
     DiagLog::setClockForTesting(nullptr);
     DiagLog::log("app", "y");
-    const std::string text = testing::readFile(dir.path() / "veltrakin.log");
+    const std::string text = veltrakin::testing::readFile(dir.path() / "veltrakin.log");
     DiagLog::resetForTesting();
     if (old) {
         setenv("TZ", saved.c_str(), 1);

@@ -6,15 +6,15 @@
 #include <filesystem>
 #include <string>
 
-#include "app/diagnostics/tests/temp_folder.h"
+#include "temp_folder.h"
 
 namespace ve {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono;
-using testing::readFile;
-using testing::writeFile;
+using veltrakin::testing::readFile;
+using veltrakin::testing::writeFile;
 
 DiagLog::TimePoint fixedClock() {
     return DiagLog::TimePoint(sys_days(2025y / March / 1) + 14h + 5min + 9s + 123ms);
@@ -43,7 +43,7 @@ class DiagLogTest : public ::testing::Test {
         writeFile(logFile, text);
     }
 
-    testing::TempFolder dir;
+    veltrakin::testing::TempFolder dir;
     fs::path logFile = dir.path() / "Veltrakin" / "logs" / "veltrakin.log";
     fs::path rotated = fs::path(logFile.string() + ".1");
 };

@@ -3,7 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "app/matchmaking/data/json_value.h"
+#include "ve/channels/json_value.h"
 
 namespace veltrakin::matchmaking {
 
@@ -100,7 +100,7 @@ ve::ValueMap claimsOrFromToken(const std::optional<ve::ValueMap>& claims,
     if (!json.is_object()) {
         return {};
     }
-    ve::Value value = valueFromJson(json);
+    ve::Value value = ve::valueFromJson(json);
     return value.asMap();
 }
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "app/matchmaking/data/json_value.h"
+#include "ve/channels/json_value.h"
 
 namespace veltrakin::matchmaking {
 namespace {
@@ -66,7 +66,7 @@ std::string callableUrl(const std::string& name, const std::string& projectId,
 
 std::string callableRequestBody(const ve::Value& data) {
     nlohmann::json body = nlohmann::json::object();
-    body["data"] = jsonFromValue(data);
+    body["data"] = ve::jsonFromValue(data);
     return body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
@@ -112,10 +112,10 @@ ve::Value callableResultOf(int status, std::string_view body) {
     }
     if (decoded && decoded->is_object()) {
         if (auto result = decoded->find("result"); result != decoded->end()) {
-            return valueFromJson(*result);
+            return ve::valueFromJson(*result);
         }
         if (auto data = decoded->find("data"); data != decoded->end()) {
-            return valueFromJson(*data);
+            return ve::valueFromJson(*data);
         }
     }
     throw CallableException("internal", "Response is missing data field.");

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "app/platform/autostart/launch_at_startup.h"
 #include "app/config/environment.h"
+#include "app/platform/autostart/launch_at_startup.h"
 
 namespace ve {
 

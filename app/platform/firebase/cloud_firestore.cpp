@@ -3,7 +3,7 @@
 #include <map>
 #include <memory>
 
-#include "app/platform/firebase/channel_names.h"
+#include "ve/channels/firebase_channel_names.h"
 
 namespace firebase {
 
@@ -20,7 +20,7 @@ std::exception_ptr asFirestoreError(std::exception_ptr error) {
 }
 
 ve::Future<void> invokeFirestore(std::string method, ve::ValueMap arguments) {
-    ve::MethodChannel channel(firebaseMessenger(), channels::kFirestore);
+    ve::MethodChannel channel(firebaseMessenger(), ve::channels::kCloudFirestore);
     try {
         co_await channel.invoke(method, ve::Value(std::move(arguments)));
     } catch (const ve::ChannelError& error) {
@@ -114,7 +114,7 @@ ve::Stream<QuerySnapshot> Query::snapshots() const {
                            {"parent", parent_},
                            {"collectionId", collectionId_},
                            {"filters", std::move(filters)}};
-    ve::EventChannel channel(firebaseMessenger(), channels::kFirestoreSnapshots);
+    ve::EventChannel channel(firebaseMessenger(), ve::channels::kCloudFirestoreSnapshots);
     ve::Stream<ve::Value> events = channel.receive(ve::Value(std::move(arguments)));
 
     ve::StreamController<QuerySnapshot> out;

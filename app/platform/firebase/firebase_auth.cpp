@@ -6,7 +6,7 @@
 
 #include <map>
 
-#include "app/platform/firebase/channel_names.h"
+#include "ve/channels/firebase_channel_names.h"
 
 namespace firebase {
 
@@ -35,7 +35,7 @@ std::int64_t intOr(const ve::Value& value, const std::string& key) {
 
 ve::Future<ve::Value> invokeAuth(std::string appName, std::string method, ve::ValueMap arguments) {
     arguments["appName"] = appName;
-    ve::MethodChannel channel(firebaseMessenger(), channels::kAuth);
+    ve::MethodChannel channel(firebaseMessenger(), ve::channels::kFirebaseAuth);
     try {
         co_return co_await channel.invoke(method, ve::Value(std::move(arguments)));
     } catch (const ve::ChannelError& error) {
@@ -117,7 +117,7 @@ std::optional<User> FirebaseAuth::remember(const ve::Value& user) {
 }
 
 ve::Stream<std::optional<User>> FirebaseAuth::idTokenChanges() {
-    ve::EventChannel channel(firebaseMessenger(), channels::kAuthIdTokenChanges);
+    ve::EventChannel channel(firebaseMessenger(), ve::channels::kFirebaseAuthIdTokenChanges);
     std::string appName = appName_;
     return channel.receive(ve::Value(ve::ValueMap{{"appName", appName_}}))
         .map([appName](const ve::Value& user) {

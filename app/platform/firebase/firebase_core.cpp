@@ -2,8 +2,8 @@
 
 #include <map>
 
-#include "app/platform/firebase/channel_names.h"
 #include "app/platform/firebase/firebase_auth.h"
+#include "ve/channels/firebase_channel_names.h"
 
 namespace firebase {
 
@@ -41,7 +41,7 @@ ve::Future<FirebaseApp> FirebaseApp::initialize(FirebaseOptions options, std::st
                       {"authDomain", options.authDomain},
                       {"storageBucket", options.storageBucket}};
     ve::Value arguments(ve::ValueMap{{"appName", name}, {"options", std::move(sent)}});
-    ve::MethodChannel channel(firebaseMessenger(), channels::kCore);
+    ve::MethodChannel channel(firebaseMessenger(), ve::channels::kFirebaseCore);
     ve::Value reply;
     try {
         reply = co_await channel.invoke("initializeApp", std::move(arguments));

@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/diagnostics/tests/temp_folder.h"
 #include "app/platform/file_asset_source.h"
 #include "app/platform/qt_system_info.h"
+#include "temp_folder.h"
 
 namespace ve {
 namespace {
@@ -54,9 +54,9 @@ TEST(EngineToolkit, BindMakesTheLoopCurrentWhenTheEngineHasNot) {
 }
 
 TEST(PlatformAdapters, ProgramPathIsResolvedAndOsTextIsQtsProductName) {
-    testing::TempFolder dir;
+    veltrakin::testing::TempFolder dir;
     std::filesystem::create_directories(dir.path() / "real");
-    testing::writeFile(dir.path() / "real" / "Veltrakin", "");
+    veltrakin::testing::writeFile(dir.path() / "real" / "Veltrakin", "");
     std::filesystem::create_symlink(dir.path() / "real" / "Veltrakin", dir.path() / "link");
     const QtSystemInfo info((dir.path() / "real" / ".." / "link").string());
     EXPECT_EQ(info.programPath(),
@@ -67,9 +67,9 @@ TEST(PlatformAdapters, ProgramPathIsResolvedAndOsTextIsQtsProductName) {
 }
 
 TEST(PlatformAdapters, AssetsAreReadFromTheAssetFolder) {
-    testing::TempFolder dir;
+    veltrakin::testing::TempFolder dir;
     std::filesystem::create_directories(dir.path() / "assets" / "fonts");
-    testing::writeFile(dir.path() / "assets" / "fonts" / "OFL.txt", "licence text\n");
+    veltrakin::testing::writeFile(dir.path() / "assets" / "fonts" / "OFL.txt", "licence text\n");
     const FileAssetSource assets(dir.path().string());
     EXPECT_EQ(assets.readText("assets/fonts/OFL.txt"), "licence text\n");
     try {

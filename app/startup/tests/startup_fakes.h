@@ -12,13 +12,17 @@
 
 #include "app/assets/license_registry.h"
 #include "app/diagnostics/diag_log.h"
-#include "app/diagnostics/tests/temp_folder.h"
 #include "app/platform/test/map_environment.h"
 #include "app/startup/app_main.h"
 #include "app/startup/error_hooks.h"
+#include "temp_folder.h"
 #include "ve/async/manual_scheduler.h"
 
 namespace ve::testing {
+
+using veltrakin::testing::readFile;
+using veltrakin::testing::TempFolder;
+using veltrakin::testing::writeFile;
 
 class FakeToolkit : public Toolkit {
   public:

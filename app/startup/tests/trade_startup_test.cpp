@@ -6,16 +6,16 @@
 #include <QCoreApplication>
 #include <QDir>
 
-#include "app/diagnostics/tests/temp_folder.h"
 #include "app/platform/file_asset_source.h"
 #include "app/platform/qt_path_provider.h"
 #include "app/startup/trade_startup_step.h"
+#include "temp_folder.h"
 #include "ve/async/manual_scheduler.h"
 
 namespace ve {
 namespace {
 
-using testing::TempFolder;
+using veltrakin::testing::TempFolder;
 
 class FolderPaths : public veltrakin::trade::PathProvider {
   public:

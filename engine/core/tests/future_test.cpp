@@ -18,7 +18,7 @@ class FutureTest : public ::testing::Test {
   protected:
     ManualScheduler loop;
     ScopedScheduler scope{loop};
-    testing::RouteCapture route;
+    veltrakin::testing::RouteCapture route;
 };
 
 TEST_F(FutureTest, ContinuationsRunAsLoopTasksInOrder) {

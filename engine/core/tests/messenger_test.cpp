@@ -12,7 +12,7 @@ class MessengerTest : public ::testing::Test {
   protected:
     ManualScheduler loop;
     ScopedScheduler scope{loop};
-    testing::RouteCapture route;
+    veltrakin::testing::RouteCapture route;
     Messenger messenger;
     MethodChannel channel{messenger, channelName("window_manager")};
 };

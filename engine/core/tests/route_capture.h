@@ -1,33 +1,9 @@
-// Collects what reaches the uncaught-error route during a test.
+// Kept for suites that still include it by this path; new code includes
+// "route_capture.h" from the test-support library.
 #pragma once
 
-#include <string>
-#include <vector>
-
-#include "ve/async/error_route.h"
+#include "../../../tests/support/route_capture.h"
 
 namespace ve::testing {
-
-class RouteCapture {
-  public:
-    struct Entry {
-        std::string tag;
-        std::string text;
-    };
-    RouteCapture() {
-        previous_ = setUncaughtErrorHandler(
-            [this](std::exception_ptr e, const std::string&, const std::string& tag) {
-                entries.push_back({tag, describeError(e)});
-            });
-    }
-    ~RouteCapture() { setUncaughtErrorHandler(previous_); }
-    RouteCapture(const RouteCapture&) = delete;
-    RouteCapture& operator=(const RouteCapture&) = delete;
-
-    std::vector<Entry> entries;
-
-  private:
-    ErrorHandler previous_;
-};
-
+using veltrakin::testing::RouteCapture;
 }  // namespace ve::testing

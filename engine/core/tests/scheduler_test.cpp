@@ -56,7 +56,7 @@ TEST(QtSchedulerTest, TasksAndTimersRunOnQtLoopAndErrorsAreRouted) {
     QCoreApplication app(argc, nullptr);
     QtScheduler loop;
     ScopedScheduler scope(loop);
-    testing::RouteCapture route;
+    veltrakin::testing::RouteCapture route;
     std::vector<std::string> seen;
     loop.post([&] { seen.push_back("task"); });
     loop.post([] { throw std::runtime_error("task failed"); });

@@ -17,7 +17,7 @@ class StreamTest : public ::testing::Test {
   protected:
     ManualScheduler loop;
     ScopedScheduler scope{loop};
-    testing::RouteCapture route;
+    veltrakin::testing::RouteCapture route;
 };
 
 TEST_F(StreamTest, SingleSubscriptionBuffersUntilListenedThenDeliversInOrder) {

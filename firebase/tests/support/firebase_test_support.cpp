@@ -2,11 +2,7 @@
 
 #include <grpcpp/grpcpp.h>
 #include <httplib.h>
-#include <unistd.h>
 
-#include <QCoreApplication>
-#include <atomic>
-#include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
@@ -16,17 +12,8 @@ namespace fbtest {
 
 namespace fv1 = google::firestore::v1;
 
-void ensureQtApplication() {
-    if (QCoreApplication::instance() == nullptr) {
-        static int argc = 1;
-        static char name[] = "veltrakin-firebase-tests";
-        static char* argv[] = {name, nullptr};
-        new QCoreApplication(argc, argv);
-    }
-}
-
 TestLoop::TestLoop() : scoped_(scheduler_) {
-    ensureQtApplication();
+    veltrakin::testing::ensureQtApp();
 }
 
 TestLoop::~TestLoop() {
@@ -47,20 +34,6 @@ bool TestLoop::runUntilWithTimers(const std::function<bool()>& done,
         scheduler_.runNextTimer();
     }
     return done();
-}
-
-std::string uniqueEmail(const std::string& stem) {
-    static std::atomic<int> next{1};
-    return stem + "-" + std::to_string(::getpid()) + "-" + std::to_string(next++) + "@example.com";
-}
-
-std::string tempDir(const std::string& stem) {
-    static std::atomic<int> next{1};
-    auto dir = std::filesystem::temp_directory_path() /
-               (stem + "-" + std::to_string(::getpid()) + "-" + std::to_string(next++));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
-    return dir.string();
 }
 
 std::string seedWithDisabledAccount(const std::string& dir) {

@@ -1,7 +1,6 @@
-// Helpers for the Firebase tests: a Qt application object for the worker
-// threads, a loop on virtual time that waits for the workers' posts, unique
-// test identities and the back end's Discord link flow (the only way its
-// players get custom claims).
+// Helpers for the Firebase tests: a loop on virtual time that waits for the
+// workers' posts (with a Qt application object for them), and the back end's Discord link flow (the
+// only way its players get custom claims).
 #pragma once
 
 #include <chrono>
@@ -11,13 +10,13 @@
 #include <nlohmann/json.hpp>
 
 #include "backend_process.h"
+#include "qt_loop.h"
+#include "temp_folder.h"
+#include "unique_email.h"
 #include "ve/async/future.h"
 #include "ve/async/manual_scheduler.h"
 
 namespace fbtest {
-
-// Creates the process's QCoreApplication once.
-void ensureQtApplication();
 
 // The loop of one test: a ManualScheduler installed as current.
 class TestLoop {
@@ -48,15 +47,12 @@ class TestLoop {
     ve::ScopedScheduler scoped_;
 };
 
-// "pilot-<pid>-<n>@example.com"
-std::string uniqueEmail(const std::string& stem = "pilot");
+using veltrakin::testing::tempDir;
+using veltrakin::testing::uniqueEmail;
 
 // Writes a seed file with a disabled account "disabled@example.com"
 // (password "secret-pass") and returns its path.
 std::string seedWithDisabledAccount(const std::string& dir);
-
-// A fresh temporary folder.
-std::string tempDir(const std::string& stem);
 
 // Links a Discord account to the player whose ID token is given, through the
 // back end's callable, authorisation page and callback; the player's next

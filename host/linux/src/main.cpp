@@ -6,6 +6,7 @@
 #include "engine_project.h"
 #include "entrypoint_arguments.h"
 #include "host_window.h"
+#include "veltrakin/version.h"
 
 namespace {
 constexpr int kExitFailure = 1;
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
     QApplication application(qt_argc, qt_argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Dorkaleth"));
     QCoreApplication::setApplicationName(QStringLiteral("Veltrakin"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.1.1+15"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(VELTRAKIN_VERSION_TEXT));
     // The program ends when its main window is closed, not when the last
     // visible window goes (the window may be hidden in the background).
     QGuiApplication::setQuitOnLastWindowClosed(false);

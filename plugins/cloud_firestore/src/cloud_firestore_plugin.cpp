@@ -1,4 +1,5 @@
 #include "veltrakin/plugins/cloud_firestore_plugin.h"
+#include "ve/channels/firebase_channel_names.h"
 
 #include "veltrakin/firebase/app.h"
 #include "veltrakin/firebase/error.h"
@@ -111,18 +112,19 @@ ve::Stream<ve::Value> snapshotsOf(ve::Stream<fbclient::QuerySnapshot> source) {
 }  // namespace
 
 CloudFirestorePlugin::CloudFirestorePlugin(ve::Messenger& messenger) : messenger_(messenger) {
-    messenger_.setMethodHandler(kCloudFirestoreChannel,
+    messenger_.setMethodHandler(ve::channels::kCloudFirestore,
                                 [this](const std::string& method, const ve::Value& arguments) {
                                     return handle(method, arguments);
                                 });
-    messenger_.setStreamHandler(kCloudFirestoreSnapshotsChannel, [](const ve::Value& arguments) {
-        return snapshotsOf(firestoreOf(arguments).listen(queryOf(arguments)));
-    });
+    messenger_.setStreamHandler(
+        ve::channels::kCloudFirestoreSnapshots, [](const ve::Value& arguments) {
+            return snapshotsOf(firestoreOf(arguments).listen(queryOf(arguments)));
+        });
 }
 
 CloudFirestorePlugin::~CloudFirestorePlugin() {
-    messenger_.setMethodHandler(kCloudFirestoreChannel, {});
-    messenger_.setStreamHandler(kCloudFirestoreSnapshotsChannel, {});
+    messenger_.setMethodHandler(ve::channels::kCloudFirestore, {});
+    messenger_.setStreamHandler(ve::channels::kCloudFirestoreSnapshots, {});
 }
 
 ve::Future<ve::Value> CloudFirestorePlugin::handle(std::string method, ve::Value arguments) {
@@ -141,7 +143,7 @@ ve::Future<ve::Value> CloudFirestorePlugin::handle(std::string method, ve::Value
         return answer(
             firestoreOf(arguments).set(checkedPath(arguments), dataOf(arguments), stamps));
     }
-    throw ve::NotImplementedError(kCloudFirestoreChannel, method);
+    throw ve::NotImplementedError(ve::channels::kCloudFirestore, method);
 }
 
 }  // namespace veltrakin::plugins

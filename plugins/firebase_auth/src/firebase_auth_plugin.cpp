@@ -1,4 +1,5 @@
 #include "veltrakin/plugins/firebase_auth_plugin.h"
+#include "ve/channels/firebase_channel_names.h"
 
 #include "veltrakin/firebase/app.h"
 #include "veltrakin/firebase/auth_client.h"
@@ -64,19 +65,20 @@ ve::Value none() {
 }  // namespace
 
 FirebaseAuthPlugin::FirebaseAuthPlugin(ve::Messenger& messenger) : messenger_(messenger) {
-    messenger_.setMethodHandler(kFirebaseAuthChannel,
+    messenger_.setMethodHandler(ve::channels::kFirebaseAuth,
                                 [this](const std::string& method, const ve::Value& arguments) {
                                     return handle(method, arguments);
                                 });
-    messenger_.setStreamHandler(kFirebaseAuthIdTokenChannel, [](const ve::Value& arguments) {
-        return authOf(arguments).idTokenChanges().map(
-            [](const std::optional<fbclient::UserInfo>& user) { return valueOf(user); });
-    });
+    messenger_.setStreamHandler(
+        ve::channels::kFirebaseAuthIdTokenChanges, [](const ve::Value& arguments) {
+            return authOf(arguments).idTokenChanges().map(
+                [](const std::optional<fbclient::UserInfo>& user) { return valueOf(user); });
+        });
 }
 
 FirebaseAuthPlugin::~FirebaseAuthPlugin() {
-    messenger_.setMethodHandler(kFirebaseAuthChannel, {});
-    messenger_.setStreamHandler(kFirebaseAuthIdTokenChannel, {});
+    messenger_.setMethodHandler(ve::channels::kFirebaseAuth, {});
+    messenger_.setStreamHandler(ve::channels::kFirebaseAuthIdTokenChanges, {});
 }
 
 ve::Future<ve::Value> FirebaseAuthPlugin::handle(std::string method, ve::Value arguments) {
@@ -121,7 +123,7 @@ ve::Future<ve::Value> FirebaseAuthPlugin::handle(std::string method, ve::Value a
         return answer(auth.getIdTokenResult(arguments.boolOr("forceRefresh")),
                       [](const fbclient::IdTokenResult& result) { return valueOf(result); });
     }
-    throw ve::NotImplementedError(kFirebaseAuthChannel, method);
+    throw ve::NotImplementedError(ve::channels::kFirebaseAuth, method);
 }
 
 }  // namespace veltrakin::plugins

@@ -1,4 +1,5 @@
 #include "veltrakin/plugins/firebase_core_plugin.h"
+#include "ve/channels/firebase_channel_names.h"
 
 #include "veltrakin/firebase/app.h"
 #include "veltrakin/firebase/auth_client.h"
@@ -46,14 +47,14 @@ ve::Value userValue(const std::string& appName) {
 }
 
 FirebaseCorePlugin::FirebaseCorePlugin(ve::Messenger& messenger) : messenger_(messenger) {
-    messenger_.setMethodHandler(kFirebaseCoreChannel,
+    messenger_.setMethodHandler(ve::channels::kFirebaseCore,
                                 [this](const std::string& method, const ve::Value& arguments) {
                                     return handle(method, arguments);
                                 });
 }
 
 FirebaseCorePlugin::~FirebaseCorePlugin() {
-    messenger_.setMethodHandler(kFirebaseCoreChannel, {});
+    messenger_.setMethodHandler(ve::channels::kFirebaseCore, {});
 }
 
 ve::Future<ve::Value> FirebaseCorePlugin::handle(std::string method, ve::Value arguments) {
@@ -61,7 +62,7 @@ ve::Future<ve::Value> FirebaseCorePlugin::handle(std::string method, ve::Value a
         std::string name = arguments.stringOr("appName", fbclient::kDefaultAppName);
         return initializeApp(name, optionsOf(arguments["options"]));
     }
-    throw ve::NotImplementedError(kFirebaseCoreChannel, method);
+    throw ve::NotImplementedError(ve::channels::kFirebaseCore, method);
 }
 
 ve::Future<ve::Value> FirebaseCorePlugin::initializeApp(std::string name,

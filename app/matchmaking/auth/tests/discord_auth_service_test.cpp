@@ -22,7 +22,6 @@
 #include "app/matchmaking/auth/auth_failures.h"
 #include "app/matchmaking/auth/discord_auth_service.h"
 #include "app/matchmaking/data/install_http_functions_platform.h"
-#include "app/platform/firebase/channel_names.h"
 #include "app/platform/firebase/firebase_auth.h"
 #include "app/platform/firebase/firebase_core.h"
 #include "app/platform/firebase/region_functions.h"
@@ -31,6 +30,7 @@
 #include "qt_loop.h"
 #include "raw_http_client.h"
 #include "ve/async/manual_scheduler.h"
+#include "ve/channels/firebase_channel_names.h"
 #include "ve/channels/messenger.h"
 
 namespace veltrakin::matchmaking {
@@ -63,12 +63,12 @@ struct FirebaseHost {
   private:
     explicit FirebaseHost(ve::ManualScheduler& loop) {
         firebase::setFirebaseMessenger(&messenger);
-        messenger.setMethodHandler(firebase::channels::kCore,
+        messenger.setMethodHandler(ve::channels::kFirebaseCore,
                                    [](const std::string&, const ve::Value&) {
                                        return ve::makeReadyFuture(ve::Value(ve::ValueMap{}));
                                    });
         messenger.setMethodHandler(
-            firebase::channels::kAuth, [this](const std::string& method, const ve::Value& args) {
+            ve::channels::kFirebaseAuth, [this](const std::string& method, const ve::Value& args) {
                 return ve::makeReadyFuture(auth ? auth(method, args) : ve::Value());
             });
         firebase::FirebaseOptions options;
@@ -102,7 +102,7 @@ std::string outcomeOf(const ve::Future<void>& f) {
 
 class DiscordAuthServiceTest : public ::testing::Test {
   protected:
-    DiscordAuthServiceTest() : host((testing::ensureQtApp(), FirebaseHost::get(loop))) {
+    DiscordAuthServiceTest() : host((veltrakin::testing::ensureQtApp(), FirebaseHost::get(loop))) {
         firebase::setFirebaseMessenger(&host.messenger);
         tokenStub.setReply({200, std::string(R"({"id_token": ")") + kIdToken +
                                      R"(", "access_token": ")" + kAccessToken + R"("})"});
@@ -125,7 +125,7 @@ class DiscordAuthServiceTest : public ::testing::Test {
 
     std::string settle(const ve::Future<void>& f) {
         f.ignore();
-        EXPECT_TRUE(testing::pumpUntil(loop, [&] { return f.isReady(); }));
+        EXPECT_TRUE(veltrakin::testing::pumpUntil(loop, [&] { return f.isReady(); }));
         return f.isReady() ? outcomeOf(f) : "pending";
     }
 
@@ -134,7 +134,7 @@ class DiscordAuthServiceTest : public ::testing::Test {
     ve::Future<void> signInWithGoogleUpToFirebase() {
         ve::Future<void> signIn = service->signInWithGoogle();
         signIn.ignore();
-        EXPECT_TRUE(testing::pumpUntil(loop, [&] { return !opener->urls.empty(); }));
+        EXPECT_TRUE(veltrakin::testing::pumpUntil(loop, [&] { return !opener->urls.empty(); }));
         QUrlQuery query(QUrl(QString::fromStdString(opener->urls.back())));
         const std::string state = query.queryItemValue("state", QUrl::FullyDecoded).toStdString();
         QUrl redirect(query.queryItemValue("redirect_uri", QUrl::FullyDecoded));
@@ -245,7 +245,7 @@ TEST_F(DiscordAuthServiceTest, ACallGoesWithoutATokenItCouldNotGet) {
     const auto before = host.functions.requests().size();
     auto call = firebase::regionFunctions().httpsCallable("beginDiscordLink").call(nullptr);
     call.ignore();
-    ASSERT_TRUE(testing::pumpUntil(loop, [&] { return call.isReady(); }));
+    ASSERT_TRUE(veltrakin::testing::pumpUntil(loop, [&] { return call.isReady(); }));
     EXPECT_TRUE(call.succeeded());
     const auto requests = host.functions.requests();
     ASSERT_EQ(requests.size(), before + 1);

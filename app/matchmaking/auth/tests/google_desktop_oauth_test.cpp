@@ -53,7 +53,7 @@ void expectPageHeaders(const RawReply& reply) {
 class GoogleDesktopSignInTest : public ::testing::Test {
   protected:
     GoogleDesktopSignInTest() {
-        testing::ensureQtApp();
+        veltrakin::testing::ensureQtApp();
         tokenStub.setReply({200, std::string(R"({"id_token": ")") + kIdToken +
                                      R"(", "access_token": ")" + kAccessToken + R"("})"});
     }
@@ -93,7 +93,7 @@ class GoogleDesktopSignInTest : public ::testing::Test {
             {}, bind);
         result = flow->run();
         result.ignore();
-        ASSERT_TRUE(testing::pumpUntil(loop, [&] { return !openedUrls.empty(); }));
+        ASSERT_TRUE(veltrakin::testing::pumpUntil(loop, [&] { return !openedUrls.empty(); }));
         QUrl url(QString::fromStdString(openedUrls[0]));
         QUrlQuery query(url);
         state = query.queryItemValue("state", QUrl::FullyDecoded).toStdString();
@@ -107,7 +107,7 @@ class GoogleDesktopSignInTest : public ::testing::Test {
     std::string goodCallback() { return "state=" + state + "&code=" + formEncodeComponent(kCode); }
 
     void settle() {
-        ASSERT_TRUE(testing::pumpUntil(loop, [&] { return result.isReady(); }));
+        ASSERT_TRUE(veltrakin::testing::pumpUntil(loop, [&] { return result.isReady(); }));
     }
     // "ok", "cancelled" or the failure code.
     std::string outcome() {
@@ -125,12 +125,12 @@ class GoogleDesktopSignInTest : public ::testing::Test {
     }
     // Waits for the loopback server's port to refuse connections.
     bool portRefused() {
-        return testing::pumpUntil(loop, [&] { return get("/?state=x").refused; });
+        return veltrakin::testing::pumpUntil(loop, [&] { return get("/?state=x").refused; });
     }
 
     ve::ManualScheduler loop;
     ve::ScopedScheduler scope{loop};
-    testing::RouteCapture route;
+    veltrakin::testing::RouteCapture route;
     testing::HttpStub tokenStub;
     std::shared_ptr<HttpClient> http = std::make_shared<ve::QNetworkHttpClient>();
     std::vector<std::string> openedUrls;
@@ -319,7 +319,7 @@ TEST_F(GoogleDesktopSignInTest, TokenEndpointUnreachable) {
     });
     result = flow->run();
     result.ignore();
-    ASSERT_TRUE(testing::pumpUntil(loop, [&] { return !openedUrls.empty(); }));
+    ASSERT_TRUE(veltrakin::testing::pumpUntil(loop, [&] { return !openedUrls.empty(); }));
     QUrlQuery query{QUrl(QString::fromStdString(openedUrls[0]))};
     state = query.queryItemValue("state").toStdString();
     port =
@@ -372,7 +372,7 @@ TEST_F(GoogleDesktopSignInTest, RunTwiceStartsOneServer) {
     EXPECT_EQ(binds, 1);
     callback(goodCallback());
     ASSERT_EQ(outcome(), "ok");
-    ASSERT_TRUE(testing::pumpUntil(loop, [&] { return again.isReady(); }));
+    ASSERT_TRUE(veltrakin::testing::pumpUntil(loop, [&] { return again.isReady(); }));
     EXPECT_EQ(again.value().idToken, kIdToken);
     EXPECT_EQ(binds, 1);
     EXPECT_EQ(openedUrls.size(), 1u);
@@ -395,7 +395,8 @@ TEST_F(GoogleDesktopSignInTest, ExchangeLimitOfThirtySeconds) {
     // Most of the browser limit is used up: the exchange gets its own 30 s.
     loop.advance(170s);
     EXPECT_EQ(callback(goodCallback()).status, 200);
-    ASSERT_TRUE(testing::pumpUntil(loop, [&] { return tokenStub.requests().size() == 1; }));
+    ASSERT_TRUE(
+        veltrakin::testing::pumpUntil(loop, [&] { return tokenStub.requests().size() == 1; }));
     loop.advance(29s);
     loop.runUntilIdle();
     // The token endpoint never answers: only the limit's timer can end it.

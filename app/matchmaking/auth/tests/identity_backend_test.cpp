@@ -26,6 +26,7 @@
 #include "backend_process.h"
 #include "qt_loop.h"
 #include "test_clients.h"
+#include "unique_email.h"
 #include "ve/channels/messenger.h"
 #include "veltrakin/plugins/firebase_auth_plugin.h"
 #include "veltrakin/plugins/firebase_core_plugin.h"
@@ -70,7 +71,7 @@ class Backend {
     std::string logFile;
 
     bool pumpUntil(const std::function<bool()>& done) {
-        return testing::pumpUntil(loop, done, 20s);
+        return veltrakin::testing::pumpUntil(loop, done, 20s);
     }
     template <typename T>
     std::exception_ptr settle(const ve::Future<T>& f) {
@@ -83,7 +84,7 @@ class Backend {
 
   private:
     Backend() {
-        testing::ensureQtApp();
+        veltrakin::testing::ensureQtApp();
         bt::BackendOptions options;
 
         process = std::make_unique<bt::BackendProcess>(options);
@@ -109,10 +110,7 @@ class Backend {
     }
 };
 
-std::string uniqueEmail(const std::string& stem) {
-    static std::atomic<int> next{1};
-    return stem + "-" + std::to_string(::getpid()) + "-" + std::to_string(next++) + "@example.com";
-}
+using veltrakin::testing::uniqueEmail;
 
 std::string codeOf(std::exception_ptr e) {
     try {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/matchmaking/data/json_value.h"
+#include "ve/channels/json_value.h"
 
 namespace veltrakin::matchmaking {
 namespace {
@@ -98,13 +98,13 @@ TEST(CallableBodyTest, WrapsTheDataAndKeepsIntegersApart) {
 TEST(JsonValueTest, RoundTrip) {
     auto json = nlohmann::json::parse(
         R"({"a": [1, -2, 2.5, "x", true, null], "big": 18446744073709551615, "o": {}})");
-    auto value = valueFromJson(json);
+    auto value = ve::valueFromJson(json);
     EXPECT_TRUE(value["a"].asList()[0].isInt());
     EXPECT_TRUE(value["a"].asList()[2].isDouble());
     EXPECT_TRUE(value["big"].isDouble());
     EXPECT_TRUE(value["o"].isMap());
     json.erase("big");
-    EXPECT_EQ(jsonFromValue(valueFromJson(json)), json);
+    EXPECT_EQ(ve::jsonFromValue(ve::valueFromJson(json)), json);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ using testing::StubReply;
 class HttpFunctionsPlatformTest : public ::testing::Test {
   protected:
     HttpFunctionsPlatformTest() {
-        testing::ensureQtApp();
+        veltrakin::testing::ensureQtApp();
         logDir = std::filesystem::temp_directory_path() /
                  ("crew-fn-" + std::to_string(::getpid()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -46,7 +46,7 @@ class HttpFunctionsPlatformTest : public ::testing::Test {
     // Waits (in real time) for the call's reply to be mapped.
     void settle(const ve::Future<ve::Value>& f) {
         f.ignore();  // the test reads the outcome itself
-        ASSERT_TRUE(testing::pumpUntil(loop, [&] { return f.isReady(); }));
+        ASSERT_TRUE(veltrakin::testing::pumpUntil(loop, [&] { return f.isReady(); }));
     }
     CallableException failureOf(const ve::Future<ve::Value>& f) {
         settle(f);
@@ -61,7 +61,7 @@ class HttpFunctionsPlatformTest : public ::testing::Test {
 
     ve::ManualScheduler loop;
     ve::ScopedScheduler scope{loop};
-    testing::RouteCapture route;
+    veltrakin::testing::RouteCapture route;
     std::filesystem::path logDir;
     HttpStub stub;
     std::optional<std::string> token = "id-token-abc";
@@ -153,7 +153,8 @@ TEST_F(HttpFunctionsPlatformTest, NoReplyWithinSixtySecondsWhateverTheOptions) {
         auto before = stub.requests().size();
         auto f = call("leaveMatch", ve::ValueMap{{"matchId", "M"}}, {.timeout = optionsTimeout});
         f.ignore();
-        ASSERT_TRUE(testing::pumpUntil(loop, [&] { return stub.requests().size() > before; }));
+        ASSERT_TRUE(
+            veltrakin::testing::pumpUntil(loop, [&] { return stub.requests().size() > before; }));
         // The stub never answers: only the limit's timer can end the call.
         loop.advance(59s);
         loop.runUntilIdle();

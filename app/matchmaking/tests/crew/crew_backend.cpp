@@ -11,6 +11,7 @@
 #include "app/platform/firebase/firebase_startup.h"
 #include "app/platform/qnetwork_http_client.h"
 #include "qt_loop.h"
+#include "unique_email.h"
 #include "ve/channels/messenger.h"
 #include "veltrakin/plugins/cloud_firestore_plugin.h"
 #include "veltrakin/plugins/firebase_auth_plugin.h"
@@ -34,7 +35,7 @@ CrewBackend& CrewBackend::get() {
 }
 
 CrewBackend::CrewBackend() {
-    ensureQtApp();
+    bt::ensureQtApp();
     backend_ = std::make_unique<bt::BackendProcess>();
     ::setenv("FIREBASE_AUTH_EMULATOR_HOST", backend_->auth().c_str(), 1);
     ::setenv("FIRESTORE_EMULATOR_HOST", backend_->firestore().c_str(), 1);
@@ -53,14 +54,11 @@ CrewBackend::CrewBackend() {
 }
 
 bool CrewBackend::pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    return testing::pumpUntil(loop_, done, limit);
+    return bt::pumpUntil(loop_, done, limit);
 }
 
 bt::Player CrewBackend::newPlayer(const std::string& stem) {
-    static std::atomic<int> next{1};
-    std::string email =
-        stem + "-" + std::to_string(::getpid()) + "-" + std::to_string(next++) + "@example.com";
-    bt::Player player = bt::signUp(*backend_, email, "secret-pass-1");
+    bt::Player player = bt::signUp(*backend_, bt::uniqueEmail(stem), "secret-pass-1");
     bt::linkDiscord(*backend_, player);
     return player;
 }

@@ -61,7 +61,7 @@ std::string RawReply::header(const std::string& name) const {
 }
 
 RawReply rawRequest(ve::ManualScheduler& loop, quint16 port, const std::string& bytes) {
-    ensureQtApp();
+    veltrakin::testing::ensureQtApp();
     RawReply reply;
     QTcpSocket socket;
     std::string received;
@@ -76,13 +76,15 @@ RawReply rawRequest(ve::ManualScheduler& loop, quint16 port, const std::string& 
                          }
                      });
     socket.connectToHost(QHostAddress(QHostAddress::LocalHost), port);
-    pumpUntil(loop, [&] { return failed || socket.state() == QAbstractSocket::ConnectedState; });
+    veltrakin::testing::pumpUntil(
+        loop, [&] { return failed || socket.state() == QAbstractSocket::ConnectedState; });
     if (socket.state() != QAbstractSocket::ConnectedState) {
         return reply;
     }
     reply.connected = true;
     socket.write(bytes.data(), static_cast<qint64>(bytes.size()));
-    pumpUntil(loop, [&] { return socket.state() == QAbstractSocket::UnconnectedState; });
+    veltrakin::testing::pumpUntil(
+        loop, [&] { return socket.state() == QAbstractSocket::UnconnectedState; });
     received += socket.readAll().toStdString();
     parseInto(reply, received);
     return reply;

@@ -2,11 +2,10 @@
 // the start-up under "zone" and no view is shown.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-
 #include "app/platform/firebase/firebase_startup_step.h"
 #include "app/platform/firebase/region_functions.h"
 #include "app/startup/tests/startup_fakes.h"
+#include "qt_loop.h"
 #include "veltrakin/firebase/app.h"
 #include "veltrakin/plugins/firebase_auth_plugin.h"
 #include "veltrakin/plugins/firebase_core_plugin.h"
@@ -14,19 +13,10 @@
 namespace ve::testing {
 namespace {
 
-void ensureQtApplication() {
-    if (QCoreApplication::instance() == nullptr) {
-        static int argc = 1;
-        static char name[] = "firebase-startup-step-test";
-        static char* argv[] = {name, nullptr};
-        new QCoreApplication(argc, argv);
-    }
-}
-
 class FirebaseStartupStepTest : public StartupFixture {
   protected:
     void SetUp() override {
-        ensureQtApplication();
+        veltrakin::testing::ensureQtApp();
         StartupFixture::SetUp();
         windowManager.setValue(Value());
     }

@@ -15,10 +15,6 @@
 
 namespace veltrakin::plugins {
 
-inline constexpr const char* kCloudFirestoreChannel = "veltrakin/cloud_firestore";
-inline constexpr const char* kCloudFirestoreSnapshotsChannel =
-    "veltrakin/cloud_firestore/snapshots";
-
 class CloudFirestorePlugin {
   public:
     explicit CloudFirestorePlugin(ve::Messenger& messenger);

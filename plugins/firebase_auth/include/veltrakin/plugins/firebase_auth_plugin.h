@@ -18,9 +18,6 @@
 
 namespace veltrakin::plugins {
 
-inline constexpr const char* kFirebaseAuthChannel = "veltrakin/firebase_auth";
-inline constexpr const char* kFirebaseAuthIdTokenChannel = "veltrakin/firebase_auth/idTokenChanges";
-
 class FirebaseAuthPlugin {
   public:
     explicit FirebaseAuthPlugin(ve::Messenger& messenger);

@@ -12,8 +12,6 @@
 
 namespace veltrakin::plugins {
 
-inline constexpr const char* kFirebaseCoreChannel = "veltrakin/firebase_core";
-
 class FirebaseCorePlugin {
   public:
     explicit FirebaseCorePlugin(ve::Messenger& messenger);

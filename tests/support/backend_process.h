@@ -7,7 +7,7 @@
 //   backend.firestore();   // "127.0.0.1:<port>" for FIRESTORE_EMULATOR_HOST
 //   backend.advanceClock(3 * 3600);                      // no waiting in tests
 //
-// Link the CMake target veltrakin_backend_fixture.
+// Link the CMake target veltrakin_test_support.
 
 #include <sys/types.h>
 

@@ -4,14 +4,15 @@
 #include <QEventLoop>
 #include <QTimer>
 
-namespace veltrakin::matchmaking::testing {
+namespace veltrakin::testing {
 
 void ensureQtApp() {
     if (QCoreApplication::instance() == nullptr) {
         static int argc = 1;
-        static char name[] = "matchmaking_tests";
+        static char name[] = "veltrakin-tests";
         static char* argv[] = {name, nullptr};
-        static QCoreApplication app(argc, argv);
+        // Never destroyed: worker threads of some clients outlive the tests.
+        new QCoreApplication(argc, argv);
     }
 }
 
@@ -43,4 +44,4 @@ bool pumpUntil(ve::ManualScheduler& loop, const std::function<bool()>& done,
     return turn(loop, done, std::chrono::steady_clock::now() + limit);
 }
 
-}  // namespace veltrakin::matchmaking::testing
+}  // namespace veltrakin::testing

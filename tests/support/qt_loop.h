@@ -8,7 +8,7 @@
 
 #include "ve/async/manual_scheduler.h"
 
-namespace veltrakin::matchmaking::testing {
+namespace veltrakin::testing {
 
 // Creates the process's QCoreApplication on first use.
 void ensureQtApp();
@@ -18,4 +18,4 @@ void ensureQtApp();
 bool pumpUntil(ve::ManualScheduler& loop, const std::function<bool()>& done,
                std::chrono::milliseconds limit = std::chrono::seconds(10));
 
-}  // namespace veltrakin::matchmaking::testing
+}  // namespace veltrakin::testing

@@ -1,17 +1,19 @@
-#include "app/matchmaking/data/json_value.h"
+#include "ve/channels/json_value.h"
 
 #include <limits>
 #include <stdexcept>
 
-namespace veltrakin::matchmaking {
+namespace ve {
 
-ve::Value valueFromJson(const nlohmann::json& json) {
+Value valueFromJson(const nlohmann::json& json) {
     switch (json.type()) {
         case nlohmann::json::value_t::boolean:
             return json.get<bool>();
         case nlohmann::json::value_t::number_integer:
             return json.get<std::int64_t>();
         case nlohmann::json::value_t::number_unsigned: {
+            // Beyond the 64-bit signed range an integer becomes a real, as
+            // JSON readers elsewhere take it, never a wrapped negative one.
             auto u = json.get<std::uint64_t>();
             if (u <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
                 return static_cast<std::int64_t>(u);
@@ -23,7 +25,7 @@ ve::Value valueFromJson(const nlohmann::json& json) {
         case nlohmann::json::value_t::string:
             return json.get<std::string>();
         case nlohmann::json::value_t::array: {
-            ve::ValueList list;
+            ValueList list;
             list.reserve(json.size());
             for (const auto& element : json) {
                 list.push_back(valueFromJson(element));
@@ -31,7 +33,7 @@ ve::Value valueFromJson(const nlohmann::json& json) {
             return list;
         }
         case nlohmann::json::value_t::object: {
-            ve::ValueMap map;
+            ValueMap map;
             for (const auto& [key, element] : json.items()) {
                 map.emplace(key, valueFromJson(element));
             }
@@ -42,37 +44,37 @@ ve::Value valueFromJson(const nlohmann::json& json) {
     }
 }
 
-nlohmann::json jsonFromValue(const ve::Value& value) {
+nlohmann::json jsonFromValue(const Value& value) {
     switch (value.type()) {
-        case ve::Value::Type::null:
+        case Value::Type::null:
             return nullptr;
-        case ve::Value::Type::boolean:
+        case Value::Type::boolean:
             return value.asBool();
-        case ve::Value::Type::integer:
+        case Value::Type::integer:
             return value.asInt();
-        case ve::Value::Type::real:
+        case Value::Type::real:
             return value.asDouble();
-        case ve::Value::Type::text:
+        case Value::Type::text:
             return value.asString();
-        case ve::Value::Type::list: {
+        case Value::Type::list: {
             auto array = nlohmann::json::array();
             for (const auto& element : value.asList()) {
                 array.push_back(jsonFromValue(element));
             }
             return array;
         }
-        case ve::Value::Type::map: {
+        case Value::Type::map: {
             auto object = nlohmann::json::object();
             for (const auto& [key, element] : value.asMap()) {
                 object[key] = jsonFromValue(element);
             }
             return object;
         }
-        case ve::Value::Type::bytes:
-        case ve::Value::Type::timestamp:
+        case Value::Type::bytes:
+        case Value::Type::timestamp:
             break;
     }
-    throw std::invalid_argument("callable data holds a value JSON cannot carry");
+    throw std::invalid_argument("the value holds bytes or a time stamp, which JSON cannot carry");
 }
 
-}  // namespace veltrakin::matchmaking
+}  // namespace ve
