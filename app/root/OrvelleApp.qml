@@ -2,14 +2,13 @@
 // stack (the ads shell; the update shell goes around it), with the app shell
 // as the home page.
 import QtQuick
+import Veltrakin.App
 import QtQuick.Templates as T
-import "../ads"
-import "../ui"
 
 Rectangle {
     id: root
     objectName: "orvelleApp"
-    color: theme.scaffoldBackground
+    color: Theme.scaffoldBackground
 
     AdShell {
         anchors.fill: parent

@@ -2,7 +2,6 @@
 
 #include <QLocale>
 #include <QQmlComponent>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -16,8 +15,26 @@
 #include "app/theme_controller.h"
 #include "app/ui/app_shell_model.h"
 #include "app/ui/theme_object.h"
+#include "app/util/engine_singleton.h"
+
+// The module's type registration, generated with it.
+void qml_register_types_Veltrakin_App();
 
 namespace ve {
+
+namespace {
+
+// The module lives in the static core library, which has no plug-in for the
+// engine to load: its types are registered once, on the first root view.
+void registerAppModule() {
+    static const bool registered = [] {
+        qml_register_types_Veltrakin_App();
+        return true;
+    }();
+    (void)registered;
+}
+
+}  // namespace
 
 std::vector<std::string> systemPreferredLanguages() {
     std::vector<std::string> languages;
@@ -36,17 +53,21 @@ OrvelleApp::OrvelleApp(QQmlEngine& engine, LocaleController& locales, ThemeContr
       systemLanguages_(std::move(systemLanguages)),
       scope_(new LocaleScope(this)),
       theme_(new ThemeObject(this)),
-      shell_(new AppShellModel(*scope_, locales, themes, this)),
-      context_(new QQmlContext(engine.rootContext(), this)) {
-    context_->setContextProperty(LocaleScope::kContextProperty, scope_);
-    context_->setContextProperty(ThemeObject::kContextProperty, theme_);
-    context_->setContextProperty(AppShellModel::kContextProperty, shell_);
+      shell_(new AppShellModel(*scope_, locales, themes, this)) {
+    registerAppModule();
+    engine_.addImportPath(QString::fromLatin1(kImportPath));
+    EngineSingleton<LocaleScope>::attach(engine_, scope_);
+    EngineSingleton<ThemeObject>::attach(engine_, theme_);
+    EngineSingleton<AppShellModel>::attach(engine_, shell_);
     resolveLanguage();
     localeListener_ = locales_.addListener([this] { resolveLanguage(); });
     themeListener_ = themes_.addListener([this] { theme_->refresh(); });
 }
 
 OrvelleApp::~OrvelleApp() {
+    EngineSingleton<LocaleScope>::detach(engine_, scope_);
+    EngineSingleton<ThemeObject>::detach(engine_, theme_);
+    EngineSingleton<AppShellModel>::detach(engine_, shell_);
     locales_.removeListener(localeListener_);
     themes_.removeListener(themeListener_);
 }
@@ -64,7 +85,7 @@ void OrvelleApp::resolveLanguage() {
 
 QQuickItem* OrvelleApp::create() {
     QQmlComponent component(&engine_, QUrl(QString::fromLatin1(kViewUrl)));
-    QObject* object = component.create(context_);
+    QObject* object = component.create();
     auto* root = qobject_cast<QQuickItem*>(object);
     if (!root) {
         delete object;

@@ -21,7 +21,6 @@ namespace veltrakin::trade {
 class AppState;
 }
 
-class QQmlContext;
 class QQmlEngine;
 class QQuickItem;
 
@@ -42,7 +41,9 @@ class OrvelleApp : public QObject {
 
   public:
     static constexpr const char* kTitle = "Veltrakin";
-    static constexpr const char* kViewUrl = "qrc:/veltrakin/root/OrvelleApp.qml";
+    // The QML modules' folder in the resources, and the root view in it.
+    static constexpr const char* kImportPath = "qrc:/qt/qml";
+    static constexpr const char* kViewUrl = "qrc:/qt/qml/Veltrakin/App/OrvelleApp.qml";
 
     OrvelleApp(QQmlEngine& engine, LocaleController& locales, ThemeController& themes,
                SystemLanguages systemLanguages = systemPreferredLanguages,
@@ -83,7 +84,6 @@ class OrvelleApp : public QObject {
     LocaleScope* scope_;
     ThemeObject* theme_;
     AppShellModel* shell_;
-    QQmlContext* context_;
     ChangeNotifier::ListenerId localeListener_ = 0;
     ChangeNotifier::ListenerId themeListener_ = 0;
     std::shared_ptr<veltrakin::matchmaking::MatchmakingState> matchmaking_;

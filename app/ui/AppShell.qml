@@ -1,8 +1,8 @@
 // The home page: the app bar (wordmark; palette and language buttons; the
 // places of the requests and account actions) above the body.
 import QtQuick
+import Veltrakin.App
 import QtQuick.Layouts
-import "controls"
 
 Item {
     id: page
@@ -10,7 +10,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: theme.scaffoldBackground
+        color: Theme.scaffoldBackground
     }
 
     Rectangle {
@@ -19,7 +19,7 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         height: 56
-        color: theme.appBarBackground
+        color: Theme.appBarBackground
 
         RowLayout {
             anchors.fill: parent
@@ -33,15 +33,15 @@ Item {
             }
             IconButton {
                 objectName: "paletteButton"
-                tooltip: shell.chooseThemeText
-                iconColor: theme.accent
-                contentItem: PaletteIcon { color: theme.accent }
+                tooltip: Shell.chooseThemeText
+                iconColor: Theme.accent
+                contentItem: PaletteIcon { color: Theme.accent }
                 onClicked: palettePicker.show()
             }
             IconButton {
                 objectName: "languageButton"
-                tooltip: shell.chooseLanguageText
-                contentItem: GlobeIcon { color: theme.appBarForeground }
+                tooltip: Shell.chooseLanguageText
+                contentItem: GlobeIcon { color: Theme.appBarForeground }
                 onClicked: languagePicker.show()
             }
             // The places of the requests and account actions.

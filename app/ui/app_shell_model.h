@@ -3,11 +3,13 @@
 // picks, which go to the controllers without waiting for them.
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
 #include <memory>
 
+#include "app/util/engine_singleton.h"
 #include "ve/async/change_notifier.h"
 
 namespace veltrakin::trade {
@@ -22,15 +24,19 @@ class ThemeController;
 
 class AppShellModel : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(Shell)
+    QML_SINGLETON
     Q_PROPERTY(QString chooseThemeText READ chooseThemeText NOTIFY textsChanged)
     Q_PROPERTY(QString chooseLanguageText READ chooseLanguageText NOTIFY textsChanged)
 
   public:
-    static constexpr const char* kContextProperty = "shell";
-
     AppShellModel(LocaleScope& scope, LocaleController& locales, ThemeController& themes,
                   QObject* parent = nullptr);
     ~AppShellModel() override;
+    // The root view's shell model, attached to its engine.
+    static AppShellModel* create(QQmlEngine* qml, QJSEngine* js) {
+        return EngineSingleton<AppShellModel>::create(qml, js);
+    }
 
     // The shell rebuilds (tradeDataChanged) whenever the trade-data state
     // notifies; it holds the state from here on.
