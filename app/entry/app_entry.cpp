@@ -7,6 +7,7 @@
 
 #include "app/config/app_config.h"
 #include "app/matchmaking/crew_startup_steps.h"
+#include "app/matchmaking/ui/identity_views.h"
 #include "app/platform/engine_toolkit.h"
 #include "app/platform/file_asset_source.h"
 #include "app/platform/firebase/firebase_startup_step.h"
@@ -80,6 +81,10 @@ ve::Future<ve::StepOutcome> runRootHoldingState(
     if (views->root != nullptr) {
         views->root->setMatchmakingState(crew->state);
         views->root->setAppState(trade->state);
+        if (crew->state) {
+            veltrakin::matchmaking::installIdentityViews(*views->root, crew->state,
+                                                         ve::Scheduler::current());
+        }
     }
     co_return outcome;
 }

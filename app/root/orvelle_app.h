@@ -59,6 +59,7 @@ class OrvelleApp : public QObject {
     ThemeObject& theme() { return *theme_; }
     LocaleScope& localeScope() { return *scope_; }
     AppShellModel& shell() { return *shell_; }
+    QQmlEngine& engine() { return engine_; }
 
     // The crew state every crew view listens to; held for the run.
     void setMatchmakingState(std::shared_ptr<veltrakin::matchmaking::MatchmakingState> state) {

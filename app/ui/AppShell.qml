@@ -48,13 +48,23 @@ Item {
             Item {
                 objectName: "requestsActionSlot"
                 Layout.fillHeight: true
-                implicitWidth: childrenRect.width
+                implicitWidth: requestsAction.implicitWidth
+                Loader {
+                    id: requestsAction
+                    anchors.verticalCenter: parent.verticalCenter
+                    source: Shell.requestsActionSource
+                }
             }
             Item { implicitWidth: 4 }
             Item {
                 objectName: "accountActionSlot"
                 Layout.fillHeight: true
-                implicitWidth: childrenRect.width
+                implicitWidth: accountAction.implicitWidth
+                Loader {
+                    id: accountAction
+                    anchors.verticalCenter: parent.verticalCenter
+                    source: Shell.accountActionSource
+                }
             }
             Item { implicitWidth: 10 }
         }
@@ -67,6 +77,11 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
+
+        Loader {
+            anchors.fill: parent
+            source: Shell.bodySource
+        }
     }
 
     LanguagePicker { id: languagePicker }
