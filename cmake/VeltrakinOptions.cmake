@@ -27,6 +27,16 @@ function(veltrakin_warnings target)
 endfunction()
 
 
+# veltrakin_flatten_qml(<file> ...)
+# A module's QML files sit beside their C++ in several folders; in the module
+# they share one folder, so each file finds the others by type name.
+function(veltrakin_flatten_qml)
+  foreach(file ${ARGN})
+    get_filename_component(name ${file} NAME)
+    set_source_files_properties(${file} PROPERTIES QT_RESOURCE_ALIAS ${name})
+  endforeach()
+endfunction()
+
 # veltrakin_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [ENV ...] [UNIT] [OWN_MAIN])
 # One CTest entry per test program. UNIT marks tests that also run under the
 # sanitizer configuration; OWN_MAIN marks programs that bring their own main

@@ -16,6 +16,8 @@ echo "== clang-format"
 echo "== main configuration"
 cmake --preset main >/dev/null
 cmake --build --preset main -j"$jobs"
+echo "== qmllint over every QML module (a warning fails it)"
+cmake --build --preset main --target all_qmllint || status=1
 ctest --preset main -j"$jobs" || status=1
 
 echo "== unit tests under AddressSanitizer and UndefinedBehaviorSanitizer"

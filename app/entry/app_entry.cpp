@@ -11,6 +11,7 @@
 #include "app/desktop_update/update_startup_step.h"
 #include "app/entry/background_updates_adapter.h"
 #include "app/matchmaking/crew_startup_steps.h"
+#include "app/matchmaking/ui/identity_views.h"
 #include "app/platform/autostart/xdg_autostart.h"
 #include "app/platform/engine_toolkit.h"
 #include "app/platform/file_asset_source.h"
@@ -122,6 +123,10 @@ ve::Future<ve::StepOutcome> runRootHoldingState(
     if (views->root != nullptr) {
         views->root->setMatchmakingState(crew->state);
         views->root->setAppState(trade->state);
+        if (crew->state) {
+            veltrakin::matchmaking::installIdentityViews(*views->root, crew->state,
+                                                         ve::Scheduler::current());
+        }
     }
     co_return outcome;
 }

@@ -1,6 +1,5 @@
 #include "app/l10n/locale_scope.h"
 
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <stdexcept>
 
@@ -21,12 +20,9 @@ void LocaleScope::setVariant(const L& variant) {
 }
 
 const L& L::of(const QObject* context) {
-    const QQmlContext* qml = context ? qmlContext(context) : nullptr;
-    if (qml) {
-        const auto value = qml->contextProperty(LocaleScope::kContextProperty);
-        if (auto* scope = qobject_cast<LocaleScope*>(value.value<QObject*>())) {
-            return scope->variant();
-        }
+    const QQmlEngine* engine = context ? qmlEngine(context) : nullptr;
+    if (const LocaleScope* scope = EngineSingleton<LocaleScope>::of(engine)) {
+        return scope->variant();
     }
     throw std::logic_error("L::of called outside a localisation scope");
 }

@@ -2,15 +2,14 @@
 // stack (the update shell, inside it the ads shell), with the app shell as
 // the home page.
 import QtQuick
+import Veltrakin.App
 import QtQuick.Templates as T
-import "../ads"
-import "../ui"
-import "../desktop_update"
+import "qrc:/veltrakin/desktop_update"
 
 Rectangle {
     id: root
     objectName: "orvelleApp"
-    color: theme.scaffoldBackground
+    color: Theme.scaffoldBackground
 
     UpdateShell {
         anchors.fill: parent

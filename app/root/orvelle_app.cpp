@@ -18,8 +18,26 @@
 #include "app/theme_controller.h"
 #include "app/ui/app_shell_model.h"
 #include "app/ui/theme_object.h"
+#include "app/util/engine_singleton.h"
+
+// The module's type registration, generated with it.
+void qml_register_types_Veltrakin_App();
 
 namespace ve {
+
+namespace {
+
+// The module lives in the static core library, which has no plug-in for the
+// engine to load: its types are registered once, on the first root view.
+void registerAppModule() {
+    static const bool registered = [] {
+        qml_register_types_Veltrakin_App();
+        return true;
+    }();
+    (void)registered;
+}
+
+}  // namespace
 
 std::vector<std::string> systemPreferredLanguages() {
     std::vector<std::string> languages;
@@ -42,17 +60,24 @@ OrvelleApp::OrvelleApp(QQmlEngine& engine, LocaleController& locales, ThemeContr
       context_(new QQmlContext(engine.rootContext(), this)),
       updateShell_(
           new veltrakin::desktop_update::UpdateShellModel(nullptr, *scope_, {}, {}, this)) {
-    context_->setContextProperty(LocaleScope::kContextProperty, scope_);
-    context_->setContextProperty(ThemeObject::kContextProperty, theme_);
-    context_->setContextProperty(AppShellModel::kContextProperty, shell_);
+    registerAppModule();
+    // The update shell's view lives outside the module and reads its model
+    // from the root view's context.
     context_->setContextProperty(veltrakin::desktop_update::UpdateShellModel::kContextProperty,
                                  updateShell_);
+    engine_.addImportPath(QString::fromLatin1(kImportPath));
+    EngineSingleton<LocaleScope>::attach(engine_, scope_);
+    EngineSingleton<ThemeObject>::attach(engine_, theme_);
+    EngineSingleton<AppShellModel>::attach(engine_, shell_);
     resolveLanguage();
     localeListener_ = locales_.addListener([this] { resolveLanguage(); });
     themeListener_ = themes_.addListener([this] { theme_->refresh(); });
 }
 
 OrvelleApp::~OrvelleApp() {
+    EngineSingleton<LocaleScope>::detach(engine_, scope_);
+    EngineSingleton<ThemeObject>::detach(engine_, theme_);
+    EngineSingleton<AppShellModel>::detach(engine_, shell_);
     locales_.removeListener(localeListener_);
     themes_.removeListener(themeListener_);
 }

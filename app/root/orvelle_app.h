@@ -46,6 +46,8 @@ class OrvelleApp : public QObject {
 
   public:
     static constexpr const char* kTitle = "Veltrakin";
+    // The QML modules' folder in the resources, and the root view in it.
+    static constexpr const char* kImportPath = "qrc:/qt/qml";
     static constexpr const char* kViewUrl = "qrc:/veltrakin/root/OrvelleApp.qml";
 
     OrvelleApp(QQmlEngine& engine, LocaleController& locales, ThemeController& themes,
@@ -62,6 +64,7 @@ class OrvelleApp : public QObject {
     ThemeObject& theme() { return *theme_; }
     LocaleScope& localeScope() { return *scope_; }
     AppShellModel& shell() { return *shell_; }
+    QQmlEngine& engine() { return engine_; }
 
     // The crew state every crew view listens to; held for the run.
     void setMatchmakingState(std::shared_ptr<veltrakin::matchmaking::MatchmakingState> state) {
@@ -94,7 +97,7 @@ class OrvelleApp : public QObject {
     LocaleScope* scope_;
     ThemeObject* theme_;
     AppShellModel* shell_;
-    QQmlContext* context_;
+    QQmlContext* context_;  // the update shell's model
     ChangeNotifier::ListenerId localeListener_ = 0;
     ChangeNotifier::ListenerId themeListener_ = 0;
     std::shared_ptr<veltrakin::matchmaking::MatchmakingState> matchmaking_;

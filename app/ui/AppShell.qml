@@ -1,8 +1,8 @@
 // The home page: the app bar (wordmark; palette and language buttons; the
 // places of the requests and account actions) above the body.
 import QtQuick
+import Veltrakin.App
 import QtQuick.Layouts
-import "controls"
 
 Item {
     id: page
@@ -10,7 +10,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: theme.scaffoldBackground
+        color: Theme.scaffoldBackground
     }
 
     Rectangle {
@@ -19,7 +19,7 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         height: 56
-        color: theme.appBarBackground
+        color: Theme.appBarBackground
 
         RowLayout {
             anchors.fill: parent
@@ -33,28 +33,38 @@ Item {
             }
             IconButton {
                 objectName: "paletteButton"
-                tooltip: shell.chooseThemeText
-                iconColor: theme.accent
-                contentItem: PaletteIcon { color: theme.accent }
+                tooltip: Shell.chooseThemeText
+                iconColor: Theme.accent
+                contentItem: PaletteIcon { color: Theme.accent }
                 onClicked: palettePicker.show()
             }
             IconButton {
                 objectName: "languageButton"
-                tooltip: shell.chooseLanguageText
-                contentItem: GlobeIcon { color: theme.appBarForeground }
+                tooltip: Shell.chooseLanguageText
+                contentItem: GlobeIcon { color: Theme.appBarForeground }
                 onClicked: languagePicker.show()
             }
             // The places of the requests and account actions.
             Item {
                 objectName: "requestsActionSlot"
                 Layout.fillHeight: true
-                implicitWidth: childrenRect.width
+                implicitWidth: requestsAction.implicitWidth
+                Loader {
+                    id: requestsAction
+                    anchors.verticalCenter: parent.verticalCenter
+                    source: Shell.requestsActionSource
+                }
             }
             Item { implicitWidth: 4 }
             Item {
                 objectName: "accountActionSlot"
                 Layout.fillHeight: true
-                implicitWidth: childrenRect.width
+                implicitWidth: accountAction.implicitWidth
+                Loader {
+                    id: accountAction
+                    anchors.verticalCenter: parent.verticalCenter
+                    source: Shell.accountActionSource
+                }
             }
             Item { implicitWidth: 10 }
         }
@@ -67,6 +77,11 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
+
+        Loader {
+            anchors.fill: parent
+            source: Shell.bodySource
+        }
     }
 
     LanguagePicker { id: languagePicker }

@@ -1,6 +1,6 @@
 // The language picker. Its texts and tick are those of the moment it opened.
 import QtQuick
-import "controls"
+import Veltrakin.App
 
 BottomSheet {
     id: sheet
@@ -9,7 +9,7 @@ BottomSheet {
     property var snapshot: ({ title: "", rows: [] })
 
     function show() {
-        snapshot = shell.languagePicker()
+        snapshot = Shell.languagePicker()
         open()
     }
 
@@ -17,11 +17,12 @@ BottomSheet {
     Repeater {
         model: sheet.snapshot.rows
         TickRow {
+            required property var modelData
             objectName: modelData.name
             label: modelData.label
             ticked: modelData.ticked
             onClicked: {
-                shell.pickLanguage(modelData.code)
+                Shell.pickLanguage(modelData.code)
                 sheet.close()
             }
         }

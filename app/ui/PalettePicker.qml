@@ -1,7 +1,7 @@
 // The palette picker: a swatch per palette in that palette's accent, ringed
 // in its borderHi; the names and the tick in the current palette's colours.
 import QtQuick
-import "controls"
+import Veltrakin.App
 
 BottomSheet {
     id: sheet
@@ -10,7 +10,7 @@ BottomSheet {
     property var snapshot: ({ title: "", rows: [] })
 
     function show() {
-        snapshot = shell.palettePicker()
+        snapshot = Shell.palettePicker()
         open()
     }
 
@@ -18,6 +18,7 @@ BottomSheet {
     Repeater {
         model: sheet.snapshot.rows
         TickRow {
+            required property var modelData
             objectName: modelData.name
             label: modelData.label
             ticked: modelData.ticked
@@ -25,7 +26,7 @@ BottomSheet {
             swatchFill: modelData.swatch
             swatchRing: modelData.ring
             onClicked: {
-                shell.pickPalette(modelData.key)
+                Shell.pickPalette(modelData.key)
                 sheet.close()
             }
         }

@@ -87,4 +87,9 @@ void AppShellModel::pickPalette(const QString& key) {
     runGuarded(kQtTag, [&] { themes_.setThemeKey(key.toStdString()); });
 }
 
+void AppShellModel::setSources(Sources sources) {
+    sources_ = std::move(sources);
+    emit sourcesChanged();
+}
+
 }  // namespace ve

@@ -3,11 +3,14 @@
 // picks, which go to the controllers without waiting for them.
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 #include <QVariantMap>
 #include <memory>
 
+#include "app/util/engine_singleton.h"
 #include "ve/async/change_notifier.h"
 
 namespace veltrakin::trade {
@@ -22,19 +25,38 @@ class ThemeController;
 
 class AppShellModel : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(Shell)
+    QML_SINGLETON
     Q_PROPERTY(QString chooseThemeText READ chooseThemeText NOTIFY textsChanged)
     Q_PROPERTY(QString chooseLanguageText READ chooseLanguageText NOTIFY textsChanged)
+    // The views of the features above the shell: its body and the app bar's
+    // two actions; none until the composition root gives them.
+    Q_PROPERTY(QUrl bodySource READ bodySource NOTIFY sourcesChanged)
+    Q_PROPERTY(QUrl requestsActionSource READ requestsActionSource NOTIFY sourcesChanged)
+    Q_PROPERTY(QUrl accountActionSource READ accountActionSource NOTIFY sourcesChanged)
 
   public:
-    static constexpr const char* kContextProperty = "shell";
-
     AppShellModel(LocaleScope& scope, LocaleController& locales, ThemeController& themes,
                   QObject* parent = nullptr);
     ~AppShellModel() override;
+    // The root view's shell model, attached to its engine.
+    static AppShellModel* create(QQmlEngine* qml, QJSEngine* js) {
+        return EngineSingleton<AppShellModel>::create(qml, js);
+    }
 
     // The shell rebuilds (tradeDataChanged) whenever the trade-data state
     // notifies; it holds the state from here on.
     void followTradeData(std::shared_ptr<veltrakin::trade::AppState> state);
+
+    struct Sources {
+        QUrl body;
+        QUrl requestsAction;
+        QUrl accountAction;
+    };
+    void setSources(Sources sources);
+    QUrl bodySource() const { return sources_.body; }
+    QUrl requestsActionSource() const { return sources_.requestsAction; }
+    QUrl accountActionSource() const { return sources_.accountAction; }
 
     QString chooseThemeText() const;
     QString chooseLanguageText() const;
@@ -49,6 +71,7 @@ class AppShellModel : public QObject {
 
   signals:
     void textsChanged();
+    void sourcesChanged();
     // Nothing in the shell shows the trade data yet; views that do bind to it.
     void tradeDataChanged();
 
@@ -57,6 +80,7 @@ class AppShellModel : public QObject {
     LocaleController& locales_;
     ThemeController& themes_;
     std::shared_ptr<veltrakin::trade::AppState> tradeData_;
+    Sources sources_;
     ve::ChangeNotifier::ListenerId tradeListener_ = 0;
 };
 

@@ -4,17 +4,21 @@
 // change at once (views read those while they build).
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QFont>
 #include <QObject>
 
 #include "app/theme.h"
+#include "app/util/engine_singleton.h"
 #include "ve/async/scheduler.h"
 
 namespace ve {
 
 class ThemeObject : public QObject {
     Q_OBJECT
+    QML_NAMED_ELEMENT(Theme)
+    QML_SINGLETON
     // The current palette (AppColors).
     Q_PROPERTY(QString paletteKey READ paletteKey NOTIFY paletteChanged)
     Q_PROPERTY(QColor background READ background NOTIFY paletteChanged)
@@ -60,11 +64,16 @@ class ThemeObject : public QObject {
     Q_PROPERTY(QFont wordmarkFont READ wordmarkFont CONSTANT)
 
   public:
-    static constexpr const char* kContextProperty = "theme";
     static constexpr Scheduler::Duration kChangeDuration{200};
     static constexpr Scheduler::Duration kFrame{16};
 
-    explicit ThemeObject(QObject* parent = nullptr);
+    // Never default-built: QML would build a second theme instead of asking
+    // create() for the root view's.
+    explicit ThemeObject(QObject* parent);
+    // The root view's theme, attached to its engine.
+    static ThemeObject* create(QQmlEngine* qml, QJSEngine* js) {
+        return EngineSingleton<ThemeObject>::create(qml, js);
+    }
     ~ThemeObject() override;
 
     // Reads the current palette again: its colours change at once, the theme

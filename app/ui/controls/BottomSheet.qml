@@ -2,12 +2,12 @@
 // surface colour. Dismissed by dragging it down, by a tap outside it and by
 // Escape. Its children stack in a column.
 import QtQuick
+import Veltrakin.App
 import QtQuick.Templates as T
 
 T.Popup {
     id: sheet
 
-    default property alias content: column.data
     property real dragOffset: 0
 
     parent: T.Overlay.overlay
@@ -35,16 +35,15 @@ T.Popup {
             width: parent.width
             height: parent.height + radius
             radius: 28
-            color: theme.surface
+            color: Theme.surface
         }
     }
 
+    // The sheet's children go into this column.
     contentItem: Column {
-        id: column
         width: sheet.width
 
         DragHandler {
-            id: drag
             target: null
             xAxis.enabled: false
             onActiveTranslationChanged: sheet.dragOffset = Math.max(0, activeTranslation.y)

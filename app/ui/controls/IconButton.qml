@@ -1,13 +1,14 @@
 // A round icon button with a tooltip, shown on hover and on a long press.
 // The icon is the contentItem the use site gives; 24 px inside 48 px.
 import QtQuick
+import Veltrakin.App
 import QtQuick.Templates as T
 
 T.AbstractButton {
     id: control
 
     property string tooltip
-    property color iconColor: theme.appBarForeground
+    property color iconColor: Theme.appBarForeground
 
     implicitWidth: 48
     implicitHeight: 48
@@ -43,11 +44,11 @@ T.AbstractButton {
         bottomPadding: 4
         contentItem: Text {
             text: tip.text
-            color: theme.background
+            color: Theme.background
             font.pixelSize: 12
         }
         background: Rectangle {
-            color: theme.textPrimary
+            color: Theme.textPrimary
             opacity: 0.9
             radius: 4
         }

@@ -1,5 +1,6 @@
 // The title line of a sheet.
 import QtQuick
+import Veltrakin.App
 
 Item {
     property alias text: label.text
@@ -13,7 +14,7 @@ Item {
         x: 16
         y: 20
         width: parent.width - 32
-        color: theme.textPrimary
+        color: Theme.textPrimary
         font.pixelSize: 16
         font.bold: true
         elide: Text.ElideRight

@@ -1,6 +1,7 @@
 // A list row: an optional circular swatch, the label, and a tick at its end
 // when it is the current choice.
 import QtQuick
+import Veltrakin.App
 import QtQuick.Layouts
 import QtQuick.Templates as T
 
@@ -9,14 +10,14 @@ T.AbstractButton {
 
     property string label
     property bool ticked: false
-    property color textColor: theme.textPrimary
-    property color tickColor: theme.accent
+    property color textColor: Theme.textPrimary
+    property color tickColor: Theme.accent
     property bool showSwatch: false
     property color swatchFill: "transparent"
     property color swatchRing: "transparent"
 
     width: parent ? parent.width : implicitWidth
-    implicitWidth: leftPadding + rightPadding + layout.implicitWidth
+    implicitWidth: leftPadding + rightPadding + implicitContentWidth
     implicitHeight: 56
     leftPadding: 16
     rightPadding: 24
@@ -31,7 +32,6 @@ T.AbstractButton {
     }
 
     contentItem: RowLayout {
-        id: layout
         spacing: 16
 
         Rectangle {

@@ -1,0 +1,178 @@
+#include "app/matchmaking/ui/identity_view_models.h"
+
+#include <QQmlEngine>
+
+#include "app/l10n/locale_scope.h"
+#include "app/matchmaking/ui/header_actions_rules.h"
+#include "app/matchmaking/ui/identity_views.h"
+
+namespace veltrakin::matchmaking {
+
+namespace {
+
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// Calls the slot whenever the language of the item's engine changes.
+template <typename Model, typename Slot>
+void followLanguage(Model* item, Slot slot) {
+    if (auto* scope = ve::EngineSingleton<ve::LocaleScope>::of(qmlEngine(item))) {
+        QObject::connect(scope, &ve::LocaleScope::changed, item, slot);
+    }
+}
+
+}  // namespace
+
+AuthGateModel::AuthGateModel(QObject* parent) : QObject(parent) {}
+AuthGateModel::~AuthGateModel() = default;
+
+void AuthGateModel::componentComplete() {
+    views_ = IdentityViews::of(this);
+    if (!views_) {
+        return;
+    }
+    state_.follow(views_->state(), [this] { update(); });
+    update();
+}
+
+void AuthGateModel::update() {
+    const MatchmakingState& state = views_->state();
+    const GateChoice next = gateChoice(state.authResolved(), state.user().get());
+    if (next == choice_) {
+        return;
+    }
+    // The sign-in screen leaves: its late results change nothing.
+    if (choice_ == GateChoice::signIn && signIn_) {
+        signIn_->end();
+    }
+    if (next == GateChoice::signIn) {
+        signIn_ = std::make_unique<ShownScope>();
+    }
+    choice_ = next;
+    emit choiceChanged();
+}
+
+QString AuthGateModel::choice() const {
+    switch (choice_) {
+        case GateChoice::splash:
+            return QStringLiteral("splash");
+        case GateChoice::signIn:
+            return QStringLiteral("signIn");
+        case GateChoice::child:
+            break;
+    }
+    return QStringLiteral("child");
+}
+
+ViewContext AuthGateModel::signInContext() const {
+    if (!signIn_) {
+        // Never shown.
+        ShownScope gone;
+        gone.end();
+        return views_->context().within(gone);
+    }
+    return views_->context().within(*signIn_);
+}
+
+LoginScreenModel::LoginScreenModel(QObject* parent) : QObject(parent) {}
+LoginScreenModel::~LoginScreenModel() = default;
+
+void LoginScreenModel::componentComplete() {
+    IdentityViews* views = IdentityViews::of(this);
+    if (!views) {
+        return;
+    }
+    ViewContext context =
+        gate_ ? gate_->signInContext()
+              : views->context().forEntry(ViewHolder::page, static_cast<LayerId>(pageId_));
+    state_ = LoginScreenState::create(std::move(context), views->state().auth());
+    following_.follow(*state_, [this] { emit changed(); });
+    followLanguage(this, &LoginScreenModel::textsChanged);
+    emit changed();
+    emit textsChanged();
+}
+
+QVariantMap LoginScreenModel::texts() const {
+    if (!state_) {
+        return {};
+    }
+    const LoginTexts t = state_->texts();
+    return {{"title", q(t.title)},
+            {"lead", q(t.lead)},
+            {"google", q(t.google)},
+            {"waiting", q(t.waiting)},
+            {"waitingCancel", q(t.waitingCancel)},
+            {"separator", q(t.separator)},
+            {"email", q(t.email)},
+            {"sameAccountNote", q(t.sameAccountNote)},
+            {"freeNote", q(t.freeNote)}};
+}
+
+bool LoginScreenModel::googleEnabled() const {
+    return state_ && state_->controls().googleEnabled;
+}
+bool LoginScreenModel::googleBusy() const {
+    return state_ && state_->controls().googleBusy;
+}
+bool LoginScreenModel::emailEnabled() const {
+    return state_ && state_->controls().emailEnabled;
+}
+bool LoginScreenModel::waitingShown() const {
+    return state_ && state_->controls().waitingShown;
+}
+
+void LoginScreenModel::signInWithGoogle() {
+    if (state_) {
+        state_->signInWithGoogle();
+    }
+}
+void LoginScreenModel::cancelGoogle() {
+    if (state_) {
+        state_->cancelGoogle();
+    }
+}
+void LoginScreenModel::useEmail() {
+    if (state_) {
+        state_->useEmail();
+    }
+}
+
+HeaderActionsModel::HeaderActionsModel(QObject* parent) : QObject(parent) {}
+HeaderActionsModel::~HeaderActionsModel() = default;
+
+void HeaderActionsModel::componentComplete() {
+    views_ = IdentityViews::of(this);
+    if (!views_) {
+        return;
+    }
+    state_.follow(views_->state(), [this] { emit changed(); });
+    followLanguage(this, &HeaderActionsModel::changed);
+    emit changed();
+}
+
+bool HeaderActionsModel::signedIn() const {
+    return views_ && views_->state().user() != nullptr;
+}
+
+QString HeaderActionsModel::badgeText() const {
+    return views_ ? q(matchmaking::badgeText(pendingCount(views_->state().requestsForMe()))) : "";
+}
+
+QString HeaderActionsModel::initial() const {
+    const AuthUserPtr user = views_ ? views_->state().user() : nullptr;
+    return q(avatarInitial(user ? user->discordUsername : ""));
+}
+
+QString HeaderActionsModel::accountLabel() const {
+    const AuthUserPtr user = views_ ? views_->state().user() : nullptr;
+    return views_ ? q(accountButtonLabel(views_->context().language(),
+                                         user ? user->discordUsername : ""))
+                  : "";
+}
+
+QString HeaderActionsModel::requestsTooltip() const {
+    return views_ ? q(headerTexts(views_->context().language()).requests) : "";
+}
+
+}  // namespace veltrakin::matchmaking

@@ -1,0 +1,149 @@
+// The view models of the authentication gate, the sign-in screen and the
+// app bar's two actions. Each finds the window's Identity from its item when
+// QML has built it, and turns its state's changes into Qt signals; the rules
+// are the plain functions beside them.
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QString>
+#include <QVariantMap>
+#include <memory>
+
+#include "app/matchmaking/ui/login_screen.h"
+#include "ve/async/change_notifier.h"
+
+namespace veltrakin::matchmaking {
+
+class IdentityViews;
+
+// Follows a change notifier until destroyed.
+class Following {
+  public:
+    Following() = default;
+    Following(const Following&) = delete;
+    Following& operator=(const Following&) = delete;
+    ~Following() { stop(); }
+    void follow(ve::ChangeNotifier& notifier, std::function<void()> listener) {
+        stop();
+        notifier_ = &notifier;
+        id_ = notifier.addListener(std::move(listener));
+    }
+    void stop() {
+        if (notifier_) {
+            notifier_->removeListener(id_);
+            notifier_ = nullptr;
+        }
+    }
+
+  private:
+    ve::ChangeNotifier* notifier_ = nullptr;
+    ve::ChangeNotifier::ListenerId id_ = 0;
+};
+
+class AuthGateModel : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    // "splash", "signIn" or "child".
+    Q_PROPERTY(QString choice READ choice NOTIFY choiceChanged)
+
+  public:
+    explicit AuthGateModel(QObject* parent = nullptr);
+    ~AuthGateModel() override;
+
+    QString choice() const;
+    // The context of the gate's sign-in screen: shown while that screen is.
+    ViewContext signInContext() const;
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+  signals:
+    void choiceChanged();
+
+  private:
+    void update();
+
+    IdentityViews* views_ = nullptr;
+    GateChoice choice_ = GateChoice::splash;
+    std::unique_ptr<ShownScope> signIn_;
+    Following state_;
+};
+
+class LoginScreenModel : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    // The gate whose screen this is; none on a pushed page.
+    Q_PROPERTY(veltrakin::matchmaking::AuthGateModel* gate MEMBER gate_)
+    // The page that holds the screen when it was pushed.
+    Q_PROPERTY(double pageId MEMBER pageId_)
+    Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)
+    Q_PROPERTY(bool googleEnabled READ googleEnabled NOTIFY changed)
+    Q_PROPERTY(bool googleBusy READ googleBusy NOTIFY changed)
+    Q_PROPERTY(bool emailEnabled READ emailEnabled NOTIFY changed)
+    Q_PROPERTY(bool waitingShown READ waitingShown NOTIFY changed)
+
+  public:
+    explicit LoginScreenModel(QObject* parent = nullptr);
+    ~LoginScreenModel() override;
+
+    QVariantMap texts() const;
+    bool googleEnabled() const;
+    bool googleBusy() const;
+    bool emailEnabled() const;
+    bool waitingShown() const;
+
+    Q_INVOKABLE void signInWithGoogle();
+    Q_INVOKABLE void cancelGoogle();
+    Q_INVOKABLE void useEmail();
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+  signals:
+    void changed();
+    void textsChanged();
+
+  private:
+    AuthGateModel* gate_ = nullptr;
+    double pageId_ = 0;
+    std::shared_ptr<LoginScreenState> state_;
+    Following following_;
+};
+
+// The requests button with its badge and the account button.
+class HeaderActionsModel : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
+    Q_PROPERTY(QString badgeText READ badgeText NOTIFY changed)
+    Q_PROPERTY(QString initial READ initial NOTIFY changed)
+    Q_PROPERTY(QString accountLabel READ accountLabel NOTIFY changed)
+    Q_PROPERTY(QString requestsTooltip READ requestsTooltip NOTIFY changed)
+
+  public:
+    explicit HeaderActionsModel(QObject* parent = nullptr);
+    ~HeaderActionsModel() override;
+
+    bool signedIn() const;
+    QString badgeText() const;
+    QString initial() const;
+    QString accountLabel() const;
+    QString requestsTooltip() const;
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+  signals:
+    void changed();
+
+  private:
+    IdentityViews* views_ = nullptr;
+    Following state_;
+};
+
+}  // namespace veltrakin::matchmaking

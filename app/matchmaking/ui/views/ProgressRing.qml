@@ -1,0 +1,40 @@
+// An indeterminate progress ring: a quarter arc turning once a second. It
+// stands in place of a button's label or glyph while that button's work runs.
+import QtQuick
+import QtQuick.Shapes
+
+Item {
+    id: ring
+
+    property real size: 18
+    property real stroke: 2
+    property color color: "white"
+
+    implicitWidth: size
+    implicitHeight: size
+
+    Shape {
+        anchors.fill: parent
+        RotationAnimator on rotation {
+            from: 0
+            to: 360
+            duration: 1000
+            loops: Animation.Infinite
+            running: ring.visible
+        }
+        ShapePath {
+            strokeColor: ring.color
+            strokeWidth: ring.stroke
+            fillColor: "transparent"
+            capStyle: ShapePath.RoundCap
+            PathAngleArc {
+                centerX: ring.size / 2
+                centerY: ring.size / 2
+                radiusX: (ring.size - ring.stroke) / 2
+                radiusY: (ring.size - ring.stroke) / 2
+                startAngle: -90
+                sweepAngle: 270
+            }
+        }
+    }
+}

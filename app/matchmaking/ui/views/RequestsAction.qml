@@ -1,0 +1,44 @@
+// The app bar's requests button with its count badge, while someone is
+// signed in.
+import QtQuick
+import Veltrakin.App
+import Veltrakin.Matchmaking
+
+Item {
+    implicitWidth: actions.signedIn ? button.implicitWidth : 0
+    implicitHeight: 48
+    visible: actions.signedIn
+
+    HeaderActionsModel { id: actions }
+
+    IconButton {
+        id: button
+        objectName: "requestsButton"
+        tooltip: actions.requestsTooltip
+        contentItem: Text {
+            text: "\u2691"
+            color: Theme.appBarForeground
+            font.pixelSize: 20
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+    }
+    Rectangle {
+        objectName: "requestsBadge"
+        visible: actions.badgeText !== ""
+        x: button.width - width - 4
+        y: 6
+        height: 16
+        width: Math.max(16, badge.implicitWidth + 8)
+        radius: 8
+        color: Theme.danger
+        Text {
+            id: badge
+            anchors.centerIn: parent
+            text: actions.badgeText
+            color: "white"
+            font.pixelSize: 10
+            font.bold: true
+        }
+    }
+}
