@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "app/util/civil_date.h"
+
 namespace veltrakin::trade {
 namespace {
 
@@ -58,40 +60,9 @@ class Cursor {
     std::size_t pos_ = 0;
 };
 
-bool isLeap(std::int64_t y) {
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-std::int64_t daysInMonth(std::int64_t y, std::int64_t m) {
-    static constexpr std::int64_t kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && isLeap(y) ? 29 : kDays[m - 1];
-}
-
-// Days from 1970-01-01 of a proleptic Gregorian date, and back.
-std::int64_t daysFromCivil(std::int64_t y, std::int64_t m, std::int64_t d) {
-    y -= m <= 2 ? 1 : 0;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const std::int64_t yoe = y - era * 400;
-    const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
-
-struct Civil {
-    std::int64_t year, month, day;
-};
-
-Civil civilFromDays(std::int64_t z) {
-    z += 719468;
-    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
-    const std::int64_t doe = z - era * 146097;
-    const std::int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const std::int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const std::int64_t mp = (5 * doy + 2) / 153;
-    const std::int64_t d = doy - (153 * mp + 2) / 5 + 1;
-    const std::int64_t m = mp < 10 ? mp + 3 : mp - 9;
-    return {yoe + era * 400 + (m <= 2 ? 1 : 0), m, d};
-}
+using util::civilFromDays;
+using util::daysFromCivil;
+using util::daysInMonth;
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
     const std::int64_t q = a / b;
@@ -241,7 +212,7 @@ std::string formatSnapshotTime(const SnapshotTime& time) {
     const std::int64_t fraction = micros - seconds * 1'000'000;
     const std::int64_t days = floorDiv(seconds, 86400);
     const std::int64_t inDay = seconds - days * 86400;
-    const Civil date = civilFromDays(days);
+    const util::CivilDate date = civilFromDays(days);
 
     std::string out;
     if (date.year >= 0 && date.year <= 9999) {

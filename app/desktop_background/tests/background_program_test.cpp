@@ -19,31 +19,13 @@
 
 #include <xcb/xcb.h>
 
+#include "dbus_menu_node.h"
 #include "fake_status_notifier_watcher.h"
 
 namespace veltrakin::desktop_background {
 namespace {
 
-struct MenuNode {
-    int id = 0;
-    QVariantMap properties;
-    std::vector<MenuNode> children;
-};
-
-MenuNode readNode(const QDBusArgument& argument) {
-    MenuNode node;
-    argument.beginStructure();
-    argument >> node.id >> node.properties;
-    argument.beginArray();
-    while (!argument.atEnd()) {
-        QDBusVariant child;
-        argument >> child;
-        node.children.push_back(readNode(child.variant().value<QDBusArgument>()));
-    }
-    argument.endArray();
-    argument.endStructure();
-    return node;
-}
+using testing::MenuNode;
 
 std::string readText(const QString& path) {
     std::ifstream in(path.toStdString());
@@ -149,7 +131,7 @@ class BackgroundProgramTest : public ::testing::Test {
     MenuNode menu() {
         const QDBusMessage reply =
             callItem(menuPath(), "com.canonical.dbusmenu", "GetLayout", {0, -1, QStringList()});
-        return readNode(reply.arguments().value(1).value<QDBusArgument>());
+        return testing::readMenuNode(reply.arguments().value(1).value<QDBusArgument>());
     }
     void choose(int id) {
         callItem(menuPath(), "com.canonical.dbusmenu", "Event",

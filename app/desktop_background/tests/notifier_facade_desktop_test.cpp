@@ -2,37 +2,25 @@
 // notification server on the private bus.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-
 #include "app/desktop_background/real_facades.h"
 #include "app/platform/notifications/freedesktop_notifications.h"
 #include "app/platform/notifications/tests/fake_notification_server.h"
+#include "loop_turning_test.h"
 #include "ve/async/manual_scheduler.h"
 
 namespace veltrakin::desktop_background {
 namespace {
 
-class NotifierFacadeDesktopTest : public ::testing::Test {
+class NotifierFacadeDesktopTest : public ve::testing::LoopTurningTest {
   protected:
     ~NotifierFacadeDesktopTest() override { server.stop(); }
 
-    bool turnUntil(const std::function<bool()>& done) {
-        QDeadlineTimer limit(10000);
-        while (!done() && !limit.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            loop.runUntilIdle();
-        }
-        return done();
-    }
     void await(ve::Future<void> future) {
         future.ignore();  // the test reads the outcome itself
         ASSERT_TRUE(turnUntil([&] { return future.isReady(); }));
         EXPECT_TRUE(future.succeeded());
     }
 
-    ve::ManualScheduler loop;
-    ve::ScopedScheduler scope{loop};
     ve::testing::FakeNotificationServer server;
     ve::FreedesktopNotifications service;
     int taps = 0;

@@ -5,20 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
-#include <QDeadlineTimer>
 #include <QImage>
 #include <QMenu>
 #include <QSystemTrayIcon>
 
 #include "app/desktop_background/real_facades.h"
+#include "dbus_menu_node.h"
 #include "fake_status_notifier_watcher.h"
+#include "loop_turning_test.h"
 #include "test_registrar.h"
 #include "tray_manager_plugin.h"
 #include "ve/async/manual_scheduler.h"
@@ -26,29 +26,9 @@
 namespace veltrakin::desktop_background {
 namespace {
 
-// One item of a dbusmenu layout.
-struct MenuNode {
-    int id = 0;
-    QVariantMap properties;
-    std::vector<MenuNode> children;
-};
+using testing::MenuNode;
 
-MenuNode readNode(const QDBusArgument& argument) {
-    MenuNode node;
-    argument.beginStructure();
-    argument >> node.id >> node.properties;
-    argument.beginArray();
-    while (!argument.atEnd()) {
-        QDBusVariant child;
-        argument >> child;
-        node.children.push_back(readNode(child.variant().value<QDBusArgument>()));
-    }
-    argument.endArray();
-    argument.endStructure();
-    return node;
-}
-
-class TrayFacadeDesktopTest : public ::testing::Test {
+class TrayFacadeDesktopTest : public ve::testing::LoopTurningTest {
   protected:
     static void SetUpTestSuite() {
         // Qt asks once per process whether a tray host is there: the watcher
@@ -64,20 +44,6 @@ class TrayFacadeDesktopTest : public ::testing::Test {
         registrar.addPlugin(std::move(made));
     }
 
-    bool turnUntil(const std::function<bool()>& done) {
-        QDeadlineTimer limit(10000);
-        while (!done() && !limit.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            loop.runUntilIdle();
-        }
-        return done();
-    }
-    template <typename T>
-    ve::Result<T> await(ve::Future<T> future) {
-        future.ignore();  // the test reads the outcome itself
-        EXPECT_TRUE(turnUntil([&] { return future.isReady(); }));
-        return *future.result();
-    }
     // A call to the tray's service, answered while both loops turn.
     QDBusMessage callTray(const QString& path, const QString& interface, const QString& method,
                           const QVariantList& arguments = {}) {
@@ -113,7 +79,7 @@ class TrayFacadeDesktopTest : public ::testing::Test {
         const QString menuPath = itemProperty("Menu").value<QDBusObjectPath>().path();
         const QDBusMessage reply =
             callTray(menuPath, "com.canonical.dbusmenu", "GetLayout", {0, -1, QStringList()});
-        return readNode(reply.arguments().value(1).value<QDBusArgument>());
+        return testing::readMenuNode(reply.arguments().value(1).value<QDBusArgument>());
     }
 
     ve::Future<void> install() {
@@ -131,8 +97,6 @@ class TrayFacadeDesktopTest : public ::testing::Test {
     static testing::FakeStatusNotifierWatcher* watcher;
     static QDBusConnection reader;
 
-    ve::ManualScheduler loop;
-    ve::ScopedScheduler scope{loop};
     ve::Messenger messenger;
     testing::TestRegistrar registrar{messenger, nullptr};
     ve::plugins::TrayManagerPlugin* plugin = nullptr;

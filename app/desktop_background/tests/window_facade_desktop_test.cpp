@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include "app/desktop_background/real_facades.h"
+#include "loop_turning_test.h"
 #include "test_registrar.h"
 #include "ve/async/manual_scheduler.h"
 #include "window_manager_plugin.h"
@@ -30,7 +31,7 @@ class MainWidget : public QWidget {
     }
 };
 
-class WindowFacadeDesktopTest : public ::testing::Test {
+class WindowFacadeDesktopTest : public ve::testing::LoopTurningTest {
   protected:
     WindowFacadeDesktopTest() {
         widget.setWindowTitle("Veltrakin");
@@ -42,29 +43,12 @@ class WindowFacadeDesktopTest : public ::testing::Test {
         window.setOnClose([this] { ++closes; });
     }
 
-    // Turns Qt's loop and the application's until the condition holds.
-    bool turnUntil(const std::function<bool()>& done) {
-        QDeadlineTimer limit(10000);
-        while (!done() && !limit.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            loop.runUntilIdle();
-        }
-        return done();
-    }
-    template <typename T>
-    ve::Result<T> await(ve::Future<T> future) {
-        future.ignore();  // the test reads the outcome itself
-        EXPECT_TRUE(turnUntil([&] { return future.isReady(); }));
-        return *future.result();
-    }
     void showAndWaitForActive() {
         ASSERT_TRUE(await(window.show()).ok());
         ASSERT_TRUE(await(window.focus()).ok());
         ASSERT_TRUE(turnUntil([&] { return widget.windowHandle()->isActive(); }));
     }
 
-    ve::ManualScheduler loop;
-    ve::ScopedScheduler scope{loop};
     ve::Messenger messenger;
     MainWidget widget;
     testing::TestRegistrar registrar{messenger, nullptr};

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <ctime>
 
+#include "app/util/civil_date.h"
+
 namespace veltrakin::matchmaking {
 namespace {
 
@@ -47,24 +49,8 @@ class Cursor {
     std::size_t pos_ = 0;
 };
 
-bool isLeap(std::int64_t y) {
-    return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
-}
-
-int daysInMonth(std::int64_t y, std::int64_t m) {
-    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && isLeap(y) ? 29 : kDays[m - 1];
-}
-
-// Days from 1970-01-01 of a proleptic Gregorian date.
-std::int64_t daysFromCivil(std::int64_t y, std::int64_t m, std::int64_t d) {
-    y -= m <= 2 ? 1 : 0;
-    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
-    const std::int64_t yoe = y - era * 400;
-    const std::int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
-    const std::int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
-    return era * 146097 + doe - 719468;
-}
+using util::daysFromCivil;
+using util::daysInMonth;
 
 // Offset of local time from UTC, in seconds, at a UTC instant.
 std::optional<std::int64_t> localOffsetAt(std::int64_t utcSeconds) {

@@ -2,9 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
-
+#include "app/desktop_background/tests/loop_turning_test.h"
 #include "fake_notification_server.h"
 #include "ve/async/manual_scheduler.h"
 
@@ -14,33 +12,15 @@ namespace {
 const NotificationIdentity kIdentity{"Veltrakin", "Dorkaleth.Veltrakin",
                                      "34ea9ea1-fe94-4377-b19a-b7b53ae661e3"};
 
-class FreedesktopNotificationsTest : public ::testing::Test {
+class FreedesktopNotificationsTest : public testing::LoopTurningTest {
   protected:
     ~FreedesktopNotificationsTest() override { server.stop(); }
 
-    // Turns both loops until the condition holds (D-Bus answers arrive as
-    // Qt events, the futures' continuations as loop tasks).
-    bool turnUntil(const std::function<bool()>& done) {
-        QDeadlineTimer limit(10000);
-        while (!done() && !limit.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-            loop.runUntilIdle();
-        }
-        return done();
-    }
-    template <typename T>
-    Result<T> await(Future<T> future) {
-        future.ignore();  // the test reads the outcome itself
-        EXPECT_TRUE(turnUntil([&] { return future.isReady(); }));
-        return *future.result();
-    }
     bool ready() {
         return await(notifications.initialize(kIdentity, [this](int id) { taps.push_back(id); }))
             .value();
     }
 
-    ManualScheduler loop;
-    ScopedScheduler scope{loop};
     testing::FakeNotificationServer server;
     FreedesktopNotifications notifications;
     std::vector<int> taps;
