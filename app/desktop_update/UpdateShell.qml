@@ -1,8 +1,9 @@
 // The update shell around every page: the page, under it the banner, and
 // over both the blocking screen of a required update, which takes every
-// pointer event. It binds to "updateShell" (UpdateShellModel) and "theme".
+// pointer event. It binds to "updateShell" (UpdateShellModel) and the module's Theme.
 import QtQuick
 import QtQuick.Templates as T
+import Veltrakin.App
 
 Item {
     id: shell
@@ -25,7 +26,7 @@ Item {
         Accessible.name: text
         contentItem: Text {
             text: filled.text
-            color: theme.background
+            color: Theme.background
             font.pixelSize: 14
             font.bold: true
             horizontalAlignment: Text.AlignHCenter
@@ -33,7 +34,7 @@ Item {
         }
         background: Rectangle {
             radius: 18
-            color: theme.accent
+            color: Theme.accent
             opacity: filled.pressed ? 0.8 : 1
         }
     }
@@ -45,7 +46,7 @@ Item {
         Accessible.name: text
         contentItem: Text {
             text: outlined.text
-            color: theme.accent
+            color: Theme.accent
             font.pixelSize: 14
             font.bold: true
             horizontalAlignment: Text.AlignHCenter
@@ -54,7 +55,7 @@ Item {
         background: Rectangle {
             radius: 18
             color: "transparent"
-            border.color: theme.accent
+            border.color: Theme.accent
             border.width: 1
         }
     }
@@ -67,7 +68,7 @@ Item {
         Text {
             anchors.centerIn: parent
             text: "\u2B07"
-            color: theme.accent
+            color: Theme.accent
             font.pixelSize: parent.size * 0.9
         }
     }
@@ -80,7 +81,7 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: visible ? bannerRow.implicitHeight + 16 : 0
-        color: theme.surfaceAlt
+        color: Theme.surfaceAlt
 
         Row {
             id: bannerRow
@@ -99,7 +100,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 width: bannerRow.width - 24 - bannerButton.width - closeButton.width - 3 * bannerRow.spacing
                 text: updateShell.bannerMessage
-                color: theme.textPrimary
+                color: Theme.textPrimary
                 font.pixelSize: 13
                 wrapMode: Text.Wrap
             }
@@ -120,7 +121,7 @@ Item {
                 Accessible.name: updateShell.closeText
                 contentItem: Text {
                     text: "\u2715"
-                    color: theme.textMuted
+                    color: Theme.textMuted
                     font.pixelSize: 16
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
@@ -135,7 +136,7 @@ Item {
         objectName: "updateRequiredScreen"
         visible: updateShell.blockingVisible
         anchors.fill: parent
-        color: theme.background
+        color: Theme.background
 
         // Nothing beneath can be used.
         MouseArea {
@@ -158,7 +159,7 @@ Item {
                 objectName: "updateRequiredTitle"
                 width: parent.width
                 text: updateShell.title
-                color: theme.textPrimary
+                color: Theme.textPrimary
                 font.pixelSize: 20
                 font.bold: true
                 horizontalAlignment: Text.AlignHCenter
@@ -168,7 +169,7 @@ Item {
                 objectName: "updateRequiredMessage"
                 width: parent.width
                 text: updateShell.blockingMessage
-                color: theme.textMuted
+                color: Theme.textMuted
                 font.pixelSize: 14
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
@@ -188,7 +189,7 @@ Item {
                         var ctx = getContext("2d")
                         ctx.reset()
                         ctx.lineWidth = 2.5
-                        ctx.strokeStyle = theme.accent
+                        ctx.strokeStyle = Theme.accent
                         ctx.beginPath()
                         ctx.arc(width / 2, height / 2, width / 2 - 2, 0, Math.PI * 1.5)
                         ctx.stroke()
