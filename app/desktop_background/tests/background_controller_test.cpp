@@ -10,9 +10,9 @@
 
 #include "app/desktop_background/background_strings.h"
 #include "app/diagnostics/diag_log.h"
-#include "app/diagnostics/tests/temp_folder.h"
 #include "app/l10n/l.h"
 #include "recording_facades.h"
+#include "temp_folder.h"
 #include "ve/async/error_route.h"
 #include "ve/async/manual_scheduler.h"
 
@@ -91,7 +91,7 @@ class BackgroundControllerTest : public ::testing::Test {
 
     ve::ManualScheduler loop;
     ve::ScopedScheduler scope{loop};
-    ve::testing::TempFolder folder;
+    veltrakin::testing::TempFolder folder;
     Journal journal;
     std::vector<std::string> uncaught;
     ve::ErrorHandler previousRoute;

@@ -9,10 +9,10 @@
 
 #include "app/desktop_background/background_startup_step.h"
 #include "app/diagnostics/diag_log.h"
-#include "app/diagnostics/tests/temp_folder.h"
 #include "app/l10n/l.h"
 #include "app/matchmaking/tests/crew/crew_fakes.h"
 #include "recording_facades.h"
+#include "temp_folder.h"
 #include "ve/async/error_route.h"
 #include "ve/async/manual_scheduler.h"
 
@@ -148,7 +148,7 @@ class StartBackgroundTest : public ::testing::Test {
 
     ve::ManualScheduler loop;
     ve::ScopedScheduler scope{loop};
-    ve::testing::TempFolder folder;
+    veltrakin::testing::TempFolder folder;
     Journal journal;
     std::shared_ptr<testing::RecordingWindow> window =
         std::make_shared<testing::RecordingWindow>(journal);

@@ -7,7 +7,7 @@
 #include "app/root/tests/fake_preferences.h"
 #include "app/root/view_startup.h"
 #include "app/theme_controller.h"
-#include "engine/core/tests/route_capture.h"
+#include "route_capture.h"
 #include "ve/async/manual_scheduler.h"
 
 namespace ve {
@@ -145,7 +145,7 @@ TEST_F(ControllersTest, BothChoicesSurviveARestart) {
 }
 
 TEST_F(ControllersTest, FailingStoreAtLoadIsReportedUnderItsTags) {
-    ve::testing::RouteCapture route;
+    veltrakin::testing::RouteCapture route;
     auto failing = std::make_shared<FailingPreferences>();
     LocaleController locales(failing);
     ThemeController themes(failing);
@@ -164,7 +164,7 @@ TEST_F(ControllersTest, FailingStoreAtLoadIsReportedUnderItsTags) {
 }
 
 TEST_F(ControllersTest, FailingWriteAfterAPickReachesTheZoneGuard) {
-    ve::testing::RouteCapture route;
+    veltrakin::testing::RouteCapture route;
     auto failing = std::make_shared<FailingPreferences>();
     ThemeController themes(failing);
     LocaleController locales(failing);

@@ -13,7 +13,6 @@
 #include <QTest>
 
 #include "app/app_state.h"
-#include "app/diagnostics/tests/temp_folder.h"
 #include "app/l10n/locale_scope.h"
 #include "app/locale_controller.h"
 #include "app/root/orvelle_app.h"
@@ -25,7 +24,8 @@
 #include "app/ui/brand_wordmark_style.h"
 #include "app/ui/text_style_font.h"
 #include "app/ui/theme_object.h"
-#include "engine/core/tests/route_capture.h"
+#include "route_capture.h"
+#include "temp_folder.h"
 #include "ve/async/manual_scheduler.h"
 
 namespace ve {
@@ -179,7 +179,7 @@ class SupportFolder : public veltrakin::trade::PathProvider {
 
 TEST_F(AppShellUiTest, TheShellRebuildsOnceWhenTheTradeDataIsLoaded) {
     start({"en"});
-    testing::TempFolder support;
+    veltrakin::testing::TempFolder support;
     auto state = std::make_shared<veltrakin::trade::AppState>(
         veltrakin::trade::TradeRepository(
             veltrakin::trade::CacheStore(std::make_shared<SupportFolder>(support.path().string()))),
@@ -295,7 +295,7 @@ TEST_F(AppShellUiTest, StoredLanguageOutsideTheFourShowsEnglishWithNoTick) {
 }
 
 TEST_F(AppShellUiTest, FailingStoreShowsTheSystemLanguageAndTheDefaultPalette) {
-    ve::testing::RouteCapture route;
+    veltrakin::testing::RouteCapture route;
     AppColors::setCurrent(kBlack);
     start({"de-AT"}, std::make_shared<FailingPreferences>());
     ASSERT_EQ(route.entries.size(), 2u);

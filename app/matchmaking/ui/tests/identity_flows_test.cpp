@@ -6,7 +6,6 @@
 
 #include <any>
 
-#include "app/matchmaking/tests/support/route_capture.h"
 #include "app/matchmaking/ui/account_sheet.h"
 #include "app/matchmaking/ui/discord_required_sheet.h"
 #include "app/matchmaking/ui/email_auth_screen.h"
@@ -16,13 +15,14 @@
 #include "app/matchmaking/ui/match_requests_sheet.h"
 #include "app/platform/recording_clipboard.h"
 #include "identity_fakes.h"
+#include "route_capture.h"
 
 namespace veltrakin::matchmaking {
 namespace {
 
 using testing::HeldAuthService;
-using testing::RouteCapture;
 using testing::TestWindow;
+using veltrakin::testing::RouteCapture;
 
 // --- authentication gate ---
 
