@@ -84,6 +84,13 @@ Item {
         }
     }
 
+    Loader {
+        objectName: "shellLayers"
+        anchors.fill: parent
+        z: 1
+        source: Shell.layersSource
+    }
+
     LanguagePicker { id: languagePicker }
     PalettePicker { id: palettePicker }
 }

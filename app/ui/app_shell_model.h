@@ -29,11 +29,13 @@ class AppShellModel : public QObject {
     QML_SINGLETON
     Q_PROPERTY(QString chooseThemeText READ chooseThemeText NOTIFY textsChanged)
     Q_PROPERTY(QString chooseLanguageText READ chooseLanguageText NOTIFY textsChanged)
-    // The views of the features above the shell: its body and the app bar's
-    // two actions; none until the composition root gives them.
+    // The views of the features above the shell: its body, the app bar's two
+    // actions and its overlays; none until the composition root gives them.
     Q_PROPERTY(QUrl bodySource READ bodySource NOTIFY sourcesChanged)
     Q_PROPERTY(QUrl requestsActionSource READ requestsActionSource NOTIFY sourcesChanged)
     Q_PROPERTY(QUrl accountActionSource READ accountActionSource NOTIFY sourcesChanged)
+    // What the features draw over the whole shell (pages, sheets, dialogs).
+    Q_PROPERTY(QUrl layersSource READ layersSource NOTIFY sourcesChanged)
 
   public:
     AppShellModel(LocaleScope& scope, LocaleController& locales, ThemeController& themes,
@@ -52,11 +54,13 @@ class AppShellModel : public QObject {
         QUrl body;
         QUrl requestsAction;
         QUrl accountAction;
+        QUrl layers;
     };
     void setSources(Sources sources);
     QUrl bodySource() const { return sources_.body; }
     QUrl requestsActionSource() const { return sources_.requestsAction; }
     QUrl accountActionSource() const { return sources_.accountAction; }
+    QUrl layersSource() const { return sources_.layers; }
 
     QString chooseThemeText() const;
     QString chooseLanguageText() const;

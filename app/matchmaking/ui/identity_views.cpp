@@ -4,6 +4,7 @@
 #include <QVariantMap>
 
 #include "app/l10n/locale_scope.h"
+#include "app/matchmaking/ui/layer_views.h"
 #include "app/root/orvelle_app.h"
 #include "app/ui/app_shell_model.h"
 
@@ -49,6 +50,13 @@ IdentityViews::IdentityViews(QQmlEngine& engine, std::shared_ptr<MatchmakingStat
                                 }}),
                shown_.token()) {
     registerModule();
+    const auto sourceOf = [this](const std::string& name) { return viewSource(name); };
+    pageModel_ = new LayerListModel(
+        *pages_, [stack = pages_.get()] { return stack->layers(); }, sourceOf, this);
+    sheetModel_ = new LayerListModel(
+        *sheets_, [stack = sheets_.get()] { return stack->layers(); }, sourceOf, this);
+    dialogModel_ = new LayerListModel(
+        *dialogs_, [stack = dialogs_.get()] { return stack->layers(); }, sourceOf, this);
     for (ve::ChangeNotifier* stack :
          std::initializer_list<ve::ChangeNotifier*>{pages_.get(), sheets_.get(), dialogs_.get()}) {
         listeners_.emplace_back(stack, stack->addListener([this] { emit layersChanged(); }));
@@ -60,6 +68,10 @@ IdentityViews::IdentityViews(QQmlEngine& engine, std::shared_ptr<MatchmakingStat
 
 IdentityViews::~IdentityViews() {
     ve::EngineSingleton<IdentityViews>::detach(engine_, this);
+    // The models follow the stacks, which go with this object's members.
+    delete pageModel_;
+    delete sheetModel_;
+    delete dialogModel_;
     for (auto& [notifier, id] : listeners_) {
         notifier->removeListener(id);
     }
@@ -86,6 +98,29 @@ QString IdentityViews::snackBarText() const {
     return QString::fromStdString(snackBars_->text());
 }
 
+void IdentityViews::setViewSource(const std::string& name, QUrl source) {
+    viewSources_[name] = std::move(source);
+}
+
+QUrl IdentityViews::viewSource(const std::string& name) const {
+    const auto it = viewSources_.find(name);
+    return it == viewSources_.end() ? QUrl() : it->second;
+}
+
+std::optional<Layer> IdentityViews::layer(ViewHolder holder, LayerId id) const {
+    switch (holder) {
+        case ViewHolder::page:
+            return pages_->layer(id);
+        case ViewHolder::sheet:
+            return sheets_->layer(id);
+        case ViewHolder::dialog:
+            return dialogs_->layer(id);
+        case ViewHolder::shell:
+            break;
+    }
+    return std::nullopt;
+}
+
 void IdentityViews::dismissTopPage() {
     pages_->dismissTop();
 }
@@ -96,14 +131,36 @@ void IdentityViews::dismissTopDialog() {
     dialogs_->dismissTop();
 }
 
+namespace {
+
+template <typename Stack>
+void dismissIfTop(Stack& stack, double id) {
+    const std::optional<Layer> top = stack.top();
+    if (top && static_cast<double>(top->id) == id) {
+        stack.dismissTop();
+    }
+}
+
+}  // namespace
+
+void IdentityViews::dismissSheet(double id) {
+    dismissIfTop(*sheets_, id);
+}
+void IdentityViews::dismissDialog(double id) {
+    dismissIfTop(*dialogs_, id);
+}
+
 IdentityViews* installIdentityViews(ve::OrvelleApp& root, std::shared_ptr<MatchmakingState> state,
                                     ve::Scheduler& scheduler) {
     auto* views = new IdentityViews(root.engine(), std::move(state), scheduler, &root);
     const auto url = [](const char* file) {
         return QUrl(QStringLiteral("qrc:/qt/qml/Veltrakin/Matchmaking/") + QLatin1String(file));
     };
-    root.shell().setSources(
-        {url("AuthGate.qml"), url("RequestsAction.qml"), url("AccountAction.qml")});
+    root.shell().setSources({url("AuthGate.qml"), url("RequestsAction.qml"),
+                             url("AccountAction.qml"), url("LayerHost.qml")});
+    for (const auto& [name, file] : moduleViews()) {
+        views->setViewSource(name, url(file));
+    }
     return views;
 }
 

@@ -8,10 +8,15 @@
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
+#include <QUrl>
 #include <QVariantList>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include "app/matchmaking/matchmaking_state.h"
+#include "app/matchmaking/ui/controls/layer_list_model.h"
 #include "app/matchmaking/ui/controls/view_context.h"
 #include "app/util/engine_singleton.h"
 #include "ve/async/scheduler.h"
@@ -32,6 +37,11 @@ class IdentityViews : public QObject {
     Q_PROPERTY(QVariantList pages READ pages NOTIFY layersChanged)
     Q_PROPERTY(QVariantList sheets READ sheets NOTIFY layersChanged)
     Q_PROPERTY(QVariantList dialogs READ dialogs NOTIFY layersChanged)
+    // The same entries as list models the window draws from, each row with
+    // layerId, name, source (the view file) and dismissible.
+    Q_PROPERTY(QAbstractListModel* pageModel READ pageModel CONSTANT)
+    Q_PROPERTY(QAbstractListModel* sheetModel READ sheetModel CONSTANT)
+    Q_PROPERTY(QAbstractListModel* dialogModel READ dialogModel CONSTANT)
     Q_PROPERTY(bool snackBarVisible READ snackBarVisible NOTIFY snackBarChanged)
     Q_PROPERTY(QString snackBarText READ snackBarText NOTIFY snackBarChanged)
 
@@ -54,6 +64,27 @@ class IdentityViews : public QObject {
     DialogStack& dialogStack() const { return *dialogs_; }
     SnackBarHost& snackBarHost() const { return *snackBars_; }
 
+    // The view file that draws entries of this name; the composition root
+    // gives the module's views, tests may add their own.
+    void setViewSource(const std::string& name, QUrl source);
+    QUrl viewSource(const std::string& name) const;
+
+    // The arguments an open entry was opened with, when they are of this
+    // type; none for an entry that is not open.
+    template <typename Arguments>
+    std::optional<Arguments> arguments(ViewHolder holder, LayerId id) const {
+        const std::optional<Layer> entry = layer(holder, id);
+        if (!entry) {
+            return std::nullopt;
+        }
+        const auto* held = std::any_cast<Arguments>(&entry->arguments);
+        return held ? std::optional<Arguments>(*held) : std::nullopt;
+    }
+
+    QAbstractListModel* pageModel() const { return pageModel_; }
+    QAbstractListModel* sheetModel() const { return sheetModel_; }
+    QAbstractListModel* dialogModel() const { return dialogModel_; }
+
     QVariantList pages() const;
     QVariantList sheets() const;
     QVariantList dialogs() const;
@@ -64,18 +95,28 @@ class IdentityViews : public QObject {
     Q_INVOKABLE void dismissTopPage();
     Q_INVOKABLE void dismissTopSheet();
     Q_INVOKABLE void dismissTopDialog();
+    // The same, for the entry a view closed itself by the user's gesture:
+    // only while it is still the top one (it may have closed meanwhile).
+    Q_INVOKABLE void dismissSheet(double id);
+    Q_INVOKABLE void dismissDialog(double id);
 
   signals:
     void layersChanged();
     void snackBarChanged();
 
   private:
+    std::optional<Layer> layer(ViewHolder holder, LayerId id) const;
+
     QQmlEngine& engine_;
     std::shared_ptr<MatchmakingState> state_;
     std::shared_ptr<PageStack> pages_ = std::make_shared<PageStack>();
     std::shared_ptr<SheetStack> sheets_ = std::make_shared<SheetStack>();
     std::shared_ptr<DialogStack> dialogs_ = std::make_shared<DialogStack>();
     std::shared_ptr<SnackBarHost> snackBars_;
+    std::map<std::string, QUrl> viewSources_;
+    LayerListModel* pageModel_ = nullptr;
+    LayerListModel* sheetModel_ = nullptr;
+    LayerListModel* dialogModel_ = nullptr;
     ShownScope shown_;
     ViewContext context_;
     std::vector<std::pair<ve::ChangeNotifier*, ve::ChangeNotifier::ListenerId>> listeners_;

@@ -93,6 +93,13 @@ class LayerStack : public ve::ChangeNotifier {
         }
         return out;
     }
+    std::optional<Layer> layer(LayerId id) const {
+        auto it = find(id);
+        if (it == entries_.end()) {
+            return std::nullopt;
+        }
+        return (*it)->layer;
+    }
     std::optional<Layer> top() const {
         if (entries_.empty()) {
             return std::nullopt;

@@ -1,123 +1,14 @@
 // The authentication gate, the sign-in screen and the app bar's actions in
 // the real shell, rendered offscreen, with a fake sign-in service for each
 // state; screenshots of each state at the window's client size.
-// Before any Qt header: the fakes have a member named like Qt's "emit".
-#include "app/matchmaking/ui/tests/identity_fakes.h"
-
-#include <gtest/gtest.h>
+#include "app/matchmaking/ui/tests/identity_ui_fixture.h"
 
 #include <QAccessible>
-#include <QDir>
-#include <QGuiApplication>
-#include <QQmlEngine>
-#include <QQuickItem>
-#include <QQuickWindow>
-#include <QTest>
 
-#include "app/locale_controller.h"
 #include "app/matchmaking/auth/auth_failures.h"
-#include "app/matchmaking/ui/identity_views.h"
-#include "app/root/orvelle_app.h"
-#include "app/root/tests/fake_preferences.h"
-#include "app/theme_controller.h"
-#include "app/ui/app_fonts.h"
-#include "app/ui/theme_object.h"
 
 namespace veltrakin::matchmaking {
 namespace {
-
-using testing::HeldAuthService;
-using testing::HeldListingRepository;
-using testing::HeldMatchRepository;
-
-QQuickItem* findItem(QQuickItem* from, const QString& name) {
-    if (from->objectName() == name && from->isVisible()) {
-        return from;
-    }
-    for (QQuickItem* child : from->childItems()) {
-        if (QQuickItem* found = findItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
-class IdentityUiTest : public ::testing::Test {
-  protected:
-    IdentityUiTest() { window_.resize(1280, 800); }
-    void SetUp() override { ve::AppColors::setCurrent(ve::kCinderVale); }
-    void TearDown() override {
-        delete root_;
-        app_.reset();
-        state_.reset();
-        loop_.runUntilIdle();
-        ve::AppColors::setCurrent(ve::kCinderVale);
-    }
-
-    void start(const char* language = "en") {
-        prefs_->values["ui_locale"] = language;
-        locales_ = std::make_unique<ve::LocaleController>(prefs_);
-        themes_ = std::make_unique<ve::ThemeController>(prefs_);
-        auto loaded = locales_->load();
-        loop_.runUntilIdle();
-        loaded = themes_->load();
-        loop_.runUntilIdle();
-        state_ = std::make_shared<MatchmakingState>(auth_, matches_, listings_);
-        app_ = std::make_unique<ve::OrvelleApp>(engine_, *locales_, *themes_,
-                                                [] { return std::vector<std::string>{"en"}; });
-        installIdentityViews(*app_, state_, loop_);
-        root_ = app_->create();
-        root_->setParentItem(window_.contentItem());
-        root_->setSize(window_.size());
-        window_.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
-        pump();
-    }
-
-    void pump() {
-        for (int i = 0; i < 3; ++i) {
-            loop_.runUntilIdle();
-            QCoreApplication::processEvents();
-        }
-        if (window_.isExposed()) {
-            window_.grabWindow();
-        }
-    }
-
-    QQuickItem* item(const QString& name) { return findItem(window_.contentItem(), name); }
-
-    void click(const QString& name) {
-        QQuickItem* target = item(name);
-        ASSERT_NE(target, nullptr) << name.toStdString();
-        const QPointF centre =
-            target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(&window_, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-        pump();
-    }
-
-    void save(const QString& name) {
-        loop_.advance(ve::ThemeObject::kChangeDuration);
-        pump();
-        const QDir dir(qEnvironmentVariable("VELTRAKIN_BUILD_DIR") + "/screenshots");
-        QDir().mkpath(dir.path());
-        ASSERT_TRUE(window_.grabWindow().save(dir.filePath(name + ".png"))) << name.toStdString();
-    }
-
-    ve::ManualScheduler loop_;
-    ve::ScopedScheduler scoped_{loop_};
-    std::shared_ptr<ve::testing::MemoryPreferences> prefs_ =
-        std::make_shared<ve::testing::MemoryPreferences>();
-    std::shared_ptr<HeldAuthService> auth_ = std::make_shared<HeldAuthService>();
-    std::shared_ptr<HeldMatchRepository> matches_ = std::make_shared<HeldMatchRepository>();
-    std::shared_ptr<HeldListingRepository> listings_ = std::make_shared<HeldListingRepository>();
-    std::unique_ptr<ve::LocaleController> locales_;
-    std::unique_ptr<ve::ThemeController> themes_;
-    std::shared_ptr<MatchmakingState> state_;
-    QQmlEngine engine_;
-    QQuickWindow window_;
-    std::unique_ptr<ve::OrvelleApp> app_;
-    QQuickItem* root_ = nullptr;
-};
 
 TEST_F(IdentityUiTest, GateShowsTheSplashUntilTheFirstAuthEvent) {
     start();
@@ -220,10 +111,3 @@ INSTANTIATE_TEST_SUITE_P(Languages, IdentityScreenshots, ::testing::Values("de",
 
 }  // namespace
 }  // namespace veltrakin::matchmaking
-
-int main(int argc, char** argv) {
-    QGuiApplication app(argc, argv);
-    ve::loadAppFonts(qEnvironmentVariable("VELTRAKIN_ASSET_DIR").toStdString());
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -12,13 +12,13 @@ Rectangle {
 
     // The gate whose screen this is, or the page that holds it.
     property AuthGateModel gate: null
-    property double pageId: 0
+    property double layerId: 0
     readonly property var texts: login.texts
 
     LoginScreenModel {
         id: login
         gate: screen.gate
-        pageId: screen.pageId
+        pageId: screen.layerId
     }
 
     Flickable {

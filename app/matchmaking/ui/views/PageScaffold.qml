@@ -1,0 +1,58 @@
+// A pushed page's frame: the flat app bar with the standard back action and
+// the page's title, above the page's content.
+import QtQuick
+import Veltrakin.App
+import Veltrakin.Matchmaking
+
+Rectangle {
+    id: scaffold
+
+    property string title
+    default property alias content: body.data
+
+    color: Theme.background
+
+    Rectangle {
+        id: bar
+        objectName: "pageAppBar"
+        width: parent.width
+        height: 56
+        color: Theme.surface
+
+        IconButton {
+            objectName: "pageBack"
+            anchors.left: parent.left
+            anchors.leftMargin: 4
+            anchors.verticalCenter: parent.verticalCenter
+            iconColor: Theme.textPrimary
+            Accessible.name: "Back"
+            contentItem: Text {
+                text: "\u2190"
+                color: Theme.textPrimary
+                font.pixelSize: 22
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+            onClicked: Identity.dismissTopPage()
+        }
+        Text {
+            objectName: "pageTitle"
+            anchors.left: parent.left
+            anchors.leftMargin: 72
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            text: scaffold.title
+            color: Theme.textPrimary
+            font: Theme.appBarTitleFont
+            elide: Text.ElideRight
+        }
+    }
+
+    Item {
+        id: body
+        anchors.top: bar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+    }
+}
