@@ -43,8 +43,15 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
 }
 
 // What a window manager sends when the user clicks the window's close button.
-void requestClose(xcb_window_t window) {
+// The request is checked, so it has been carried out when this returns: the X
+// server drops what it has not read yet of a client that hangs up, and a
+// connection closed right after a flush loses its request on a busy machine.
+bool requestClose(xcb_window_t window) {
     xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(connection) != 0) {
+        xcb_disconnect(connection);
+        return false;
+    }
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
@@ -52,13 +59,16 @@ void requestClose(xcb_window_t window) {
     event.type = atom(connection, "WM_PROTOCOLS");
     event.data.data32[0] = atom(connection, "WM_DELETE_WINDOW");
     event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(&event));
-    xcb_flush(connection);
+    xcb_generic_error_t* error = xcb_request_check(
+        connection, xcb_send_event_checked(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                                           reinterpret_cast<const char*>(&event)));
+    const bool sent =
+        error == nullptr && event.type != XCB_ATOM_NONE && event.data.data32[0] != XCB_ATOM_NONE;
+    std::free(error);
     xcb_disconnect(connection);
+    return sent;
 }
 
-// The program's shown main windows, as the X server lists them.
 // The program's shown top-level windows. Only the root's children count: the
 // view inside the main window is a native child window that bears the title
 // too, and a desktop sends its close request to the top-level window only.
@@ -183,11 +193,6 @@ TEST_F(BackgroundProgramTest, TheTrayMenuSwitchesLaunchAtStartupAndQuits) {
 }
 
 TEST_F(BackgroundProgramTest, ClosingHidesTheWindowAndTheTrayBringsItBack) {
-    // Under a loaded machine the window now and then stays shown after the
-    // close request (about one run in four); the cause is not found yet, and
-    // the close-to-tray path itself is covered by the window facade's tests on
-    // a real window. Skipped until it is understood.
-    GTEST_SKIP() << "the program sometimes keeps its window after a close request under load";
     start({});
     ASSERT_TRUE(logHas("[bg] started minimized=false"));
     std::vector<xcb_window_t> windows;
@@ -196,7 +201,7 @@ TEST_F(BackgroundProgramTest, ClosingHidesTheWindowAndTheTrayBringsItBack) {
         return !windows.empty();
     }));
 
-    requestClose(windows.front());
+    ASSERT_TRUE(requestClose(windows.front()));
     ASSERT_TRUE(turnUntil([&] { return shownWindows().empty(); })) << "hidden, not closed";
     EXPECT_EQ(program.state(), QProcess::Running);
 
