@@ -2,20 +2,26 @@
 // item registers with the test's StatusNotifierWatcher, the test reads the
 // menu over com.canonical.dbusmenu and chooses its items as a desktop would.
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <xcb/xcb.h>
 
@@ -86,6 +92,48 @@ std::vector<xcb_window_t> shownWindows() {
     return windows;
 }
 
+// Whether the process runs: one that ended and that nobody reaped yet (a
+// program whose starter has gone) stays as a zombie.
+bool isRunning(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text;
+    if (!std::getline(stat, text)) {
+        return false;
+    }
+    const std::size_t name_end = text.rfind(')');
+    return name_end != std::string::npos && name_end + 2 < text.size() &&
+           text[name_end + 2] != 'Z' && text[name_end + 2] != 'X';
+}
+
+// The arguments a process was started with, the program first.
+std::vector<std::string> commandLine(pid_t pid) {
+    const std::string text = readText(QString("/proc/%1/cmdline").arg(pid));
+    std::vector<std::string> arguments;
+    std::size_t begin = 0;
+    for (std::size_t end = text.find('\0'); end != std::string::npos;
+         begin = end + 1, end = text.find('\0', begin)) {
+        arguments.push_back(text.substr(begin, end - begin));
+    }
+    return arguments;
+}
+
+// The built program folder again at `target` (hard links where the file
+// system allows them, else copies), for a program at another path.
+bool copyProgramFolder(const std::filesystem::path& target) {
+    namespace fs = std::filesystem;
+    const fs::path source = fs::path(VELTRAKIN_PROGRAM).parent_path();
+    const auto recursive = fs::copy_options::recursive | fs::copy_options::copy_symlinks;
+    std::error_code error;
+    fs::create_directories(target.parent_path(), error);
+    fs::copy(source, target, recursive | fs::copy_options::create_hard_links, error);
+    if (error) {
+        fs::remove_all(target, error);
+        error.clear();
+        fs::copy(source, target, recursive, error);
+    }
+    return !error;
+}
+
 class BackgroundProgramTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -98,22 +146,44 @@ class BackgroundProgramTest : public ::testing::Test {
             program.kill();
             program.waitForFinished();
         }
+        if (launched > 0 && isRunning(launched)) {
+            ::kill(launched, SIGKILL);
+        }
     }
 
-    // Starts the program and waits for its tray item.
-    void start(const QStringList& arguments) {
+    // What the program runs with: its own data and configuration folders on
+    // the test's screen and bus.
+    QProcessEnvironment environment() const {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("LOCALAPPDATA", home.path());
         environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
         environment.insert("QT_QPA_PLATFORM", "xcb");
-        program.setProcessEnvironment(environment);
+        return environment;
+    }
+
+    // Starts the program and waits for its tray item.
+    void start(const QStringList& arguments, const QString& path = VELTRAKIN_PROGRAM) {
+        program.setProcessEnvironment(environment());
         program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        const int before = watcher->registeredItems().size();
-        program.start(VELTRAKIN_PROGRAM, arguments);
+        const QStringList before = watcher->registeredItems();
+        program.start(path, arguments);
         ASSERT_TRUE(program.waitForStarted());
-        ASSERT_TRUE(turnUntil([&] { return watcher->registeredItems().size() > before; }))
-            << "the program's tray item registers with the desktop's watcher";
-        item = watcher->registeredItems().back();
+        ASSERT_TRUE(waitForNewItem(before));
+    }
+    // Waits for a tray item that was not registered in `before` and talks to
+    // it from then on. Items of programs that ended only leave the list.
+    bool waitForNewItem(const QStringList& before) {
+        const bool registered = turnUntil([&] {
+            for (const QString& name : watcher->registeredItems()) {
+                if (!before.contains(name)) {
+                    item = name;
+                    return true;
+                }
+            }
+            return false;
+        });
+        EXPECT_TRUE(registered) << "the program's tray item registers with the desktop's watcher";
+        return registered;
     }
     bool turnUntil(const std::function<bool()>& done) {
         QDeadlineTimer limit(60000);
@@ -159,6 +229,8 @@ class BackgroundProgramTest : public ::testing::Test {
     static testing::FakeStatusNotifierWatcher* watcher;
     QTemporaryDir home;
     QProcess program;
+    // A program that the test did not start itself, by its process id.
+    pid_t launched = 0;
     QString item;
 };
 
@@ -221,6 +293,53 @@ TEST_F(BackgroundProgramTest, StartedMinimizedItStaysInTheTray) {
     choose(menu().children.at(3).id);
     ASSERT_TRUE(turnUntil([&] { return program.state() == QProcess::NotRunning; }));
     EXPECT_EQ(program.exitCode(), 0);
+}
+
+// The entry that the program writes for itself starts it the way a desktop
+// does at log-in: gio launch runs the Exec line, here for a program folder
+// whose name holds a blank, and the program comes up in the tray without a
+// window.
+TEST_F(BackgroundProgramTest, TheAutostartEntryStartsTheProgramHiddenInTheTray) {
+    const std::filesystem::path folder =
+        std::filesystem::path(home.path().toStdString()) / "Ana Lopez" / "Veltrakin";
+    ASSERT_TRUE(copyProgramFolder(folder));
+    const std::filesystem::path path = folder / "Veltrakin";
+    start({}, QString::fromStdString(path.string()));
+    ASSERT_TRUE(logHas("[bg] started minimized=false autostart=false"));
+    MenuNode root = menu();
+    ASSERT_EQ(root.children.size(), 4u);
+    choose(root.children[1].id);
+    ASSERT_TRUE(logHas("[bg] autostart=true"));
+    // The menu is built anew with the checkbox set; its items have new ids.
+    ASSERT_TRUE(turnUntil([&] {
+        root = menu();
+        return root.children.size() == 4 &&
+               root.children[1].properties.value("toggle-state").toInt() == 1;
+    }));
+    choose(root.children[3].id);
+    ASSERT_TRUE(turnUntil([&] { return program.state() == QProcess::NotRunning; }));
+    const QString entry = home.filePath("config/autostart/Veltrakin.desktop");
+
+    QProcess gio;
+    gio.setProcessEnvironment(environment());
+    gio.setProcessChannelMode(QProcess::ForwardedChannels);
+    const QStringList before = watcher->registeredItems();
+    gio.start("gio", {"launch", entry});
+    ASSERT_TRUE(turnUntil([&] { return gio.state() == QProcess::NotRunning; }));
+    ASSERT_EQ(gio.exitCode(), 0) << readText(entry);
+    // gio returns once the program runs; the program is not the test's child.
+    ASSERT_TRUE(waitForNewItem(before)) << readText(entry);
+    launched = static_cast<pid_t>(QDBusConnection::sessionBus().interface()->servicePid(item));
+    ASSERT_GT(launched, 0);
+    std::error_code error;
+    EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(launched) + "/exe", error),
+              path);
+    EXPECT_EQ(commandLine(launched), (std::vector<std::string>{path.string(), "--minimized"}));
+    ASSERT_TRUE(logHas("[bg] started minimized=true autostart=true")) << readText(entry);
+    EXPECT_TRUE(shownWindows().empty());
+
+    choose(menu().children.at(3).id);
+    EXPECT_TRUE(turnUntil([&] { return !isRunning(launched); }));
 }
 
 }  // namespace
