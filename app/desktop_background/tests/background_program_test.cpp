@@ -1,116 +1,62 @@
 // The built program in background mode on a private screen and bus: its tray
 // item registers with the test's StatusNotifierWatcher, the test reads the
-// menu over com.canonical.dbusmenu and chooses its items as a desktop would.
+// menu over com.canonical.dbusmenu and chooses its items as a desktop would,
+// and a notification server of the test's own takes its notices.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusVariant>
-#include <QDeadlineTimer>
-#include <QProcess>
-#include <QTemporaryDir>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
+#include <string>
+#include <vector>
 
-#include <xcb/xcb.h>
-
+#include "app/platform/notifications/tests/fake_notification_server.h"
 #include "dbus_menu_node.h"
 #include "fake_status_notifier_watcher.h"
+#include "program_session.h"
 
 namespace veltrakin::desktop_background {
 namespace {
 
+using testing::commandLine;
+using testing::copyProgramFolder;
+using testing::isRunning;
 using testing::MenuNode;
+using testing::readText;
+using testing::requestClose;
+using testing::shownWindows;
 
-std::string readText(const QString& path) {
-    std::ifstream in(path.toStdString());
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, std::strlen(name), name), nullptr);
-    const xcb_atom_t value = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return value;
-}
-
-// What a window manager sends when the user clicks the window's close button.
-void requestClose(xcb_window_t window) {
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    xcb_client_message_event_t event{};
-    event.response_type = XCB_CLIENT_MESSAGE;
-    event.format = 32;
-    event.window = window;
-    event.type = atom(connection, "WM_PROTOCOLS");
-    event.data.data32[0] = atom(connection, "WM_DELETE_WINDOW");
-    event.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(&event));
-    xcb_flush(connection);
-    xcb_disconnect(connection);
-}
-
-// The program's shown main windows, as the X server lists them.
-// The program's shown top-level windows. Only the root's children count: the
-// view inside the main window is a native child window that bears the title
-// too, and a desktop sends its close request to the top-level window only.
-std::vector<xcb_window_t> shownWindows() {
-    QProcess search;
-    search.start("xdotool",
-                 {"search", "--maxdepth", "1", "--onlyvisible", "--name", "^Veltrakin$"});
-    search.waitForFinished();
-    std::vector<xcb_window_t> windows;
-    for (const QByteArray& line : search.readAllStandardOutput().split('\n')) {
-        if (!line.trimmed().isEmpty()) {
-            windows.push_back(line.trimmed().toUInt());
-        }
-    }
-    return windows;
-}
-
-class BackgroundProgramTest : public ::testing::Test {
+class BackgroundProgramTest : public testing::ProgramTest {
   protected:
     static void SetUpTestSuite() {
         watcher = testing::FakeStatusNotifierWatcher::startOnThread();
         ASSERT_NE(watcher, nullptr);
     }
 
-    ~BackgroundProgramTest() override {
-        if (program.state() != QProcess::NotRunning) {
-            program.kill();
-            program.waitForFinished();
-        }
-    }
-
     // Starts the program and waits for its tray item.
-    void start(const QStringList& arguments) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert("LOCALAPPDATA", home.path());
-        environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
-        environment.insert("QT_QPA_PLATFORM", "xcb");
-        program.setProcessEnvironment(environment);
-        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        const int before = watcher->registeredItems().size();
-        program.start(VELTRAKIN_PROGRAM, arguments);
-        ASSERT_TRUE(program.waitForStarted());
-        ASSERT_TRUE(turnUntil([&] { return watcher->registeredItems().size() > before; }))
-            << "the program's tray item registers with the desktop's watcher";
-        item = watcher->registeredItems().back();
+    void start(const QStringList& arguments, const QString& path = VELTRAKIN_PROGRAM) {
+        const QStringList before = watcher->registeredItems();
+        launch(arguments, path);
+        ASSERT_TRUE(waitForNewItem(before));
     }
-    bool turnUntil(const std::function<bool()>& done) {
-        QDeadlineTimer limit(60000);
-        while (!done() && !limit.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        }
-        return done();
+    // Waits for a tray item that was not registered in `before` and talks to
+    // it from then on. Items of programs that ended only leave the list.
+    bool waitForNewItem(const QStringList& before) {
+        const bool registered = turnUntil([&] {
+            for (const QString& name : watcher->registeredItems()) {
+                if (!before.contains(name)) {
+                    item = name;
+                    return true;
+                }
+            }
+            return false;
+        });
+        EXPECT_TRUE(registered) << "the program's tray item registers with the desktop's watcher";
+        return registered;
     }
     QDBusMessage callItem(const QString& path, const QString& interface, const QString& method,
                           const QVariantList& arguments = {}) {
@@ -141,14 +87,7 @@ class BackgroundProgramTest : public ::testing::Test {
         callItem(menuPath(), "com.canonical.dbusmenu", "Event",
                  {id, QString("clicked"), QVariant::fromValue(QDBusVariant(QString())), uint{0}});
     }
-    std::string logText() const { return readText(home.filePath("Veltrakin/logs/veltrakin.log")); }
-    bool logHas(const std::string& text) {
-        return turnUntil([&] { return logText().find(text) != std::string::npos; });
-    }
-
     static testing::FakeStatusNotifierWatcher* watcher;
-    QTemporaryDir home;
-    QProcess program;
     QString item;
 };
 
@@ -176,19 +115,17 @@ TEST_F(BackgroundProgramTest, TheTrayMenuSwitchesLaunchAtStartupAndQuits) {
     })) << "the checkbox shows the entry";
 
     choose(root.children[3].id);
-    ASSERT_TRUE(turnUntil([&] { return program.state() == QProcess::NotRunning; }));
+    ASSERT_TRUE(ended());
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_NE(logText().find("[bg] quit"), std::string::npos);
 }
 
-TEST_F(BackgroundProgramTest, ClosingHidesTheWindowAndTheTrayBringsItBack) {
-    // Under a loaded machine the window now and then stays shown after the
-    // close request (about one run in four); the cause is not found yet, and
-    // the close-to-tray path itself is covered by the window facade's tests on
-    // a real window. Skipped until it is understood.
-    GTEST_SKIP() << "the program sometimes keeps its window after a close request under load";
+TEST_F(BackgroundProgramTest, ClosingHidesTheWindowAndTheNoticeOrTheTrayBringsItBack) {
+    ve::testing::FakeNotificationServer notices;
+    ASSERT_TRUE(notices.start());
     start({});
+    ASSERT_TRUE(logHas("[bg] notifications ready=true"));
     ASSERT_TRUE(logHas("[bg] started minimized=false"));
     std::vector<xcb_window_t> windows;
     ASSERT_TRUE(turnUntil([&] {
@@ -196,16 +133,25 @@ TEST_F(BackgroundProgramTest, ClosingHidesTheWindowAndTheTrayBringsItBack) {
         return !windows.empty();
     }));
 
-    requestClose(windows.front());
+    ASSERT_TRUE(requestClose(windows.front()));
     ASSERT_TRUE(turnUntil([&] { return shownWindows().empty(); })) << "hidden, not closed";
     EXPECT_EQ(program.state(), QProcess::Running);
+    ASSERT_TRUE(turnUntil([&] { return !notices.calls.empty(); })) << "the notice";
+    EXPECT_EQ(notices.calls[0].summary, "Veltrakin keeps running in the background");
+    EXPECT_EQ(notices.calls[0].body, "Right-click the icon near the clock to quit.");
+    const uint notice = notices.nextId - 1;
+    emit notices.ActionInvoked(notice, "default");
+    ASSERT_TRUE(turnUntil([&] { return !shownWindows().empty(); })) << "a click on it shows it";
 
+    ASSERT_TRUE(requestClose(shownWindows().front()));
+    ASSERT_TRUE(turnUntil([&] { return shownWindows().empty(); })) << "hidden again";
     callItem("/StatusNotifierItem", "org.kde.StatusNotifierItem", "Activate", {10, 10});
     ASSERT_TRUE(turnUntil([&] { return !shownWindows().empty(); })) << "the tray's click shows it";
 
     choose(menu().children.at(3).id);
-    ASSERT_TRUE(turnUntil([&] { return program.state() == QProcess::NotRunning; }));
+    ASSERT_TRUE(ended());
     EXPECT_EQ(program.exitCode(), 0);
+    notices.stop();
 }
 
 TEST_F(BackgroundProgramTest, StartedMinimizedItStaysInTheTray) {
@@ -214,8 +160,55 @@ TEST_F(BackgroundProgramTest, StartedMinimizedItStaysInTheTray) {
     EXPECT_EQ(logText().find("[error:background]"), std::string::npos) << logText();
     EXPECT_TRUE(shownWindows().empty());
     choose(menu().children.at(3).id);
-    ASSERT_TRUE(turnUntil([&] { return program.state() == QProcess::NotRunning; }));
+    ASSERT_TRUE(ended());
     EXPECT_EQ(program.exitCode(), 0);
+}
+
+// The entry that the program writes for itself starts it the way a desktop
+// does at log-in: gio launch runs the Exec line, here for a program folder
+// whose name holds a blank, and the program comes up in the tray without a
+// window.
+TEST_F(BackgroundProgramTest, TheAutostartEntryStartsTheProgramHiddenInTheTray) {
+    const std::filesystem::path folder =
+        std::filesystem::path(home.path().toStdString()) / "Ana Lopez" / "Veltrakin";
+    ASSERT_TRUE(copyProgramFolder(folder));
+    const std::filesystem::path path = folder / "Veltrakin";
+    start({}, QString::fromStdString(path.string()));
+    ASSERT_TRUE(logHas("[bg] started minimized=false autostart=false"));
+    MenuNode root = menu();
+    ASSERT_EQ(root.children.size(), 4u);
+    choose(root.children[1].id);
+    ASSERT_TRUE(logHas("[bg] autostart=true"));
+    // The menu is built anew with the checkbox set; its items have new ids.
+    ASSERT_TRUE(turnUntil([&] {
+        root = menu();
+        return root.children.size() == 4 &&
+               root.children[1].properties.value("toggle-state").toInt() == 1;
+    }));
+    choose(root.children[3].id);
+    ASSERT_TRUE(ended());
+    const QString entry = home.filePath("config/autostart/Veltrakin.desktop");
+
+    QProcess gio;
+    gio.setProcessEnvironment(environment());
+    gio.setProcessChannelMode(QProcess::ForwardedChannels);
+    const QStringList before = watcher->registeredItems();
+    gio.start("gio", {"launch", entry});
+    ASSERT_TRUE(turnUntil([&] { return gio.state() == QProcess::NotRunning; }));
+    ASSERT_EQ(gio.exitCode(), 0) << readText(entry);
+    // gio returns once the program runs; the program is not the test's child.
+    ASSERT_TRUE(waitForNewItem(before)) << readText(entry);
+    launched = static_cast<pid_t>(QDBusConnection::sessionBus().interface()->servicePid(item));
+    ASSERT_GT(launched, 0);
+    std::error_code error;
+    EXPECT_EQ(std::filesystem::read_symlink("/proc/" + std::to_string(launched) + "/exe", error),
+              path);
+    EXPECT_EQ(commandLine(launched), (std::vector<std::string>{path.string(), "--minimized"}));
+    ASSERT_TRUE(logHas("[bg] started minimized=true autostart=true")) << readText(entry);
+    EXPECT_TRUE(shownWindows().empty());
+
+    choose(menu().children.at(3).id);
+    EXPECT_TRUE(turnUntil([&] { return !isRunning(launched); }));
 }
 
 }  // namespace
