@@ -12,7 +12,18 @@ QString fromUtf8(std::string_view text) {
 }  // namespace
 
 std::string unicodeLower(std::string_view text) {
-    return fromUtf8(text).toLower().toStdString();
+    // Plain ASCII lowers byte by byte, as Unicode maps it; any other text
+    // goes through the full case mapping.
+    std::string lowered(text);
+    for (auto& c : lowered) {
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            return fromUtf8(text).toLower().toStdString();
+        }
+        if (c >= 'A' && c <= 'Z') {
+            c = static_cast<char>(c - 'A' + 'a');
+        }
+    }
+    return lowered;
 }
 
 std::string unicodeTrim(std::string_view text) {
