@@ -278,6 +278,31 @@ void BM_SnapshotOf50Changes(benchmark::State& state) {
 }
 BENCHMARK(BM_SnapshotOf50Changes)->Unit(benchmark::kMillisecond);
 
+// The parts of that update on their own: the filter over the snapshot (run
+// twice per update, for the list and for the segments' counts) and the
+// model's apply of the visible beacons.
+void BM_SnapshotFilterOnly(benchmark::State& state) {
+    const auto& base = board5000();
+    for (auto _ : state) {
+        auto visible = matchListings(base, ListingFilter{}, kNow);
+        benchmark::DoNotOptimize(visible.data());
+    }
+}
+BENCHMARK(BM_SnapshotFilterOnly)->Unit(benchmark::kMillisecond);
+
+void BM_SnapshotModelOnly(benchmark::State& state) {
+    const auto base = matchListings(board5000(), ListingFilter{}, kNow);
+    const auto changed = matchListings(changedSnapshot(board5000()), ListingFilter{}, kNow);
+    BoardListModel model;
+    model.apply(base);
+    bool atBase = true;
+    for (auto _ : state) {
+        model.apply(atBase ? changed : base);
+        atBase = !atBase;
+    }
+}
+BENCHMARK(BM_SnapshotModelOnly)->Unit(benchmark::kMillisecond);
+
 // A new model and its first board of 5,000 beacons.
 void BM_FirstBuild(benchmark::State& state) {
     checkCoverage(state);

@@ -24,19 +24,21 @@ const std::string& lowerLabel(const Activity& activity) {
 void searchableText(const Listing& listing, std::string& text) {
     const Activity* activity = activityByKey(listing.activity);
     text.clear();
-    text += unicodeLower(listing.role);
+    appendUnicodeLower(text, listing.role);
     text += '\n';
-    text += unicodeLower(listing.note);
+    appendUnicodeLower(text, listing.note);
     text += '\n';
-    text += unicodeLower(listing.system.value_or(""));
+    if (listing.system) {
+        appendUnicodeLower(text, *listing.system);
+    }
     text += '\n';
-    text += unicodeLower(listing.activity);
+    appendUnicodeLower(text, listing.activity);
     text += '\n';
     if (activity) {
         text += lowerLabel(*activity);
     }
     text += '\n';
-    text += unicodeLower(listing.language);
+    appendUnicodeLower(text, listing.language);
 }
 
 bool contains(const std::string& text, const std::string& part) {

@@ -1,9 +1,10 @@
 #include "app/matchmaking/ui/board/board_list_model.h"
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
-#include <unordered_map>
 
 namespace veltrakin::matchmaking {
 namespace {
@@ -19,6 +20,55 @@ QString kindName(BoardItemKind kind) {
     }
     return QStringLiteral("card");
 }
+
+// The cards' items by beacon id, in an open-addressed table; for an id on
+// several cards, the first of them.
+class CardIndex {
+  public:
+    explicit CardIndex(const std::vector<BoardItem>& items) : items_(items) {
+        std::size_t size = 16;
+        while (size < items.size() * 2) {
+            size *= 2;
+        }
+        slots_.assign(size, -1);
+        mask_ = size - 1;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (items[i].kind != BoardItemKind::card) {
+                continue;
+            }
+            for (auto slot = hashOf(items[i].card->id);; slot = (slot + 1) & mask_) {
+                if (slots_[slot] < 0) {
+                    slots_[slot] = static_cast<int>(i);
+                    break;
+                }
+                if (idAt(slots_[slot]) == items[i].card->id) {
+                    break;
+                }
+            }
+        }
+    }
+
+    // The item of the card with this id, or -1.
+    int find(std::string_view id) const {
+        for (auto slot = hashOf(id);; slot = (slot + 1) & mask_) {
+            if (slots_[slot] < 0 || idAt(slots_[slot]) == id) {
+                return slots_[slot];
+            }
+        }
+    }
+
+  private:
+    std::size_t hashOf(std::string_view id) const {
+        return std::hash<std::string_view>{}(id)&mask_;
+    }
+    std::string_view idAt(int item) const {
+        return items_[static_cast<std::size_t>(item)].card->id;
+    }
+
+    const std::vector<BoardItem>& items_;
+    std::vector<int> slots_;
+    std::size_t mask_ = 0;
+};
 
 // The positions, in `sequence`, of one longest strictly increasing run of
 // its values (not necessarily neighbours), marked true.
@@ -100,29 +150,23 @@ std::unique_ptr<BoardListModel::Row> BoardListModel::makeRow(const BoardItem& it
 void BoardListModel::apply(const std::vector<Listing>& visible) {
     const auto items = boardItems(visible);
 
-    // Where each key goes: a header by its kind, a card by its beacon id.
-    // A row keeps its place in the board when its key is there and no
-    // earlier row took that item.
-    std::unordered_map<std::string_view, int> cardAt;
-    cardAt.reserve(items.size());
+    // Where each row goes: a header by its kind, a card by its beacon id,
+    // most often to the item after the one the row before it took. A row
+    // keeps its place in the board when its key is there and no earlier row
+    // took that item.
     int priorityAt = -1;
     int allAt = -1;
     for (std::size_t i = 0; i < items.size(); ++i) {
-        const int at = static_cast<int>(i);
-        switch (items[i].kind) {
-            case BoardItemKind::priorityHeader:
-                priorityAt = at;
-                break;
-            case BoardItemKind::allHeader:
-                allAt = at;
-                break;
-            case BoardItemKind::card:
-                cardAt.emplace(items[i].card->id, at);
-                break;
+        if (items[i].kind == BoardItemKind::priorityHeader) {
+            priorityAt = static_cast<int>(i);
+        } else if (items[i].kind == BoardItemKind::allHeader) {
+            allAt = static_cast<int>(i);
         }
     }
+    std::optional<CardIndex> cardAt;
     std::vector<char> kept(items.size(), 0);
     std::vector<int> targetOfRow(rows_.size(), -1);
+    std::size_t next = 0;
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         const Row& row = *rows_[i];
         int target = -1;
@@ -130,12 +174,19 @@ void BoardListModel::apply(const std::vector<Listing>& visible) {
             target = priorityAt;
         } else if (row.kind == BoardItemKind::allHeader) {
             target = allAt;
-        } else if (const auto found = cardAt.find(row.listing.id); found != cardAt.end()) {
-            target = found->second;
+        } else if (next < items.size() && items[next].kind == BoardItemKind::card &&
+                   items[next].card->id == row.listing.id) {
+            target = static_cast<int>(next);
+        } else {
+            if (!cardAt) {
+                cardAt.emplace(items);
+            }
+            target = cardAt->find(row.listing.id);
         }
         if (target >= 0 && !kept[static_cast<std::size_t>(target)]) {
             kept[static_cast<std::size_t>(target)] = 1;
             targetOfRow[i] = target;
+            next = static_cast<std::size_t>(target) + 1;
         }
     }
 
