@@ -58,8 +58,13 @@ std::vector<Listing> matchListings(const std::vector<Listing>& listings,
         language = unicodeLower(*filter.language);
     }
 
-    // The kept beacons are sorted through pointers, then copied once.
-    std::vector<const Listing*> kept;
+    // The kept beacons are sorted by their keys, then copied once.
+    struct Kept {
+        int urgency;
+        Instant createdAt;
+        const Listing* listing;
+    };
+    std::vector<Kept> kept;
     kept.reserve(listings.size());
     std::string text;
     for (const auto& listing : listings) {
@@ -78,18 +83,18 @@ std::vector<Listing> matchListings(const std::vector<Listing>& listings,
                 continue;
             }
         }
-        kept.push_back(&listing);
+        kept.push_back({listing.urgency(), listing.createdAt, &listing});
     }
-    std::stable_sort(kept.begin(), kept.end(), [](const Listing* a, const Listing* b) {
-        if (a->urgency() != b->urgency()) {
-            return a->urgency() > b->urgency();
+    std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {
+        if (a.urgency != b.urgency) {
+            return a.urgency > b.urgency;
         }
-        return a->createdAt > b->createdAt;
+        return a.createdAt > b.createdAt;
     });
     std::vector<Listing> sorted;
     sorted.reserve(kept.size());
-    for (const auto* listing : kept) {
-        sorted.push_back(*listing);
+    for (const auto& each : kept) {
+        sorted.push_back(*each.listing);
     }
     return sorted;
 }
