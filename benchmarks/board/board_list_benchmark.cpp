@@ -199,7 +199,6 @@ void BM_SearchKeystroke(benchmark::State& state) {
         next = (next + 1) % texts.size();
     }
     changes.report(state);
-    state.counters["rows"] = static_cast<double>(board.model.rowCount());
 }
 BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 
