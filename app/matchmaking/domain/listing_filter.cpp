@@ -8,13 +8,37 @@
 namespace veltrakin::matchmaking {
 namespace {
 
-// The texts a search looks through, one a line, in lower case.
-std::string searchableText(const Listing& listing) {
+// The activity's label in lower case, worked out once per activity.
+const std::string& lowerLabel(const Activity& activity) {
+    static const std::vector<std::string> kLowered = [] {
+        std::vector<std::string> lowered;
+        for (const auto& each : activities()) {
+            lowered.push_back(unicodeLower(each.label));
+        }
+        return lowered;
+    }();
+    return kLowered[static_cast<std::size_t>(&activity - activities().data())];
+}
+
+// The texts a search looks through, one a line, in lower case, into `text`.
+void searchableText(const Listing& listing, std::string& text) {
     const Activity* activity = activityByKey(listing.activity);
-    std::string joined = listing.role + '\n' + listing.note + '\n' + listing.system.value_or("") +
-                         '\n' + listing.activity + '\n' + (activity ? activity->label : "") + '\n' +
-                         listing.language;
-    return unicodeLower(joined);
+    text.clear();
+    appendUnicodeLower(text, listing.role);
+    text += '\n';
+    appendUnicodeLower(text, listing.note);
+    text += '\n';
+    if (listing.system) {
+        appendUnicodeLower(text, *listing.system);
+    }
+    text += '\n';
+    appendUnicodeLower(text, listing.activity);
+    text += '\n';
+    if (activity) {
+        text += lowerLabel(*activity);
+    }
+    text += '\n';
+    appendUnicodeLower(text, listing.language);
 }
 
 bool contains(const std::string& text, const std::string& part) {
@@ -34,7 +58,15 @@ std::vector<Listing> matchListings(const std::vector<Listing>& listings,
         language = unicodeLower(*filter.language);
     }
 
-    std::vector<Listing> kept;
+    // The kept beacons are sorted by their keys, then copied once.
+    struct Kept {
+        int urgency;
+        Instant createdAt;
+        const Listing* listing;
+    };
+    std::vector<Kept> kept;
+    kept.reserve(listings.size());
+    std::string text;
     for (const auto& listing : listings) {
         if (!listing.isActiveAt(now)) {
             continue;
@@ -45,18 +77,26 @@ std::vector<Listing> matchListings(const std::vector<Listing>& listings,
         if (language && !contains(unicodeLower(listing.language), *language)) {
             continue;
         }
-        if (q && !q->empty() && !contains(searchableText(listing), *q)) {
-            continue;
+        if (q && !q->empty()) {
+            searchableText(listing, text);
+            if (!contains(text, *q)) {
+                continue;
+            }
         }
-        kept.push_back(listing);
+        kept.push_back({listing.urgency(), listing.createdAt, &listing});
     }
-    std::stable_sort(kept.begin(), kept.end(), [](const Listing& a, const Listing& b) {
-        if (a.urgency() != b.urgency()) {
-            return a.urgency() > b.urgency();
+    std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {
+        if (a.urgency != b.urgency) {
+            return a.urgency > b.urgency;
         }
         return a.createdAt > b.createdAt;
     });
-    return kept;
+    std::vector<Listing> sorted;
+    sorted.reserve(kept.size());
+    for (const auto& each : kept) {
+        sorted.push_back(*each.listing);
+    }
+    return sorted;
 }
 
 }  // namespace veltrakin::matchmaking

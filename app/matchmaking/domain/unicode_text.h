@@ -9,6 +9,8 @@ namespace veltrakin::matchmaking {
 
 // Unicode lower case of a UTF-8 text.
 std::string unicodeLower(std::string_view text);
+// The same, appended to `to`.
+void appendUnicodeLower(std::string& to, std::string_view text);
 // The text without surrounding Unicode white space.
 std::string unicodeTrim(std::string_view text);
 

@@ -1,18 +1,13 @@
 #include "app/matchmaking/ui/board/board_list_model.h"
 
 #include <algorithm>
-#include <unordered_set>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
 
 namespace veltrakin::matchmaking {
 namespace {
-
-// Cards and headers have keys of their own kinds, so no beacon id can take
-// a header's place.
-const QString kPriorityKey = QStringLiteral("h:priority");
-const QString kAllKey = QStringLiteral("h:all");
-QString cardKey(const std::string& id) {
-    return QStringLiteral("c:") + QString::fromStdString(id);
-}
 
 QString kindName(BoardItemKind kind) {
     switch (kind) {
@@ -26,19 +21,96 @@ QString kindName(BoardItemKind kind) {
     return QStringLiteral("card");
 }
 
+// The cards' items by beacon id, in an open-addressed table; for an id on
+// several cards, the first of them.
+class CardIndex {
+  public:
+    explicit CardIndex(const std::vector<BoardItem>& items) : items_(items) {
+        std::size_t size = 16;
+        while (size < items.size() * 2) {
+            size *= 2;
+        }
+        slots_.assign(size, -1);
+        mask_ = size - 1;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            if (items[i].kind != BoardItemKind::card) {
+                continue;
+            }
+            for (auto slot = hashOf(items[i].card->id);; slot = (slot + 1) & mask_) {
+                if (slots_[slot] < 0) {
+                    slots_[slot] = static_cast<int>(i);
+                    break;
+                }
+                if (idAt(slots_[slot]) == items[i].card->id) {
+                    break;
+                }
+            }
+        }
+    }
+
+    // The item of the card with this id, or -1.
+    int find(std::string_view id) const {
+        for (auto slot = hashOf(id);; slot = (slot + 1) & mask_) {
+            if (slots_[slot] < 0 || idAt(slots_[slot]) == id) {
+                return slots_[slot];
+            }
+        }
+    }
+
+  private:
+    std::size_t hashOf(std::string_view id) const {
+        return std::hash<std::string_view>{}(id)&mask_;
+    }
+    std::string_view idAt(int item) const {
+        return items_[static_cast<std::size_t>(item)].card->id;
+    }
+
+    const std::vector<BoardItem>& items_;
+    std::vector<int> slots_;
+    std::size_t mask_ = 0;
+};
+
+// The positions, in `sequence`, of one longest strictly increasing run of
+// its values (not necessarily neighbours), marked true.
+std::vector<char> longestIncreasing(const std::vector<int>& sequence) {
+    std::vector<std::size_t> tails;  // per length: the position of the smallest last value
+    std::vector<std::size_t> before(sequence.size());
+    for (std::size_t i = 0; i < sequence.size(); ++i) {
+        const auto place =
+            std::lower_bound(tails.begin(), tails.end(), sequence[i],
+                             [&](std::size_t at, int value) { return sequence[at] < value; });
+        before[i] = place == tails.begin() ? i : *(place - 1);
+        if (place == tails.end()) {
+            tails.push_back(i);
+        } else {
+            *place = i;
+        }
+    }
+    std::vector<char> marked(sequence.size(), 0);
+    if (!tails.empty()) {
+        for (std::size_t at = tails.back();; at = before[at]) {
+            marked[at] = 1;
+            if (before[at] == at) {
+                break;
+            }
+        }
+    }
+    return marked;
+}
+
 }  // namespace
 
 BoardListModel::BoardListModel(QObject* parent) : QAbstractListModel(parent) {}
 
 int BoardListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size() - gapSize_);
 }
 
 QVariant BoardListModel::data(const QModelIndex& index, int role) const {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
         return {};
     }
-    const auto& row = rows_[static_cast<std::size_t>(index.row())];
+    const auto& row = rowAt(index.row());
     const bool card = row.kind == BoardItemKind::card;
     switch (role) {
         case KindRole:
@@ -61,96 +133,197 @@ QHash<int, QByteArray> BoardListModel::roleNames() const {
             {UrgentRole, "urgent"}};
 }
 
-std::vector<BoardListModel::Row> BoardListModel::rowsOf(const std::vector<Listing>& visible) {
-    std::vector<Row> rows;
-    const auto items = boardItems(visible);
-    rows.reserve(items.size());
-    for (const auto& item : items) {
-        switch (item.kind) {
-            case BoardItemKind::priorityHeader:
-                rows.push_back({kPriorityKey, item.kind, item.count, {}});
-                break;
-            case BoardItemKind::allHeader:
-                rows.push_back({kAllKey, item.kind, item.count, {}});
-                break;
-            case BoardItemKind::card:
-                rows.push_back({cardKey(item.card->id), item.kind, 0, *item.card});
-                break;
-        }
+bool BoardListModel::sameContent(const Row& row, const BoardItem& item) {
+    if (row.kind != item.kind) {
+        return false;
     }
-    return rows;
+    return item.kind == BoardItemKind::card ? row.listing == *item.card : row.count == item.count;
+}
+
+std::unique_ptr<BoardListModel::Row> BoardListModel::makeRow(const BoardItem& item) {
+    if (item.kind == BoardItemKind::card) {
+        return std::make_unique<Row>(Row{item.kind, 0, *item.card});
+    }
+    return std::make_unique<Row>(Row{item.kind, item.count, {}});
 }
 
 void BoardListModel::apply(const std::vector<Listing>& visible) {
-    auto target = rowsOf(visible);
+    const auto items = boardItems(visible);
 
-    // Rows whose key is gone leave first, a run of neighbours at a time.
-    std::unordered_set<QString> keep;
-    keep.reserve(target.size());
-    for (const auto& row : target) {
-        keep.insert(row.key);
+    // Where each row goes: a header by its kind, a card by its beacon id,
+    // most often to the item after the one the row before it took. A row
+    // keeps its place in the board when its key is there and no earlier row
+    // took that item.
+    int priorityAt = -1;
+    int allAt = -1;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (items[i].kind == BoardItemKind::priorityHeader) {
+            priorityAt = static_cast<int>(i);
+        } else if (items[i].kind == BoardItemKind::allHeader) {
+            allAt = static_cast<int>(i);
+        }
     }
-    for (int end = static_cast<int>(rows_.size()) - 1; end >= 0;) {
-        if (keep.contains(rows_[static_cast<std::size_t>(end)].key)) {
-            --end;
+    std::optional<CardIndex> cardAt;
+    std::vector<char> kept(items.size(), 0);
+    std::vector<int> targetOfRow(rows_.size(), -1);
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        const Row& row = *rows_[i];
+        int target = -1;
+        if (row.kind == BoardItemKind::priorityHeader) {
+            target = priorityAt;
+        } else if (row.kind == BoardItemKind::allHeader) {
+            target = allAt;
+        } else if (next < items.size() && items[next].kind == BoardItemKind::card &&
+                   items[next].card->id == row.listing.id) {
+            target = static_cast<int>(next);
+        } else {
+            if (!cardAt) {
+                cardAt.emplace(items);
+            }
+            target = cardAt->find(row.listing.id);
+        }
+        if (target >= 0 && !kept[static_cast<std::size_t>(target)]) {
+            kept[static_cast<std::size_t>(target)] = 1;
+            targetOfRow[i] = target;
+            next = static_cast<std::size_t>(target) + 1;
+        }
+    }
+
+    removeRows(targetOfRow);
+    std::vector<int> targetOfKept;
+    targetOfKept.reserve(rows_.size());
+    for (const int target : targetOfRow) {
+        if (target >= 0) {
+            targetOfKept.push_back(target);
+        }
+    }
+    moveRows(std::move(targetOfKept), kept);
+    insertRows(items, kept);
+}
+
+// Rows whose key is gone leave first, a run of neighbours at a time from the
+// end. The kept rows gather at the back of the storage, behind the gap.
+void BoardListModel::removeRows(const std::vector<int>& targetOfRow) {
+    gapAt_ = rows_.size();
+    gapSize_ = 0;
+    while (gapAt_ > 0) {
+        const std::size_t last = gapAt_ - 1;
+        if (targetOfRow[last] >= 0) {
+            if (gapSize_ > 0) {
+                rows_[last + gapSize_] = std::move(rows_[last]);
+            }
+            gapAt_ = last;
             continue;
         }
-        int first = end;
-        while (first > 0 && !keep.contains(rows_[static_cast<std::size_t>(first - 1)].key)) {
+        std::size_t first = last;
+        while (first > 0 && targetOfRow[first - 1] < 0) {
             --first;
         }
-        beginRemoveRows({}, first, end);
-        rows_.erase(rows_.begin() + first, rows_.begin() + end + 1);
+        beginRemoveRows({}, static_cast<int>(first), static_cast<int>(last));
+        for (std::size_t i = first; i <= last; ++i) {
+            rows_[i].reset();
+        }
+        gapSize_ += last - first + 1;
+        gapAt_ = first;
         endRemoveRows();
-        end = first - 1;
     }
+    rows_.erase(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(gapSize_));
+    gapSize_ = 0;
+}
 
-    // Then row by row: a kept row moves up to its place, a new one comes in.
-    for (std::size_t i = 0; i < target.size(); ++i) {
-        const int at = static_cast<int>(i);
-        if (i < rows_.size() && rows_[i].key == target[i].key) {
-            if (!rows_[i].sameContent(target[i])) {
-                rows_[i] = std::move(target[i]);
-                emit dataChanged(index(at), index(at));
-            }
+// The kept rows come into the board's order with the fewest moves: those of
+// one longest run already in order stay; every other one moves, in the
+// board's order, to just after the row that precedes it in the board.
+void BoardListModel::moveRows(std::vector<int> targetOfKept, const std::vector<char>& kept) {
+    const auto staying = longestIncreasing(targetOfKept);
+    std::vector<char> stays(kept.size(), 0);
+    for (std::size_t i = 0; i < targetOfKept.size(); ++i) {
+        stays[static_cast<std::size_t>(targetOfKept[i])] = staying[i];
+    }
+    const auto positionOf = [&](int target) {
+        return static_cast<int>(std::find(targetOfKept.begin(), targetOfKept.end(), target) -
+                                targetOfKept.begin());
+    };
+    int previous = -1;
+    for (std::size_t t = 0; t < kept.size(); ++t) {
+        if (!kept[t]) {
             continue;
         }
-        auto found = std::find_if(rows_.begin() + static_cast<std::ptrdiff_t>(i), rows_.end(),
-                                  [&](const Row& row) { return row.key == target[i].key; });
-        if (found != rows_.end()) {
-            const int from = static_cast<int>(found - rows_.begin());
-            beginMoveRows({}, from, from, {}, at);
-            std::rotate(rows_.begin() + at, found, found + 1);
-            endMoveRows();
-            if (!rows_[i].sameContent(target[i])) {
-                rows_[i] = std::move(target[i]);
+        const int target = static_cast<int>(t);
+        if (!stays[t]) {
+            const int from = positionOf(target);
+            const int to = previous < 0 ? 0 : positionOf(previous) + 1;
+            if (beginMoveRows({}, from, from, {}, to)) {
+                const auto rotate = [&](auto& list) {
+                    if (from < to) {
+                        std::rotate(list.begin() + from, list.begin() + from + 1,
+                                    list.begin() + to);
+                    } else {
+                        std::rotate(list.begin() + to, list.begin() + from,
+                                    list.begin() + from + 1);
+                    }
+                };
+                rotate(rows_);
+                rotate(targetOfKept);
+                endMoveRows();
+            }
+        }
+        previous = target;
+    }
+}
+
+// Then in the board's order: a kept row takes its new content, a new row
+// comes in. The kept rows wait at the back of the storage, behind the gap.
+void BoardListModel::insertRows(const std::vector<BoardItem>& items,
+                                const std::vector<char>& kept) {
+    const std::size_t keptCount = rows_.size();
+    rows_.resize(items.size());
+    std::move_backward(rows_.begin(), rows_.begin() + static_cast<std::ptrdiff_t>(keptCount),
+                       rows_.end());
+    gapAt_ = 0;
+    gapSize_ = items.size() - keptCount;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const int at = static_cast<int>(i);
+        if (kept[i]) {
+            if (gapSize_ > 0) {
+                rows_[i] = std::move(rows_[i + gapSize_]);
+            }
+            gapAt_ = i + 1;
+            if (!sameContent(*rows_[i], items[i])) {
+                rows_[i] = makeRow(items[i]);
                 emit dataChanged(index(at), index(at));
             }
             continue;
         }
         beginInsertRows({}, at, at);
-        rows_.insert(rows_.begin() + at, std::move(target[i]));
+        rows_[i] = makeRow(items[i]);
+        gapAt_ = i + 1;
+        --gapSize_;
         endInsertRows();
     }
+    gapAt_ = 0;
 }
 
 const Listing* BoardListModel::listingAt(int row) const {
-    if (row < 0 || row >= static_cast<int>(rows_.size()) ||
-        rows_[static_cast<std::size_t>(row)].kind != BoardItemKind::card) {
+    if (row < 0 || row >= rowCount() || rowAt(row).kind != BoardItemKind::card) {
         return nullptr;
     }
-    return &rows_[static_cast<std::size_t>(row)].listing;
+    return &rowAt(row).listing;
 }
 
 BoardItemKind BoardListModel::kindAt(int row) const {
-    return rows_.at(static_cast<std::size_t>(row)).kind;
+    if (row < 0 || row >= rowCount()) {
+        throw std::out_of_range("BoardListModel::kindAt: no such row");
+    }
+    return rowAt(row).kind;
 }
 
 int BoardListModel::rowOf(const std::string& beaconId) const {
-    const auto key = cardKey(beaconId);
-    for (std::size_t i = 0; i < rows_.size(); ++i) {
-        if (rows_[i].kind == BoardItemKind::card && rows_[i].key == key) {
-            return static_cast<int>(i);
+    for (int row = 0; row < rowCount(); ++row) {
+        const Row& at = rowAt(row);
+        if (at.kind == BoardItemKind::card && at.listing.id == beaconId) {
+            return row;
         }
     }
     return -1;

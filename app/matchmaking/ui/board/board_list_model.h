@@ -6,6 +6,7 @@
 
 #include <QAbstractListModel>
 #include <QString>
+#include <memory>
 #include <vector>
 
 #include "app/matchmaking/models/listing.h"
@@ -41,18 +42,27 @@ class BoardListModel : public QAbstractListModel {
 
   private:
     struct Row {
-        QString key;
         BoardItemKind kind;
-        int count;
-        Listing listing;
-
-        bool sameContent(const Row& other) const {
-            return kind == other.kind && count == other.count && listing == other.listing;
-        }
+        int count;        // headers
+        Listing listing;  // cards
     };
-    static std::vector<Row> rowsOf(const std::vector<Listing>& visible);
+    // The row at a model index; while apply() runs, the rows it has taken
+    // out or not yet put in are a gap in the storage that the index skips.
+    const Row& rowAt(int row) const {
+        const auto at = static_cast<std::size_t>(row);
+        return *rows_[at < gapAt_ ? at : at + gapSize_];
+    }
+    static bool sameContent(const Row& row, const BoardItem& item);
+    static std::unique_ptr<Row> makeRow(const BoardItem& item);
 
-    std::vector<Row> rows_;
+    void removeRows(const std::vector<int>& targetOfRow);
+    void moveRows(std::vector<int> targetOfKept, const std::vector<char>& kept);
+    void insertRows(const std::vector<BoardItem>& items, const std::vector<char>& kept);
+
+    // Rows by pointer, so a move or a gap shifts pointers, not beacons.
+    std::vector<std::unique_ptr<Row>> rows_;
+    std::size_t gapAt_ = 0;
+    std::size_t gapSize_ = 0;
 };
 
 }  // namespace veltrakin::matchmaking
