@@ -5,7 +5,7 @@
 #include <openssl/evp.h>
 
 #include "test_certificate.h"
-#include "test_clients.h"
+#include "backend_clients.h"
 
 using namespace veltrakin::testing;
 

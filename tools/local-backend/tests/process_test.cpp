@@ -15,7 +15,7 @@
 #include <httplib.h>
 
 #include "test_certificate.h"
-#include "test_clients.h"
+#include "backend_clients.h"
 
 using namespace veltrakin::testing;
 

@@ -25,7 +25,7 @@
 #include "app/platform/qnetwork_http_client.h"
 #include "backend_process.h"
 #include "qt_loop.h"
-#include "test_clients.h"
+#include "backend_clients.h"
 #include "unique_email.h"
 #include "ve/channels/messenger.h"
 #include "veltrakin/plugins/firebase_auth_plugin.h"

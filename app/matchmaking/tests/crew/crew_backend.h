@@ -14,7 +14,7 @@
 #include <nlohmann/json.hpp>
 
 #include "backend_process.h"
-#include "test_clients.h"
+#include "backend_clients.h"
 #include "ve/async/future.h"
 #include "ve/async/manual_scheduler.h"
 #include "ve/channels/value.h"

@@ -1,4 +1,4 @@
-#include "test_clients.h"
+#include "backend_clients.h"
 
 #include <openssl/evp.h>
 
