@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "backend_clients.h"
 #include "firebase_test_support.h"
 #include "veltrakin/firebase/auth_client.h"
 #include "veltrakin/firebase/credential_store.h"
@@ -116,7 +117,7 @@ TEST_F(AuthClientTest, CustomClaimsAppearOnlyAfterAForcedRefresh) {
     EXPECT_EQ(before.claims.count("discordId"), 0u);
     EXPECT_EQ(before.claims.at("sub").asString(), auth->currentUser()->uid);
 
-    fbtest::linkDiscord(*backend_, before.token);
+    veltrakin::testing::linkDiscord(*backend_, before.token);
 
     auto cached = loop_.await(auth->getIdTokenResult(false));
     EXPECT_EQ(cached.token, before.token) << "the cached token is used without a forced refresh";

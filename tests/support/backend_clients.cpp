@@ -192,8 +192,10 @@ json claimsOf(const std::string& jwt) {
     return json::parse(decoded);
 }
 
-void linkDiscord(BackendProcess& b, Player& p) {
-    std::string ticket = call(b, "beginDiscordLink", {{"platform", "desktop"}}, p)["ticket"];
+void linkDiscord(BackendProcess& b, const std::string& idToken) {
+    auto begun = callable(b, "beginDiscordLink", {{"platform", "desktop"}}, idToken);
+    ASSERT_EQ(begun.status, 200) << begun.body;
+    std::string ticket = begun.body_json()["result"]["ticket"];
     std::string state = "abcdefghijklmnopqrstuvwx.challenge." + ticket;
     std::string redirect = b.callableUrl("discordCallback");
     auto page =
@@ -206,6 +208,10 @@ void linkDiscord(BackendProcess& b, Player& p) {
     auto back = httpGet(b.functions(), pathOf(page.location));
     ASSERT_EQ(back.status, 200) << back.body;
     ASSERT_NE(back.body.find("Discord linked"), std::string::npos) << back.body;
+}
+
+void linkDiscord(BackendProcess& b, Player& p) {
+    ASSERT_NO_FATAL_FAILURE(linkDiscord(b, p.idToken));
     refresh(b, p);
 }
 

@@ -1,13 +1,12 @@
 // Helpers for the Firebase tests: a loop on virtual time that waits for the
-// workers' posts (with a Qt application object for them), and the back end's Discord link flow (the
-// only way its players get custom claims).
+// workers' posts (with a Qt application object for them), and a seed with a
+// disabled account. Owner writes and the Discord link are the back end's
+// test clients' (backend_clients.h).
 #pragma once
 
 #include <chrono>
 #include <functional>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include "backend_process.h"
 #include "qt_loop.h"
@@ -53,15 +52,5 @@ using veltrakin::testing::uniqueEmail;
 // Writes a seed file with a disabled account "disabled@example.com"
 // (password "secret-pass") and returns its path.
 std::string seedWithDisabledAccount(const std::string& dir);
-
-// Links a Discord account to the player whose ID token is given, through the
-// back end's callable, authorisation page and callback; the player's next
-// token then carries "discordId" and "discordUsername". Throws on failure.
-void linkDiscord(const veltrakin::testing::BackendProcess& backend, const std::string& idToken);
-
-// Commits a document as the back end's rule-free owner (another client).
-void ownerSet(const veltrakin::testing::BackendProcess& backend, const std::string& path,
-              const nlohmann::json& fields);
-void ownerDelete(const veltrakin::testing::BackendProcess& backend, const std::string& path);
 
 }  // namespace fbtest
