@@ -49,18 +49,7 @@ class AuthClientTest : public ::testing::Test {
     // The code of the failure the future ends with ("" when it succeeds).
     template <typename T>
     std::string codeOf(const ve::Future<T>& future) {
-        future.ignore();  // the test reads the outcome itself
-        EXPECT_TRUE(loop_.runUntil([&] { return future.isReady(); }));
-        if (future.succeeded()) {
-            return "";
-        }
-        try {
-            std::rethrow_exception(future.error());
-        } catch (const AuthError& error) {
-            return error.code();
-        } catch (const std::exception& error) {
-            return std::string("other: ") + error.what();
-        }
+        return loop_.failureCode<AuthError>(future);
     }
 
     static BackendProcess* backend_;

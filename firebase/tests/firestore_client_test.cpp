@@ -64,18 +64,7 @@ struct Recorder {
 };
 
 std::string errorCode(fbtest::TestLoop& loop, const ve::Future<void>& future) {
-    future.ignore();  // the test reads the outcome itself
-    EXPECT_TRUE(loop.runUntil([&] { return future.isReady(); }));
-    if (future.succeeded()) {
-        return "";
-    }
-    try {
-        std::rethrow_exception(future.error());
-    } catch (const fbclient::FirestoreError& error) {
-        return error.code();
-    } catch (const std::exception& error) {
-        return std::string("other: ") + error.what();
-    }
+    return loop.failureCode<fbclient::FirestoreError>(future);
 }
 
 class FirestoreClientTest : public ::testing::Test {

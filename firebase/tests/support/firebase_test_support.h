@@ -5,8 +5,12 @@
 #pragma once
 
 #include <chrono>
+#include <exception>
 #include <functional>
+#include <stdexcept>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include "backend_process.h"
 #include "qt_loop.h"
@@ -39,6 +43,23 @@ class TestLoop {
             throw std::runtime_error("future did not complete in time");
         }
         return future.value();
+    }
+    // The code of the Error the future fails with: "" when it succeeds,
+    // "other: <what>" when it fails otherwise.
+    template <typename Error, typename T>
+    std::string failureCode(const ve::Future<T>& future) {
+        future.ignore();  // the test reads the outcome itself
+        EXPECT_TRUE(runUntil([&] { return future.isReady(); }));
+        if (future.succeeded()) {
+            return "";
+        }
+        try {
+            std::rethrow_exception(future.error());
+        } catch (const Error& error) {
+            return error.code();
+        } catch (const std::exception& error) {
+            return std::string("other: ") + error.what();
+        }
     }
 
   private:
