@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include "test_certificate.h"
 #include "backend_clients.h"
+#include "test_certificate.h"
 
 using namespace veltrakin::testing;
 
