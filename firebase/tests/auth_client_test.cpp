@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "backend_clients.h"
 #include "firebase_test_support.h"
 #include "veltrakin/firebase/auth_client.h"
 #include "veltrakin/firebase/credential_store.h"
@@ -48,18 +49,7 @@ class AuthClientTest : public ::testing::Test {
     // The code of the failure the future ends with ("" when it succeeds).
     template <typename T>
     std::string codeOf(const ve::Future<T>& future) {
-        future.ignore();  // the test reads the outcome itself
-        EXPECT_TRUE(loop_.runUntil([&] { return future.isReady(); }));
-        if (future.succeeded()) {
-            return "";
-        }
-        try {
-            std::rethrow_exception(future.error());
-        } catch (const AuthError& error) {
-            return error.code();
-        } catch (const std::exception& error) {
-            return std::string("other: ") + error.what();
-        }
+        return loop_.failureCode<AuthError>(future);
     }
 
     static BackendProcess* backend_;
@@ -116,7 +106,7 @@ TEST_F(AuthClientTest, CustomClaimsAppearOnlyAfterAForcedRefresh) {
     EXPECT_EQ(before.claims.count("discordId"), 0u);
     EXPECT_EQ(before.claims.at("sub").asString(), auth->currentUser()->uid);
 
-    fbtest::linkDiscord(*backend_, before.token);
+    veltrakin::testing::linkDiscord(*backend_, before.token);
 
     auto cached = loop_.await(auth->getIdTokenResult(false));
     EXPECT_EQ(cached.token, before.token) << "the cached token is used without a forced refresh";

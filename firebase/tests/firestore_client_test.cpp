@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <set>
 
+#include "backend_clients.h"
 #include "firebase_test_support.h"
 #include "veltrakin/firebase/auth_client.h"
 #include "veltrakin/firebase/credential_store.h"
@@ -63,18 +64,7 @@ struct Recorder {
 };
 
 std::string errorCode(fbtest::TestLoop& loop, const ve::Future<void>& future) {
-    future.ignore();  // the test reads the outcome itself
-    EXPECT_TRUE(loop.runUntil([&] { return future.isReady(); }));
-    if (future.succeeded()) {
-        return "";
-    }
-    try {
-        std::rethrow_exception(future.error());
-    } catch (const fbclient::FirestoreError& error) {
-        return error.code();
-    } catch (const std::exception& error) {
-        return std::string("other: ") + error.what();
-    }
+    return loop.failureCode<fbclient::FirestoreError>(future);
 }
 
 class FirestoreClientTest : public ::testing::Test {
@@ -103,7 +93,7 @@ class FirestoreClientTest : public ::testing::Test {
 };
 
 TEST_F(FirestoreClientTest, AListenerSeesAnotherClientsCreateUpdateAndDelete) {
-    fbtest::ownerSet(backend_, "listings/alpha", beacon("p1", "first"));
+    veltrakin::testing::put(backend_, "listings/alpha", beacon("p1", "first"));
     auto client = ownerClient(backend_);
     Recorder recorder;
     recorder.listen(client->listen(openBeacons()));
@@ -112,10 +102,10 @@ TEST_F(FirestoreClientTest, AListenerSeesAnotherClientsCreateUpdateAndDelete) {
     EXPECT_EQ(recorder.snapshots[0].docs[0].fields.at("note").asString(), "first");
     EXPECT_EQ(recorder.snapshots[0].docs[0].path, "listings/alpha");
 
-    fbtest::ownerSet(backend_, "listings/beta", beacon("p2", "second"));
+    veltrakin::testing::put(backend_, "listings/beta", beacon("p2", "second"));
     ASSERT_TRUE(loop_.runUntil([&] { return recorder.lastIs({"alpha", "beta"}); }));
 
-    fbtest::ownerSet(backend_, "listings/alpha", beacon("p1", "changed"));
+    veltrakin::testing::put(backend_, "listings/alpha", beacon("p1", "changed"));
     ASSERT_TRUE(loop_.runUntil([&] {
         return recorder.lastIs({"alpha", "beta"}) &&
                recorder.snapshots.back().docs[0].fields.at("note").asString() == "changed";
@@ -124,9 +114,9 @@ TEST_F(FirestoreClientTest, AListenerSeesAnotherClientsCreateUpdateAndDelete) {
     // Leaving the query counts as a removal, as does a delete.
     nlohmann::json closed = beacon("p2", "second");
     closed["status"] = "closed";
-    fbtest::ownerSet(backend_, "listings/beta", closed);
+    veltrakin::testing::put(backend_, "listings/beta", closed);
     ASSERT_TRUE(loop_.runUntil([&] { return recorder.lastIs({"alpha"}); }));
-    fbtest::ownerDelete(backend_, "listings/alpha");
+    veltrakin::testing::remove(backend_, "listings/alpha");
     ASSERT_TRUE(loop_.runUntil([&] { return recorder.lastIs({}); }));
     EXPECT_TRUE(recorder.errors.empty());
 }
@@ -138,8 +128,8 @@ TEST_F(FirestoreClientTest, AfterABackEndRestartTheListenerResumesWithNothingLos
     auto first = std::make_unique<BackendProcess>(options);
     std::string address = first->firestore();
     std::string port = address.substr(address.rfind(':') + 1);
-    fbtest::ownerSet(*first, "listings/one", beacon("p1", "1"));
-    fbtest::ownerSet(*first, "listings/two", beacon("p1", "2"));
+    veltrakin::testing::put(*first, "listings/one", beacon("p1", "1"));
+    veltrakin::testing::put(*first, "listings/two", beacon("p1", "2"));
 
     auto client = ownerClient(*first);
     Recorder recorder;
@@ -151,8 +141,8 @@ TEST_F(FirestoreClientTest, AfterABackEndRestartTheListenerResumesWithNothingLos
     options.extraArgs = {"--firestore-port", port};
     BackendProcess second(options);
     ASSERT_EQ(second.firestore(), address);
-    fbtest::ownerDelete(second, "listings/one");
-    fbtest::ownerSet(second, "listings/three", beacon("p2", "3"));
+    veltrakin::testing::remove(second, "listings/one");
+    veltrakin::testing::put(second, "listings/three", beacon("p2", "3"));
 
     ASSERT_TRUE(loop_.runUntilWithTimers([&] {
         return recorder.lastIs({"two", "three"});
@@ -167,14 +157,14 @@ TEST_F(FirestoreClientTest, AfterABackEndRestartTheListenerResumesWithNothingLos
     EXPECT_TRUE(recorder.errors.empty());
 
     // And it keeps listening on the new run.
-    fbtest::ownerSet(second, "listings/four", beacon("p2", "4"));
+    veltrakin::testing::put(second, "listings/four", beacon("p2", "4"));
     ASSERT_TRUE(loop_.runUntil([&] { return recorder.lastIs({"two", "three", "four"}); }));
     client.reset();
     std::filesystem::remove_all(dataDir);
 }
 
 TEST_F(FirestoreClientTest, AListenerOpenedSignedOutKeepsDeliveringAfterSignIn) {
-    fbtest::ownerSet(backend_, "listings/early", beacon("p1", "early"));
+    veltrakin::testing::put(backend_, "listings/early", beacon("p1", "early"));
     auto auth = authClient(backend_);
     auto client = userClient(backend_, *auth);
     Recorder recorder;
@@ -182,13 +172,13 @@ TEST_F(FirestoreClientTest, AListenerOpenedSignedOutKeepsDeliveringAfterSignIn) 
     ASSERT_TRUE(loop_.runUntil([&] { return recorder.lastIs({"early"}); }));
 
     loop_.await(auth->createUserWithEmailAndPassword(fbtest::uniqueEmail(), "correct-horse"));
-    fbtest::ownerSet(backend_, "listings/later", beacon("p2", "later"));
+    veltrakin::testing::put(backend_, "listings/later", beacon("p2", "later"));
     ASSERT_TRUE(loop_.runUntil([&] { return recorder.lastIs({"early", "later"}); }));
 
     // Signed in, the player's own sessions are readable too (the token is sent).
     std::string uid = auth->currentUser()->uid;
-    fbtest::ownerSet(backend_, "matches/m1",
-                     {{"status", "open"}, {"memberUids", nlohmann::json::array({uid})}});
+    veltrakin::testing::put(backend_, "matches/m1",
+                            {{"status", "open"}, {"memberUids", nlohmann::json::array({uid})}});
     Recorder sessions;
     sessions.listen(client->listen(
         {"", "matches", {{"memberUids", FieldFilter::Op::arrayContains, ve::Value(uid)}}}));
@@ -210,7 +200,7 @@ TEST_F(FirestoreClientTest, ADeniedQueryFailsOnceAndEnds) {
 }
 
 TEST_F(FirestoreClientTest, WritesReportTheirCanonicalCodes) {
-    fbtest::ownerSet(backend_, "listings/theirs", beacon("someone-else", "x"));
+    veltrakin::testing::put(backend_, "listings/theirs", beacon("someone-else", "x"));
     auto auth = authClient(backend_);
     loop_.await(auth->createUserWithEmailAndPassword(fbtest::uniqueEmail(), "correct-horse"));
     auto client = userClient(backend_, *auth);
@@ -224,7 +214,7 @@ TEST_F(FirestoreClientTest, WritesReportTheirCanonicalCodes) {
 }
 
 TEST_F(FirestoreClientTest, AServerTimeStampReadsBackAsATimeStamp) {
-    fbtest::ownerSet(backend_, "listings/reported", beacon("someone-else", "x"));
+    veltrakin::testing::put(backend_, "listings/reported", beacon("someone-else", "x"));
     auto auth = authClient(backend_);
     loop_.await(auth->createUserWithEmailAndPassword(fbtest::uniqueEmail(), "correct-horse"));
     std::string uid = auth->currentUser()->uid;

@@ -1,5 +1,6 @@
 #include "app/matchmaking/auth/identity_claims.h"
 
+#include <QByteArray>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -22,46 +23,20 @@ std::vector<std::string> splitAtDots(const std::string& text) {
     }
 }
 
-int base64UrlDigit(char c) {
-    if (c >= 'A' && c <= 'Z')
-        return c - 'A';
-    if (c >= 'a' && c <= 'z')
-        return c - 'a' + 26;
-    if (c >= '0' && c <= '9')
-        return c - '0' + 52;
-    if (c == '-')
-        return 62;
-    if (c == '_')
-        return 63;
-    return -1;
-}
-
 // Base64url with or without its trailing "="; none when it is not that.
-std::optional<std::string> decodeBase64Url(std::string text) {
-    std::size_t padding = 0;
-    while (!text.empty() && text.back() == '=' && padding < 2) {
-        text.pop_back();
-        ++padding;
-    }
-    if (text.size() % 4 == 1 || (padding > 0 && (text.size() + padding) % 4 != 0)) {
+std::optional<std::string> decodeBase64Url(const std::string& text) {
+    // Qt drops a lone last character of an unpadded text: no whole byte
+    // can end there, so such a length is refused.
+    if (text.size() % 4 == 1) {
         return std::nullopt;
     }
-    std::string out;
-    std::uint32_t bits = 0;
-    int count = 0;
-    for (char c : text) {
-        int digit = base64UrlDigit(c);
-        if (digit < 0) {
-            return std::nullopt;
-        }
-        bits = bits << 6 | static_cast<std::uint32_t>(digit);
-        count += 6;
-        if (count >= 8) {
-            count -= 8;
-            out += static_cast<char>(bits >> count & 0xFF);
-        }
+    auto result = QByteArray::fromBase64Encoding(
+        QByteArray::fromStdString(text),
+        QByteArray::Base64UrlEncoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!result) {
+        return std::nullopt;
     }
-    return out;
+    return result.decoded.toStdString();
 }
 
 const std::string* nonEmptyText(const ve::ValueMap& claims, const std::string& key) {

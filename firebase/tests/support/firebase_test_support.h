@@ -1,13 +1,16 @@
 // Helpers for the Firebase tests: a loop on virtual time that waits for the
-// workers' posts (with a Qt application object for them), and the back end's Discord link flow (the
-// only way its players get custom claims).
+// workers' posts (with a Qt application object for them), and a seed with a
+// disabled account. Owner writes and the Discord link are the back end's
+// test clients' (backend_clients.h).
 #pragma once
 
 #include <chrono>
+#include <exception>
 #include <functional>
+#include <stdexcept>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <gtest/gtest.h>
 
 #include "backend_process.h"
 #include "qt_loop.h"
@@ -41,6 +44,23 @@ class TestLoop {
         }
         return future.value();
     }
+    // The code of the Error the future fails with: "" when it succeeds,
+    // "other: <what>" when it fails otherwise.
+    template <typename Error, typename T>
+    std::string failureCode(const ve::Future<T>& future) {
+        future.ignore();  // the test reads the outcome itself
+        EXPECT_TRUE(runUntil([&] { return future.isReady(); }));
+        if (future.succeeded()) {
+            return "";
+        }
+        try {
+            std::rethrow_exception(future.error());
+        } catch (const Error& error) {
+            return error.code();
+        } catch (const std::exception& error) {
+            return std::string("other: ") + error.what();
+        }
+    }
 
   private:
     ve::ManualScheduler scheduler_;
@@ -53,15 +73,5 @@ using veltrakin::testing::uniqueEmail;
 // Writes a seed file with a disabled account "disabled@example.com"
 // (password "secret-pass") and returns its path.
 std::string seedWithDisabledAccount(const std::string& dir);
-
-// Links a Discord account to the player whose ID token is given, through the
-// back end's callable, authorisation page and callback; the player's next
-// token then carries "discordId" and "discordUsername". Throws on failure.
-void linkDiscord(const veltrakin::testing::BackendProcess& backend, const std::string& idToken);
-
-// Commits a document as the back end's rule-free owner (another client).
-void ownerSet(const veltrakin::testing::BackendProcess& backend, const std::string& path,
-              const nlohmann::json& fields);
-void ownerDelete(const veltrakin::testing::BackendProcess& backend, const std::string& path);
 
 }  // namespace fbtest

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "test_clients.h"
+#include "backend_clients.h"
 
 using namespace veltrakin::testing;
 

@@ -4,8 +4,8 @@
 #include <httplib.h>
 #include <openssl/evp.h>
 
+#include "backend_clients.h"
 #include "test_certificate.h"
-#include "test_clients.h"
 
 using namespace veltrakin::testing;
 

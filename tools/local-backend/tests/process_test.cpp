@@ -14,8 +14,8 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include "backend_clients.h"
 #include "test_certificate.h"
-#include "test_clients.h"
 
 using namespace veltrakin::testing;
 

@@ -19,17 +19,10 @@
 #include "app/matchmaking/auth/auth_failures.h"
 #include "app/matchmaking/auth/discord_auth_service.h"
 #include "app/matchmaking/auth/form_encoding.h"
-#include "app/matchmaking/data/install_http_functions_platform.h"
 #include "app/platform/firebase/firebase_auth.h"
-#include "app/platform/firebase/firebase_startup.h"
-#include "app/platform/qnetwork_http_client.h"
-#include "backend_process.h"
-#include "qt_loop.h"
-#include "test_clients.h"
+#include "app_backend.h"
+#include "backend_clients.h"
 #include "unique_email.h"
-#include "ve/channels/messenger.h"
-#include "veltrakin/plugins/firebase_auth_plugin.h"
-#include "veltrakin/plugins/firebase_core_plugin.h"
 
 namespace veltrakin::matchmaking {
 namespace {
@@ -50,65 +43,15 @@ class RecordingOpener : public UrlOpener {
     bool answer = true;
 };
 
-struct Plugins {
-    ve::Messenger messenger;
-    veltrakin::plugins::FirebaseCorePlugin core{messenger};
-    veltrakin::plugins::FirebaseAuthPlugin auth{messenger};
-};
-
-// One back end and one Firebase app for the program (the clients are
-// process-wide); each test gets a fresh service.
-class Backend {
-  public:
-    static Backend& get() {
-        static Backend* backend = new Backend();
-        return *backend;
-    }
-    ve::ManualScheduler loop;
-    ve::ScopedScheduler scope{loop};
-    std::unique_ptr<bt::BackendProcess> process;
-    std::unique_ptr<Plugins> plugins;
-    std::string logFile;
-
-    bool pumpUntil(const std::function<bool()>& done) {
-        return veltrakin::testing::pumpUntil(loop, done, 20s);
-    }
-    template <typename T>
-    std::exception_ptr settle(const ve::Future<T>& f) {
-        f.ignore();
-        if (!pumpUntil([&] { return f.isReady(); })) {
-            throw std::runtime_error("future did not complete in time");
-        }
-        return f.error();
-    }
-
-  private:
-    Backend() {
-        veltrakin::testing::ensureQtApp();
-        bt::BackendOptions options;
-
-        process = std::make_unique<bt::BackendProcess>(options);
-
-        ::setenv("FIREBASE_AUTH_EMULATOR_HOST", process->auth().c_str(), 1);
-        ::setenv("FUNCTIONS_EMULATOR_HOST", process->functions().c_str(), 1);
-        plugins = std::make_unique<Plugins>();
-        firebase::FirebaseOptions fo;
-        fo.apiKey = "local-api-key";
-        fo.appId = "1:000000000000:web:identitytests";
-        fo.messagingSenderId = "000000000000";
-        fo.projectId = process->project();
-        fo.authDomain = "localhost";
-        fo.storageBucket = "local-bucket";
-        auto init = firebase::initializeFirebase(plugins->messenger, fo);
-        if (settle(init)) {
-            throw std::runtime_error("Firebase app did not start");
-        }
-        installHttpFunctionsPlatform(process->functions(),
-                                     std::make_shared<ve::QNetworkHttpClient>());
-        logFile = "/tmp/veltrakin-identity-" + std::to_string(::getpid()) + "/diag.log";
-        ve::DiagLog::enable(logFile);
-    }
-};
+// The program's diagnostic log, written from the first test on.
+const std::string& logFile() {
+    static const std::string file = [] {
+        std::string path = "/tmp/veltrakin-identity-" + std::to_string(::getpid()) + "/diag.log";
+        ve::DiagLog::enable(path);
+        return path;
+    }();
+    return file;
+}
 
 using veltrakin::testing::uniqueEmail;
 
@@ -126,11 +69,12 @@ std::string codeOf(std::exception_ptr e) {
 
 class IdentityBackendTest : public ::testing::Test {
   protected:
-    IdentityBackendTest() : b(Backend::get()) {
+    IdentityBackendTest() : b(bt::AppBackend::get()) {
+        logFile();
         DiscordAuthService::Settings settings;
         settings.discordClientId = kDiscordClientId;
-        settings.discordRedirectUri = b.process->callableUrl("discordCallback");
-        settings.discordAuthorizeEndpoint = b.process->pagesUrl() + "/api/oauth2/authorize";
+        settings.discordRedirectUri = b.process().callableUrl("discordCallback");
+        settings.discordAuthorizeEndpoint = b.process().pagesUrl() + "/api/oauth2/authorize";
         service = DiscordAuthService::create(settings, opener, linked);
         linkedSubscription =
             linked.stream().listen([this](const AuthUserPtr& user) { published.push_back(user); });
@@ -138,10 +82,10 @@ class IdentityBackendTest : public ::testing::Test {
     ~IdentityBackendTest() override {
         linkedSubscription.cancel().ignore();
         if (firebase::FirebaseAuth::instance().currentUser()) {
-            b.settle(service->signOut());
+            b.failureOf(service->signOut());
         }
     }
-    std::exception_ptr settle(const ve::Future<void>& f) { return b.settle(f); }
+    std::exception_ptr settle(const ve::Future<void>& f) { return b.failureOf(f); }
     std::string uid() const {
         auto user = firebase::FirebaseAuth::instance().currentUser();
         return user ? user->uid() : "";
@@ -149,9 +93,9 @@ class IdentityBackendTest : public ::testing::Test {
     // Plays the browser: the Discord page approves and redirects to the
     // back end's callback, which sets the claims.
     void approveInBrowser(const std::string& url) {
-        bt::HttpReply page = bt::httpGet(b.process->pages(), bt::pathOf(url));
+        bt::HttpReply page = bt::httpGet(b.process().pages(), bt::pathOf(url));
         ASSERT_EQ(page.status, 302) << page.body;
-        bt::HttpReply callback = bt::httpGet(b.process->functions(), bt::pathOf(page.location));
+        bt::HttpReply callback = bt::httpGet(b.process().functions(), bt::pathOf(page.location));
         ASSERT_EQ(callback.status, 200) << callback.body;
         // A refused authorisation lands on a 200 page too: only this text
         // says the claims were set.
@@ -160,12 +104,12 @@ class IdentityBackendTest : public ::testing::Test {
     // Advances to the next refresh and waits for its answer.
     void nextRefresh(const std::shared_ptr<DesktopLinkWatcher>& watcher) {
         int before = watcher->refreshes();
-        b.loop.advance(2s);
+        b.loop().advance(2s);
         ASSERT_EQ(watcher->refreshes(), before + 1);
         ASSERT_TRUE(b.pumpUntil([&] { return !watcher->refreshing(); }));
     }
 
-    Backend& b;
+    bt::AppBackend& b;
     std::shared_ptr<RecordingOpener> opener = std::make_shared<RecordingOpener>();
     ve::StreamController<AuthUserPtr> linked = ve::StreamController<AuthUserPtr>::broadcast();
     std::shared_ptr<DiscordAuthService> service;
@@ -214,7 +158,7 @@ TEST_F(IdentityBackendTest, SpacesAroundTheAddressAreIgnoredInThePasswordKept) {
     ASSERT_EQ(settle(service->sendPasswordReset("  " + email)), nullptr);
     // A reset for an address without an account completes all the same.
     ASSERT_EQ(settle(service->sendPasswordReset(uniqueEmail("ghost"))), nullptr);
-    nlohmann::json codes = b.process->oobCodes();
+    nlohmann::json codes = b.process().oobCodes();
     int verify = 0, reset = 0;
     for (const auto& c : codes["oobCodes"]) {
         if (c["email"] == email) {
@@ -256,11 +200,11 @@ TEST_F(IdentityBackendTest, LinkedOnTheFourthRefreshAndPublished) {
     link.ignore();
     ASSERT_TRUE(b.pumpUntil([&] { return service->linkWatcher() && !opener->urls.empty(); }));
     auto watcher = service->linkWatcher();
-    ASSERT_TRUE(b.pumpUntil([&] { return b.loop.pendingTimers() >= 2; }));
+    ASSERT_TRUE(b.pumpUntil([&] { return b.loop().pendingTimers() >= 2; }));
 
     // The address: the endpoint, then the query keys in order.
     const std::string url = opener->urls.at(0);
-    const std::string endpoint = b.process->pagesUrl() + "/api/oauth2/authorize?";
+    const std::string endpoint = b.process().pagesUrl() + "/api/oauth2/authorize?";
     ASSERT_EQ(url.rfind(endpoint, 0), 0u) << url;
     auto fields = formDecode(url.substr(endpoint.size()));
     ASSERT_TRUE(fields);
@@ -287,7 +231,7 @@ TEST_F(IdentityBackendTest, LinkedOnTheFourthRefreshAndPublished) {
     ASSERT_TRUE(b.pumpUntil([&] { return !published.empty(); }));
     EXPECT_EQ(published[0]->uid, me);
     EXPECT_TRUE(published[0]->hasDiscord());
-    std::ifstream log(b.logFile);
+    std::ifstream log(logFile());
     std::stringstream text;
     text << log.rdbuf();
     EXPECT_NE(text.str().find("linked after 4 refreshes"), std::string::npos);
@@ -299,7 +243,7 @@ TEST_F(IdentityBackendTest, TheOpenerSayingNoFailsWithoutRefresh) {
     opener->answer = false;
     auto link = service->signInWithDiscord();
     EXPECT_EQ(codeOf(settle(link)), "desktop_browser_failed");
-    b.loop.advance(10s);
+    b.loop().advance(10s);
     EXPECT_EQ(opener->urls.size(), 1u);
     EXPECT_EQ(service->linkWatcher(), nullptr);
     EXPECT_TRUE(published.empty());
@@ -317,31 +261,31 @@ TEST_F(IdentityBackendTest, ASecondLinkCancelsTheFirstAndCancelEndsIt) {
     ASSERT_TRUE(b.pumpUntil([&] { return service->linkWatcher() != firstWatcher; }));
     auto secondWatcher = service->linkWatcher();
     ASSERT_TRUE(secondWatcher);
-    b.loop.advance(2s);
+    b.loop().advance(2s);
     service->cancelDiscordLink();
     EXPECT_EQ(codeOf(settle(second)), "cancelled");
     // The refresh in flight answers later and changes nothing.
     ASSERT_TRUE(b.pumpUntil([&] { return !secondWatcher->refreshing(); }));
-    b.loop.advance(100s);
+    b.loop().advance(100s);
     EXPECT_EQ(secondWatcher->refreshes(), 1);
     EXPECT_TRUE(published.empty());
 }
 
 TEST_F(IdentityBackendTest, ALinkThatCompletesForAnotherPlayerPublishesNothing) {
-    bt::Player other = bt::signUp(*b.process, uniqueEmail("other"), "good-pass-1");
-    bt::linkDiscord(*b.process, other);
+    bt::Player other = bt::signUp(b.process(), uniqueEmail("other"), "good-pass-1");
+    bt::linkDiscord(b.process(), other);
     ASSERT_EQ(settle(service->signUpWithEmail(uniqueEmail("mend"), "good-pass-1")), nullptr);
     auto link = service->signInWithDiscord();
     link.ignore();
     ASSERT_TRUE(b.pumpUntil([&] { return service->linkWatcher() != nullptr; }));
     auto watcher = service->linkWatcher();
-    ASSERT_TRUE(b.pumpUntil([&] { return b.loop.pendingTimers() >= 2; }));
+    ASSERT_TRUE(b.pumpUntil([&] { return b.loop().pendingTimers() >= 2; }));
     // Another player signs in while the link waits: the next refresh reads
     // their (linked) token.
     ASSERT_EQ(settle(service->signInWithEmail(other.email, "good-pass-1")), nullptr);
     nextRefresh(watcher);
     EXPECT_EQ(codeOf(settle(link)), "link_session_lost");
-    b.loop.runUntilIdle();
+    b.loop().runUntilIdle();
     EXPECT_TRUE(published.empty());
 }
 
@@ -357,10 +301,10 @@ TEST_F(IdentityBackendTest, ZzWithoutTheBackEndAFailedDeleteStaysSignedInAndLink
     link.ignore();
     ASSERT_TRUE(b.pumpUntil([&] { return service->linkWatcher() != nullptr; }));
     auto watcher = service->linkWatcher();
-    ASSERT_TRUE(b.pumpUntil([&] { return b.loop.pendingTimers() >= 2; }));
-    const auto opened = b.loop.now();
+    ASSERT_TRUE(b.pumpUntil([&] { return b.loop().pendingTimers() >= 2; }));
+    const auto opened = b.loop().now();
     const std::string me = uid();
-    b.process->stop();
+    b.process().stop();
 
     auto failure = settle(service->deleteAccount());
     ASSERT_NE(failure, nullptr);
@@ -372,12 +316,12 @@ TEST_F(IdentityBackendTest, ZzWithoutTheBackEndAFailedDeleteStaysSignedInAndLink
         if (watcher->refreshing()) {
             ASSERT_TRUE(b.pumpUntil([&] { return !watcher->refreshing(); }));
         } else {
-            ASSERT_TRUE(b.loop.runNextTimer());
-            b.loop.runUntilIdle();
+            ASSERT_TRUE(b.loop().runNextTimer());
+            b.loop().runUntilIdle();
         }
     }
     EXPECT_EQ(codeOf(link.error()), "desktop_link_timeout");
-    EXPECT_EQ(b.loop.now() - opened, std::chrono::seconds(90));
+    EXPECT_EQ(b.loop().now() - opened, std::chrono::seconds(90));
     EXPECT_GT(watcher->refreshes(), 40);
 }
 

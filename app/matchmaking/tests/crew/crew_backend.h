@@ -1,79 +1,12 @@
-// One local back end for a whole test program, reached the way the program
-// reaches the hosted services: the application's Firebase clients over a
-// messenger answered by the host's three Firebase plug-ins, and the HTTPS
-// callable client installed as the Cloud Functions transport. Everything
-// runs on one loop on virtual time; the workers' results arrive as posts.
+// The crew tests' back end is the shared one of the test-support library;
+// this name stays for the background end-to-end test until it includes
+// app_backend.h itself.
 #pragma once
 
-#include <chrono>
-#include <functional>
-#include <map>
-#include <memory>
-#include <string>
-
-#include <nlohmann/json.hpp>
-
-#include "backend_process.h"
-#include "test_clients.h"
-#include "ve/async/future.h"
-#include "ve/async/manual_scheduler.h"
-#include "ve/channels/value.h"
+#include "app_backend.h"
 
 namespace veltrakin::matchmaking::testing {
 
-class CrewBackend {
-  public:
-    // Started on first use; lives until the program ends.
-    static CrewBackend& get();
-
-    veltrakin::testing::BackendProcess& process() { return *backend_; }
-    ve::ManualScheduler& loop() { return loop_; }
-
-    // Turns the loop (and Qt's events) until done() holds; false after the
-    // real-time safety limit.
-    bool pumpUntil(const std::function<bool()>& done,
-                   std::chrono::milliseconds limit = std::chrono::seconds(20));
-    // Waits for the future and gives its value; throws its error.
-    template <typename T>
-    ve::Stored<T> await(const ve::Future<T>& future) {
-        future.ignore();
-        if (!pumpUntil([&] { return future.isReady(); })) {
-            throw std::runtime_error("future did not complete in time");
-        }
-        return future.value();
-    }
-    // Waits for the future to fail and gives its error.
-    template <typename T>
-    std::exception_ptr failureOf(const ve::Future<T>& future) {
-        future.ignore();
-        if (!pumpUntil([&] { return future.isReady(); })) {
-            throw std::runtime_error("future did not complete in time");
-        }
-        return future.error();
-    }
-
-    // A new player with a linked Discord account (the back end's callables
-    // want one), not signed in anywhere yet.
-    veltrakin::testing::Player newPlayer(const std::string& stem = "pilot");
-    // Signs the player in through the application's Authentication client:
-    // from then on the repositories act as them.
-    void signInApp(const veltrakin::testing::Player& player);
-    void signOutApp();
-
-    // Owner writes that bypass the rules, for documents the callables never
-    // write. Values may be JSON; `stamps` sets time-stamp fields.
-    void put(const std::string& path, const nlohmann::json& fields,
-             const std::map<std::string, ve::Timestamp>& stamps = {});
-    void remove(const std::string& path);
-
-  private:
-    CrewBackend();
-    struct Plugins;
-
-    ve::ManualScheduler loop_;
-    ve::ScopedScheduler scope_{loop_};
-    std::unique_ptr<veltrakin::testing::BackendProcess> backend_;
-    std::unique_ptr<Plugins> plugins_;
-};
+using CrewBackend = veltrakin::testing::AppBackend;
 
 }  // namespace veltrakin::matchmaking::testing

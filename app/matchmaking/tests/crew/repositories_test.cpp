@@ -17,14 +17,14 @@
 #include "app/matchmaking/models/record_error.h"
 #include "app/matchmaking/state_error.h"
 #include "app/platform/firebase/region_functions.h"
-#include "crew_backend.h"
+#include "app_backend.h"
 #include "ve/async/error_route.h"
 
 namespace veltrakin::matchmaking {
 namespace {
 
 namespace bt = veltrakin::testing;
-using testing::CrewBackend;
+using veltrakin::testing::AppBackend;
 
 std::string uniqueId(const std::string& stem) {
     static std::atomic<int> next{1};
@@ -58,7 +58,7 @@ struct Recorder {
 class RepositoriesTest : public ::testing::Test {
   protected:
     RepositoriesTest()
-        : crew(CrewBackend::get()),
+        : crew(AppBackend::get()),
           listings(firebase::FirebaseFirestore::instance(), firebase::regionFunctions(),
                    firebase::FirebaseAuth::instance()),
           matches(firebase::FirebaseFirestore::instance(), firebase::regionFunctions()) {
@@ -81,7 +81,7 @@ class RepositoriesTest : public ::testing::Test {
         return l;
     }
 
-    CrewBackend& crew;
+    AppBackend& crew;
     FirestoreListingRepository listings;
     FunctionsMatchRepository matches;
     bt::Player player;

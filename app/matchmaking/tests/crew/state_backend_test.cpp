@@ -14,7 +14,7 @@
 #include "app/matchmaking/data/functions_match_repository.h"
 #include "app/matchmaking/matchmaking_state.h"
 #include "app/platform/firebase/region_functions.h"
-#include "crew_backend.h"
+#include "app_backend.h"
 #include "crew_fakes.h"
 
 namespace veltrakin::matchmaking {
@@ -22,7 +22,7 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace bt = veltrakin::testing;
-using testing::CrewBackend;
+using veltrakin::testing::AppBackend;
 
 bool holds(const std::vector<Listing>& list, const std::string& id) {
     return std::any_of(list.begin(), list.end(), [&](const Listing& l) { return l.id == id; });
@@ -33,7 +33,7 @@ bool holds(const std::vector<Match>& list, const std::string& id) {
 
 class StateBackendTest : public ::testing::Test {
   protected:
-    StateBackendTest() : crew(CrewBackend::get()) {
+    StateBackendTest() : crew(AppBackend::get()) {
         player = crew.newPlayer("state");
         crew.signInApp(player);
         state = std::make_unique<MatchmakingState>(
@@ -55,7 +55,7 @@ class StateBackendTest : public ::testing::Test {
         crew.signOutApp();
     }
 
-    CrewBackend& crew;
+    AppBackend& crew;
     bt::Player player;
     std::shared_ptr<testing::FakeAuthService> auth = std::make_shared<testing::FakeAuthService>();
     std::unique_ptr<MatchmakingState> state;

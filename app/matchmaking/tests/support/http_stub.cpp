@@ -1,6 +1,7 @@
 #include "http_stub.h"
 
 #include <httplib.h>
+#include <QByteArray>
 
 #include <condition_variable>
 #include <mutex>
@@ -8,18 +9,6 @@
 #include <thread>
 
 namespace veltrakin::matchmaking::testing {
-namespace {
-
-std::string lower(std::string s) {
-    for (auto& c : s) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return s;
-}
-
-}  // namespace
 
 struct HttpStub::Shared {
     httplib::Server server;
@@ -33,7 +22,7 @@ struct HttpStub::Shared {
     void handle(const httplib::Request& in, httplib::Response& out) {
         StubRequest seen{in.method, in.target, {}, in.body};
         for (const auto& [name, value] : in.headers) {
-            seen.headers[lower(name)] = value;
+            seen.headers[QByteArray::fromStdString(name).toLower().toStdString()] = value;
         }
         std::unique_lock lock(mutex);
         requests.push_back(std::move(seen));

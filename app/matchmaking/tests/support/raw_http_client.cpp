@@ -1,5 +1,6 @@
 #include "raw_http_client.h"
 
+#include <QByteArray>
 #include <QHostAddress>
 #include <QTcpSocket>
 
@@ -7,15 +8,6 @@
 
 namespace veltrakin::matchmaking::testing {
 namespace {
-
-std::string lower(std::string s) {
-    for (auto& c : s) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return s;
-}
 
 void parseInto(RawReply& reply, const std::string& raw) {
     auto end = raw.find("\r\n\r\n");
@@ -53,7 +45,7 @@ void parseInto(RawReply& reply, const std::string& raw) {
 
 std::string RawReply::header(const std::string& name) const {
     for (const auto& [k, v] : headers) {
-        if (lower(k) == lower(name)) {
+        if (QByteArray::fromStdString(k).compare(name.c_str(), Qt::CaseInsensitive) == 0) {
             return v;
         }
     }

@@ -8,6 +8,7 @@
 #include "app/platform/firebase/cloud_firestore.h"
 #include "app/platform/firebase/firebase_auth.h"
 #include "app/platform/firebase/firebase_startup.h"
+#include "backend_clients.h"
 #include "firebase_test_support.h"
 #include "veltrakin/firebase/app.h"
 #include "veltrakin/plugins/cloud_firestore_plugin.h"
@@ -107,8 +108,8 @@ TEST_F(FirebaseClientsTest, AuthenticationOverTheChannels) {
 }
 
 TEST_F(FirebaseClientsTest, FirestoreOverTheChannels) {
-    fbtest::ownerSet(backend_, "listings/b1",
-                     {{"status", "recruiting"}, {"posterUid", "someone"}, {"note", "hi"}});
+    veltrakin::testing::put(backend_, "listings/b1",
+                            {{"status", "recruiting"}, {"posterUid", "someone"}, {"note", "hi"}});
     FirebaseFirestore& db = FirebaseFirestore::instance();
     std::vector<QuerySnapshot> board;
     std::vector<std::string> boardErrors;
@@ -143,10 +144,10 @@ TEST_F(FirebaseClientsTest, FirestoreOverTheChannels) {
               "cloud_firestore/permission-denied");
 
     // The player's sessions, by array membership.
-    fbtest::ownerSet(backend_, "matches/s1",
-                     {{"status", "open"}, {"memberUids", nlohmann::json::array({uid})}});
-    fbtest::ownerSet(backend_, "matches/s2",
-                     {{"status", "open"}, {"memberUids", nlohmann::json::array({"other"})}});
+    veltrakin::testing::put(backend_, "matches/s1",
+                            {{"status", "open"}, {"memberUids", nlohmann::json::array({uid})}});
+    veltrakin::testing::put(backend_, "matches/s2",
+                            {{"status", "open"}, {"memberUids", nlohmann::json::array({"other"})}});
     std::vector<QuerySnapshot> sessions;
     auto sessionSubscription = db.collection("matches")
                                    .whereArrayContains("memberUids", uid)
@@ -157,7 +158,8 @@ TEST_F(FirebaseClientsTest, FirestoreOverTheChannels) {
     EXPECT_EQ(sessions.back().docs[0].id(), "s1");
 
     // The board still delivers after the sign-in.
-    fbtest::ownerSet(backend_, "listings/b2", {{"status", "recruiting"}, {"posterUid", "x"}});
+    veltrakin::testing::put(backend_, "listings/b2",
+                            {{"status", "recruiting"}, {"posterUid", "x"}});
     ASSERT_TRUE(loop_.runUntil([&] { return board.back().size() == 2; }));
     EXPECT_TRUE(boardErrors.empty());
 }

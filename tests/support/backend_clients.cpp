@@ -1,6 +1,6 @@
-#include "test_clients.h"
+#include "backend_clients.h"
 
-#include <openssl/evp.h>
+#include <QByteArray>
 
 #include <algorithm>
 #include <chrono>
@@ -30,19 +30,10 @@ HttpReply replyOf(const httplib::Result& r) {
     return out;
 }
 
+// A form query's component: "+" is a blank, "%XX" a byte.
 std::string decode(const std::string& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '+') {
-            out += ' ';
-        } else if (text[i] == '%' && i + 2 < text.size()) {
-            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else {
-            out += text[i];
-        }
-    }
-    return out;
+    return QByteArray::fromPercentEncoding(QByteArray::fromStdString(text).replace('+', ' '))
+        .toStdString();
 }
 
 fs::Value toValue(const json& j) {
@@ -163,37 +154,22 @@ void refresh(BackendProcess& b, Player& p) {
 }
 
 std::string base64Url(const std::string& bytes) {
-    std::string out(4 * ((bytes.size() + 2) / 3) + 1, '\0');
-    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                            reinterpret_cast<const unsigned char*>(bytes.data()),
-                            static_cast<int>(bytes.size()));
-    out.resize(static_cast<std::size_t>(n));
-    while (!out.empty() && out.back() == '=') {
-        out.pop_back();
-    }
-    std::replace(out.begin(), out.end(), '+', '-');
-    std::replace(out.begin(), out.end(), '/', '_');
-    return out;
+    return QByteArray::fromStdString(bytes)
+        .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals)
+        .toStdString();
 }
 
 json claimsOf(const std::string& jwt) {
     auto first = jwt.find('.');
     auto second = jwt.find('.', first + 1);
-    std::string part = jwt.substr(first + 1, second - first - 1);
-    std::replace(part.begin(), part.end(), '-', '+');
-    std::replace(part.begin(), part.end(), '_', '/');
-    std::size_t padding = (4 - part.size() % 4) % 4;
-    part.append(padding, '=');
-    std::string decoded(part.size() / 4 * 3, '\0');
-    int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(decoded.data()),
-                            reinterpret_cast<const unsigned char*>(part.data()),
-                            static_cast<int>(part.size()));
-    decoded.resize(n < 0 ? 0 : static_cast<std::size_t>(n) - padding);
-    return json::parse(decoded);
+    QByteArray part = QByteArray::fromStdString(jwt.substr(first + 1, second - first - 1));
+    return json::parse(QByteArray::fromBase64(part, QByteArray::Base64UrlEncoding).toStdString());
 }
 
-void linkDiscord(BackendProcess& b, Player& p) {
-    std::string ticket = call(b, "beginDiscordLink", {{"platform", "desktop"}}, p)["ticket"];
+void linkDiscord(BackendProcess& b, const std::string& idToken) {
+    auto begun = callable(b, "beginDiscordLink", {{"platform", "desktop"}}, idToken);
+    ASSERT_EQ(begun.status, 200) << begun.body;
+    std::string ticket = begun.body_json()["result"]["ticket"];
     std::string state = "abcdefghijklmnopqrstuvwx.challenge." + ticket;
     std::string redirect = b.callableUrl("discordCallback");
     auto page =
@@ -206,6 +182,10 @@ void linkDiscord(BackendProcess& b, Player& p) {
     auto back = httpGet(b.functions(), pathOf(page.location));
     ASSERT_EQ(back.status, 200) << back.body;
     ASSERT_NE(back.body.find("Discord linked"), std::string::npos) << back.body;
+}
+
+void linkDiscord(BackendProcess& b, Player& p) {
+    ASSERT_NO_FATAL_FAILURE(linkDiscord(b, p.idToken));
     refresh(b, p);
 }
 

@@ -58,7 +58,11 @@ void refresh(BackendProcess& b, Player& p);
 std::string base64Url(const std::string& bytes);
 // The payload of a JWT, unverified.
 json claimsOf(const std::string& jwt);
-// Runs the whole Discord link (ticket, page, callback) and refreshes the token.
+// Runs the whole Discord link (ticket, page, callback) for the player whose
+// ID token is given: their next token carries "discordId" and
+// "discordUsername".
+void linkDiscord(BackendProcess& b, const std::string& idToken);
+// The same, then refreshes the player's token.
 void linkDiscord(BackendProcess& b, Player& p);
 
 HttpReply callable(BackendProcess& b, const std::string& name, const json& data,

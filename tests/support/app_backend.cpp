@@ -1,9 +1,5 @@
-#include "crew_backend.h"
+#include "app_backend.h"
 
-#include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <atomic>
 #include <cstdlib>
 
 #include "app/matchmaking/data/install_http_functions_platform.h"
@@ -17,26 +13,24 @@
 #include "veltrakin/plugins/firebase_auth_plugin.h"
 #include "veltrakin/plugins/firebase_core_plugin.h"
 
-namespace veltrakin::matchmaking::testing {
+namespace veltrakin::testing {
 
-namespace bt = veltrakin::testing;
-
-struct CrewBackend::Plugins {
+struct AppBackend::Plugins {
     ve::Messenger messenger;
     veltrakin::plugins::FirebaseCorePlugin core{messenger};
     veltrakin::plugins::FirebaseAuthPlugin auth{messenger};
     veltrakin::plugins::CloudFirestorePlugin firestore{messenger};
 };
 
-CrewBackend& CrewBackend::get() {
+AppBackend& AppBackend::get() {
     // Never destroyed: the Firebase clients are process-wide.
-    static CrewBackend* backend = new CrewBackend();
+    static AppBackend* backend = new AppBackend();
     return *backend;
 }
 
-CrewBackend::CrewBackend() {
-    bt::ensureQtApp();
-    backend_ = std::make_unique<bt::BackendProcess>();
+AppBackend::AppBackend() {
+    ensureQtApp();
+    backend_ = std::make_unique<BackendProcess>();
     ::setenv("FIREBASE_AUTH_EMULATOR_HOST", backend_->auth().c_str(), 1);
     ::setenv("FIRESTORE_EMULATOR_HOST", backend_->firestore().c_str(), 1);
     ::setenv("FUNCTIONS_EMULATOR_HOST", backend_->functions().c_str(), 1);
@@ -44,50 +38,51 @@ CrewBackend::CrewBackend() {
 
     firebase::FirebaseOptions options;
     options.apiKey = "local-api-key";
-    options.appId = "1:000000000000:web:crewtests";
+    options.appId = "1:000000000000:web:apptests";
     options.messagingSenderId = "000000000000";
     options.projectId = backend_->project();
     options.authDomain = "localhost";
     options.storageBucket = "local-bucket";
     await(firebase::initializeFirebase(plugins_->messenger, options));
-    installHttpFunctionsPlatform(backend_->functions(), std::make_shared<ve::QNetworkHttpClient>());
+    matchmaking::installHttpFunctionsPlatform(backend_->functions(),
+                                              std::make_shared<ve::QNetworkHttpClient>());
 }
 
-bool CrewBackend::pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    return bt::pumpUntil(loop_, done, limit);
+bool AppBackend::pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    return testing::pumpUntil(loop_, done, limit);
 }
 
-bt::Player CrewBackend::newPlayer(const std::string& stem) {
-    bt::Player player = bt::signUp(*backend_, bt::uniqueEmail(stem), "secret-pass-1");
-    bt::linkDiscord(*backend_, player);
+Player AppBackend::newPlayer(const std::string& stem) {
+    Player player = signUp(*backend_, uniqueEmail(stem), "secret-pass-1");
+    linkDiscord(*backend_, player);
     return player;
 }
 
-void CrewBackend::signInApp(const bt::Player& player) {
+void AppBackend::signInApp(const Player& player) {
     await(firebase::FirebaseAuth::instance().signInWithEmailAndPassword(player.email,
                                                                         "secret-pass-1"));
 }
 
-void CrewBackend::signOutApp() {
+void AppBackend::signOutApp() {
     await(firebase::FirebaseAuth::instance().signOut());
 }
 
-void CrewBackend::put(const std::string& path, const nlohmann::json& fields,
-                      const std::map<std::string, ve::Timestamp>& stamps) {
-    bt::fs::Write write = bt::updateWrite(*backend_, path, fields, {}, false);
+void AppBackend::put(const std::string& path, const nlohmann::json& fields,
+                     const std::map<std::string, ve::Timestamp>& stamps) {
+    fs::Write write = updateWrite(*backend_, path, fields, {}, false);
     for (const auto& [key, stamp] : stamps) {
         auto& value = (*write.mutable_update()->mutable_fields())[key];
         value.mutable_timestamp_value()->set_seconds(stamp.seconds);
         value.mutable_timestamp_value()->set_nanos(stamp.nanoseconds);
     }
-    grpc::Status status = bt::commit(*backend_, "owner", {write});
+    grpc::Status status = commit(*backend_, "owner", {write});
     if (!status.ok()) {
         throw std::runtime_error("owner write failed: " + status.error_message());
     }
 }
 
-void CrewBackend::remove(const std::string& path) {
-    bt::remove(*backend_, path);
+void AppBackend::remove(const std::string& path) {
+    testing::remove(*backend_, path);
 }
 
-}  // namespace veltrakin::matchmaking::testing
+}  // namespace veltrakin::testing
