@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "crew_fakes.h"
+#include "app/matchmaking/tests/crew/crew_fakes.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -21,7 +21,7 @@
 #include "app/matchmaking/data/functions_match_repository.h"
 #include "app/platform/firebase/region_functions.h"
 #include "app/platform/notifications/freedesktop_notifications.h"
-#include "crew_backend.h"
+#include "app_backend.h"
 #include "recording_facades.h"
 
 // The identity fake's emit, not Qt's keyword.
@@ -32,7 +32,7 @@ namespace {
 
 using namespace std::chrono_literals;
 namespace bt = veltrakin::testing;
-using matchmaking::testing::CrewBackend;
+using veltrakin::testing::AppBackend;
 
 struct Shown {
     std::string appName;
@@ -75,11 +75,11 @@ std::vector<Shown> dunstHistory() {
 class BackgroundEndToEnd : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
-        CrewBackend::get();
+        AppBackend::get();
         dunst = new QProcess();
         dunst->start("dunst", {"-config", "/dev/null"});
         ASSERT_TRUE(dunst->waitForStarted());
-        ASSERT_TRUE(CrewBackend::get().pumpUntil([] {
+        ASSERT_TRUE(AppBackend::get().pumpUntil([] {
             return QDBusConnection::sessionBus().interface()->isServiceRegistered(
                 "org.freedesktop.Notifications");
         })) << "dunst owns the notification service";
@@ -90,7 +90,7 @@ class BackgroundEndToEnd : public ::testing::Test {
         delete dunst;
     }
 
-    BackgroundEndToEnd() : crew(CrewBackend::get()) {
+    BackgroundEndToEnd() : crew(AppBackend::get()) {
         seen = dunstHistory().size();  // earlier tests' notifications stay in the history
         me = crew.newPlayer("me");
         crew.signInApp(me);
@@ -182,7 +182,7 @@ class BackgroundEndToEnd : public ::testing::Test {
     };
 
     static QProcess* dunst;
-    CrewBackend& crew;
+    AppBackend& crew;
     std::size_t seen = 0;
     bt::Player me;
     testing::Journal journal;
