@@ -54,7 +54,7 @@ class SheetsUiTest : public IdentityUiTest {
             Listing l;
             l.id = "b" + std::to_string(i + 1);
             l.posterUid = "poster";
-            l.activity = "minage";
+            l.activity = i == 0 ? "industrie" : "not-in-the-taxonomy";
             l.role = roles[i];
             l.status = ListingStatus::recruiting;
             l.createdAt = std::chrono::time_point_cast<std::chrono::milliseconds>(loop_.now()) -
