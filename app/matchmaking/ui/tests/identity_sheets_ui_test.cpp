@@ -232,6 +232,26 @@ TEST_F(SheetsUiTest, TheAccountSheetClosesWhenTheUserGoes) {
     EXPECT_NE(item("loginScreen"), nullptr);
 }
 
+TEST_F(SheetsUiTest, AFailedBeaconCloseShowsItsSnackBarWhileTheRowIsShown) {
+    startSignedIn();
+    showMine({"Mining escort", "Medic on call"});
+    click("accountButton");
+    click("mineClose_b1");
+    listings_->held.fail("close b1", std::runtime_error("permission-denied"));
+    pump();
+    EXPECT_EQ(snackBar(), "Could not close the beacon. Try again.");
+    EXPECT_NE(item("mineRow_b1"), nullptr);
+
+    // A row that left before its call failed shows nothing.
+    loop_.advance(SnackBarHost::kShownFor);
+    click("mineClose_b2");
+    showMine({"Mining escort"});
+    ASSERT_EQ(item("mineRow_b2"), nullptr);
+    listings_->held.fail("close b2", std::runtime_error("unavailable"));
+    pump();
+    EXPECT_EQ(snackBar(), "");
+}
+
 TEST_F(SheetsUiTest, SignOutClosesTheSheetOnceAsTheUserGoes) {
     startSignedIn();
     click("accountButton");
@@ -320,6 +340,7 @@ TEST_F(SheetsUiTest, CopyDiagnosticsShowsOnlyWhileTheLogIsOn) {
     ve::DiagLog::enable(dir.filePath("logs/diag.log").toStdString());
     click("accountButton");
     ASSERT_NE(item("copyDiagnostics"), nullptr);
+    save("sheets_account_diagnostics_en");
     click("copyDiagnostics");
     ASSERT_EQ(clipboard_->texts.size(), 1u);
     EXPECT_EQ(clipboard_->texts[0].rfind("Veltrakin build 15\n", 0), 0u);
