@@ -155,6 +155,21 @@ TEST_F(SheetsUiTest, DiscordSheetClosesItselfOnSuccess) {
     EXPECT_EQ(item("discordRequiredSheet"), nullptr);
 }
 
+TEST_F(SheetsUiTest, AnOpenSheetIsReWordedWhenTheLanguageChanges) {
+    startSignedIn();
+    showDiscordRequiredSheet(views().context(), *auth_).ignore();
+    pump();
+    click("continueWithDiscord");
+    auth_->calls.fail("discord", AuthFailedException("desktop_browser_failed"));
+    pump();
+    EXPECT_EQ(text("linkError"), "Could not open your browser.");
+    locales_->setLocale("fr").ignore();
+    pump();
+    EXPECT_EQ(text("linkError"), "Impossible d'ouvrir le navigateur.");
+    EXPECT_EQ(label("continueWithDiscord"), "Réessayer");
+    EXPECT_EQ(label("discordRequiredCancel"), "Annuler");
+}
+
 // --- join-requests sheet ---
 
 TEST_F(SheetsUiTest, AnAcceptedRequestHidesAtOnceAndShowsAgainAfterReopening) {
