@@ -20,6 +20,7 @@
 #include "app/platform/process_environment.h"
 #include "app/platform/qnetwork_http_client.h"
 #include "app/platform/qsettings_preferences.h"
+#include "app/platform/qt_clipboard.h"
 #include "app/platform/qt_path_provider.h"
 #include "app/platform/qt_system_info.h"
 #include "app/platform/url_launcher.h"
@@ -124,8 +125,10 @@ ve::Future<ve::StepOutcome> runRootHoldingState(
         views->root->setMatchmakingState(crew->state);
         views->root->setAppState(trade->state);
         if (crew->state) {
-            veltrakin::matchmaking::installIdentityViews(*views->root, crew->state,
-                                                         ve::Scheduler::current());
+            auto* identity = veltrakin::matchmaking::installIdentityViews(*views->root, crew->state,
+                                                                          ve::Scheduler::current());
+            identity->setServices({crew->urlOpener, std::make_shared<ve::QtClipboard>(),
+                                   ctx->config.buildNumber, ctx->config.legalPagesHost});
         }
     }
     co_return outcome;

@@ -3,8 +3,10 @@
 #include <QQmlEngine>
 
 #include "app/l10n/locale_scope.h"
+#include "app/matchmaking/ui/account_sheet.h"
 #include "app/matchmaking/ui/header_actions_rules.h"
 #include "app/matchmaking/ui/identity_views.h"
+#include "app/matchmaking/ui/match_requests_sheet.h"
 
 namespace veltrakin::matchmaking {
 
@@ -173,6 +175,23 @@ QString HeaderActionsModel::accountLabel() const {
 
 QString HeaderActionsModel::requestsTooltip() const {
     return views_ ? q(headerTexts(views_->context().language()).requests) : "";
+}
+
+QString HeaderActionsModel::userName() const {
+    const AuthUserPtr user = views_ ? views_->state().user() : nullptr;
+    return user ? q(user->discordUsername) : QString();
+}
+
+void HeaderActionsModel::openRequests() {
+    if (views_ && views_->state().user()) {
+        showMatchRequestsSheet(views_->context(), views_->state()).ignore();
+    }
+}
+
+void HeaderActionsModel::openAccount() {
+    if (views_) {
+        showAccountSheet(views_->context(), views_->state()).ignore();
+    }
 }
 
 }  // namespace veltrakin::matchmaking

@@ -124,6 +124,8 @@ class HeaderActionsModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString initial READ initial NOTIFY changed)
     Q_PROPERTY(QString accountLabel READ accountLabel NOTIFY changed)
     Q_PROPERTY(QString requestsTooltip READ requestsTooltip NOTIFY changed)
+    // The account button's tooltip: the user name as it is.
+    Q_PROPERTY(QString userName READ userName NOTIFY changed)
 
   public:
     explicit HeaderActionsModel(QObject* parent = nullptr);
@@ -134,6 +136,12 @@ class HeaderActionsModel : public QObject, public QQmlParserStatus {
     QString initial() const;
     QString accountLabel() const;
     QString requestsTooltip() const;
+    QString userName() const;
+
+    // The taps: the join-requests sheet (also with nothing pending) and the
+    // account sheet (nothing while signed out).
+    Q_INVOKABLE void openRequests();
+    Q_INVOKABLE void openAccount();
 
     void classBegin() override {}
     void componentComplete() override;

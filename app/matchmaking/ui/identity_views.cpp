@@ -98,6 +98,10 @@ QString IdentityViews::snackBarText() const {
     return QString::fromStdString(snackBars_->text());
 }
 
+std::string IdentityViews::localeName() const {
+    return context_.language().localeName();
+}
+
 void IdentityViews::setViewSource(const std::string& name, QUrl source) {
     viewSources_[name] = std::move(source);
 }

@@ -18,6 +18,7 @@
 #include "app/matchmaking/matchmaking_state.h"
 #include "app/matchmaking/ui/controls/layer_list_model.h"
 #include "app/matchmaking/ui/controls/view_context.h"
+#include "app/matchmaking/ui/identity_services.h"
 #include "app/util/engine_singleton.h"
 #include "ve/async/scheduler.h"
 
@@ -63,6 +64,11 @@ class IdentityViews : public QObject {
     SheetStack& sheetStack() const { return *sheets_; }
     DialogStack& dialogStack() const { return *dialogs_; }
     SnackBarHost& snackBarHost() const { return *snackBars_; }
+    // The opener, clipboard and settings of the sheets and links.
+    const IdentityServices& services() const { return services_; }
+    void setServices(IdentityServices services) { services_ = std::move(services); }
+    // The locale the root view resolved ("fr", "en", ...).
+    std::string localeName() const;
 
     // The view file that draws entries of this name; the composition root
     // gives the module's views, tests may add their own.
@@ -114,6 +120,7 @@ class IdentityViews : public QObject {
     std::shared_ptr<DialogStack> dialogs_ = std::make_shared<DialogStack>();
     std::shared_ptr<SnackBarHost> snackBars_;
     std::map<std::string, QUrl> viewSources_;
+    IdentityServices services_;
     LayerListModel* pageModel_ = nullptr;
     LayerListModel* sheetModel_ = nullptr;
     LayerListModel* dialogModel_ = nullptr;

@@ -1,37 +1,83 @@
-// The app bar's account button: the user's initial in a circle, while
-// someone is signed in.
+// The app bar's account button, while someone is signed in: a rounded
+// control holding the user's initial in a circle and a chevron; its tap
+// opens the account sheet.
 import QtQuick
 import QtQuick.Templates as T
 import Veltrakin.App
 import Veltrakin.Matchmaking
 
 Item {
-    implicitWidth: actions.signedIn ? 40 : 0
+    implicitWidth: actions.signedIn ? button.implicitWidth : 0
     implicitHeight: 48
     visible: actions.signedIn
 
     HeaderActionsModel { id: actions }
 
     T.AbstractButton {
+        id: button
         objectName: "accountButton"
-        anchors.centerIn: parent
-        implicitWidth: 36
-        implicitHeight: 36
+        anchors.verticalCenter: parent.verticalCenter
+        implicitWidth: 64
+        implicitHeight: 40
+        hoverEnabled: true
         Accessible.role: Accessible.Button
         Accessible.name: actions.accountLabel
+        onClicked: actions.openAccount()
+
         background: Rectangle {
-            radius: 18
-            color: Theme.accentDim
-            border.color: Theme.accent
+            radius: 20
+            color: "transparent"
+            border.color: Theme.border
             border.width: 1
         }
-        contentItem: Text {
-            text: actions.initial
-            color: Theme.textPrimary
-            font.pixelSize: 16
-            font.bold: true
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
+        contentItem: Item {
+            Rectangle {
+                x: 4
+                anchors.verticalCenter: parent.verticalCenter
+                width: 32
+                height: 32
+                radius: 16
+                color: Theme.accentDim
+
+                Text {
+                    objectName: "accountButtonInitial"
+                    anchors.centerIn: parent
+                    text: actions.initial
+                    color: Theme.textPrimary
+                    font.pixelSize: 15
+                    font.bold: true
+                }
+            }
+            Text {
+                x: 42
+                anchors.verticalCenter: parent.verticalCenter
+                text: "\u25BE"
+                color: Theme.textMuted
+                font.pixelSize: 14
+            }
+        }
+
+        T.ToolTip {
+            parent: button
+            x: (button.width - width) / 2
+            y: button.height + 4
+            delay: 500
+            timeout: 1500
+            visible: button.hovered && text !== ""
+            text: actions.userName
+            padding: 8
+            topPadding: 4
+            bottomPadding: 4
+            contentItem: Text {
+                text: actions.userName
+                color: Theme.background
+                font.pixelSize: 12
+            }
+            background: Rectangle {
+                color: Theme.textPrimary
+                opacity: 0.9
+                radius: 4
+            }
         }
     }
 }

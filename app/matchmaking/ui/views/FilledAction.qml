@@ -1,6 +1,6 @@
 // A filled button, in the accent colour unless the use site gives another
-// (danger red for a destructive choice); while busy a progress ring stands in
-// place of its label and the button keeps its size.
+// (danger red for a destructive choice), or outlined in it; while busy a
+// progress ring stands in place of its label and the button keeps its size.
 import QtQuick
 import QtQuick.Templates as T
 import Veltrakin.App
@@ -13,8 +13,13 @@ T.AbstractButton {
     property color fill: Theme.accent
     property color labelColor: Theme.background
     property bool busy: false
+    // A border in the fill colour around a clear background, the label in
+    // the fill colour too.
+    property bool outlined: false
 
-    implicitWidth: Math.max(64, Math.min(metrics.width + 48, 400))
+    // The label's full advance and a pixel of rounding, so a short label is
+    // never cut.
+    implicitWidth: Math.max(64, Math.min(Math.ceil(Math.max(metrics.width, metrics.advanceWidth)) + 50, 400))
     implicitHeight: 44
     hoverEnabled: true
     Accessible.role: Accessible.Button
@@ -28,7 +33,9 @@ T.AbstractButton {
 
     background: Rectangle {
         radius: 10
-        color: button.fill
+        color: button.outlined ? "transparent" : button.fill
+        border.width: button.outlined ? 1 : 0
+        border.color: button.fill
         opacity: button.enabled ? (button.pressed ? 0.85 : 1) : 0.4
     }
     contentItem: Item {
@@ -38,7 +45,7 @@ T.AbstractButton {
             anchors.rightMargin: 24
             visible: !button.busy
             text: button.label
-            color: button.labelColor
+            color: button.outlined ? button.fill : button.labelColor
             font: Theme.filledButtonLabelFont
             elide: Text.ElideRight
             horizontalAlignment: Text.AlignHCenter
@@ -47,7 +54,7 @@ T.AbstractButton {
         ProgressRing {
             anchors.centerIn: parent
             visible: button.busy
-            color: button.labelColor
+            color: button.outlined ? button.fill : button.labelColor
         }
     }
 }

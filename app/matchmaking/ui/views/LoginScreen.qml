@@ -165,6 +165,7 @@ Rectangle {
                 color: Theme.textFaint
                 font.pixelSize: 12
             }
+            LegalLinksRow {}
         }
     }
 }

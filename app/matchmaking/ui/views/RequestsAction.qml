@@ -15,6 +15,7 @@ Item {
         id: button
         objectName: "requestsButton"
         tooltip: actions.requestsTooltip
+        onClicked: actions.openRequests()
         contentItem: Text {
             text: "\u2691"
             color: Theme.appBarForeground
@@ -31,12 +32,13 @@ Item {
         height: 16
         width: Math.max(16, badge.implicitWidth + 8)
         radius: 8
-        color: Theme.danger
+        color: Theme.accent
         Text {
             id: badge
+            objectName: "requestsBadgeText"
             anchors.centerIn: parent
             text: actions.badgeText
-            color: "white"
+            color: Theme.background
             font.pixelSize: 10
             font.bold: true
         }

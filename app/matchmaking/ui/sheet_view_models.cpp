@@ -1,0 +1,372 @@
+#include "app/matchmaking/ui/sheet_view_models.h"
+
+#include "app/ads/consent_manager.h"
+#include "app/matchmaking/ui/header_actions_rules.h"
+#include "app/matchmaking/ui/identity_views.h"
+#include "app/matchmaking/ui/legal_links.h"
+#include "app/matchmaking/ui/mine_row_rules.h"
+#include "app/matchmaking/ui/view_model_support.h"
+#include "ve/async/scheduler.h"
+
+namespace veltrakin::matchmaking {
+
+namespace {
+
+// Stands in for a missing service: it refuses, as a failing one would.
+class RefusingOpener : public UrlOpener {
+  public:
+    ve::Future<bool> open(const std::string&) override { return ve::makeReadyFuture(false); }
+};
+
+class RefusingClipboard : public Clipboard {
+  public:
+    ve::Future<void> setText(std::string) override {
+        return ve::makeErrorFuture<void>(std::runtime_error("no clipboard"));
+    }
+};
+
+// Holds the opener for as long as the call runs.
+ve::Future<void> openHeld(ViewContext context, std::shared_ptr<UrlOpener> opener, std::string url) {
+    co_await openLink(context, *opener, std::move(url));
+}
+
+ViewContext entryContext(IdentityViews& views, ViewHolder holder, double id) {
+    return views.context().forEntry(holder, static_cast<LayerId>(id));
+}
+
+}  // namespace
+
+// --- Discord-required sheet ---
+
+DiscordRequiredSheetModel::DiscordRequiredSheetModel(QObject* parent) : QObject(parent) {}
+DiscordRequiredSheetModel::~DiscordRequiredSheetModel() = default;
+
+void DiscordRequiredSheetModel::componentComplete() {
+    IdentityViews* views = IdentityViews::of(this);
+    if (!views) {
+        return;
+    }
+    const auto args = views->arguments<DiscordRequiredArguments>(ViewHolder::sheet,
+                                                                 static_cast<LayerId>(layerId_));
+    AuthService& auth = args && args->auth ? *args->auth : views->state().auth();
+    state_ =
+        DiscordRequiredSheetState::create(entryContext(*views, ViewHolder::sheet, layerId_), auth);
+    following_.follow(*state_, [this] { emit changed(); });
+    followLanguageOf(this, &DiscordRequiredSheetModel::changed);
+    emit changed();
+}
+
+QVariantMap DiscordRequiredSheetModel::texts() const {
+    if (!state_) {
+        return {};
+    }
+    const DiscordSheetTexts t = state_->texts();
+    return {{"title", qtext(t.title)},
+            {"explanation", qtext(t.explanation)},
+            {"consent", qtext(t.consent)},
+            {"waiting", qtext(t.waiting)},
+            {"cancel", qtext(t.cancel)}};
+}
+
+QString DiscordRequiredSheetModel::linkLabel() const {
+    return state_ ? qtext(state_->view().linkLabel) : QString();
+}
+bool DiscordRequiredSheetModel::linkEnabled() const {
+    return state_ && state_->view().linkEnabled;
+}
+bool DiscordRequiredSheetModel::waitingShown() const {
+    return state_ && state_->view().waitingShown;
+}
+QString DiscordRequiredSheetModel::errorText() const {
+    if (!state_) {
+        return {};
+    }
+    const auto text = state_->view().errorText;
+    return text ? qtext(*text) : QString();
+}
+
+void DiscordRequiredSheetModel::link() {
+    if (state_) {
+        state_->link();
+    }
+}
+void DiscordRequiredSheetModel::cancel() {
+    if (state_) {
+        state_->cancel();
+    }
+}
+
+// --- join-requests sheet ---
+
+MatchRequestsSheetModel::MatchRequestsSheetModel(QObject* parent) : QObject(parent) {}
+MatchRequestsSheetModel::~MatchRequestsSheetModel() = default;
+
+void MatchRequestsSheetModel::componentComplete() {
+    IdentityViews* views = IdentityViews::of(this);
+    if (!views) {
+        return;
+    }
+    const auto args =
+        views->arguments<MatchRequestsArguments>(ViewHolder::sheet, static_cast<LayerId>(layerId_));
+    MatchmakingState& state = args && args->state ? *args->state : views->state();
+    state_ =
+        MatchRequestsSheetState::create(entryContext(*views, ViewHolder::sheet, layerId_), state);
+    sheet_.follow(*state_, [this] { emit changed(); });
+    matchmaking_.follow(state, [this] { emit changed(); });
+    followLanguageOf(this, &MatchRequestsSheetModel::changed);
+    emit changed();
+}
+
+QVariantMap MatchRequestsSheetModel::texts() const {
+    if (!state_) {
+        return {};
+    }
+    const MatchRequestsTexts t = state_->texts();
+    return {{"title", qtext(t.title)},
+            {"empty", qtext(t.empty)},
+            {"decline", qtext(t.decline)},
+            {"accept", qtext(t.accept)}};
+}
+
+QVariantList MatchRequestsSheetModel::rows() const {
+    QVariantList out;
+    if (!state_) {
+        return out;
+    }
+    for (const auto& row : state_->rows()) {
+        out.append(QVariantMap{
+            {"id", qtext(row.request.id)}, {"label", qtext(row.label)}, {"busy", row.busy}});
+    }
+    return out;
+}
+
+void MatchRequestsSheetModel::accept(const QString& requestId) {
+    if (state_) {
+        state_->accept(requestId.toStdString());
+    }
+}
+void MatchRequestsSheetModel::decline(const QString& requestId) {
+    if (state_) {
+        state_->decline(requestId.toStdString());
+    }
+}
+
+// --- account sheet ---
+
+AccountSheetModel::AccountSheetModel(QObject* parent) : QObject(parent) {}
+AccountSheetModel::~AccountSheetModel() {
+    for (auto& [id, scope] : rows_) {
+        scope->end();
+    }
+}
+
+void AccountSheetModel::componentComplete() {
+    views_ = IdentityViews::of(this);
+    if (!views_) {
+        return;
+    }
+    const auto args =
+        views_->arguments<AccountSheetArguments>(ViewHolder::sheet, static_cast<LayerId>(layerId_));
+    MatchmakingState& state = args && args->state ? *args->state : views_->state();
+    const IdentityServices& services = views_->services();
+    std::shared_ptr<Clipboard> clipboard = services.clipboard;
+    if (!clipboard) {
+        clipboard = std::make_shared<RefusingClipboard>();
+    }
+    const ViewContext context = entryContext(*views_, ViewHolder::sheet, layerId_);
+    state_ = AccountSheetState::create(context, state, std::move(clipboard), services.buildNumber);
+    // Asked once, while the sheet is shown.
+    adPrivacy_ = AdPrivacyRowState::create(
+        context.token(), [] { return ve::ConsentManager::privacyOptionsRequired(); });
+    sheet_.follow(*state_, [this] {
+        trackRows();
+        emit changed();
+    });
+    adPrivacyFollowing_.follow(*adPrivacy_, [this] { emit changed(); });
+    followLanguageOf(this, &AccountSheetModel::changed);
+    trackRows();
+    emit changed();
+}
+
+void AccountSheetModel::trackRows() {
+    std::map<std::string, std::unique_ptr<ShownScope>> kept;
+    for (const Listing& listing : views_->state().mine()) {
+        auto it = rows_.find(listing.id);
+        if (it != rows_.end()) {
+            kept.emplace(listing.id, std::move(it->second));
+            rows_.erase(it);
+        } else {
+            kept.emplace(listing.id, std::make_unique<ShownScope>());
+        }
+    }
+    for (auto& [id, scope] : rows_) {
+        scope->end();
+    }
+    rows_ = std::move(kept);
+}
+
+QVariantMap AccountSheetModel::texts() const {
+    if (!state_) {
+        return {};
+    }
+    const AccountSheetTexts t = state_->texts();
+    return {{"caption", qtext(t.caption)},
+            {"linkDiscord", qtext(t.linkDiscord)},
+            {"beaconsCaption", qtext(t.beaconsCaption)},
+            {"noBeacon", qtext(t.noBeacon)},
+            {"closeBeacon", qtext(t.closeBeacon)},
+            {"signOut", qtext(t.signOut)},
+            {"deleteAccount", qtext(t.deleteAccount)},
+            {"adPrivacy", qtext(t.adPrivacy)},
+            {"copyDiagnostics", qtext(t.copyDiagnostics)}};
+}
+
+bool AccountSheetModel::signedIn() const {
+    return views_ && views_->state().user() != nullptr;
+}
+
+QString AccountSheetModel::name() const {
+    const AuthUserPtr user = views_ ? views_->state().user() : nullptr;
+    return user ? qtext(user->discordUsername) : QString();
+}
+
+QString AccountSheetModel::initial() const {
+    const AuthUserPtr user = views_ ? views_->state().user() : nullptr;
+    return qtext(avatarInitial(user ? user->discordUsername : ""));
+}
+
+bool AccountSheetModel::hasDiscord() const {
+    const AuthUserPtr user = views_ ? views_->state().user() : nullptr;
+    return user && user->hasDiscord();
+}
+
+QVariantList AccountSheetModel::beacons() const {
+    QVariantList out;
+    if (!views_) {
+        return out;
+    }
+    const ve::L& l = views_->context().language();
+    const auto now = ve::Scheduler::current().now();
+    for (const Listing& listing : views_->state().mine()) {
+        out.append(QVariantMap{{"id", qtext(listing.id)},
+                               {"role", qtext(listing.role)},
+                               {"detail", qtext(mineRowDetail(l, listing, now))}});
+    }
+    return out;
+}
+
+QString AccountSheetModel::versionLine() const {
+    return state_ ? qtext(state_->versionLine()) : QString();
+}
+bool AccountSheetModel::copyDiagnosticsShown() const {
+    return state_ && state_->showsCopyDiagnostics();
+}
+bool AccountSheetModel::adPrivacyShown() const {
+    return adPrivacy_ && adPrivacy_->required();
+}
+
+void AccountSheetModel::linkDiscord() {
+    if (state_) {
+        state_->linkDiscord();
+    }
+}
+void AccountSheetModel::signOut() {
+    if (state_) {
+        state_->signOut();
+    }
+}
+void AccountSheetModel::confirmDelete() {
+    if (state_) {
+        state_->confirmDelete();
+    }
+}
+void AccountSheetModel::copyDiagnostics() {
+    if (state_) {
+        state_->copyDiagnostics();
+    }
+}
+void AccountSheetModel::closeBeacon(const QString& listingId) {
+    const std::string id = listingId.toStdString();
+    const auto row = rows_.find(id);
+    if (state_ && row != rows_.end()) {
+        state_->closeBeacon(id, row->second->token());
+    }
+}
+void AccountSheetModel::showAdPrivacyOptions() {
+    ve::ConsentManager::showPrivacyOptions().ignore();
+}
+
+// --- delete-account dialog ---
+
+DeleteAccountDialogModel::DeleteAccountDialogModel(QObject* parent) : QObject(parent) {}
+DeleteAccountDialogModel::~DeleteAccountDialogModel() = default;
+
+void DeleteAccountDialogModel::componentComplete() {
+    views_ = IdentityViews::of(this);
+    if (!views_) {
+        return;
+    }
+    followLanguageOf(this, &DeleteAccountDialogModel::changed);
+    emit changed();
+}
+
+QVariantMap DeleteAccountDialogModel::texts() const {
+    if (!views_) {
+        return {};
+    }
+    const AccountSheetTexts t = accountSheetTexts(views_->context().language());
+    return {{"title", qtext(t.deleteTitle)},
+            {"text", qtext(t.deleteText)},
+            {"cancel", qtext(t.deleteCancel)},
+            {"confirm", qtext(t.deleteConfirm)}};
+}
+
+void DeleteAccountDialogModel::answer(bool yes) {
+    if (views_) {
+        entryContext(*views_, ViewHolder::dialog, layerId_)
+            .closeOwnDialog(yes ? DialogAnswer::yes : DialogAnswer::no);
+    }
+}
+
+// --- legal links ---
+
+LegalLinksModel::LegalLinksModel(QObject* parent) : QObject(parent) {}
+LegalLinksModel::~LegalLinksModel() = default;
+
+void LegalLinksModel::componentComplete() {
+    views_ = IdentityViews::of(this);
+    if (!views_) {
+        return;
+    }
+    followLanguageOf(this, &LegalLinksModel::changed);
+    emit changed();
+}
+
+QString LegalLinksModel::privacyLabel() const {
+    return views_ ? qtext(headerTexts(views_->context().language()).privacyLink) : QString();
+}
+QString LegalLinksModel::legalLabel() const {
+    return views_ ? qtext(headerTexts(views_->context().language()).legalLink) : QString();
+}
+
+void LegalLinksModel::openPrivacy() {
+    if (views_) {
+        open(privacyUrl(views_->localeName(), views_->services().legalPagesHost));
+    }
+}
+void LegalLinksModel::openLegal() {
+    if (views_) {
+        open(legalUrl(views_->localeName(), views_->services().legalPagesHost));
+    }
+}
+
+// The opener is held by the call: the row may go before the answer.
+void LegalLinksModel::open(std::string url) {
+    std::shared_ptr<UrlOpener> opener = views_->services().urlOpener;
+    if (!opener) {
+        opener = std::make_shared<RefusingOpener>();
+    }
+    openHeld(views_->context(), std::move(opener), std::move(url)).ignore();
+}
+
+}  // namespace veltrakin::matchmaking

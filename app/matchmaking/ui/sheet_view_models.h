@@ -1,0 +1,207 @@
+// The view models of the Discord-required sheet, the join-requests sheet,
+// the account sheet with its delete dialog, and the legal links. Each finds
+// its entry from the layerId the window gives its view and forwards the
+// changes of the state object that holds the sheet's rules.
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "app/matchmaking/ui/account_sheet.h"
+#include "app/matchmaking/ui/discord_required_sheet.h"
+#include "app/matchmaking/ui/identity_view_models.h"
+#include "app/matchmaking/ui/match_requests_sheet.h"
+
+namespace veltrakin::matchmaking {
+
+class DiscordRequiredSheetModel : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(double layerId MEMBER layerId_)
+    Q_PROPERTY(QVariantMap texts READ texts NOTIFY changed)
+    Q_PROPERTY(QString linkLabel READ linkLabel NOTIFY changed)
+    Q_PROPERTY(bool linkEnabled READ linkEnabled NOTIFY changed)
+    Q_PROPERTY(bool waitingShown READ waitingShown NOTIFY changed)
+    // "" while no failure is shown.
+    Q_PROPERTY(QString errorText READ errorText NOTIFY changed)
+
+  public:
+    explicit DiscordRequiredSheetModel(QObject* parent = nullptr);
+    ~DiscordRequiredSheetModel() override;
+
+    QVariantMap texts() const;
+    QString linkLabel() const;
+    bool linkEnabled() const;
+    bool waitingShown() const;
+    QString errorText() const;
+
+    Q_INVOKABLE void link();
+    Q_INVOKABLE void cancel();
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+  signals:
+    void changed();
+
+  private:
+    double layerId_ = 0;
+    std::shared_ptr<DiscordRequiredSheetState> state_;
+    Following following_;
+};
+
+class MatchRequestsSheetModel : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(double layerId MEMBER layerId_)
+    Q_PROPERTY(QVariantMap texts READ texts NOTIFY changed)
+    // [{id, label, busy}], in the order of the state's list.
+    Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
+
+  public:
+    explicit MatchRequestsSheetModel(QObject* parent = nullptr);
+    ~MatchRequestsSheetModel() override;
+
+    QVariantMap texts() const;
+    QVariantList rows() const;
+
+    Q_INVOKABLE void accept(const QString& requestId);
+    Q_INVOKABLE void decline(const QString& requestId);
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+  signals:
+    void changed();
+
+  private:
+    double layerId_ = 0;
+    std::shared_ptr<MatchRequestsSheetState> state_;
+    Following sheet_;
+    Following matchmaking_;
+};
+
+class AccountSheetModel : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(double layerId MEMBER layerId_)
+    Q_PROPERTY(QVariantMap texts READ texts NOTIFY changed)
+    // False once the user has gone: the sheet shows nothing until it closes.
+    Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
+    Q_PROPERTY(QString name READ name NOTIFY changed)
+    Q_PROPERTY(QString initial READ initial NOTIFY changed)
+    Q_PROPERTY(bool hasDiscord READ hasDiscord NOTIFY changed)
+    // The own beacons: [{id, role, detail}].
+    Q_PROPERTY(QVariantList beacons READ beacons NOTIFY changed)
+    Q_PROPERTY(QString versionLine READ versionLine NOTIFY changed)
+    Q_PROPERTY(bool copyDiagnosticsShown READ copyDiagnosticsShown NOTIFY changed)
+    Q_PROPERTY(bool adPrivacyShown READ adPrivacyShown NOTIFY changed)
+
+  public:
+    explicit AccountSheetModel(QObject* parent = nullptr);
+    ~AccountSheetModel() override;
+
+    QVariantMap texts() const;
+    bool signedIn() const;
+    QString name() const;
+    QString initial() const;
+    bool hasDiscord() const;
+    QVariantList beacons() const;
+    QString versionLine() const;
+    bool copyDiagnosticsShown() const;
+    bool adPrivacyShown() const;
+
+    Q_INVOKABLE void linkDiscord();
+    Q_INVOKABLE void signOut();
+    Q_INVOKABLE void confirmDelete();
+    Q_INVOKABLE void copyDiagnostics();
+    Q_INVOKABLE void closeBeacon(const QString& listingId);
+    Q_INVOKABLE void showAdPrivacyOptions();
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+  signals:
+    void changed();
+
+  private:
+    // Each shown beacon row has its own scope; a row that left ends it.
+    void trackRows();
+
+    double layerId_ = 0;
+    IdentityViews* views_ = nullptr;
+    std::shared_ptr<AccountSheetState> state_;
+    std::shared_ptr<AdPrivacyRowState> adPrivacy_;
+    std::map<std::string, std::unique_ptr<ShownScope>> rows_;
+    Following sheet_;
+    Following adPrivacyFollowing_;
+};
+
+class DeleteAccountDialogModel : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(double layerId MEMBER layerId_)
+    Q_PROPERTY(QVariantMap texts READ texts NOTIFY changed)
+
+  public:
+    explicit DeleteAccountDialogModel(QObject* parent = nullptr);
+    ~DeleteAccountDialogModel() override;
+
+    QVariantMap texts() const;
+    // Closes the dialog with yes or no.
+    Q_INVOKABLE void answer(bool yes);
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+  signals:
+    void changed();
+
+  private:
+    double layerId_ = 0;
+    IdentityViews* views_ = nullptr;
+};
+
+// The privacy and legal-notice links; a link the opener refuses shows the
+// snack bar "Could not open the link.".
+class LegalLinksModel : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(QString privacyLabel READ privacyLabel NOTIFY changed)
+    Q_PROPERTY(QString legalLabel READ legalLabel NOTIFY changed)
+
+  public:
+    explicit LegalLinksModel(QObject* parent = nullptr);
+    ~LegalLinksModel() override;
+
+    QString privacyLabel() const;
+    QString legalLabel() const;
+
+    Q_INVOKABLE void openPrivacy();
+    Q_INVOKABLE void openLegal();
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+  signals:
+    void changed();
+
+  private:
+    void open(std::string url);
+
+    IdentityViews* views_ = nullptr;
+};
+
+}  // namespace veltrakin::matchmaking
