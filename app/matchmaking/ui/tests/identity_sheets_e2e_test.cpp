@@ -26,14 +26,14 @@
 #include "app/root/orvelle_app.h"
 #include "app/root/tests/fake_preferences.h"
 #include "app/theme_controller.h"
-#include "crew_backend.h"
+#include "app_backend.h"
 
 namespace veltrakin::matchmaking {
 namespace {
 
 namespace bt = veltrakin::testing;
 using namespace std::chrono_literals;
-using testing::CrewBackend;
+using veltrakin::testing::AppBackend;
 
 constexpr const char* kPassword = "secret-pass-1";
 
@@ -56,7 +56,7 @@ class NoOpener : public UrlOpener {
 
 class SheetsE2eTest : public ::testing::Test {
   protected:
-    SheetsE2eTest() : crew(CrewBackend::get()) {
+    SheetsE2eTest() : crew(AppBackend::get()) {
         auth = DiscordAuthService::create(DiscordAuthService::Settings{},
                                           std::make_shared<NoOpener>(), std::nullopt);
         state = std::make_shared<MatchmakingState>(
@@ -118,7 +118,7 @@ class SheetsE2eTest : public ::testing::Test {
         ASSERT_TRUE(waitForItem("accountButton"));
     }
 
-    CrewBackend& crew;
+    AppBackend& crew;
     std::shared_ptr<DiscordAuthService> auth;
     std::shared_ptr<MatchmakingState> state;
     std::shared_ptr<ve::testing::MemoryPreferences> prefs =
