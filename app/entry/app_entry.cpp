@@ -124,8 +124,10 @@ ve::Future<ve::StepOutcome> runRootHoldingState(
         views->root->setMatchmakingState(crew->state);
         views->root->setAppState(trade->state);
         if (crew->state) {
-            veltrakin::matchmaking::installIdentityViews(*views->root, crew->state,
-                                                         ve::Scheduler::current());
+            auto* identity = veltrakin::matchmaking::installIdentityViews(*views->root, crew->state,
+                                                                          ve::Scheduler::current());
+            identity->setVoiceChannels(crew->urlOpener,
+                                       {ctx->config.discordServerId, ctx->config.discordWebHost});
         }
     }
     co_return outcome;

@@ -33,6 +33,12 @@ QVariantList entries(const Stack& stack) {
     return out;
 }
 
+// Before the composition root gives one.
+class RefusingOpener : public UrlOpener {
+  public:
+    ve::Future<bool> open(const std::string&) override { return ve::makeReadyFuture(false); }
+};
+
 }  // namespace
 
 IdentityViews::IdentityViews(QQmlEngine& engine, std::shared_ptr<MatchmakingState> state,
@@ -41,6 +47,7 @@ IdentityViews::IdentityViews(QQmlEngine& engine, std::shared_ptr<MatchmakingStat
       engine_(engine),
       state_(std::move(state)),
       snackBars_(std::make_shared<SnackBarHost>(scheduler)),
+      opener_(std::make_shared<RefusingOpener>()),
       context_(std::make_shared<ViewSurfaces>(
                    ViewSurfaces{pages_, sheets_, dialogs_, snackBars_,
                                 [engine = &engine]() -> const ve::L& {
@@ -96,6 +103,14 @@ bool IdentityViews::snackBarVisible() const {
 }
 QString IdentityViews::snackBarText() const {
     return QString::fromStdString(snackBars_->text());
+}
+
+void IdentityViews::setVoiceChannels(std::shared_ptr<UrlOpener> opener,
+                                     VoiceChannelSettings settings) {
+    if (opener) {
+        opener_ = std::move(opener);
+    }
+    voiceChannels_ = std::move(settings);
 }
 
 void IdentityViews::setViewSource(const std::string& name, QUrl source) {

@@ -15,7 +15,9 @@
 #include <optional>
 #include <string>
 
+#include "app/matchmaking/auth/url_opener.h"
 #include "app/matchmaking/matchmaking_state.h"
+#include "app/matchmaking/ui/board/my_channels_rules.h"
 #include "app/matchmaking/ui/controls/layer_list_model.h"
 #include "app/matchmaking/ui/controls/view_context.h"
 #include "app/util/engine_singleton.h"
@@ -63,6 +65,12 @@ class IdentityViews : public QObject {
     SheetStack& sheetStack() const { return *sheets_; }
     DialogStack& dialogStack() const { return *dialogs_; }
     SnackBarHost& snackBarHost() const { return *snackBars_; }
+
+    // How the crew's views open a voice channel: the opener and where the
+    // channels live. Until given, the opener refuses every address.
+    void setVoiceChannels(std::shared_ptr<UrlOpener> opener, VoiceChannelSettings settings);
+    const std::shared_ptr<UrlOpener>& urlOpener() const { return opener_; }
+    const VoiceChannelSettings& voiceChannelSettings() const { return voiceChannels_; }
 
     // The view file that draws entries of this name; the composition root
     // gives the module's views, tests may add their own.
@@ -114,6 +122,8 @@ class IdentityViews : public QObject {
     std::shared_ptr<DialogStack> dialogs_ = std::make_shared<DialogStack>();
     std::shared_ptr<SnackBarHost> snackBars_;
     std::map<std::string, QUrl> viewSources_;
+    std::shared_ptr<UrlOpener> opener_;
+    VoiceChannelSettings voiceChannels_;
     LayerListModel* pageModel_ = nullptr;
     LayerListModel* sheetModel_ = nullptr;
     LayerListModel* dialogModel_ = nullptr;

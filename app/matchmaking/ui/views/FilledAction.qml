@@ -1,6 +1,7 @@
 // A filled button, in the accent colour unless the use site gives another
-// (danger red for a destructive choice); while busy a progress ring stands in
-// place of its label and the button keeps its size.
+// (danger red for a destructive choice), with an optional symbol before its
+// label; while busy a progress ring stands in place of its label and the
+// button keeps its size.
 import QtQuick
 import QtQuick.Templates as T
 import Veltrakin.App
@@ -10,9 +11,11 @@ T.AbstractButton {
     id: button
 
     property string label
+    property string symbol
     property color fill: Theme.accent
     property color labelColor: Theme.background
     property bool busy: false
+    readonly property string shownText: symbol !== "" ? symbol + "  " + label : label
 
     implicitWidth: Math.max(64, Math.min(metrics.width + 48, 400))
     implicitHeight: 44
@@ -23,7 +26,7 @@ T.AbstractButton {
     TextMetrics {
         id: metrics
         font: Theme.filledButtonLabelFont
-        text: button.label
+        text: button.shownText
     }
 
     background: Rectangle {
@@ -37,7 +40,7 @@ T.AbstractButton {
             anchors.leftMargin: 24
             anchors.rightMargin: 24
             visible: !button.busy
-            text: button.label
+            text: button.shownText
             color: button.labelColor
             font: Theme.filledButtonLabelFont
             elide: Text.ElideRight
