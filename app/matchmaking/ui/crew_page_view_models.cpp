@@ -43,11 +43,11 @@ QString glyph(BeaconSymbol symbol) {
         case BeaconSymbol::group:
             return QStringLiteral("\u2687");
         case BeaconSymbol::shield:
-            return QStringLiteral("\u26E8");
+            return QStringLiteral("\u2B22");
         case BeaconSymbol::medicalStar:
             return QStringLiteral("\u2731");
         case BeaconSymbol::lorry:
-            return QStringLiteral("\u26DF");
+            return QStringLiteral("\u21F6");
     }
     return {};
 }

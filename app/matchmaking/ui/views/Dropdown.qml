@@ -51,16 +51,17 @@ T.ComboBox {
         required property int index
         required property var modelData
 
-        objectName: box.objectName + "_" + modelData.value
-        width: box.width
+        objectName: ListView.view.objectName + "_" + modelData.value
+        width: ListView.view.width
         implicitHeight: 40
         leftPadding: 12
-        highlighted: box.highlightedIndex === index
+        highlighted: ListView.isCurrentItem
         contentItem: Text {
             text: entry.modelData.label
             color: Theme.textPrimary
             font.pixelSize: 15
-            font.weight: entry.index === box.currentIndex ? Font.DemiBold : Font.Normal
+            font.weight: entry.modelData.value === entry.ListView.view.selectedValue ? Font.DemiBold
+                                                                                     : Font.Normal
             elide: Text.ElideRight
             verticalAlignment: Text.AlignVCenter
         }
@@ -72,10 +73,12 @@ T.ComboBox {
     popup: T.Popup {
         y: box.height + 4
         width: box.width
-        implicitHeight: Math.min(list.contentHeight, 320) + 8
+        implicitHeight: Math.min(contentItem.implicitHeight, 320) + 8
         padding: 4
         contentItem: ListView {
-            id: list
+            // The entries read their names and the chosen one from here.
+            objectName: box.objectName
+            property string selectedValue: box.value
             clip: true
             implicitHeight: contentHeight
             model: box.popup.visible ? box.delegateModel : null

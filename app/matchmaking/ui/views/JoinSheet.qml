@@ -80,8 +80,8 @@ Column {
             Text {
                 anchors.verticalCenter: parent.verticalCenter
                 text: join.display === "channelReady" ? "\u2714"
-                                                      : join.display === "requestSent" ? "\u231B"
-                                                                                       : "\u26D4"
+                                                      : join.display === "requestSent" ? "\u25F7"
+                                                                                       : "\u2298"
                 color: join.display === "channelReady" ? Theme.accent : Theme.warn
                 font.pixelSize: 22
             }

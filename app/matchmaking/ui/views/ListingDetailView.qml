@@ -15,6 +15,7 @@ Item {
     property double layerId: 0
     property string listingId
     readonly property string headline: detail.headline
+    readonly property var texts: detail.texts
 
     signal closed
 
@@ -112,7 +113,7 @@ Item {
                 spacing: 6
                 visible: detail.note !== ""
                 Text {
-                    text: detail.texts.noteCaption ?? ""
+                    text: view.texts.noteCaption ?? ""
                     color: Theme.textMuted
                     font.pixelSize: 11
                     font.letterSpacing: 0.8
@@ -134,8 +135,8 @@ Item {
                 objectName: "detailCloseMine"
                 width: parent.width
                 visible: detail.owner
-                symbol: "\u26BF"
-                label: detail.texts.closeMine ?? ""
+                symbol: "\u26B7"
+                label: view.texts.closeMine ?? ""
                 onClicked: detail.closeMine()
             }
             FilledAction {
@@ -150,8 +151,8 @@ Item {
                 objectName: "detailReport"
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: !detail.owner
-                label: "\u2690  " + (detail.texts.report ?? "")
-                Accessible.name: detail.texts.report ?? ""
+                label: "\u2690  " + (view.texts.report ?? "")
+                Accessible.name: view.texts.report ?? ""
                 onClicked: detail.report()
             }
         }

@@ -12,8 +12,53 @@ PageScaffold {
     objectName: "postListingPage"
 
     property double layerId: 0
+    readonly property var texts: form.texts
 
-    title: form.texts.title ?? ""
+    // One beacon type: its symbol and name, framed in its colour when chosen.
+    component TypeOption: T.AbstractButton {
+        id: button
+        property var option: ({})
+        property bool selected: false
+
+        objectName: button.option.key ?? ""
+        width: (parent.width - 8 * 3) / 4
+        implicitHeight: 84
+        Accessible.role: Accessible.Button
+        Accessible.name: button.option.label ?? ""
+
+        background: Rectangle {
+            radius: 12
+            color: button.selected ? Qt.rgba(button.option.color.r, button.option.color.g,
+                                             button.option.color.b, 0.16)
+                                   : Theme.surfaceAlt
+            border.width: button.selected ? 2 : 1
+            border.color: button.selected ? button.option.color : Theme.border
+        }
+        contentItem: Column {
+            topPadding: 10
+            spacing: 4
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: button.option.symbol ?? ""
+                color: button.selected ? button.option.color : Theme.textMuted
+                font.pixelSize: 24
+            }
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: button.option.label ?? ""
+                color: button.selected ? Theme.textPrimary : Theme.textMuted
+                font.pixelSize: 13
+                font.weight: button.selected ? Font.DemiBold : Font.Normal
+                wrapMode: Text.WordWrap
+                maximumLineCount: 2
+                elide: Text.ElideRight
+            }
+        }
+    }
+
+    title: page.texts.title ?? ""
 
     PostListingModel {
         id: form
@@ -38,60 +83,32 @@ PageScaffold {
             spacing: 12
 
             FieldLabel {
-                text: form.texts.beaconTypeLabel ?? ""
+                text: page.texts.beaconTypeLabel ?? ""
             }
             Row {
                 id: types
                 width: parent.width
                 spacing: 8
 
-                Repeater {
-                    model: form.typeOptions
-
-                    T.AbstractButton {
-                        id: option
-                        required property var modelData
-                        readonly property bool selected: form.beaconType === modelData.key
-
-                        objectName: modelData.key
-                        width: (types.width - types.spacing * 3) / 4
-                        implicitHeight: 84
-                        Accessible.role: Accessible.Button
-                        Accessible.name: modelData.label
-                        onClicked: form.chooseType(modelData.key)
-
-                        background: Rectangle {
-                            radius: 12
-                            color: option.selected ? Qt.rgba(option.modelData.color.r,
-                                                             option.modelData.color.g,
-                                                             option.modelData.color.b, 0.16)
-                                                   : Theme.surfaceAlt
-                            border.width: option.selected ? 2 : 1
-                            border.color: option.selected ? option.modelData.color : Theme.border
-                        }
-                        contentItem: Column {
-                            topPadding: 10
-                            spacing: 4
-                            Text {
-                                width: parent.width
-                                horizontalAlignment: Text.AlignHCenter
-                                text: option.modelData.symbol
-                                color: option.selected ? option.modelData.color : Theme.textMuted
-                                font.pixelSize: 24
-                            }
-                            Text {
-                                width: parent.width
-                                horizontalAlignment: Text.AlignHCenter
-                                text: option.modelData.label
-                                color: option.selected ? Theme.textPrimary : Theme.textMuted
-                                font.pixelSize: 13
-                                font.weight: option.selected ? Font.DemiBold : Font.Normal
-                                wrapMode: Text.WordWrap
-                                maximumLineCount: 2
-                                elide: Text.ElideRight
-                            }
-                        }
-                    }
+                TypeOption {
+                    option: form.typeOptions[0] ?? {}
+                    selected: form.beaconType === option.key
+                    onClicked: form.chooseType(option.key)
+                }
+                TypeOption {
+                    option: form.typeOptions[1] ?? {}
+                    selected: form.beaconType === option.key
+                    onClicked: form.chooseType(option.key)
+                }
+                TypeOption {
+                    option: form.typeOptions[2] ?? {}
+                    selected: form.beaconType === option.key
+                    onClicked: form.chooseType(option.key)
+                }
+                TypeOption {
+                    option: form.typeOptions[3] ?? {}
+                    selected: form.beaconType === option.key
+                    onClicked: form.chooseType(option.key)
                 }
             }
 
@@ -102,7 +119,7 @@ PageScaffold {
                 visible: !form.urgent
 
                 FieldLabel {
-                    text: form.texts.activityLabel ?? ""
+                    text: page.texts.activityLabel ?? ""
                 }
                 Dropdown {
                     objectName: "activityDropdown"
@@ -112,7 +129,7 @@ PageScaffold {
                     onChosen: value => form.chooseActivity(value)
                 }
                 FieldLabel {
-                    text: form.texts.roleLabel ?? ""
+                    text: page.texts.roleLabel ?? ""
                 }
                 Dropdown {
                     objectName: "roleDropdown"
@@ -130,32 +147,32 @@ PageScaffold {
                 visible: form.urgent
 
                 FieldLabel {
-                    text: form.texts.situationLabel ?? ""
+                    text: page.texts.situationLabel ?? ""
                 }
                 TextInputField {
                     objectName: "situationField"
                     width: parent.width
                     lines: 2
-                    placeholder: form.texts.situationHint ?? ""
+                    placeholder: page.texts.situationHint ?? ""
                     error: form.situationError
                     text: form.situation
                     onEdited: text => form.situation = text
                 }
                 FieldLabel {
-                    text: form.texts.rewardLabel ?? ""
+                    text: page.texts.rewardLabel ?? ""
                 }
                 TextInputField {
                     objectName: "rewardField"
                     width: parent.width
-                    placeholder: form.texts.rewardHint ?? ""
-                    suffix: form.texts.rewardSuffix ?? ""
+                    placeholder: page.texts.rewardHint ?? ""
+                    suffix: page.texts.rewardSuffix ?? ""
                     text: form.reward
                     onEdited: text => form.reward = text
                 }
             }
 
             FieldLabel {
-                text: form.texts.languageLabel ?? ""
+                text: page.texts.languageLabel ?? ""
             }
             Dropdown {
                 objectName: "languageDropdown"
@@ -173,7 +190,7 @@ PageScaffold {
                     width: (parent.width - parent.spacing) / 2
                     spacing: 12
                     FieldLabel {
-                        text: form.texts.slotsLabel ?? ""
+                        text: page.texts.slotsLabel ?? ""
                     }
                     SlotStepper {
                         objectName: "headcount"
@@ -181,8 +198,8 @@ PageScaffold {
                         value: form.headcount
                         canDecrement: form.canDecrement
                         canIncrement: form.canIncrement
-                        lessTooltip: form.texts.less ?? ""
-                        moreTooltip: form.texts.more ?? ""
+                        lessTooltip: page.texts.less ?? ""
+                        moreTooltip: page.texts.more ?? ""
                         onDecrement: form.decrement()
                         onIncrement: form.increment()
                     }
@@ -191,12 +208,12 @@ PageScaffold {
                     width: (parent.width - parent.spacing) / 2
                     spacing: 12
                     FieldLabel {
-                        text: form.texts.systemLabel ?? ""
+                        text: page.texts.systemLabel ?? ""
                     }
                     TextInputField {
                         objectName: "systemField"
                         width: parent.width
-                        placeholder: form.texts.systemHint ?? ""
+                        placeholder: page.texts.systemHint ?? ""
                         text: form.system
                         onEdited: text => form.system = text
                     }
@@ -210,13 +227,13 @@ PageScaffold {
                 visible: !form.urgent
 
                 FieldLabel {
-                    text: form.texts.noteLabel ?? ""
+                    text: page.texts.noteLabel ?? ""
                 }
                 TextInputField {
                     objectName: "noteField"
                     width: parent.width
                     lines: 3
-                    placeholder: form.texts.noteHint ?? ""
+                    placeholder: page.texts.noteHint ?? ""
                     text: form.note
                     onEdited: text => form.note = text
                 }
@@ -225,8 +242,8 @@ PageScaffold {
             SwitchRow {
                 objectName: "approvalSwitch"
                 width: parent.width
-                title: form.texts.approvalTitle ?? ""
-                subtitle: form.texts.approvalSubtitle ?? ""
+                title: page.texts.approvalTitle ?? ""
+                subtitle: page.texts.approvalSubtitle ?? ""
                 checked: form.requiresApproval
                 onToggled: form.setApproval(checked)
             }
@@ -236,7 +253,7 @@ PageScaffold {
                 objectName: "postSubmit"
                 width: parent.width
                 symbol: "\u27A4"
-                label: form.texts.title ?? ""
+                label: page.texts.title ?? ""
                 fill: form.typeColor
                 onClicked: form.submit()
             }

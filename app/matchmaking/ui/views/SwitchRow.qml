@@ -11,7 +11,7 @@ T.Switch {
     property string subtitle
 
     implicitWidth: 320
-    implicitHeight: Math.max(texts.implicitHeight, 32) + topPadding + bottomPadding
+    implicitHeight: Math.max(contentItem.implicitHeight, 32) + topPadding + bottomPadding
     padding: 8
     spacing: 16
     hoverEnabled: true
@@ -34,15 +34,9 @@ T.Switch {
             height: width
             radius: width / 2
             color: control.checked ? Theme.background : Theme.textMuted
-            Behavior on x {
-                NumberAnimation {
-                    duration: 120
-                }
-            }
         }
     }
     contentItem: Column {
-        id: texts
         rightPadding: control.indicator.width + control.spacing
         spacing: 2
         Text {

@@ -49,8 +49,6 @@ Column {
         color: Theme.textPrimary
         selectionColor: Theme.accentDim
         selectedTextColor: Theme.textPrimary
-        placeholderText: field.placeholder
-        placeholderTextColor: Theme.textFaint
         font.pixelSize: 15
         verticalAlignment: TextInput.AlignVCenter
         selectByMouse: true
@@ -71,6 +69,18 @@ Column {
         Keys.onReturnPressed: field.returnKey()
         Keys.onEnterPressed: field.returnKey()
 
+        Text {
+            objectName: field.objectName + "Placeholder"
+            anchors.fill: parent
+            anchors.leftMargin: input.leftPadding
+            anchors.rightMargin: input.rightPadding
+            visible: input.text === "" && field.placeholder !== ""
+            text: field.placeholder
+            color: Theme.textFaint
+            font: input.font
+            elide: Text.ElideRight
+            verticalAlignment: Text.AlignVCenter
+        }
         Text {
             id: suffixLabel
             objectName: field.objectName + "Suffix"
@@ -96,8 +106,6 @@ Column {
         color: Theme.textPrimary
         selectionColor: Theme.accentDim
         selectedTextColor: Theme.textPrimary
-        placeholderText: field.placeholder
-        placeholderTextColor: Theme.textFaint
         font.pixelSize: 15
         selectByMouse: true
         Accessible.name: field.label
@@ -120,6 +128,17 @@ Column {
         FontMetrics {
             id: fontMetrics
             font: area.font
+        }
+        Text {
+            objectName: field.objectName + "Placeholder"
+            x: area.leftPadding
+            y: area.topPadding
+            width: area.width - area.leftPadding - area.rightPadding
+            visible: area.text === "" && field.placeholder !== ""
+            text: field.placeholder
+            color: Theme.textFaint
+            font: area.font
+            wrapMode: Text.WordWrap
         }
     }
     Text {
