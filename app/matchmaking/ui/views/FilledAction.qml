@@ -17,16 +17,19 @@ T.AbstractButton {
     property bool busy: false
     readonly property string shownText: symbol !== "" ? symbol + "  " + label : label
 
-    implicitWidth: Math.max(64, Math.min(metrics.width + 48, 400))
+    implicitWidth: Math.max(64, Math.min(measure.implicitWidth + 48, 400))
     implicitHeight: 44
     hoverEnabled: true
     Accessible.role: Accessible.Button
     Accessible.name: label
 
-    TextMetrics {
-        id: metrics
-        font: Theme.filledButtonLabelFont
+    // Measures the label as drawn: its letter spacing and a symbol from a
+    // fallback font included.
+    Text {
+        id: measure
+        visible: false
         text: button.shownText
+        font: Theme.filledButtonLabelFont
     }
 
     background: Rectangle {

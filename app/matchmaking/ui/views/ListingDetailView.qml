@@ -37,9 +37,9 @@ Item {
 
         Column {
             id: body
-            x: 24
+            width: Math.min(scroller.width - 48, 720)
+            x: (scroller.width - width) / 2
             y: 24
-            width: scroller.width - 48
             spacing: 16
 
             Row {

@@ -41,6 +41,13 @@ class CrewPagesUiTest : public IdentityUiTest {
         deliver({});
     }
 
+    // A beacon raised five minutes ago.
+    Listing recentBeacon(std::string id, BeaconType type = BeaconType::activity,
+                         std::string activity = "combat") {
+        return testing::beacon(std::move(id), type, std::move(activity),
+                               ve::nowMillis() - 5 * 60 * 1000);
+    }
+
     void deliver(std::vector<Listing> board) {
         boardListings_->latest().add(std::move(board));
         pump();

@@ -305,7 +305,7 @@ class DetailUiTest : public CrewPagesUiTest {
 
 TEST_F(DetailUiTest, ReportingTwiceThanksTwice) {
     startCrew();
-    Listing listing = beacon("b2");
+    Listing listing = recentBeacon("b2");
     listing.note = "Mic required";
     openDetail(listing);
     EXPECT_EQ(textOf("pageTitle"), "Escorte");
@@ -334,7 +334,7 @@ TEST_F(DetailUiTest, ReportingTwiceThanksTwice) {
 
 TEST_F(DetailUiTest, AnUrgentBeaconShowsItsNoteAsTheSubtitleAndAllRows) {
     startCrew();
-    Listing listing = beacon("b4", BeaconType::medical, "autre");
+    Listing listing = recentBeacon("b4", BeaconType::medical, "autre");
     listing.role = "";
     listing.note = "Down near Daymar";
     listing.reward = "5000 aUEC";
@@ -350,7 +350,7 @@ TEST_F(DetailUiTest, AnUrgentBeaconShowsItsNoteAsTheSubtitleAndAllRows) {
 
 TEST_F(DetailUiTest, ClosingOwnBeaconPopsThePage) {
     startCrew();
-    Listing listing = beacon("b3");
+    Listing listing = recentBeacon("b3");
     listing.posterUid = "me";
     openDetail(listing);
     EXPECT_EQ(item("detailAnswer"), nullptr);
