@@ -6,7 +6,7 @@
 
 #include "crew_pages_ui_fixture.h"
 
-#include <QSignalSpy>
+#include <QQmlComponent>
 
 #include "app/matchmaking/ui/board/crew_screen.h"
 #include "app/matchmaking/ui/board/join_flow.h"
@@ -363,6 +363,37 @@ TEST_F(DetailUiTest, ClosingOwnBeaconPopsThePage) {
     EXPECT_TRUE(page_->closed.isReady());
     EXPECT_EQ(item("listingDetailPage"), nullptr);
     EXPECT_EQ(snackBar(), "");
+}
+
+// The board's wide layout embeds the view by beacon id.
+TEST_F(DetailUiTest, ThePaneFollowsTheBoardsBeaconAndAsksToClearOnceClosed) {
+    startCrew();
+    Listing mine = recentBeacon("b5");
+    mine.posterUid = "me";
+    deliver({mine});
+    QQmlComponent component(&engine_);
+    component.setData(
+        "import QtQuick\nimport Veltrakin.Matchmaking\n"
+        "ListingDetailView { width: 600; height: 700; listingId: \"b5\"; property int cleared: 0;"
+        " onClosed: cleared = cleared + 1 }",
+        QUrl("qrc:/pane_test.qml"));
+    std::unique_ptr<QQuickItem> pane(qobject_cast<QQuickItem*>(component.create()));
+    ASSERT_NE(pane, nullptr) << component.errorString().toStdString();
+    pane->setParentItem(root_);
+    pump();
+    ASSERT_EQ(item("detailPane_b5"), pane.get());
+    EXPECT_EQ(textOf("detailHeadline"), "Escorte");
+
+    // The next snapshot changes the beacon: the pane shows it as it is now.
+    mine.role = "Gunner";
+    deliver({mine});
+    EXPECT_EQ(textOf("detailHeadline"), "Gunner");
+
+    clickInView("detailCloseMine");
+    boardListings_->held.succeed("close b5");
+    pump();
+    EXPECT_EQ(pane->property("cleared").toInt(), 1);
+    EXPECT_TRUE(views().pages().isEmpty()) << "the pane pops no page";
 }
 
 }  // namespace
