@@ -32,8 +32,7 @@ Column {
         visible: join.display === "connecting"
         ProgressRing {
             anchors.verticalCenter: parent.verticalCenter
-            width: 18
-            height: 18
+            size: 18
             color: Theme.accent
         }
         Text {
