@@ -108,6 +108,7 @@ TEST_F(PostFormUiTest, FieldsTheTypeHidesKeepTheirTextAndTheDropdownsChoose) {
     openForm();
     type("noteFieldInput", "mic required");
     clickInView("activityDropdown");
+    save("post_form_activity_dropdown");
     click("activityDropdown_industrie");
     EXPECT_EQ(textOf("activityDropdownText"), "Industrie");
     EXPECT_EQ(textOf("roleDropdownText"), "Minage") << "the role resets to the first one";
