@@ -127,8 +127,11 @@ ve::Future<ve::StepOutcome> runRootHoldingState(
         if (crew->state) {
             auto* identity = veltrakin::matchmaking::installIdentityViews(*views->root, crew->state,
                                                                           ve::Scheduler::current());
-            identity->setServices({crew->urlOpener, std::make_shared<ve::QtClipboard>(),
-                                   ctx->config.buildNumber, ctx->config.legalPagesHost});
+            identity->setServices({crew->urlOpener,
+                                   std::make_shared<ve::QtClipboard>(),
+                                   ctx->config.buildNumber,
+                                   ctx->config.legalPagesHost,
+                                   {ctx->config.discordServerId, ctx->config.discordWebHost}});
         }
     }
     co_return outcome;

@@ -1,6 +1,7 @@
 // The outside services the crew's sheets and links use beyond the
 // matchmaking state: the URL opener, the clipboard, the build number shown
-// in the account sheet and the host of the legal pages. The composition root
+// in the account sheet, the host of the legal pages and where the voice
+// channels live. The composition root
 // gives them; a view whose service is missing treats it as refusing.
 #pragma once
 
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "app/matchmaking/auth/url_opener.h"
+#include "app/matchmaking/ui/board/my_channels_rules.h"
 #include "app/matchmaking/ui/controls/clipboard.h"
 
 namespace veltrakin::matchmaking {
@@ -17,6 +19,7 @@ struct IdentityServices {
     std::shared_ptr<Clipboard> clipboard;
     int buildNumber = 0;
     std::string legalPagesHost;
+    VoiceChannelSettings voiceChannels;  // where the crew's voice channels live
 };
 
 }  // namespace veltrakin::matchmaking

@@ -33,6 +33,12 @@ QVariantList entries(const Stack& stack) {
     return out;
 }
 
+// Before the composition root gives one.
+class RefusingOpener : public UrlOpener {
+  public:
+    ve::Future<bool> open(const std::string&) override { return ve::makeReadyFuture(false); }
+};
+
 }  // namespace
 
 IdentityViews::IdentityViews(QQmlEngine& engine, std::shared_ptr<MatchmakingState> state,
@@ -100,6 +106,11 @@ QString IdentityViews::snackBarText() const {
 
 std::string IdentityViews::localeName() const {
     return context_.language().localeName();
+}
+
+std::shared_ptr<UrlOpener> IdentityViews::urlOpener() const {
+    static const auto refusing = std::make_shared<RefusingOpener>();
+    return services_.urlOpener ? services_.urlOpener : refusing;
 }
 
 void IdentityViews::setViewSource(const std::string& name, QUrl source) {

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "app/matchmaking/auth/url_opener.h"
 #include "app/matchmaking/matchmaking_state.h"
 #include "app/matchmaking/ui/controls/layer_list_model.h"
 #include "app/matchmaking/ui/controls/view_context.h"
@@ -69,6 +70,12 @@ class IdentityViews : public QObject {
     void setServices(IdentityServices services) { services_ = std::move(services); }
     // The locale the root view resolved ("fr", "en", ...).
     std::string localeName() const;
+
+    // The opener the crew's views open addresses with (one that refuses
+    // every address until the composition root gives one), and where the
+    // voice channels live.
+    std::shared_ptr<UrlOpener> urlOpener() const;
+    const VoiceChannelSettings& voiceChannelSettings() const { return services_.voiceChannels; }
 
     // The view file that draws entries of this name; the composition root
     // gives the module's views, tests may add their own.

@@ -1,6 +1,7 @@
 // A filled button, in the accent colour unless the use site gives another
-// (danger red for a destructive choice), or outlined in it; while busy a
-// progress ring stands in place of its label and the button keeps its size.
+// (danger red for a destructive choice), or outlined in it, with an optional
+// symbol before its label; while busy a progress ring stands in place of its
+// label and the button keeps its size.
 import QtQuick
 import QtQuick.Templates as T
 import Veltrakin.App
@@ -10,25 +11,30 @@ T.AbstractButton {
     id: button
 
     property string label
+    property string symbol
     property color fill: Theme.accent
     property color labelColor: Theme.background
     property bool busy: false
     // A border in the fill colour around a clear background, the label in
     // the fill colour too.
     property bool outlined: false
+    readonly property string shownText: symbol !== "" ? symbol + "  " + label : label
 
-    // The label's full advance and a pixel of rounding, so a short label is
-    // never cut.
-    implicitWidth: Math.max(64, Math.min(Math.ceil(Math.max(metrics.width, metrics.advanceWidth)) + 50, 400))
+    // The label as drawn and a pixel of rounding, so a short label is never
+    // cut.
+    implicitWidth: Math.max(64, Math.min(Math.ceil(measure.implicitWidth) + 50, 400))
     implicitHeight: 44
     hoverEnabled: true
     Accessible.role: Accessible.Button
     Accessible.name: label
 
-    TextMetrics {
-        id: metrics
+    // Measures the label as drawn: its letter spacing and a symbol from a
+    // fallback font included.
+    Text {
+        id: measure
+        visible: false
+        text: button.shownText
         font: Theme.filledButtonLabelFont
-        text: button.label
     }
 
     background: Rectangle {
@@ -44,7 +50,7 @@ T.AbstractButton {
             anchors.leftMargin: 24
             anchors.rightMargin: 24
             visible: !button.busy
-            text: button.label
+            text: button.shownText
             color: button.outlined ? button.fill : button.labelColor
             font: Theme.filledButtonLabelFont
             elide: Text.ElideRight

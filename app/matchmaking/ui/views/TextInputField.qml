@@ -1,7 +1,9 @@
-// A one-line text field with its label, a hint line under it (or the error
-// line, in danger red, while there is an error), hidden text for passwords
-// and a disabled state. Return moves focus to the next field ("next") or
-// submits ("done"), as the use site says.
+// A text field with its label, a hint line under it (or the error line, in
+// danger red, while there is an error), hidden text for passwords and a
+// disabled state. Return moves focus to the next field ("next") or submits
+// ("done"), as the use site says. Optionally a placeholder inside the empty
+// field, a suffix at its trailing end, and several lines (Return then starts
+// a new line).
 import QtQuick
 import QtQuick.Templates as T
 import Veltrakin.App
@@ -12,29 +14,37 @@ Column {
     property string label
     property string hint
     property string error
+    property string placeholder
+    property string suffix
+    property int lines: 1
     property bool hidden: false
     property string returnAction: "next"  // "next" or "done"
-    property alias text: input.text
+    property string text
     property alias input: input
 
     signal submitted
+    // Typed by the person (not set by the use site).
+    signal edited(string text)
 
     spacing: 4
 
     Text {
         width: parent.width
+        visible: text !== ""
         text: field.label
-        color: input.activeFocus ? Theme.accent : Theme.textMuted
+        color: input.activeFocus || area.activeFocus ? Theme.accent : Theme.textMuted
         font.pixelSize: 12
     }
     T.TextField {
         id: input
         objectName: field.objectName + "Input"
+        visible: field.lines <= 1
         width: parent.width
         implicitHeight: 44
         leftPadding: 12
-        rightPadding: 12
+        rightPadding: suffixLabel.visible ? suffixLabel.width + 20 : 12
         enabled: field.enabled
+        text: field.text
         echoMode: field.hidden ? TextInput.Password : TextInput.Normal
         color: Theme.textPrimary
         selectionColor: Theme.accentDim
@@ -52,8 +62,84 @@ Column {
                                              : input.activeFocus ? Theme.inputFocusedBorderColor
                                                                  : Theme.inputEnabledBorderColor
         }
+        onTextEdited: {
+            field.text = text
+            field.edited(text)
+        }
         Keys.onReturnPressed: field.returnKey()
         Keys.onEnterPressed: field.returnKey()
+
+        Text {
+            objectName: field.objectName + "Placeholder"
+            anchors.fill: parent
+            anchors.leftMargin: input.leftPadding
+            anchors.rightMargin: input.rightPadding
+            visible: input.text === "" && field.placeholder !== ""
+            text: field.placeholder
+            color: Theme.textFaint
+            font: input.font
+            elide: Text.ElideRight
+            verticalAlignment: Text.AlignVCenter
+        }
+        Text {
+            id: suffixLabel
+            objectName: field.objectName + "Suffix"
+            visible: field.suffix !== ""
+            anchors.right: parent.right
+            anchors.rightMargin: 12
+            anchors.verticalCenter: parent.verticalCenter
+            text: field.suffix
+            color: Theme.textMuted
+            font.pixelSize: 14
+        }
+    }
+    T.TextArea {
+        id: area
+        objectName: field.objectName + "Input"
+        visible: field.lines > 1
+        width: parent.width
+        implicitHeight: field.lines * Math.ceil(fontMetrics.lineSpacing) + topPadding + bottomPadding
+        padding: 12
+        enabled: field.enabled
+        text: field.text
+        wrapMode: TextEdit.Wrap
+        color: Theme.textPrimary
+        selectionColor: Theme.accentDim
+        selectedTextColor: Theme.textPrimary
+        font.pixelSize: 15
+        selectByMouse: true
+        Accessible.name: field.label
+        background: Rectangle {
+            radius: Theme.inputBorderRadius
+            color: Theme.inputFill
+            opacity: area.enabled ? 1 : 0.5
+            border.width: area.activeFocus ? 2 : Theme.inputBorderWidth
+            border.color: field.error !== "" ? Theme.danger
+                                             : area.activeFocus ? Theme.inputFocusedBorderColor
+                                                                : Theme.inputEnabledBorderColor
+        }
+        onTextChanged: {
+            if (text !== field.text) {
+                field.text = text
+                field.edited(text)
+            }
+        }
+
+        FontMetrics {
+            id: fontMetrics
+            font: area.font
+        }
+        Text {
+            objectName: field.objectName + "Placeholder"
+            x: area.leftPadding
+            y: area.topPadding
+            width: area.width - area.leftPadding - area.rightPadding
+            visible: area.text === "" && field.placeholder !== ""
+            text: field.placeholder
+            color: Theme.textFaint
+            font: area.font
+            wrapMode: Text.WordWrap
+        }
     }
     Text {
         objectName: field.objectName + "Error"

@@ -1,0 +1,97 @@
+// The real shell offscreen with the board's services: posts and joins stay
+// in flight until the test answers them, and a URL opener records what it
+// was asked to open.
+#pragma once
+
+#include "app/matchmaking/ui/tests/identity_ui_fixture.h"
+
+#include "board_fakes.h"
+#include "board_test_support.h"
+
+// Readable failures.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace veltrakin::matchmaking {
+
+class CrewPagesUiTest : public IdentityUiTest {
+  protected:
+    // The shell over the board's fakes, with a signed-in player who has
+    // Discord linked.
+    void startCrew(const char* language = "en") {
+        prefs_->values["ui_locale"] = language;
+        locales_ = std::make_unique<ve::LocaleController>(prefs_);
+        themes_ = std::make_unique<ve::ThemeController>(prefs_);
+        auto loaded = locales_->load();
+        loop_.runUntilIdle();
+        loaded = themes_->load();
+        loop_.runUntilIdle();
+        state_ = std::make_shared<MatchmakingState>(auth_, boardMatches_, boardListings_);
+        app_ = std::make_unique<ve::OrvelleApp>(engine_, *locales_, *themes_,
+                                                [] { return std::vector<std::string>{"en"}; });
+        installIdentityViews(*app_, state_, loop_)
+            ->setServices({opener_, nullptr, 0, "", {"777000111", "discord.test"}});
+        root_ = app_->create();
+        root_->setParentItem(window_.contentItem());
+        root_->setSize(window_.size());
+        window_.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+        auth_->controller.add(testing::user("me", "Ana", "d-me"));
+        deliver({});
+    }
+
+    // A beacon raised five minutes ago.
+    Listing recentBeacon(std::string id, BeaconType type = BeaconType::activity,
+                         std::string activity = "combat") {
+        return testing::beacon(std::move(id), type, std::move(activity),
+                               ve::nowMillis() - 5 * 60 * 1000);
+    }
+
+    void deliver(std::vector<Listing> board) {
+        boardListings_->latest().add(std::move(board));
+        pump();
+    }
+
+    // Scrolls the list that holds the item so that it is in view, then
+    // clicks it.
+    void clickInView(const QString& name) {
+        QQuickItem* target = item(name);
+        ASSERT_NE(target, nullptr) << name.toStdString();
+        for (QQuickItem* up = target->parentItem(); up; up = up->parentItem()) {
+            if (up->inherits("QQuickFlickable")) {
+                auto* content = up->property("contentItem").value<QQuickItem*>();
+                const QPointF at = target->mapToItem(content, QPointF(0, 0));
+                const double room = up->property("contentHeight").toDouble() - up->height();
+                up->setProperty("contentY",
+                                std::clamp(at.y() - up->height() / 2, 0.0, std::max(0.0, room)));
+                pump();
+                break;
+            }
+        }
+        click(name);
+    }
+
+    QString textOf(const QString& name) {
+        QQuickItem* found = item(name);
+        return found ? found->property("text").toString() : QString("<none: %1>").arg(name);
+    }
+    QString snackBar() { return views().snackBarVisible() ? views().snackBarText() : QString(); }
+    // Types into a field as a person does: focus, then key presses (ASCII).
+    void type(const QString& fieldInput, const QString& text) {
+        clickInView(fieldInput);
+        for (const QChar c : text) {
+            QTest::keyClick(&window_, c.toLatin1());
+        }
+        pump();
+    }
+
+    std::shared_ptr<testing::BoardListingRepository> boardListings_ =
+        std::make_shared<testing::BoardListingRepository>();
+    std::shared_ptr<testing::BoardMatchRepository> boardMatches_ =
+        std::make_shared<testing::BoardMatchRepository>();
+    std::shared_ptr<testing::RecordingOpener> opener_ =
+        std::make_shared<testing::RecordingOpener>();
+};
+
+}  // namespace veltrakin::matchmaking

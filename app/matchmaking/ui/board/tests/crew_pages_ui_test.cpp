@@ -1,0 +1,401 @@
+// The beacon detail, the posting form, the join sheet and the crew's
+// confirmation dialog drawn over the real shell offscreen: what each shows,
+// what a press sends, and screenshots of every form type, join display and
+// dialog.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+#include "crew_pages_ui_fixture.h"
+
+#include <QQmlComponent>
+
+#include "app/matchmaking/ui/board/crew_screen.h"
+#include "app/matchmaking/ui/board/join_flow.h"
+#include "app/matchmaking/ui/board/post_form.h"
+#include "app/matchmaking/ui/crew_page_view_models.h"
+
+namespace veltrakin::matchmaking {
+namespace {
+
+using testing::beacon;
+
+class PostFormUiTest : public CrewPagesUiTest {
+  protected:
+    void openForm() {
+        startCrew();
+        page_ = views().context().pushPage(kPostListingPage, PostListingArguments{state_.get()});
+        pump();
+        ASSERT_NE(item("postListingPage"), nullptr);
+    }
+    bool checked(const QString& name) { return item(name)->property("checked").toBool(); }
+
+    std::optional<ViewContext::Opened<void>> page_;
+};
+
+TEST_F(PostFormUiTest, ADoublePressSendsOneBeaconAndThePageClosesOnSuccess) {
+    openForm();
+    EXPECT_EQ(textOf("pageTitle"), "Raise a beacon");
+    EXPECT_EQ(textOf("activityDropdownText"), "Combat / sécurité");
+    EXPECT_EQ(textOf("roleDropdownText"), "Escorte");
+    EXPECT_EQ(textOf("languageDropdownText"), "FR");
+    EXPECT_EQ(textOf("headcountValue"), "2");
+    EXPECT_FALSE(item("headcountMinus")->isEnabled());
+    EXPECT_TRUE(item("headcountPlus")->isEnabled());
+    EXPECT_EQ(item("headcountMinus")->property("tooltip").toString(), "Less");
+    EXPECT_EQ(item("headcountPlus")->property("tooltip").toString(), "More");
+    EXPECT_FALSE(checked("approvalSwitch"));
+    save("post_form_activity");
+
+    clickInView("postSubmit");
+    clickInView("postSubmit");
+    ASSERT_EQ(boardListings_->posts.log.size(), 1u) << "the second press does nothing";
+    EXPECT_TRUE(item("postSubmit")->isEnabled()) << "the button stays enabled";
+    const NewListing& sent = boardListings_->sent.front();
+    EXPECT_EQ(sent.activity, "combat");
+    EXPECT_EQ(sent.role, "Escorte");
+    EXPECT_EQ(sent.headcount, 2);
+
+    boardListings_->posts.succeed("createListing", "b-new");
+    pump();
+    EXPECT_TRUE(page_->closed.isReady());
+    EXPECT_EQ(item("postListingPage"), nullptr);
+    EXPECT_EQ(snackBar(), "") << "no message on success";
+
+    // The new beacon reaches the board through the listener only.
+    EXPECT_TRUE(state_->listings().empty());
+    Listing raised = beacon("b-new");
+    raised.posterUid = "me";
+    deliver({raised});
+    EXPECT_EQ(state_->activeBeaconCount(), 1);
+}
+
+TEST_F(PostFormUiTest, AFailedPostKeepsEverythingEntered) {
+    openForm();
+    click("beaconMedical");
+    type("situationFieldInput", "Down near Daymar");
+    type("rewardFieldInput", "5000");
+    type("systemFieldInput", "Stanton");
+    clickInView("headcountPlus");
+    clickInView("headcountPlus");
+    clickInView("approvalSwitch");
+    EXPECT_TRUE(checked("approvalSwitch"));
+    EXPECT_EQ(textOf("rewardFieldSuffix"), "aUEC");
+
+    clickInView("postSubmit");
+    boardListings_->posts.fail("createListing", std::runtime_error("internal"));
+    pump();
+    EXPECT_EQ(snackBar(), "Couldn't publish. Try again.");
+    EXPECT_FALSE(page_->closed.isReady());
+    EXPECT_EQ(textOf("situationFieldInput"), "Down near Daymar");
+    EXPECT_EQ(textOf("rewardFieldInput"), "5000");
+    EXPECT_EQ(textOf("systemFieldInput"), "Stanton");
+    EXPECT_EQ(textOf("headcountValue"), "4");
+    EXPECT_TRUE(checked("approvalSwitch"));
+    save("post_form_failed");
+
+    // The player may submit again: the same beacon goes out.
+    clickInView("postSubmit");
+    ASSERT_EQ(boardListings_->sent.size(), 2u);
+    const NewListing& again = boardListings_->sent.back();
+    EXPECT_EQ(again.beaconType, BeaconType::medical);
+    EXPECT_EQ(again.note, "Down near Daymar");
+    EXPECT_EQ(again.reward, "5000");
+    EXPECT_EQ(again.system, "Stanton");
+    EXPECT_EQ(again.headcount, 4);
+    EXPECT_TRUE(again.requiresApproval);
+}
+
+TEST_F(PostFormUiTest, FieldsTheTypeHidesKeepTheirTextAndTheDropdownsChoose) {
+    openForm();
+    type("noteFieldInput", "mic required");
+    clickInView("activityDropdown");
+    save("post_form_activity_dropdown");
+    click("activityDropdown_industrie");
+    EXPECT_EQ(textOf("activityDropdownText"), "Industrie");
+    EXPECT_EQ(textOf("roleDropdownText"), "Minage") << "the role resets to the first one";
+
+    click("beaconCombat");
+    EXPECT_EQ(item("noteField"), nullptr);
+    EXPECT_EQ(item("activityDropdown"), nullptr);
+    EXPECT_NE(item("situationField"), nullptr);
+    // Nothing described: the error shows under the situation, nothing is sent.
+    clickInView("postSubmit");
+    EXPECT_TRUE(boardListings_->posts.log.empty());
+    EXPECT_EQ(textOf("situationFieldError"), "Describe your situation to raise an SOS.");
+    save("post_form_combat_situation_missing");
+    type("situationFieldInput", "C");
+    EXPECT_EQ(item("situationFieldError"), nullptr) << "the first change clears the error";
+
+    click("beaconActivity");
+    EXPECT_EQ(textOf("noteFieldInput"), "mic required");
+    EXPECT_EQ(textOf("activityDropdownText"), "Industrie");
+    EXPECT_EQ(textOf("roleDropdownText"), "Minage");
+
+    click("beaconTransport");
+    EXPECT_EQ(textOf("situationFieldInput"), "C");
+    save("post_form_transport");
+    click("beaconMedical");
+    save("post_form_medical");
+    click("beaconCombat");
+    save("post_form_combat");
+}
+
+TEST_F(PostFormUiTest, TheStepperStopsAtFifty) {
+    openForm();
+    for (int i = 0; i < 60; ++i) {
+        if (!item("headcountPlus")->isEnabled()) {
+            break;
+        }
+        clickInView("headcountPlus");
+    }
+    EXPECT_EQ(textOf("headcountValue"), "50");
+    EXPECT_FALSE(item("headcountPlus")->isEnabled());
+    EXPECT_TRUE(item("headcountMinus")->isEnabled());
+}
+
+class JoinSheetUiTest : public CrewPagesUiTest {
+  protected:
+    void openJoin(const Listing& listing) {
+        startJoinFlow(views().context(), *state_, listing).ignore();
+        pump();
+        ASSERT_NE(item("joinSheet"), nullptr);
+    }
+    JoinSheetModel* model() { return item("joinSheet")->findChild<JoinSheetModel*>(); }
+};
+
+TEST_F(JoinSheetUiTest, AReadyChannelOpensDiscordAtTheServerAndChannel) {
+    startCrew();
+    openJoin(beacon("b1"));
+    EXPECT_EQ(textOf("joinTitle"), "Join the channel");
+    EXPECT_NE(item("joinConnecting"), nullptr);
+    save("join_connecting");
+
+    boardMatches_->joins.succeed("join b1", JoinResult{JoinOutcome::channelReady, "555"});
+    pump();
+    EXPECT_EQ(textOf("joinHeading"), "Your channel is ready");
+    EXPECT_EQ(item("joinClose"), nullptr) << "no close button on a ready channel";
+    save("join_channel_ready");
+    click("joinOpenDiscord");
+    ASSERT_EQ(opener_->opened.size(), 1u);
+    EXPECT_EQ(opener_->opened[0], "discord://-/channels/777000111/555");
+    EXPECT_EQ(snackBar(), "");
+    EXPECT_EQ(views().sheets().size(), 1) << "the sheet stays open";
+}
+
+TEST_F(JoinSheetUiTest, RequestSentAndFullCloseWithTheirButton) {
+    struct Case {
+        BeaconType type;
+        bool approval;
+        JoinOutcome outcome;
+        const char* title;
+        const char* heading;
+        const char* screenshot;
+    };
+    const Case cases[] = {
+        {BeaconType::activity, true, JoinOutcome::requestSent, "Join the channel", "Request sent",
+         "join_request_sent"},
+        {BeaconType::medical, false, JoinOutcome::full, "Answer the SOS", "Beacon full",
+         "join_full"},
+    };
+    startCrew();
+    for (const Case& c : cases) {
+        Listing listing = beacon("b-" + std::string(c.screenshot), c.type);
+        listing.requiresApproval = c.approval;
+        openJoin(listing);
+        boardMatches_->joins.succeed("join " + listing.id, JoinResult{c.outcome, std::nullopt});
+        pump();
+        EXPECT_EQ(textOf("joinTitle"), c.title);
+        EXPECT_EQ(textOf("joinHeading"), c.heading);
+        EXPECT_EQ(item("joinOpenDiscord"), nullptr);
+        save(c.screenshot);
+        click("joinClose");
+        EXPECT_EQ(item("joinSheet"), nullptr) << c.screenshot;
+    }
+}
+
+TEST_F(JoinSheetUiTest, AFailureThenRetryShowsEachDisplayInTurn) {
+    startCrew();
+    openJoin(beacon("b1", BeaconType::combat));
+    std::vector<QString> shown{model()->display()};
+    QObject::connect(model(), &JoinSheetModel::changed, [&] {
+        if (shown.back() != model()->display()) {
+            shown.push_back(model()->display());
+        }
+    });
+    boardMatches_->joins.fail("join b1", std::runtime_error("deadline-exceeded"));
+    pump();
+    EXPECT_EQ(textOf("joinFailureText"), "Could not join right now. Try again.");
+    save("join_failure");
+    click("joinRetry");
+    boardMatches_->joins.succeed("join b1", JoinResult{JoinOutcome::channelReady, std::nullopt});
+    pump();
+    EXPECT_EQ(shown, (std::vector<QString>{"connecting", "failure", "connecting", "channelReady"}));
+    EXPECT_FALSE(item("joinOpenDiscord")->isEnabled()) << "no channel id: disabled";
+    EXPECT_EQ(snackBar(), "");
+}
+
+TEST_F(JoinSheetUiTest, ClosedWhileConnectingThenFailingShowsNothing) {
+    startCrew();
+    openJoin(beacon("b1"));
+    key(Qt::Key_Escape);
+    EXPECT_EQ(item("joinSheet"), nullptr);
+    boardMatches_->joins.fail("join b1", std::runtime_error("internal"));
+    pump();
+    EXPECT_EQ(item("joinSheet"), nullptr);
+    EXPECT_TRUE(views().sheets().isEmpty());
+    EXPECT_EQ(snackBar(), "");
+}
+
+class CrewDialogUiTest : public CrewPagesUiTest {
+  protected:
+    std::shared_ptr<CrewScreenState> board() {
+        return CrewScreenState::create(views().context(), *state_, opener_,
+                                       {"777000111", "discord.test"});
+    }
+};
+
+TEST_F(CrewDialogUiTest, CloseSessionDismissedOrCancelledCallsNothingConfirmedLeaves) {
+    startCrew();
+    auto crew = board();
+    crew->closeSession("m1");
+    pump();
+    EXPECT_EQ(textOf("dialogTitle"), "Close the session?");
+    EXPECT_EQ(textOf("crewConfirmText"),
+              "The voice channel will be deleted and members removed. This cannot be undone.");
+    save("crew_confirm_close_session");
+
+    key(Qt::Key_Escape);
+    EXPECT_EQ(item("crewConfirmDialog"), nullptr);
+    crew->closeSession("m1");
+    pump();
+    click("crewConfirmCancel");
+    EXPECT_EQ(item("crewConfirmDialog"), nullptr);
+    EXPECT_TRUE(boardMatches_->held.log.empty());
+
+    crew->closeSession("m1");
+    pump();
+    click("crewConfirmAccept");
+    EXPECT_EQ(boardMatches_->held.log, std::vector<std::string>{"leave m1"});
+    boardMatches_->held.succeed("leave m1");
+    pump();
+    EXPECT_EQ(snackBar(), "");
+}
+
+TEST_F(CrewDialogUiTest, FreeAbsentSeatsAsksFirst) {
+    startCrew();
+    auto crew = board();
+    crew->freeAbsentSeats("m2");
+    pump();
+    EXPECT_EQ(textOf("dialogTitle"), "Free absent seats?");
+    save("crew_confirm_free_seats");
+    click("crewConfirmAccept");
+    EXPECT_EQ(boardMatches_->held.log, std::vector<std::string>{"free m2"});
+    boardMatches_->held.succeed("free m2");
+    pump();
+}
+
+class DetailUiTest : public CrewPagesUiTest {
+  protected:
+    void openDetail(const Listing& listing) {
+        page_ = views().context().pushPage(kListingDetailPage,
+                                           ListingDetailArguments{listing, state_.get()});
+        pump();
+        ASSERT_NE(item("listingDetailPage"), nullptr);
+    }
+    std::optional<ViewContext::Opened<void>> page_;
+};
+
+TEST_F(DetailUiTest, ReportingTwiceThanksTwice) {
+    startCrew();
+    Listing listing = recentBeacon("b2");
+    listing.note = "Mic required";
+    openDetail(listing);
+    EXPECT_EQ(textOf("pageTitle"), "Escorte");
+    EXPECT_EQ(textOf("detailSubtitle"), "Combat / sécurité");
+    EXPECT_EQ(textOf("detailNoteText"), "Mic required");
+    EXPECT_EQ(item("detailCloseMine"), nullptr);
+    EXPECT_EQ(item("detailAnswer")->property("label").toString(), "Join");
+    save("detail_activity");
+
+    for (int round = 0; round < 2; ++round) {
+        click("detailReport");
+        ASSERT_EQ(textOf("dialogTitle"), "Report this beacon?");
+        if (round == 0) {
+            save("detail_report_dialog");
+        }
+        click("crewConfirmAccept");
+        boardListings_->held.succeed("report b2");
+        pump();
+        EXPECT_EQ(snackBar(), "Beacon reported. Thanks.") << round;
+        loop_.advance(SnackBarHost::kShownFor);
+        pump();
+        EXPECT_EQ(snackBar(), "");
+    }
+    EXPECT_EQ(boardListings_->held.log, (std::vector<std::string>{"report b2", "report b2"}));
+}
+
+TEST_F(DetailUiTest, AnUrgentBeaconShowsItsNoteAsTheSubtitleAndAllRows) {
+    startCrew();
+    Listing listing = recentBeacon("b4", BeaconType::medical, "autre");
+    listing.role = "";
+    listing.note = "Down near Daymar";
+    listing.reward = "5000 aUEC";
+    listing.system = "Stanton";
+    openDetail(listing);
+    EXPECT_EQ(textOf("pageTitle"), "Critical");
+    EXPECT_EQ(textOf("detailSubtitle"), "Down near Daymar");
+    EXPECT_EQ(item("detailNote"), nullptr);
+    EXPECT_NE(item("detailRow_4"), nullptr);
+    EXPECT_EQ(item("detailAnswer")->property("label").toString(), "Respond");
+    save("detail_medical");
+}
+
+TEST_F(DetailUiTest, ClosingOwnBeaconPopsThePage) {
+    startCrew();
+    Listing listing = recentBeacon("b3");
+    listing.posterUid = "me";
+    openDetail(listing);
+    EXPECT_EQ(item("detailAnswer"), nullptr);
+    EXPECT_EQ(item("detailReport"), nullptr);
+    save("detail_own");
+    clickInView("detailCloseMine");
+    EXPECT_FALSE(page_->closed.isReady()) << "closed only once the close is done";
+    boardListings_->held.succeed("close b3");
+    pump();
+    EXPECT_TRUE(page_->closed.isReady());
+    EXPECT_EQ(item("listingDetailPage"), nullptr);
+    EXPECT_EQ(snackBar(), "");
+}
+
+// The board's wide layout embeds the view by beacon id.
+TEST_F(DetailUiTest, ThePaneFollowsTheBoardsBeaconAndAsksToClearOnceClosed) {
+    startCrew();
+    Listing mine = recentBeacon("b5");
+    mine.posterUid = "me";
+    deliver({mine});
+    QQmlComponent component(&engine_);
+    component.setData(
+        "import QtQuick\nimport Veltrakin.Matchmaking\n"
+        "ListingDetailView { width: 600; height: 700; listingId: \"b5\"; property int cleared: 0;"
+        " onClosed: cleared = cleared + 1 }",
+        QUrl("qrc:/pane_test.qml"));
+    std::unique_ptr<QQuickItem> pane(qobject_cast<QQuickItem*>(component.create()));
+    ASSERT_NE(pane, nullptr) << component.errorString().toStdString();
+    pane->setParentItem(root_);
+    pump();
+    ASSERT_EQ(item("detailPane_b5"), pane.get());
+    EXPECT_EQ(textOf("detailHeadline"), "Escorte");
+
+    // The next snapshot changes the beacon: the pane shows it as it is now.
+    mine.role = "Gunner";
+    deliver({mine});
+    EXPECT_EQ(textOf("detailHeadline"), "Gunner");
+
+    clickInView("detailCloseMine");
+    boardListings_->held.succeed("close b5");
+    pump();
+    EXPECT_EQ(pane->property("cleared").toInt(), 1);
+    EXPECT_TRUE(views().pages().isEmpty()) << "the pane pops no page";
+}
+
+}  // namespace
+}  // namespace veltrakin::matchmaking

@@ -1,0 +1,538 @@
+#include "app/matchmaking/ui/crew_page_view_models.h"
+
+#include <QQmlEngine>
+
+#include "app/l10n/locale_scope.h"
+#include "app/matchmaking/domain/activity_taxonomy.h"
+#include "app/matchmaking/ui/board/beacon_rules.h"
+#include "app/matchmaking/ui/board/board_rules.h"
+#include "app/matchmaking/ui/identity_views.h"
+
+namespace veltrakin::matchmaking {
+
+namespace {
+
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QColor colorOf(ve::Argb argb) {
+    return QColor::fromRgba(argb);
+}
+
+template <typename Model, typename Slot>
+void followLanguage(Model* item, Slot slot) {
+    if (auto* scope = ve::EngineSingleton<ve::LocaleScope>::of(qmlEngine(item))) {
+        QObject::connect(scope, &ve::LocaleScope::changed, item, slot);
+    }
+}
+
+// The drawn symbol of each beacon symbol, from the program's fonts.
+QString glyph(BeaconSymbol symbol) {
+    switch (symbol) {
+        case BeaconSymbol::crosshair:
+            return QStringLiteral("\u2295");
+        case BeaconSymbol::box:
+            return QStringLiteral("\u25A3");
+        case BeaconSymbol::construction:
+            return QStringLiteral("\u2692");
+        case BeaconSymbol::healing:
+            return QStringLiteral("\u271A");
+        case BeaconSymbol::compass:
+            return QStringLiteral("\u2726");
+        case BeaconSymbol::group:
+            return QStringLiteral("\u2687");
+        case BeaconSymbol::shield:
+            return QStringLiteral("\u2B22");
+        case BeaconSymbol::medicalStar:
+            return QStringLiteral("\u2731");
+        case BeaconSymbol::lorry:
+            return QStringLiteral("\u21F6");
+    }
+    return {};
+}
+
+std::chrono::system_clock::time_point now() {
+    return ve::Scheduler::current().now();
+}
+
+}  // namespace
+
+// ---- Beacon detail ---------------------------------------------------------
+
+ListingDetailModel::ListingDetailModel(QObject* parent) : QObject(parent) {}
+
+ListingDetailModel::~ListingDetailModel() {
+    if (paneShown_) {
+        paneShown_->end();
+    }
+}
+
+void ListingDetailModel::componentComplete() {
+    views_ = IdentityViews::of(this);
+    if (!views_) {
+        return;
+    }
+    if (layerId_ != 0) {
+        const auto id = static_cast<LayerId>(layerId_);
+        const auto arguments = views_->arguments<ListingDetailArguments>(ViewHolder::page, id);
+        if (arguments) {
+            listing_ = arguments->listing;
+            listingId_ = q(arguments->listing.id);
+        }
+        const ViewContext context = views_->context().forEntry(ViewHolder::page, id);
+        state_ = ListingDetailState::create(context, views_->state(),
+                                            ListingDetailState::popPage(context));
+    } else {
+        paneShown_ = std::make_unique<ShownScope>();
+        state_ = ListingDetailState::create(views_->context().within(*paneShown_), views_->state(),
+                                            [this] { emit closed(); });
+        refresh();
+    }
+    // The owner test follows the signed-in player; the pane also follows the
+    // board's current beacon.
+    following_.follow(views_->state(), [this] { refresh(); });
+    followLanguage(this, &ListingDetailModel::changed);
+    emit changed();
+}
+
+void ListingDetailModel::refresh() {
+    if (views_ && layerId_ == 0) {
+        listing_.reset();
+        for (const auto& listing : views_->state().visible()) {
+            if (q(listing.id) == listingId_) {
+                listing_ = listing;
+            }
+        }
+    }
+    emit changed();
+}
+
+QString ListingDetailModel::listingId() const {
+    return listingId_;
+}
+
+void ListingDetailModel::setListingId(const QString& id) {
+    if (id == listingId_) {
+        return;
+    }
+    listingId_ = id;
+    if (views_ && layerId_ == 0) {
+        refresh();
+    } else {
+        emit changed();
+    }
+}
+
+std::optional<DetailContent> ListingDetailModel::content() const {
+    if (!views_ || !listing_) {
+        return std::nullopt;
+    }
+    const AuthUserPtr user = views_->state().user();
+    return detailContent(views_->context().language(), *listing_,
+                         user ? std::optional<std::string>(user->uid) : std::nullopt, now());
+}
+
+QString ListingDetailModel::headline() const {
+    const auto c = content();
+    return c ? q(c->headline) : QString();
+}
+QString ListingDetailModel::symbol() const {
+    const auto c = content();
+    return c ? glyph(c->symbol) : QString();
+}
+QColor ListingDetailModel::color() const {
+    const auto c = content();
+    return c ? colorOf(c->color) : QColor();
+}
+QString ListingDetailModel::subtitle() const {
+    const auto c = content();
+    return c && c->subtitle ? q(*c->subtitle) : QString();
+}
+QVariantList ListingDetailModel::rows() const {
+    QVariantList out;
+    if (const auto c = content()) {
+        for (const auto& row : c->rows) {
+            out.append(QVariantMap{{"label", q(row.label)}, {"value", q(row.value)}});
+        }
+    }
+    return out;
+}
+QString ListingDetailModel::note() const {
+    const auto c = content();
+    return c && c->note ? q(*c->note) : QString();
+}
+bool ListingDetailModel::owner() const {
+    const auto c = content();
+    return c && c->owner;
+}
+QString ListingDetailModel::answer() const {
+    const auto c = content();
+    return c ? q(c->answer) : QString();
+}
+
+QVariantMap ListingDetailModel::texts() const {
+    if (!views_) {
+        return {};
+    }
+    const DetailTexts t = detailTexts(views_->context().language());
+    return {
+        {"noteCaption", q(t.noteCaption)}, {"closeMine", q(t.closeMine)}, {"report", q(t.report)}};
+}
+
+void ListingDetailModel::closeMine() {
+    if (state_ && listing_) {
+        state_->closeMine(*listing_);
+    }
+}
+void ListingDetailModel::join() {
+    if (state_ && listing_) {
+        state_->join(*listing_);
+    }
+}
+void ListingDetailModel::report() {
+    if (state_ && listing_) {
+        state_->report(*listing_);
+    }
+}
+
+// ---- Posting form ----------------------------------------------------------
+
+PostListingModel::PostListingModel(QObject* parent) : QObject(parent) {}
+PostListingModel::~PostListingModel() = default;
+
+void PostListingModel::componentComplete() {
+    views_ = IdentityViews::of(this);
+    if (!views_) {
+        return;
+    }
+    const auto id = static_cast<LayerId>(layerId_);
+    state_ = PostListingScreenState::create(views_->context().forEntry(ViewHolder::page, id),
+                                            views_->state());
+    following_.follow(*state_, [this] { emit changed(); });
+    followLanguage(this, &PostListingModel::textsChanged);
+    emit changed();
+    emit textsChanged();
+}
+
+QVariantMap PostListingModel::texts() const {
+    if (!state_) {
+        return {};
+    }
+    const PostTexts t = state_->texts();
+    return {{"title", q(t.title)},
+            {"beaconTypeLabel", q(t.beaconTypeLabel)},
+            {"activityLabel", q(t.activityLabel)},
+            {"roleLabel", q(t.roleLabel)},
+            {"situationLabel", q(t.situationLabel)},
+            {"rewardLabel", q(t.rewardLabel)},
+            {"languageLabel", q(t.languageLabel)},
+            {"slotsLabel", q(t.slotsLabel)},
+            {"systemLabel", q(t.systemLabel)},
+            {"noteLabel", q(t.noteLabel)},
+            {"approvalTitle", q(t.approvalTitle)},
+            {"approvalSubtitle", q(t.approvalSubtitle)},
+            {"less", q(t.less)},
+            {"more", q(t.more)},
+            {"situationHint", q(t.situationHint)},
+            {"rewardHint", q(t.rewardHint)},
+            {"noteHint", q(t.noteHint)},
+            {"rewardSuffix", q(kRewardSuffix)},
+            {"systemHint", q(kSystemHint)}};
+}
+
+QVariantList PostListingModel::typeOptions() const {
+    QVariantList out;
+    if (!views_) {
+        return out;
+    }
+    for (const PostOption& option : postOptions(views_->context().language())) {
+        // The activity option shows the same symbol for every activity.
+        const BeaconSymbol symbol = option.type == BeaconType::activity
+                                        ? BeaconSymbol::group
+                                        : beaconIcon(option.type, "autre");
+        out.append(QVariantMap{{"key", q(option.key)},
+                               {"label", q(option.label)},
+                               {"symbol", glyph(symbol)},
+                               {"color", colorOf(beaconColor(option.type))}});
+    }
+    return out;
+}
+
+QString PostListingModel::beaconType() const {
+    if (!state_ || !views_) {
+        return {};
+    }
+    for (const PostOption& option : postOptions(views_->context().language())) {
+        if (option.type == state_->form().beaconType) {
+            return q(option.key);
+        }
+    }
+    return {};
+}
+
+bool PostListingModel::urgent() const {
+    return state_ && isUrgent(state_->form().beaconType);
+}
+
+QColor PostListingModel::typeColor() const {
+    return state_ ? colorOf(beaconColor(state_->form().beaconType)) : QColor();
+}
+
+QVariantList PostListingModel::activities() const {
+    QVariantList out;
+    for (const Activity& entry : matchmaking::activities()) {
+        out.append(QVariantMap{{"value", q(entry.key)}, {"label", q(entry.label)}});
+    }
+    return out;
+}
+
+QString PostListingModel::activity() const {
+    return state_ ? q(state_->form().activity) : QString();
+}
+
+QVariantList PostListingModel::roles() const {
+    QVariantList out;
+    if (state_) {
+        for (const std::string& role : state_->form().roles()) {
+            out.append(QVariantMap{{"value", q(role)}, {"label", q(role)}});
+        }
+    }
+    return out;
+}
+
+QString PostListingModel::role() const {
+    return state_ ? q(state_->form().shownRole()) : QString();
+}
+
+QVariantList PostListingModel::languages() const {
+    QVariantList out;
+    for (const LanguageOption& option : postLanguageOptions()) {
+        out.append(QVariantMap{{"value", q(option.value)}, {"label", q(option.label)}});
+    }
+    return out;
+}
+
+QString PostListingModel::language() const {
+    return state_ ? q(state_->form().language) : QString();
+}
+int PostListingModel::headcount() const {
+    return state_ ? state_->form().headcount : kMinSlots;
+}
+bool PostListingModel::canDecrement() const {
+    return state_ && state_->form().canDecrement();
+}
+bool PostListingModel::canIncrement() const {
+    return state_ && state_->form().canIncrement();
+}
+bool PostListingModel::requiresApproval() const {
+    return state_ && state_->form().requiresApproval;
+}
+QString PostListingModel::situation() const {
+    return state_ ? q(state_->form().situation) : QString();
+}
+QString PostListingModel::reward() const {
+    return state_ ? q(state_->form().reward) : QString();
+}
+QString PostListingModel::system() const {
+    return state_ ? q(state_->form().system) : QString();
+}
+QString PostListingModel::note() const {
+    return state_ ? q(state_->form().note) : QString();
+}
+QString PostListingModel::situationError() const {
+    return state_ && state_->form().situationError ? q(*state_->form().situationError) : QString();
+}
+
+void PostListingModel::setSituation(const QString& text) {
+    if (state_ && text != situation()) {
+        state_->setSituation(text.toStdString());
+    }
+}
+void PostListingModel::setReward(const QString& text) {
+    if (state_) {
+        state_->setReward(text.toStdString());
+    }
+}
+void PostListingModel::setSystem(const QString& text) {
+    if (state_) {
+        state_->setSystem(text.toStdString());
+    }
+}
+void PostListingModel::setNote(const QString& text) {
+    if (state_) {
+        state_->setNote(text.toStdString());
+    }
+}
+
+void PostListingModel::chooseType(const QString& optionKey) {
+    if (!state_ || !views_) {
+        return;
+    }
+    for (const PostOption& option : postOptions(views_->context().language())) {
+        if (q(option.key) == optionKey) {
+            state_->setBeaconType(option.type);
+        }
+    }
+}
+void PostListingModel::chooseActivity(const QString& key) {
+    if (state_) {
+        state_->chooseActivity(key.toStdString());
+    }
+}
+void PostListingModel::chooseRole(const QString& role) {
+    if (state_) {
+        state_->setRole(role.toStdString());
+    }
+}
+void PostListingModel::chooseLanguage(const QString& code) {
+    if (state_) {
+        state_->setLanguage(code.toStdString());
+    }
+}
+void PostListingModel::decrement() {
+    if (state_) {
+        state_->decrement();
+    }
+}
+void PostListingModel::increment() {
+    if (state_) {
+        state_->increment();
+    }
+}
+void PostListingModel::setApproval(bool on) {
+    if (state_) {
+        state_->setRequiresApproval(on);
+    }
+}
+void PostListingModel::submit() {
+    if (state_) {
+        state_->submit();
+    }
+}
+
+// ---- Join sheet ------------------------------------------------------------
+
+JoinSheetModel::JoinSheetModel(QObject* parent) : QObject(parent) {}
+JoinSheetModel::~JoinSheetModel() = default;
+
+void JoinSheetModel::componentComplete() {
+    IdentityViews* views = IdentityViews::of(this);
+    if (!views) {
+        return;
+    }
+    const auto id = static_cast<LayerId>(layerId_);
+    const auto arguments = views->arguments<JoinSheetArguments>(ViewHolder::sheet, id);
+    if (!arguments || !arguments->state) {
+        return;
+    }
+    state_ = JoinSheetState::create(views->context().forEntry(ViewHolder::sheet, id),
+                                    *arguments->state, arguments->listingId, arguments->urgent,
+                                    views->urlOpener(), views->voiceChannelSettings());
+    following_.follow(*state_, [this] { emit changed(); });
+    followLanguage(this, &JoinSheetModel::changed);
+    // The join starts as the sheet is first shown.
+    state_->start();
+}
+
+std::optional<JoinSheetView> JoinSheetModel::view() const {
+    if (!state_) {
+        return std::nullopt;
+    }
+    return state_->view();
+}
+
+QString JoinSheetModel::title() const {
+    const auto v = view();
+    return v ? q(v->title) : QString();
+}
+
+QString JoinSheetModel::display() const {
+    const auto v = view();
+    if (!v) {
+        return {};
+    }
+    switch (v->display) {
+        case JoinDisplay::connecting:
+            return QStringLiteral("connecting");
+        case JoinDisplay::failure:
+            return QStringLiteral("failure");
+        case JoinDisplay::channelReady:
+            return QStringLiteral("channelReady");
+        case JoinDisplay::requestSent:
+            return QStringLiteral("requestSent");
+        case JoinDisplay::full:
+            break;
+    }
+    return QStringLiteral("full");
+}
+
+QString JoinSheetModel::heading() const {
+    const auto v = view();
+    return v ? q(v->heading) : QString();
+}
+QString JoinSheetModel::message() const {
+    const auto v = view();
+    return v ? q(v->message) : QString();
+}
+QString JoinSheetModel::button() const {
+    const auto v = view();
+    return v ? q(v->button) : QString();
+}
+bool JoinSheetModel::buttonEnabled() const {
+    const auto v = view();
+    return v && v->buttonEnabled;
+}
+
+void JoinSheetModel::retry() {
+    if (state_ && state_->failed()) {
+        state_->retry();
+    }
+}
+void JoinSheetModel::openChannel() {
+    if (state_) {
+        state_->openChannel();
+    }
+}
+void JoinSheetModel::close() {
+    if (state_) {
+        state_->close();
+    }
+}
+
+// ---- Confirmation dialog ---------------------------------------------------
+
+CrewConfirmModel::CrewConfirmModel(QObject* parent) : QObject(parent) {}
+CrewConfirmModel::~CrewConfirmModel() = default;
+
+void CrewConfirmModel::componentComplete() {
+    IdentityViews* views = IdentityViews::of(this);
+    if (!views) {
+        return;
+    }
+    const auto id = static_cast<LayerId>(layerId_);
+    arguments_ = views->arguments<ConfirmDialogArguments>(ViewHolder::dialog, id);
+    context_ = views->context().forEntry(ViewHolder::dialog, id);
+    emit changed();
+}
+
+QString CrewConfirmModel::title() const {
+    return arguments_ ? q(arguments_->title) : QString();
+}
+QString CrewConfirmModel::text() const {
+    return arguments_ ? q(arguments_->text) : QString();
+}
+QString CrewConfirmModel::cancel() const {
+    return arguments_ ? q(arguments_->cancel) : QString();
+}
+QString CrewConfirmModel::confirm() const {
+    return arguments_ ? q(arguments_->confirm) : QString();
+}
+
+void CrewConfirmModel::answer(bool yes) {
+    if (context_) {
+        context_->closeOwnDialog(yes ? DialogAnswer::yes : DialogAnswer::no);
+    }
+}
+
+}  // namespace veltrakin::matchmaking
