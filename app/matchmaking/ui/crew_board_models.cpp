@@ -53,7 +53,7 @@ const ve::L& english() {
 QString symbolGlyph(BeaconSymbol symbol) {
     switch (symbol) {
         case BeaconSymbol::crosshair:
-            return QStringLiteral("\u2316");
+            return QStringLiteral("\u2295");
         case BeaconSymbol::box:
             return QStringLiteral("\u25A3");
         case BeaconSymbol::construction:
@@ -61,15 +61,15 @@ QString symbolGlyph(BeaconSymbol symbol) {
         case BeaconSymbol::healing:
             return QStringLiteral("\u271A");
         case BeaconSymbol::compass:
-            return QStringLiteral("\u2316");
+            return QStringLiteral("\u2726");
         case BeaconSymbol::group:
             return QStringLiteral("\u263A");
         case BeaconSymbol::shield:
-            return QStringLiteral("\u26E8");
+            return QStringLiteral("shield");
         case BeaconSymbol::medicalStar:
             return QStringLiteral("\u2731");
         case BeaconSymbol::lorry:
-            return QStringLiteral("\u26DF");
+            return QStringLiteral("lorry");
     }
     return {};
 }

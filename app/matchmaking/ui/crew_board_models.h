@@ -164,7 +164,8 @@ class BeaconCardModel : public QObject, public QQmlParserStatus {
     Following pulseFollowing_;
 };
 
-// A symbol as the glyph the views draw for it.
+// A symbol as the glyph the views draw for it; "shield" and "lorry" are
+// drawn as shapes.
 QString symbolGlyph(BeaconSymbol symbol);
 
 }  // namespace veltrakin::matchmaking

@@ -31,12 +31,16 @@ Item {
     }
 
     // A fresh body per beacon.
+    readonly property string detailId: detail.id ?? ""
+    onDetailIdChanged: {
+        bodyLoader.shownId = ""
+        bodyLoader.shownId = detailId
+    }
     Loader {
+        id: bodyLoader
+        property string shownId: pane.detailId
         anchors.fill: parent
-        active: pane.shown
-        sourceComponent: body
-        property string beaconId: pane.detail.id ?? ""
-        onBeaconIdChanged: if (active) { active = false; active = pane.shown }
+        sourceComponent: shownId !== "" ? body : null
     }
 
     Component {
@@ -58,11 +62,11 @@ Item {
                         height: 52
                         radius: 10
                         color: Theme.surfaceAlt
-                        Text {
+                        BeaconGlyph {
                             anchors.centerIn: parent
-                            text: pane.detail.symbol ?? ""
+                            symbol: pane.detail.symbol ?? ""
                             color: pane.detail.color ?? Theme.accent
-                            font.pixelSize: 26
+                            size: 26
                         }
                     }
                     Column {

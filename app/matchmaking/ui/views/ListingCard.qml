@@ -66,15 +66,15 @@ T.AbstractButton {
                 height: parent.height
                 color: card.c.color ?? Theme.accent
             }
-            Text {
+            BeaconGlyph {
                 id: symbol
                 objectName: cardVm.pulseExists ? "beaconPulse" : "beaconSymbol"
                 readonly property bool pulsing: pulse.running
                 anchors.centerIn: parent
                 anchors.horizontalCenterOffset: 1
-                text: card.c.symbol ?? ""
+                symbol: card.c.symbol ?? ""
                 color: card.c.color ?? Theme.accent
-                font.pixelSize: 22
+                size: 22
 
                 SequentialAnimation on opacity {
                     id: pulse
