@@ -11,11 +11,13 @@
 #include "app/desktop_update/update_startup_step.h"
 #include "app/entry/background_updates_adapter.h"
 #include "app/matchmaking/crew_startup_steps.h"
+#include "app/matchmaking/ui/crew_views.h"
 #include "app/matchmaking/ui/identity_views.h"
 #include "app/platform/autostart/xdg_autostart.h"
 #include "app/platform/engine_toolkit.h"
 #include "app/platform/file_asset_source.h"
 #include "app/platform/firebase/firebase_startup_step.h"
+#include "app/platform/linux/desktop_reduced_motion.h"
 #include "app/platform/notifications/freedesktop_notifications.h"
 #include "app/platform/process_environment.h"
 #include "app/platform/qnetwork_http_client.h"
@@ -126,6 +128,14 @@ ve::Future<ve::StepOutcome> runRootHoldingState(
         if (crew->state) {
             veltrakin::matchmaking::installIdentityViews(*views->root, crew->state,
                                                          ve::Scheduler::current());
+            // The board's voice channels and its motion setting.
+            new veltrakin::matchmaking::CrewViews(
+                views->root->engine(),
+                ctx->messenger ? std::shared_ptr<veltrakin::matchmaking::UrlOpener>(
+                                     std::make_shared<ve::ChannelUrlOpener>(*ctx->messenger))
+                               : std::make_shared<veltrakin::matchmaking::RefusingUrlOpener>(),
+                {ctx->config.discordServerId, ctx->config.discordWebHost},
+                std::make_shared<ve::DesktopReducedMotion>(), views->root);
         }
     }
     co_return outcome;
