@@ -49,14 +49,17 @@ Item {
             radius: glyph.size * 0.08
             color: glyph.color
         }
-        Repeater {
-            model: [0.22, 0.76]
-            Rectangle {
-                x: glyph.size * modelData - width / 2; y: glyph.size * 0.64
-                width: glyph.size * 0.24; height: width
-                radius: width / 2
-                color: glyph.color
-            }
+        Rectangle {
+            x: glyph.size * 0.1; y: glyph.size * 0.64
+            width: glyph.size * 0.24; height: width
+            radius: width / 2
+            color: glyph.color
+        }
+        Rectangle {
+            x: glyph.size * 0.64; y: glyph.size * 0.64
+            width: glyph.size * 0.24; height: width
+            radius: width / 2
+            color: glyph.color
         }
     }
 }

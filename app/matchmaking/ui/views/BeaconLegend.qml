@@ -1,4 +1,5 @@
 // The strip that names the four beacon types and their colours.
+pragma ComponentBehavior: Bound
 import QtQuick
 import Veltrakin.App
 import Veltrakin.Matchmaking
@@ -30,16 +31,18 @@ Rectangle {
         Repeater {
             model: legend.model.entries ?? []
             Row {
+                id: entry
+                required property var modelData
                 spacing: 5
                 Rectangle {
                     width: 8
                     height: 8
                     radius: 4
-                    color: modelData.color
+                    color: entry.modelData.color
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 Text {
-                    text: modelData.name
+                    text: entry.modelData.name
                     color: Theme.textMuted
                     font.pixelSize: 11
                 }

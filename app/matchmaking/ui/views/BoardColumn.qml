@@ -1,7 +1,6 @@
 // The board column: the bar, the legend, the filters, My channels, then the
 // board taking the rest of the height.
 import QtQuick
-import QtQuick.Templates as T
 import Veltrakin.App
 import Veltrakin.Matchmaking
 

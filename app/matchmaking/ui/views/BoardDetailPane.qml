@@ -9,11 +9,12 @@ Item {
 
     property CrewBoardModel board
     readonly property var detail: board.detail
-    readonly property bool shown: detail.id !== undefined
+    readonly property var texts: board.texts
+    readonly property string detailId: detail.id ?? ""
 
     Column {
         anchors.centerIn: parent
-        visible: !pane.shown
+        visible: pane.detailId === ""
         spacing: 10
         Text {
             anchors.horizontalCenter: parent.horizontalCenter
@@ -24,14 +25,13 @@ Item {
         Text {
             objectName: "detailPanePlaceholder"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: pane.board.texts.selectBeacon ?? ""
+            text: pane.texts.selectBeacon ?? ""
             color: Theme.textMuted
             font.pixelSize: 15
         }
     }
 
     // A fresh body per beacon.
-    readonly property string detailId: detail.id ?? ""
     onDetailIdChanged: {
         bodyLoader.shownId = ""
         bodyLoader.shownId = detailId
@@ -40,104 +40,12 @@ Item {
         id: bodyLoader
         property string shownId: pane.detailId
         anchors.fill: parent
-        sourceComponent: shownId !== "" ? body : null
+        source: shownId !== "" ? "DetailBody.qml" : ""
     }
-
-    Component {
-        id: body
-        Flickable {
-            objectName: "detailPane_" + (pane.detail.id ?? "")
-            contentHeight: column.implicitHeight + 48
-            clip: true
-            Column {
-                id: column
-                x: 32
-                y: 32
-                width: parent.width - 64
-                spacing: 14
-                Row {
-                    spacing: 14
-                    Rectangle {
-                        width: 52
-                        height: 52
-                        radius: 10
-                        color: Theme.surfaceAlt
-                        BeaconGlyph {
-                            anchors.centerIn: parent
-                            symbol: pane.detail.symbol ?? ""
-                            color: pane.detail.color ?? Theme.accent
-                            size: 26
-                        }
-                    }
-                    Column {
-                        anchors.verticalCenter: parent.verticalCenter
-                        spacing: 4
-                        Text {
-                            objectName: "detailHeadline"
-                            text: pane.detail.headline ?? ""
-                            color: Theme.textPrimary
-                            font.pixelSize: 20
-                            font.weight: Font.DemiBold
-                        }
-                        Text {
-                            visible: text !== ""
-                            text: pane.detail.subtitle ?? ""
-                            color: Theme.textMuted
-                            font.pixelSize: 13
-                        }
-                    }
-                }
-                Rectangle {
-                    width: parent.width
-                    height: rows.implicitHeight + 24
-                    radius: 10
-                    color: Theme.surface
-                    border.color: Theme.border
-                    Column {
-                        id: rows
-                        x: 16
-                        y: 12
-                        width: parent.width - 32
-                        spacing: 10
-                        Repeater {
-                            model: pane.detail.rows ?? []
-                            Row {
-                                width: rows.width
-                                Text {
-                                    width: parent.width * 0.4
-                                    text: modelData.label
-                                    color: Theme.textMuted
-                                    font.pixelSize: 13
-                                }
-                                Text {
-                                    width: parent.width * 0.6
-                                    text: modelData.value
-                                    color: Theme.textPrimary
-                                    font.pixelSize: 13
-                                    wrapMode: Text.WordWrap
-                                }
-                            }
-                        }
-                    }
-                }
-                Column {
-                    visible: (pane.detail.note ?? "") !== ""
-                    width: parent.width
-                    spacing: 4
-                    Text {
-                        text: pane.detail.noteCaption ?? ""
-                        color: Theme.textFaint
-                        font: Theme.hudTag(10)
-                    }
-                    Text {
-                        width: parent.width
-                        text: pane.detail.note ?? ""
-                        color: Theme.textPrimary
-                        font.pixelSize: 14
-                        wrapMode: Text.WordWrap
-                    }
-                }
-            }
-        }
+    Binding {
+        target: bodyLoader.item
+        property: "detail"
+        value: pane.detail
+        when: bodyLoader.item !== null
     }
 }

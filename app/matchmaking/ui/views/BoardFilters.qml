@@ -1,5 +1,6 @@
 // The search field, the activity segments, the language chips with the
 // clear-filters button, and the live tally.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
 import Veltrakin.App
@@ -96,33 +97,35 @@ Column {
         clip: true
         model: filters.board.segments
         delegate: T.AbstractButton {
-            objectName: modelData.key === "" ? "segmentAll" : "segment_" + modelData.key
+            id: segment
+            required property var modelData
             readonly property bool selected: modelData.selected
+            objectName: modelData.key === "" ? "segmentAll" : "segment_" + modelData.key
             height: 32
-            implicitWidth: segmentRow.implicitWidth + 24
+            implicitWidth: implicitContentWidth + leftPadding + rightPadding
+            leftPadding: 12
+            rightPadding: 12
             Accessible.role: Accessible.Button
             Accessible.name: modelData.label
             onClicked: filters.board.tapSegment(modelData.key)
             background: Rectangle {
                 radius: 16
-                color: parent.selected ? Theme.accent : Theme.surfaceAlt
-                border.color: parent.selected ? Theme.accent : Theme.border
+                color: segment.selected ? Theme.accent : Theme.surfaceAlt
+                border.color: segment.selected ? Theme.accent : Theme.border
             }
-            contentItem: Item {
-                Row {
-                    id: segmentRow
-                    anchors.centerIn: parent
-                    spacing: 6
-                    Text {
-                        text: modelData.label
-                        color: selected ? Theme.background : Theme.textMuted
-                        font: Theme.hudTag(11)
-                    }
-                    Text {
-                        text: modelData.count
-                        color: selected ? Theme.background : Theme.textFaint
-                        font: Theme.dataFont(11)
-                    }
+            contentItem: Row {
+                spacing: 6
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: segment.modelData.label
+                    color: segment.selected ? Theme.background : Theme.textMuted
+                    font: Theme.hudTag(11)
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: segment.modelData.count
+                    color: segment.selected ? Theme.background : Theme.textFaint
+                    font: Theme.dataFont(11)
                 }
             }
         }
@@ -136,23 +139,26 @@ Column {
         Repeater {
             model: filters.board.chips
             T.AbstractButton {
-                objectName: "chip_" + modelData.code
+                id: chip
+                required property var modelData
                 readonly property bool selected: modelData.selected
+                objectName: "chip_" + modelData.code
                 height: 28
-                implicitWidth: chipLabel.implicitWidth + 20
+                implicitWidth: implicitContentWidth + leftPadding + rightPadding
+                leftPadding: 10
+                rightPadding: 10
                 Accessible.role: Accessible.Button
                 Accessible.name: modelData.label
                 onClicked: filters.board.tapChip(modelData.code)
                 background: Rectangle {
                     radius: 8
-                    color: parent.selected ? Theme.accent : Theme.surfaceAlt
+                    color: chip.selected ? Theme.accent : Theme.surfaceAlt
                 }
                 contentItem: Text {
-                    id: chipLabel
-                    text: modelData.label
-                    color: parent.selected ? Theme.background : Theme.textPrimary
+                    text: chip.modelData.label
+                    color: chip.selected ? Theme.background : Theme.textPrimary
                     font.pixelSize: 12
-                    font.weight: parent.selected ? Font.DemiBold : Font.Normal
+                    font.weight: chip.selected ? Font.DemiBold : Font.Normal
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }
@@ -162,26 +168,26 @@ Column {
             objectName: "clearFilters"
             visible: filters.board.filterActive
             height: 28
-            implicitWidth: clearRow.implicitWidth + 16
+            implicitWidth: implicitContentWidth + leftPadding + rightPadding
+            leftPadding: 8
+            rightPadding: 8
             Accessible.role: Accessible.Button
             Accessible.name: filters.texts.clear ?? ""
             onClicked: filters.board.clearFilters()
-            contentItem: Item {
-                Row {
-                    id: clearRow
-                    anchors.centerIn: parent
-                    spacing: 4
-                    Text {
-                        text: "\u2715"
-                        color: Theme.accent
-                        font.pixelSize: 11
-                    }
-                    Text {
-                        text: filters.texts.clear ?? ""
-                        color: Theme.accent
-                        font.pixelSize: 12
-                        font.weight: Font.DemiBold
-                    }
+            contentItem: Row {
+                spacing: 4
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "\u2715"
+                    color: Theme.accent
+                    font.pixelSize: 11
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: filters.texts.clear ?? ""
+                    color: Theme.accent
+                    font.pixelSize: 12
+                    font.weight: Font.DemiBold
                 }
             }
         }

@@ -1,6 +1,7 @@
 // The board's content: the spinner, the error view, the empty view or the
 // sectioned list. The empty view and the list can be pulled down past
 // their top to refresh; the indicator stays until the refresh completes.
+pragma ComponentBehavior: Bound
 import QtQuick
 import Veltrakin.App
 import Veltrakin.Matchmaking
@@ -141,29 +142,32 @@ Item {
             armed = false
         }
 
-        delegate: Loader {
+        // A header row or a card; each card keeps its delegate while the
+        // list changes.
+        delegate: Item {
             id: row
             required property string kind
             required property string beaconId
             required property int sectionCount
-            width: ListView.view.width
-            sourceComponent: kind === "card" ? cardComponent : headerComponent
+            readonly property bool isCard: kind === "card"
+            width: list.width
+            height: isCard ? card.implicitHeight : header.implicitHeight
 
-            Component {
-                id: cardComponent
-                ListingCard {
-                    board: area.board
-                    beaconId: row.beaconId
-                }
+            ListingCard {
+                id: card
+                visible: row.isCard
+                width: row.width
+                board: area.board
+                beaconId: row.isCard ? row.beaconId : ""
             }
-            Component {
-                id: headerComponent
-                SectionHeader {
-                    title: row.kind === "priorityHeader" ? (area.texts.priority ?? "")
-                                                         : (area.texts.allBeacons ?? "")
-                    objectName: row.kind
-                    count: row.sectionCount
-                }
+            SectionHeader {
+                id: header
+                visible: !row.isCard
+                objectName: row.isCard ? "" : row.kind
+                width: row.width
+                title: row.kind === "priorityHeader" ? (area.texts.priority ?? "")
+                                                     : (area.texts.allBeacons ?? "")
+                count: row.sectionCount
             }
         }
     }

@@ -1,5 +1,5 @@
-// The crew board: above 1000 px of body width the board column beside the
-// detail pane, which Escape empties; below it the board column alone.
+// The crew board: above 1000 px of body width the 420 px board column beside
+// the detail pane, which Escape empties; below it the board column alone.
 import QtQuick
 import Veltrakin.App
 import Veltrakin.Matchmaking
@@ -12,47 +12,39 @@ Rectangle {
     CrewBoardModel {
         id: crewBoard
         bodyWidth: screen.width
+        // The two panes take the focus when they appear.
+        onWideChanged: if (wide) twoPanes.forceActiveFocus()
     }
 
-    Loader {
+    FocusScope {
+        id: twoPanes
+        objectName: crewBoard.wide ? "boardTwoPanes" : "boardColumnOnly"
         anchors.fill: parent
-        sourceComponent: crewBoard.wide ? wideLayout : narrowLayout
-    }
+        focus: true
+        // Key repeats included.
+        Keys.enabled: crewBoard.wide
+        Keys.onEscapePressed: crewBoard.clearSelection()
+        Component.onCompleted: if (crewBoard.wide) forceActiveFocus()
 
-    Component {
-        id: narrowLayout
         BoardColumn {
+            id: column
+            width: crewBoard.wide ? 420 : parent.width
+            height: parent.height
             board: crewBoard
         }
-    }
-
-    Component {
-        id: wideLayout
-        FocusScope {
-            id: twoPanes
-            objectName: "boardTwoPanes"
-            focus: true
-            Component.onCompleted: forceActiveFocus()
-            Keys.onEscapePressed: crewBoard.clearSelection()
-
-            BoardColumn {
-                id: column
-                width: 420
-                height: parent.height
-                board: crewBoard
-            }
-            Rectangle {
-                x: column.width
-                width: 1
-                height: parent.height
-                color: Theme.border
-            }
-            BoardDetailPane {
-                x: column.width + 1
-                width: parent.width - x
-                height: parent.height
-                board: crewBoard
-            }
+        Rectangle {
+            visible: crewBoard.wide
+            x: column.width
+            width: 1
+            height: parent.height
+            color: Theme.border
+        }
+        BoardDetailPane {
+            visible: crewBoard.wide
+            x: column.width + 1
+            width: parent.width - x
+            height: parent.height
+            board: crewBoard
         }
     }
 }

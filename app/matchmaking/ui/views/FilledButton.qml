@@ -11,8 +11,10 @@ T.AbstractButton {
     property color fill: Theme.accent
     property color ink: Theme.background
 
-    implicitWidth: content.implicitWidth + 28
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: 36
+    leftPadding: 14
+    rightPadding: 14
     hoverEnabled: true
     Accessible.role: Accessible.Button
     Accessible.name: label
@@ -22,25 +24,21 @@ T.AbstractButton {
         color: button.fill
         opacity: button.pressed ? 0.8 : 1
     }
-    contentItem: Item {
-        Row {
-            id: content
-            anchors.centerIn: parent
-            spacing: 6
-            Text {
-                visible: button.glyph !== ""
-                text: button.glyph
-                color: button.ink
-                font.pixelSize: 15
-                font.bold: true
-                anchors.verticalCenter: parent.verticalCenter
-            }
-            Text {
-                text: button.label
-                color: button.ink
-                font: Theme.filledButtonLabelFont
-                anchors.verticalCenter: parent.verticalCenter
-            }
+    contentItem: Row {
+        spacing: 6
+        Text {
+            visible: button.glyph !== ""
+            text: button.glyph
+            color: button.ink
+            font.pixelSize: 15
+            font.bold: true
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        Text {
+            text: button.label
+            color: button.ink
+            font: Theme.filledButtonLabelFont
+            anchors.verticalCenter: parent.verticalCenter
         }
     }
 }

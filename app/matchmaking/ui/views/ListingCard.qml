@@ -175,7 +175,9 @@ T.AbstractButton {
             objectName: card.c.pillJoins ? "joinPill" : "minePill"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            implicitWidth: pillRow.implicitWidth + 20
+            implicitWidth: implicitContentWidth + leftPadding + rightPadding
+            leftPadding: 10
+            rightPadding: 10
             implicitHeight: 30
             enabled: card.c.pillJoins ?? false
             Accessible.role: Accessible.Button
@@ -186,23 +188,19 @@ T.AbstractButton {
                 radius: 15
                 color: pill.enabled ? Theme.accentDim : Theme.surfaceAlt
             }
-            contentItem: Item {
-                Row {
-                    id: pillRow
-                    anchors.centerIn: parent
-                    spacing: 6
-                    Text {
-                        text: pill.enabled ? "\u25C8" : "\u263B"
-                        color: pill.enabled ? Theme.textPrimary : Theme.textMuted
-                        font.pixelSize: 12
-                        anchors.verticalCenter: parent.verticalCenter
-                    }
-                    Text {
-                        text: card.c.pill ?? ""
-                        color: pill.enabled ? Theme.textPrimary : Theme.textMuted
-                        font: Theme.hudTag(11)
-                        anchors.verticalCenter: parent.verticalCenter
-                    }
+            contentItem: Row {
+                spacing: 6
+                Text {
+                    text: pill.enabled ? "\u25C8" : "\u263B"
+                    color: pill.enabled ? Theme.textPrimary : Theme.textMuted
+                    font.pixelSize: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                }
+                Text {
+                    text: card.c.pill ?? ""
+                    color: pill.enabled ? Theme.textPrimary : Theme.textMuted
+                    font: Theme.hudTag(11)
+                    anchors.verticalCenter: parent.verticalCenter
                 }
             }
         }

@@ -1,5 +1,6 @@
 // My channels: the player's sessions with a voice channel, each with its
 // occupancy and the actions it offers; no room at all without a row.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
 import Veltrakin.App
@@ -33,10 +34,11 @@ Rectangle {
             model: section.rows
             Column {
                 id: salon
-                objectName: "salonRow_" + modelData.matchId
+                required property var modelData
+                readonly property var row: modelData
+                objectName: "salonRow_" + row.matchId
                 width: column.width
                 spacing: 8
-                readonly property var row: modelData
 
                 Item {
                     width: parent.width
@@ -101,21 +103,24 @@ Rectangle {
                         model: salon.row.buttons
                         T.AbstractButton {
                             id: action
-                            objectName: "salon_" + modelData.action
+                            required property var modelData
                             readonly property bool filled: modelData.action === "openDiscord"
                             readonly property bool danger: modelData.action === "closeSession"
-                            implicitWidth: actionLabel.implicitWidth + 20
+                            objectName: "salon_" + modelData.action
+                            implicitWidth: implicitContentWidth + leftPadding + rightPadding
                             implicitHeight: 30
+                            leftPadding: 10
+                            rightPadding: 10
                             Accessible.role: Accessible.Button
                             Accessible.name: modelData.label
-                            onClicked: section.board.salonAction(modelData.action, modelData.argument)
+                            onClicked: section.board.salonAction(modelData.action,
+                                                                 modelData.argument)
                             background: Rectangle {
                                 radius: 8
                                 color: action.filled ? Theme.accent : "transparent"
                             }
                             contentItem: Text {
-                                id: actionLabel
-                                text: modelData.label
+                                text: action.modelData.label
                                 color: action.filled ? Theme.background
                                                      : action.danger ? Theme.danger : Theme.accent
                                 font.pixelSize: 12
