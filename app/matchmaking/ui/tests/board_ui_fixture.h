@@ -151,6 +151,7 @@ class BoardWindow {
     IdentityViews& views() { return *views_; }
     ve::FakeReducedMotion& motion() { return *motion_; }
     ve::ThemeController& themes() { return *themes_; }
+    ve::LocaleController& locales() { return *locales_; }
     QQuickWindow& window() { return window_; }
 
   private:

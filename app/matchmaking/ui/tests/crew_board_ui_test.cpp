@@ -8,6 +8,7 @@
 #include "app/matchmaking/ui/board/join_flow.h"
 #include "app/matchmaking/ui/board/post_form.h"
 #include "app/matchmaking/ui/board/tests/board_fakes.h"
+#include "app/matchmaking/ui/discord_required_sheet.h"
 
 #include <gtest/gtest.h>
 
@@ -34,11 +35,12 @@ class CrewBoardUiTest : public ::testing::Test {
         ve::AppColors::setCurrent(ve::kCinderVale);
     }
 
-    // Signed in with a linked Discord account; the beacons not loaded yet.
-    void start(const char* language = "en") {
+    // Signed in, with a linked Discord account unless told; the beacons not
+    // loaded yet.
+    void start(const char* language = "en", bool discord = true) {
         state_ = std::make_shared<MatchmakingState>(auth_, matches_, listings_);
         board_->start(state_, opener_, language);
-        auth_->controller.add(testing::user(kUid, "Ana", "discord-1"));
+        auth_->controller.add(testing::user(kUid, "Ana", discord ? "discord-1" : ""));
         pump();
     }
     void deliver(std::vector<Listing> listings) {
@@ -222,6 +224,17 @@ TEST_F(CrewBoardUiTest, TheJoinPillSelectsTheBeaconAndOpensTheJoinSheet) {
     ASSERT_TRUE(board_->click(board_->itemIn("sos-medical", "joinPill")));
     EXPECT_NE(item("detailPane_sos-medical"), nullptr);
     EXPECT_EQ(topSheet(), kJoinSheet);
+    board_->views().dismissTopSheet();
+    pump();
+
+    // Narrow, it joins without selecting.
+    board_->key(Qt::Key_Escape);
+    board_->resize(900, 800);
+    ASSERT_TRUE(board_->click(board_->itemIn("cargo-run", "joinPill")));
+    EXPECT_EQ(topSheet(), kJoinSheet);
+    board_->views().dismissTopSheet();
+    board_->resize(1280, 800);
+    EXPECT_NE(item("detailPanePlaceholder"), nullptr);
 }
 
 TEST_F(CrewBoardUiTest, PullingTheEmptyViewRefreshesOnceUntilItsFutureCompletes) {
@@ -296,6 +309,32 @@ TEST_F(CrewBoardUiTest, LaunchBelowTheLimitOpensTheForm) {
     EXPECT_EQ(topPage(), kPostListingPage);
 }
 
+TEST_F(CrewBoardUiTest, LaunchWithoutDiscordOpensTheDiscordSheetAndNoFormAfterLinking) {
+    start("en", false);
+    deliver({});
+    ASSERT_TRUE(board_->click("launchButton"));
+    EXPECT_EQ(topSheet(), kDiscordRequiredSheet);
+    auth_->controller.add(testing::user(kUid, "Ana", "discord-1"));
+    board_->views().dismissTopSheet();
+    pump();
+    EXPECT_TRUE(board_->views().sheetStack().empty());
+    EXPECT_TRUE(board_->views().pageStack().empty()) << "Launch must be pressed again";
+    ASSERT_TRUE(board_->click("launchButton"));
+    EXPECT_EQ(topPage(), kPostListingPage);
+}
+
+TEST_F(CrewBoardUiTest, OnesOwnBeaconsPillIsATapOnTheCard) {
+    start();
+    Listing mine = beacon("my-beacon", BeaconType::medical, "secours");
+    mine.posterUid = kUid;
+    deliver({mine});
+    QQuickItem* pill = board_->itemIn("my-beacon", "minePill");
+    ASSERT_NE(pill, nullptr);
+    ASSERT_TRUE(board_->click(pill));
+    EXPECT_NE(item("detailPane_my-beacon"), nullptr);
+    EXPECT_TRUE(board_->views().sheetStack().empty()) << "no join";
+}
+
 TEST_F(CrewBoardUiTest, ReducedMotionStopsAndRestartsThePulseOfUrgentCardsOnly) {
     start();
     deliver(mixedBoard());
@@ -366,8 +405,31 @@ TEST_F(CrewBoardUiTest, MyChannelsListsTheSessionsWithAVoiceChannel) {
     pump();
     EXPECT_TRUE(matches_->held.log.empty()) << "dismissed: nothing called";
 
+    // Confirmed: the poster leaving is the close, with the session's id.
+    ASSERT_TRUE(board_->click(board_->itemIn("salonRow_m1", "salon_closeSession")));
+    const auto dialog = board_->views().dialogStack().top();
+    ASSERT_TRUE(dialog);
+    board_->views()
+        .context()
+        .forEntry(ViewHolder::dialog, dialog->id)
+        .closeOwnDialog(DialogAnswer::yes);
+    pump();
+    EXPECT_EQ(matches_->held.log, std::vector<std::string>{"leave m1"});
+    matches_->held.succeed("leave m1");
+    pump();
+
+    // A failure shows its text in the language active when it started.
     ASSERT_TRUE(board_->click(board_->itemIn("salonRow_m2", "salon_leave")));
-    EXPECT_EQ(matches_->held.log, std::vector<std::string>{"leave m2"});
+    EXPECT_EQ(matches_->held.log, (std::vector<std::string>{"leave m1", "leave m2"}));
+    auto french = board_->locales().setLocale("fr");
+    pump();
+    ASSERT_NE(board_->itemIn("salonRow_m2", "salon_leave"), nullptr);
+    EXPECT_EQ(board_->itemIn("salonRow_m2", "salon_leave")
+                  ->property("contentItem")
+                  .value<QObject*>()
+                  ->property("text")
+                  .toString(),
+              "Quitter le salon");
     matches_->held.fail("leave m2", std::runtime_error("internal"));
     pump();
     EXPECT_EQ(board_->views().snackBarText(), "Could not leave the channel. Try again.");

@@ -106,7 +106,7 @@ Column {
             leftPadding: 12
             rightPadding: 12
             Accessible.role: Accessible.Button
-            Accessible.name: modelData.label
+            Accessible.name: segment.modelData.label
             onClicked: filters.board.tapSegment(modelData.key)
             background: Rectangle {
                 radius: 16
@@ -148,7 +148,7 @@ Column {
                 leftPadding: 10
                 rightPadding: 10
                 Accessible.role: Accessible.Button
-                Accessible.name: modelData.label
+                Accessible.name: chip.modelData.label
                 onClicked: filters.board.tapChip(modelData.code)
                 background: Rectangle {
                     radius: 8

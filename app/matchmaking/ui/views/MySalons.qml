@@ -112,7 +112,7 @@ Rectangle {
                             leftPadding: 10
                             rightPadding: 10
                             Accessible.role: Accessible.Button
-                            Accessible.name: modelData.label
+                            Accessible.name: action.modelData.label
                             onClicked: section.board.salonAction(modelData.action,
                                                                  modelData.argument)
                             background: Rectangle {
