@@ -93,9 +93,7 @@ void CrewBoardModel::componentComplete() {
     std::shared_ptr<UrlOpener> opener =
         crew_ ? crew_->opener() : std::make_shared<RefusingUrlOpener>();
     VoiceChannelSettings settings = crew_ ? crew_->settings() : VoiceChannelSettings{};
-    if (!crew_) {
-        fallbackMotion_ = std::make_unique<MotionAlwaysOn>();
-    }
+    motion_ = crew_ ? crew_->motion() : std::make_shared<MotionAlwaysOn>();
     screen_ = CrewScreenState::create(views_->context().within(shown_), views_->state(),
                                       std::move(opener), std::move(settings));
     screen_->setWidth(width_);
@@ -120,10 +118,6 @@ void CrewBoardModel::update() {
 
 const ve::L& CrewBoardModel::language() const {
     return views_ ? views_->context().language() : english();
-}
-
-ReducedMotion& CrewBoardModel::motion() const {
-    return crew_ ? crew_->motion() : *fallbackMotion_;
 }
 
 void CrewBoardModel::setBodyWidth(double width) {
@@ -411,7 +405,8 @@ void BeaconCardModel::componentComplete() {
     connect(board_, &CrewBoardModel::changed, this, &BeaconCardModel::changed);
     // Whether the card pulses is fixed when it is made.
     if (const Listing* listing = board_->listingOf(beaconId_)) {
-        pulse_ = std::make_unique<CardPulse>(listing->beaconType, board_->motion());
+        motion_ = board_->motion();
+        pulse_ = std::make_unique<CardPulse>(listing->beaconType, *motion_);
         pulseFollowing_.follow(*pulse_, [this] { emit pulseChanged(); });
     }
     emit changed();

@@ -89,7 +89,8 @@ class CrewBoardModel : public QObject, public QQmlParserStatus {
     // The screen's state, once built; the cards read it.
     CrewScreenState* screen() const { return screen_.get(); }
     const Listing* listingOf(const QString& id) const;
-    ReducedMotion& motion() const;
+    // Shared, so that a card's pulse can outlive the window's CrewViews.
+    const std::shared_ptr<ReducedMotion>& motion() const { return motion_; }
 
     Q_INVOKABLE void setSearchText(const QString& text);
     // An empty key is "All".
@@ -121,7 +122,7 @@ class CrewBoardModel : public QObject, public QQmlParserStatus {
     std::shared_ptr<CrewScreenState> screen_;
     BoardListModel list_;
     std::vector<Listing> visible_;
-    std::unique_ptr<ReducedMotion> fallbackMotion_;
+    std::shared_ptr<ReducedMotion> motion_;
     double width_ = 0;
     Following state_;
     Following screenFollowing_;
@@ -160,6 +161,7 @@ class BeaconCardModel : public QObject, public QQmlParserStatus {
   private:
     QPointer<CrewBoardModel> board_;
     QString beaconId_;
+    std::shared_ptr<ReducedMotion> motion_;
     std::unique_ptr<CardPulse> pulse_;
     Following pulseFollowing_;
 };

@@ -28,7 +28,7 @@ class CrewViews : public QObject {
 
     const std::shared_ptr<UrlOpener>& opener() const { return opener_; }
     const VoiceChannelSettings& settings() const { return settings_; }
-    ReducedMotion& motion() const { return *motion_; }
+    const std::shared_ptr<ReducedMotion>& motion() const { return motion_; }
 
   private:
     QQmlEngine& engine_;

@@ -152,6 +152,13 @@ TEST_F(CrewBoardUiTest, TheSearchFieldFollowsTheFilterAndClearEmptiesIt) {
     EXPECT_EQ(textOf("beaconCount"), "1 beacon");
     ASSERT_NE(item("clearSearch"), nullptr);
     ASSERT_NE(item("clearFilters"), nullptr);
+    board_->hover(item("clearSearch"));
+    EXPECT_EQ(board_->itemIn("clearSearch", "clearSearchTooltip")
+                  ->childItems()
+                  .value(0)
+                  ->property("text")
+                  .toString(),
+              "Clear");
     board_->save("board_search_en");
 
     ASSERT_TRUE(board_->click("clearFilters"));

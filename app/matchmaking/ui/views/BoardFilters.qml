@@ -76,7 +76,29 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             Accessible.role: Accessible.Button
             Accessible.name: filters.texts.clear ?? ""
+            hoverEnabled: true
             onClicked: filters.board.setSearchText("")
+
+            Rectangle {
+                objectName: "clearSearchTooltip"
+                visible: clear.hovered
+                anchors.right: parent.left
+                anchors.rightMargin: 4
+                anchors.verticalCenter: parent.verticalCenter
+                width: clearTip.implicitWidth + 16
+                height: clearTip.implicitHeight + 10
+                radius: 6
+                color: Theme.surfaceAlt
+                border.color: Theme.border
+                z: 10
+                Text {
+                    id: clearTip
+                    anchors.centerIn: parent
+                    text: filters.texts.clear ?? ""
+                    color: Theme.textPrimary
+                    font.pixelSize: 12
+                }
+            }
             contentItem: Text {
                 text: "\u2715"
                 color: Theme.textMuted
