@@ -76,10 +76,13 @@ class BoardWindow {
         pump();
     }
 
+    // Before start() it sets the size the shell starts with.
     void resize(int width, int height) {
         window_.resize(width, height);
-        root_->setSize(QSizeF(width, height));
-        pump();
+        if (root_) {
+            root_->setSize(QSizeF(width, height));
+            pump();
+        }
     }
 
     void pump() {

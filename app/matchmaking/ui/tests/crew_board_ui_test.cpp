@@ -1,6 +1,10 @@
 // The crew board in the shell, rendered offscreen, with services that answer
 // when the test says and a reduced-motion setting the test flips; on virtual
 // time. Screenshots of each board state, in the wide and narrow layouts.
+// g++ 12 reports a false maybe-uninitialized inside std::variant of the
+// stream events of record lists.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 // Before any Qt header: the fakes have a member named like Qt's "emit".
 #include "app/matchmaking/auth/url_opener.h"
 #include "app/matchmaking/ui/board/beacon_rules.h"
@@ -269,6 +273,33 @@ TEST_F(CrewBoardUiTest, PullingTheEmptyViewRefreshesOnceUntilItsFutureCompletes)
     ASSERT_TRUE(board_->click("chip_fr"));
     EXPECT_EQ(textOf("emptyTitle"), "No beacon for these filters");
     board_->save("board_empty_filtered_en");
+
+    // The list can be pulled too.
+    ASSERT_TRUE(board_->click("chip_fr"));
+    deliver(mixedBoard());
+    ASSERT_NE(item("boardList"), nullptr);
+    board_->pullDown(item("boardList"));
+    EXPECT_EQ(listings_->watches.size(), watches + 2);
+    EXPECT_NE(item("refreshIndicator"), nullptr);
+    loop_.advance(std::chrono::milliseconds(300));
+    pump();
+    EXPECT_EQ(item("refreshIndicator"), nullptr);
+}
+
+TEST_F(CrewBoardUiTest, TheBoardStatesInTheNarrowLayout) {
+    board_->resize(900, 800);
+    start();
+    board_->save("board_narrow_spinner_en");
+    deliver({});
+    EXPECT_EQ(item("boardTwoPanes"), nullptr);
+    board_->save("board_narrow_empty_en");
+    ASSERT_TRUE(board_->click("chip_en"));
+    board_->save("board_narrow_empty_filtered_en");
+    ASSERT_TRUE(board_->click("chip_en"));
+    listings_->latest().addException(std::runtime_error("unavailable"));
+    pump();
+    ASSERT_NE(item("boardErrorTitle"), nullptr);
+    board_->save("board_narrow_error_en");
 }
 
 TEST_F(CrewBoardUiTest, ABeaconsErrorShowsRetryThenTheSpinnerThenTheList) {
@@ -306,6 +337,11 @@ TEST_F(CrewBoardUiTest, LaunchAtTheLimitShowsTheQuotaAndOpensNoForm) {
     ASSERT_TRUE(board_->click(launch));
     EXPECT_EQ(board_->views().snackBarText(), "Maximum number of beacons reached (1)");
     EXPECT_TRUE(board_->views().pageStack().empty());
+
+    // The empty view's button skips the quota test: the form applies it.
+    ASSERT_TRUE(board_->click("chip_en"));
+    ASSERT_TRUE(board_->click("emptyRaiseBeacon"));
+    EXPECT_EQ(topPage(), kPostListingPage);
 }
 
 TEST_F(CrewBoardUiTest, LaunchBelowTheLimitOpensTheForm) {
