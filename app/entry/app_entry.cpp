@@ -11,11 +11,13 @@
 #include "app/desktop_update/update_startup_step.h"
 #include "app/entry/background_updates_adapter.h"
 #include "app/matchmaking/crew_startup_steps.h"
+#include "app/matchmaking/ui/crew_views.h"
 #include "app/matchmaking/ui/identity_views.h"
 #include "app/platform/autostart/xdg_autostart.h"
 #include "app/platform/engine_toolkit.h"
 #include "app/platform/file_asset_source.h"
 #include "app/platform/firebase/firebase_startup_step.h"
+#include "app/platform/linux/desktop_reduced_motion.h"
 #include "app/platform/notifications/freedesktop_notifications.h"
 #include "app/platform/process_environment.h"
 #include "app/platform/qnetwork_http_client.h"
@@ -132,6 +134,10 @@ ve::Future<ve::StepOutcome> runRootHoldingState(
                                    ctx->config.buildNumber,
                                    ctx->config.legalPagesHost,
                                    {ctx->config.discordServerId, ctx->config.discordWebHost}});
+            // The board's voice channels and its motion setting.
+            new veltrakin::matchmaking::CrewViews(
+                views->root->engine(), identity->urlOpener(), identity->voiceChannelSettings(),
+                std::make_shared<ve::DesktopReducedMotion>(), views->root);
         }
     }
     co_return outcome;

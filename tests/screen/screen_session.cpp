@@ -131,6 +131,10 @@ bool ScreenSession::startProgram() {
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
     environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    if (options_.noSessionBus) {
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                           QStringLiteral("unix:path=/nonexistent/veltrakin-no-bus"));
+    }
     const QString home = home_.path();
     const QString runtime = home_.filePath(QStringLiteral("runtime"));
     QDir().mkpath(runtime);
@@ -141,6 +145,20 @@ bool ScreenSession::startProgram() {
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
     environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
     environment.insert(QStringLiteral("LOCALAPPDATA"), home + QStringLiteral("/local"));
+    if (!options_.browserScript.isEmpty()) {
+        const QString bin = home_.filePath(QStringLiteral("bin"));
+        QDir().mkpath(bin);
+        QFile script(bin + QStringLiteral("/xdg-open"));
+        if (!script.open(QIODevice::WriteOnly)) {
+            error_ = QStringLiteral("the browser script could not be written");
+            return false;
+        }
+        script.write("#!/bin/sh\n" + options_.browserScript.toUtf8() + "\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        environment.insert(QStringLiteral("PATH"),
+                           bin + QStringLiteral(":") + environment.value(QStringLiteral("PATH")));
+    }
     if (backend_) {
         environment.insert(QStringLiteral("FIREBASE_AUTH_EMULATOR_HOST"),
                            QString::fromStdString(backend_->auth()));

@@ -28,6 +28,12 @@ struct ScreenOptions {
     // Arguments for the program.
     QStringList arguments;
     QSize screenSize{1920, 1200};
+    // When set, the program's "xdg-open" (how it opens addresses in a
+    // browser) is a shell script with this body; "$1" is the address.
+    QString browserScript;
+    // No session bus at all (not even one started on demand through the X
+    // server): no credential store answers and a session stays in memory.
+    bool noSessionBus = false;
 };
 
 class ScreenSession {

@@ -1,6 +1,6 @@
 // The shell's body: the splash until the sign-in state is known, then the
-// sign-in screen while nobody is signed in, else the signed-in view (empty
-// until the crew board takes its place). Each switch builds the view anew.
+// sign-in screen while nobody is signed in, else the crew board. Each switch
+// builds the view anew.
 import QtQuick
 import Veltrakin.Matchmaking
 
@@ -33,6 +33,11 @@ Item {
     }
     Component {
         id: child
-        Item { objectName: "signedInChild" }
+        Item {
+            objectName: "signedInChild"
+            CrewScreen {
+                anchors.fill: parent
+            }
+        }
     }
 }

@@ -1,0 +1,461 @@
+#include "app/matchmaking/ui/crew_board_models.h"
+
+#include <QQmlEngine>
+#include <chrono>
+
+#include "app/l10n/locale_scope.h"
+#include "app/matchmaking/ui/board/beacon_rules.h"
+#include "app/matchmaking/ui/board/board_rules.h"
+#include "app/matchmaking/ui/board/my_channels_rules.h"
+#include "app/matchmaking/ui/crew_views.h"
+#include "app/matchmaking/ui/identity_views.h"
+#include "app/ui/theme_object.h"
+#include "ve/async/scheduler.h"
+
+namespace veltrakin::matchmaking {
+
+namespace {
+
+QString q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QColor colour(ve::Argb argb) {
+    return QColor::fromRgba(argb);
+}
+
+std::chrono::system_clock::time_point loopNow() {
+    return std::chrono::system_clock::time_point(std::chrono::milliseconds(ve::nowMillis()));
+}
+
+QString actionName(ChannelAction action) {
+    switch (action) {
+        case ChannelAction::openDiscord:
+            return QStringLiteral("openDiscord");
+        case ChannelAction::relist:
+            return QStringLiteral("relist");
+        case ChannelAction::freeAbsentSeats:
+            return QStringLiteral("freeAbsentSeats");
+        case ChannelAction::closeSession:
+            return QStringLiteral("closeSession");
+        case ChannelAction::leave:
+            break;
+    }
+    return QStringLiteral("leave");
+}
+
+const ve::L& english() {
+    return ve::lookupL("en");
+}
+
+}  // namespace
+
+QString symbolGlyph(BeaconSymbol symbol) {
+    switch (symbol) {
+        case BeaconSymbol::crosshair:
+            return QStringLiteral("\u2295");
+        case BeaconSymbol::box:
+            return QStringLiteral("\u25A3");
+        case BeaconSymbol::construction:
+            return QStringLiteral("\u2692");
+        case BeaconSymbol::healing:
+            return QStringLiteral("\u271A");
+        case BeaconSymbol::compass:
+            return QStringLiteral("\u2726");
+        case BeaconSymbol::group:
+            return QStringLiteral("\u263A");
+        case BeaconSymbol::shield:
+            return QStringLiteral("shield");
+        case BeaconSymbol::medicalStar:
+            return QStringLiteral("\u2731");
+        case BeaconSymbol::lorry:
+            return QStringLiteral("lorry");
+    }
+    return {};
+}
+
+CrewBoardModel::CrewBoardModel(QObject* parent) : QObject(parent) {}
+
+CrewBoardModel::~CrewBoardModel() {
+    // Late results of the board's actions change nothing once it is gone.
+    shown_.end();
+    state_.stop();
+    screenFollowing_.stop();
+    pullFollowing_.stop();
+}
+
+void CrewBoardModel::componentComplete() {
+    views_ = IdentityViews::of(this);
+    if (!views_) {
+        return;
+    }
+    crew_ = CrewViews::of(this);
+    std::shared_ptr<UrlOpener> opener =
+        crew_ ? crew_->opener() : std::make_shared<RefusingUrlOpener>();
+    VoiceChannelSettings settings = crew_ ? crew_->settings() : VoiceChannelSettings{};
+    motion_ = crew_ ? crew_->motion() : std::make_shared<MotionAlwaysOn>();
+    screen_ = CrewScreenState::create(views_->context().within(shown_), views_->state(),
+                                      std::move(opener), std::move(settings));
+    screen_->setWidth(width_);
+    state_.follow(views_->state(), [this] { update(); });
+    screenFollowing_.follow(*screen_, [this] { emit changed(); });
+    pullFollowing_.follow(screen_->pullToRefresh(), [this] { emit changed(); });
+    QQmlEngine* engine = qmlEngine(this);
+    if (auto* scope = ve::EngineSingleton<ve::LocaleScope>::of(engine)) {
+        connect(scope, &ve::LocaleScope::changed, this, &CrewBoardModel::changed);
+    }
+    if (auto* theme = ve::EngineSingleton<ve::ThemeObject>::of(engine)) {
+        connect(theme, &ve::ThemeObject::paletteChanged, this, &CrewBoardModel::changed);
+    }
+    update();
+}
+
+void CrewBoardModel::update() {
+    visible_ = views_->state().visible();
+    list_.apply(visible_);
+    emit changed();
+}
+
+const ve::L& CrewBoardModel::language() const {
+    return views_ ? views_->context().language() : english();
+}
+
+void CrewBoardModel::setBodyWidth(double width) {
+    if (width == width_) {
+        return;
+    }
+    width_ = width;
+    if (screen_) {
+        screen_->setWidth(width);
+    }
+    emit bodyWidthChanged();
+}
+
+bool CrewBoardModel::wide() const {
+    return screen_ && screen_->wide();
+}
+
+QString CrewBoardModel::content() const {
+    if (!screen_) {
+        return QStringLiteral("spinner");
+    }
+    const MatchmakingState& state = views_->state();
+    switch (boardContent(state.authResolved(), state.listingsLoaded(),
+                         state.listingsError() != nullptr, visible_.empty())) {
+        case BoardContent::spinner:
+            return QStringLiteral("spinner");
+        case BoardContent::error:
+            return QStringLiteral("error");
+        case BoardContent::empty:
+            return QStringLiteral("empty");
+        case BoardContent::list:
+            break;
+    }
+    return QStringLiteral("list");
+}
+
+bool CrewBoardModel::refreshing() const {
+    return screen_ && screen_->pullToRefresh().refreshing();
+}
+
+QVariantMap CrewBoardModel::texts() const {
+    const BoardTexts t = boardTexts(language());
+    return {{"title", q(t.title)},
+            {"launch", q(t.launch)},
+            {"searchHint", q(t.searchHint)},
+            {"clear", q(t.clear)},
+            {"priority", q(t.priority)},
+            {"allBeacons", q(t.allBeacons)},
+            {"raiseBeacon", q(t.raiseBeacon)},
+            {"errorTitle", q(t.errorTitle)},
+            {"retry", q(t.retry)},
+            {"selectBeacon", q(t.selectBeacon)},
+            {"tallySeparator", q(kTallySeparator)}};
+}
+
+QVariantMap CrewBoardModel::legend() const {
+    const Legend legend = beaconLegend(language());
+    QVariantList entries;
+    for (const auto& entry : legend.entries) {
+        entries.append(QVariantMap{{"name", q(entry.name)}, {"color", colour(entry.color)}});
+    }
+    return {{"title", q(legend.title)}, {"entries", entries}};
+}
+
+QString CrewBoardModel::searchText() const {
+    return screen_ ? q(screen_->searchText()) : QString();
+}
+
+QVariantList CrewBoardModel::segments() const {
+    QVariantList out;
+    if (!screen_) {
+        return out;
+    }
+    const MatchmakingState& state = views_->state();
+    for (const auto& segment :
+         boardSegments(language(), state.visibleAllActivities(), state.filter())) {
+        out.append(QVariantMap{{"key", q(segment.key.value_or(""))},
+                               {"label", q(segment.label)},
+                               {"count", segment.count},
+                               {"selected", segment.selected}});
+    }
+    return out;
+}
+
+QVariantList CrewBoardModel::chips() const {
+    QVariantList out;
+    if (!screen_) {
+        return out;
+    }
+    for (const auto& chip : languageChips(views_->state().filter())) {
+        out.append(QVariantMap{
+            {"label", q(chip.label)}, {"code", q(chip.code)}, {"selected", chip.selected}});
+    }
+    return out;
+}
+
+bool CrewBoardModel::filterActive() const {
+    return screen_ && hasActiveFilter(views_->state().filter());
+}
+
+QString CrewBoardModel::tally() const {
+    return q(boardTally(language(), visible_).text);
+}
+
+QString CrewBoardModel::tallySos() const {
+    return q(boardTally(language(), visible_).sos.value_or(""));
+}
+
+bool CrewBoardModel::quotaShown() const {
+    return screen_ &&
+           barQuotaCounter(views_->state().user() != nullptr, views_->state().activeBeaconCount())
+               .has_value();
+}
+
+QString CrewBoardModel::quotaText() const {
+    return screen_ ? q(quotaCounter(views_->state().activeBeaconCount()).text) : QString();
+}
+
+bool CrewBoardModel::atLimit() const {
+    return screen_ && atBeaconLimit(views_->state().activeBeaconCount());
+}
+
+QString CrewBoardModel::launchTooltip() const {
+    return screen_ ? q(matchmaking::launchTooltip(language(), views_->state().activeBeaconCount())
+                           .value_or(""))
+                   : QString();
+}
+
+QString CrewBoardModel::emptyTitle() const {
+    return q(matchmaking::emptyTitle(language(), filterActive()));
+}
+
+QString CrewBoardModel::emptyText() const {
+    return q(matchmaking::emptyText(language(), filterActive()));
+}
+
+QString CrewBoardModel::selectedId() const {
+    return screen_ && screen_->selectedId() ? q(*screen_->selectedId()) : QString();
+}
+
+QVariantMap CrewBoardModel::detail() const {
+    if (!screen_) {
+        return {};
+    }
+    const auto listing = screen_->selectedListing(visible_);
+    if (!listing) {
+        return {};
+    }
+    const AuthUserPtr user = views_->state().user();
+    const DetailContent d =
+        detailContent(language(), *listing,
+                      user ? std::optional<std::string>(user->uid) : std::nullopt, loopNow());
+    QVariantList rows;
+    for (const auto& row : d.rows) {
+        rows.append(QVariantMap{{"label", q(row.label)}, {"value", q(row.value)}});
+    }
+    return {{"id", q(listing->id)},
+            {"headline", q(d.headline)},
+            {"symbol", symbolGlyph(d.symbol)},
+            {"color", colour(d.color)},
+            {"subtitle", q(d.subtitle.value_or(""))},
+            {"rows", rows},
+            {"noteCaption", q(detailTexts(language()).noteCaption)},
+            {"note", q(d.note.value_or(""))}};
+}
+
+QString CrewBoardModel::salonsHeading() const {
+    return q(channelTexts(language()).heading);
+}
+
+QVariantList CrewBoardModel::salons() const {
+    QVariantList out;
+    if (!screen_) {
+        return out;
+    }
+    const AuthUserPtr user = views_->state().user();
+    const ChannelTexts texts = channelTexts(language());
+    for (const auto& row :
+         channelRows(language(), user ? std::optional<std::string>(user->uid) : std::nullopt,
+                     views_->state().myMatches())) {
+        QVariantList buttons;
+        for (const auto& button : row.buttons) {
+            buttons.append(QVariantMap{{"action", actionName(button.action)},
+                                       {"label", q(button.label)},
+                                       {"argument", q(button.argument)}});
+        }
+        out.append(QVariantMap{{"matchId", q(row.matchId)},
+                               {"title", q(texts.rowTitle)},
+                               {"occupancy", q(row.occupancy)},
+                               {"status", q(row.status)},
+                               {"buttons", buttons}});
+    }
+    return out;
+}
+
+const Listing* CrewBoardModel::listingOf(const QString& id) const {
+    const int row = list_.rowOf(id.toStdString());
+    return row < 0 ? nullptr : list_.listingAt(row);
+}
+
+void CrewBoardModel::setSearchText(const QString& text) {
+    if (screen_ && text != searchText()) {
+        screen_->setSearchText(text.toStdString());
+    }
+}
+
+void CrewBoardModel::tapSegment(const QString& key) {
+    if (screen_) {
+        screen_->tapSegment(key.isEmpty() ? std::nullopt
+                                          : std::optional<std::string>(key.toStdString()));
+    }
+}
+
+void CrewBoardModel::tapChip(const QString& code) {
+    if (screen_) {
+        screen_->tapLanguageChip(code.toStdString());
+    }
+}
+
+void CrewBoardModel::clearFilters() {
+    if (screen_) {
+        screen_->clearFilters();
+    }
+}
+
+void CrewBoardModel::retry() {
+    if (screen_) {
+        screen_->retry();
+    }
+}
+
+void CrewBoardModel::launch() {
+    if (screen_) {
+        screen_->launch();
+    }
+}
+
+void CrewBoardModel::raiseBeacon() {
+    if (screen_) {
+        screen_->raiseBeacon();
+    }
+}
+
+void CrewBoardModel::clearSelection() {
+    if (screen_) {
+        screen_->clearSelection();
+    }
+}
+
+void CrewBoardModel::pull() {
+    if (screen_ &&
+        boardPullable(boardContent(views_->state().authResolved(), views_->state().listingsLoaded(),
+                                   views_->state().listingsError() != nullptr, visible_.empty()))) {
+        screen_->pullToRefresh().pull();
+    }
+}
+
+void CrewBoardModel::salonAction(const QString& action, const QString& argument) {
+    if (!screen_) {
+        return;
+    }
+    const std::string arg = argument.toStdString();
+    if (action == QLatin1String("openDiscord")) {
+        screen_->openChannel(arg);
+    } else if (action == QLatin1String("relist")) {
+        screen_->relist(arg);
+    } else if (action == QLatin1String("freeAbsentSeats")) {
+        screen_->freeAbsentSeats(arg);
+    } else if (action == QLatin1String("closeSession")) {
+        screen_->closeSession(arg);
+    } else if (action == QLatin1String("leave")) {
+        screen_->leave(arg);
+    }
+}
+
+BeaconCardModel::BeaconCardModel(QObject* parent) : QObject(parent) {}
+BeaconCardModel::~BeaconCardModel() {
+    pulseFollowing_.stop();
+}
+
+void BeaconCardModel::componentComplete() {
+    if (!board_) {
+        return;
+    }
+    connect(board_, &CrewBoardModel::changed, this, &BeaconCardModel::changed);
+    // Whether the card pulses is fixed when it is made.
+    if (const Listing* listing = board_->listingOf(beaconId_)) {
+        motion_ = board_->motion();
+        pulse_ = std::make_unique<CardPulse>(listing->beaconType, *motion_);
+        pulseFollowing_.follow(*pulse_, [this] { emit pulseChanged(); });
+    }
+    emit changed();
+    emit pulseChanged();
+}
+
+QVariantMap BeaconCardModel::content() const {
+    const Listing* listing = board_ ? board_->listingOf(beaconId_) : nullptr;
+    if (!listing || !board_->screen()) {
+        return {};
+    }
+    const CrewScreenState& screen = *board_->screen();
+    const CardContent c =
+        cardContent(screen.context().language(), *listing, screen.cardSelected(*listing),
+                    screen.isMine(*listing), loopNow());
+    return {{"title", q(c.title)},
+            {"tag", q(c.tag)},
+            {"subtitle", q(c.subtitle.value_or(""))},
+            {"seats", q(c.seats)},
+            {"language", q(c.language)},
+            {"reward", q(c.reward.value_or(""))},
+            {"system", q(c.system.value_or(""))},
+            {"age", q(c.age)},
+            {"symbol", symbolGlyph(c.symbol)},
+            {"color", colour(c.color)},
+            {"tagBackground", colour(withOpacity(c.color, 0.16))},
+            {"rewardBackground", colour(withOpacity(c.color, 0.15))},
+            {"pill", q(c.pill)},
+            {"pillJoins", c.pillJoins},
+            {"borderColor", colour(c.borderColor)},
+            {"borderWidth", c.borderWidth},
+            {"glow", c.glow ? colour(*c.glow) : QColor(Qt::transparent)},
+            {"selected", screen.cardSelected(*listing)}};
+}
+
+void BeaconCardModel::tap() {
+    const Listing* listing = board_ ? board_->listingOf(beaconId_) : nullptr;
+    if (listing && board_->screen()) {
+        const Listing copy = *listing;
+        board_->screen()->tapCard(copy);
+    }
+}
+
+void BeaconCardModel::join() {
+    const Listing* listing = board_ ? board_->listingOf(beaconId_) : nullptr;
+    if (listing && board_->screen()) {
+        const Listing copy = *listing;
+        board_->screen()->joinCard(copy);
+    }
+}
+
+}  // namespace veltrakin::matchmaking

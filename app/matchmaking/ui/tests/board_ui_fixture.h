@@ -1,0 +1,178 @@
+// The crew board in the real shell, rendered offscreen at a chosen window
+// size: find items by name, click, type and drag through QTest, and save
+// screenshots under the build folder.
+#pragma once
+
+#include <QDir>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+#include "app/locale_controller.h"
+#include "app/matchmaking/ui/crew_views.h"
+#include "app/matchmaking/ui/identity_views.h"
+#include "app/platform/test/fake_reduced_motion.h"
+#include "app/root/orvelle_app.h"
+#include "app/root/tests/fake_preferences.h"
+#include "app/theme_controller.h"
+#include "app/ui/theme_object.h"
+#include "ve/async/manual_scheduler.h"
+
+namespace veltrakin::matchmaking::testing {
+
+inline QQuickItem* findVisible(QQuickItem* from, const QString& name) {
+    if (!from->isVisible()) {
+        return nullptr;
+    }
+    if (from->objectName() == name) {
+        return from;
+    }
+    for (QQuickItem* child : from->childItems()) {
+        if (QQuickItem* found = findVisible(child, name)) {
+            return found;
+        }
+    }
+    return nullptr;
+}
+
+// One window with the shell, the Identity and the board's CrewViews.
+class BoardWindow {
+  public:
+    BoardWindow(ve::ManualScheduler& loop, std::function<void()> turn)
+        : loop_(loop), turn_(std::move(turn)) {
+        window_.resize(1280, 800);
+    }
+    ~BoardWindow() {
+        delete root_;
+        app_.reset();
+        state_.reset();
+    }
+
+    void start(std::shared_ptr<MatchmakingState> state, std::shared_ptr<UrlOpener> opener,
+               const char* language = "en") {
+        prefs_->values["ui_locale"] = language;
+        locales_ = std::make_unique<ve::LocaleController>(prefs_);
+        themes_ = std::make_unique<ve::ThemeController>(prefs_);
+        auto loaded = locales_->load();
+        turn_();
+        loaded = themes_->load();
+        turn_();
+        state_ = std::move(state);
+        app_ = std::make_unique<ve::OrvelleApp>(engine_, *locales_, *themes_,
+                                                [] { return std::vector<std::string>{"en"}; });
+        views_ = installIdentityViews(*app_, state_, loop_);
+        new CrewViews(engine_, std::move(opener), {"1200", "discord.com"}, motion_, app_.get());
+        root_ = app_->create();
+        root_->setParentItem(window_.contentItem());
+        root_->setSize(window_.size());
+        window_.show();
+        if (!QTest::qWaitForWindowExposed(&window_)) {
+            throw std::runtime_error("the window was not exposed");
+        }
+        pump();
+    }
+
+    // Before start() it sets the size the shell starts with.
+    void resize(int width, int height) {
+        window_.resize(width, height);
+        if (root_) {
+            root_->setSize(QSizeF(width, height));
+            pump();
+        }
+    }
+
+    void pump() {
+        for (int i = 0; i < 3; ++i) {
+            turn_();
+            QCoreApplication::processEvents();
+            // Views of closed entries leave through deleteLater.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        if (window_.isExposed()) {
+            window_.grabWindow();
+        }
+    }
+
+    QQuickItem* item(const QString& name) { return findVisible(window_.contentItem(), name); }
+    // The item named `name` inside the one named `within`.
+    QQuickItem* itemIn(const QString& within, const QString& name) {
+        QQuickItem* outer = item(within);
+        return outer ? findVisible(outer, name) : nullptr;
+    }
+
+    QPoint centreOf(QQuickItem* target) const {
+        return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+    }
+    bool click(QQuickItem* target) {
+        if (!target) {
+            return false;
+        }
+        QTest::mouseClick(&window_, Qt::LeftButton, Qt::NoModifier, centreOf(target));
+        pump();
+        return true;
+    }
+    bool click(const QString& name) { return click(item(name)); }
+    // Types into the item that has the focus, a key per character.
+    void type(const char* text) {
+        for (const char* c = text; *c; ++c) {
+            QTest::keyClick(&window_, *c);
+        }
+        pump();
+    }
+    void hover(QQuickItem* target) {
+        QTest::mouseMove(&window_, centreOf(target));
+        pump();
+    }
+    void key(Qt::Key key, bool autoRepeat = false) {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), autoRepeat);
+        QCoreApplication::sendEvent(&window_, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(), autoRepeat);
+        QCoreApplication::sendEvent(&window_, &release);
+        pump();
+    }
+    // Drags the item down from near its top, well past the pull threshold.
+    void pullDown(QQuickItem* target) {
+        const QPoint start = target->mapToScene(QPointF(target->width() / 2, 20)).toPoint();
+        QTest::mousePress(&window_, Qt::LeftButton, Qt::NoModifier, start);
+        for (int step = 1; step <= 12; ++step) {
+            QTest::mouseMove(&window_, start + QPoint(0, step * 20), 10);
+        }
+        QTest::mouseRelease(&window_, Qt::LeftButton, Qt::NoModifier, start + QPoint(0, 240), 10);
+        pump();
+    }
+
+    void save(const QString& name) {
+        loop_.advance(ve::ThemeObject::kChangeDuration);
+        pump();
+        const QDir dir(qEnvironmentVariable("VELTRAKIN_BUILD_DIR") + "/screenshots");
+        QDir().mkpath(dir.path());
+        window_.grabWindow().save(dir.filePath(name + ".png"));
+    }
+
+    IdentityViews& views() { return *views_; }
+    ve::FakeReducedMotion& motion() { return *motion_; }
+    ve::ThemeController& themes() { return *themes_; }
+    ve::LocaleController& locales() { return *locales_; }
+    QQuickWindow& window() { return window_; }
+
+  private:
+    ve::ManualScheduler& loop_;
+    std::function<void()> turn_;
+    std::shared_ptr<ve::testing::MemoryPreferences> prefs_ =
+        std::make_shared<ve::testing::MemoryPreferences>();
+    std::shared_ptr<ve::FakeReducedMotion> motion_ = std::make_shared<ve::FakeReducedMotion>();
+    std::unique_ptr<ve::LocaleController> locales_;
+    std::unique_ptr<ve::ThemeController> themes_;
+    std::shared_ptr<MatchmakingState> state_;
+    QQmlEngine engine_;
+    QQuickWindow window_;
+    std::unique_ptr<ve::OrvelleApp> app_;
+    IdentityViews* views_ = nullptr;
+    QQuickItem* root_ = nullptr;
+};
+
+}  // namespace veltrakin::matchmaking::testing

@@ -1,0 +1,41 @@
+// The wide layout's right pane: the selected beacon's detail, with its
+// actions, while it is on the board, else the placeholder.
+import QtQuick
+import Veltrakin.App
+import Veltrakin.Matchmaking
+
+Item {
+    id: pane
+
+    property CrewBoardModel board
+    readonly property var detail: board.detail
+    readonly property var texts: board.texts
+    readonly property string detailId: detail.id ?? ""
+
+    Column {
+        anchors.centerIn: parent
+        visible: pane.detailId === ""
+        spacing: 10
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: "\u25CE"
+            color: Theme.textFaint
+            font.pixelSize: 44
+        }
+        Text {
+            objectName: "detailPanePlaceholder"
+            anchors.horizontalCenter: parent.horizontalCenter
+            text: pane.texts.selectBeacon ?? ""
+            color: Theme.textMuted
+            font.pixelSize: 15
+        }
+    }
+
+    // Closing one's own beacon here empties the pane.
+    ListingDetailView {
+        anchors.fill: parent
+        visible: pane.detailId !== ""
+        listingId: pane.detailId
+        onClosed: pane.board.clearSelection()
+    }
+}

@@ -1,0 +1,258 @@
+// The search field, the activity segments, the language chips with the
+// clear-filters button, and the live tally.
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Templates as T
+import Veltrakin.App
+import Veltrakin.Matchmaking
+
+Column {
+    id: filters
+
+    property CrewBoardModel board
+    readonly property var texts: board.texts
+
+    topPadding: 10
+    bottomPadding: 10
+    spacing: 10
+
+    Rectangle {
+        x: 16
+        width: parent.width - 32
+        height: 40
+        radius: 8
+        color: Theme.inputBg
+        border.color: search.activeFocus ? Theme.accent : Theme.border
+
+        Text {
+            id: lens
+            x: 10
+            anchors.verticalCenter: parent.verticalCenter
+            text: "\u2315"
+            color: Theme.textMuted
+            font.pixelSize: 16
+        }
+        TextInput {
+            id: search
+            objectName: "boardSearch"
+            anchors.left: lens.right
+            anchors.leftMargin: 8
+            anchors.right: clear.left
+            anchors.rightMargin: 6
+            anchors.verticalCenter: parent.verticalCenter
+            // Starts from the filter's query, so a new layout keeps it.
+            text: filters.board.searchText
+            color: Theme.textPrimary
+            font.pixelSize: 14
+            clip: true
+            selectByMouse: true
+            onTextEdited: filters.board.setSearchText(text)
+
+            Text {
+                visible: search.text === ""
+                text: filters.texts.searchHint ?? ""
+                color: Theme.textFaint
+                font: search.font
+                width: parent.width
+                elide: Text.ElideRight
+            }
+            // The field follows the filter: clearing it empties the field.
+            Connections {
+                target: filters.board
+                function onChanged() {
+                    if (search.text !== filters.board.searchText)
+                        search.text = filters.board.searchText
+                }
+            }
+        }
+        T.AbstractButton {
+            id: clear
+            objectName: "clearSearch"
+            visible: search.text !== ""
+            width: visible ? 28 : 0
+            height: 28
+            anchors.right: parent.right
+            anchors.rightMargin: 6
+            anchors.verticalCenter: parent.verticalCenter
+            Accessible.role: Accessible.Button
+            Accessible.name: filters.texts.clear ?? ""
+            hoverEnabled: true
+            onClicked: filters.board.setSearchText("")
+
+            Rectangle {
+                objectName: "clearSearchTooltip"
+                visible: clear.hovered
+                anchors.right: parent.left
+                anchors.rightMargin: 4
+                anchors.verticalCenter: parent.verticalCenter
+                width: clearTip.implicitWidth + 16
+                height: clearTip.implicitHeight + 10
+                radius: 6
+                color: Theme.surfaceAlt
+                border.color: Theme.border
+                z: 10
+                Text {
+                    id: clearTip
+                    anchors.centerIn: parent
+                    text: filters.texts.clear ?? ""
+                    color: Theme.textPrimary
+                    font.pixelSize: 12
+                }
+            }
+            contentItem: Text {
+                text: "\u2715"
+                color: Theme.textMuted
+                font.pixelSize: 13
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+            }
+        }
+    }
+
+    ListView {
+        objectName: "boardSegments"
+        x: 16
+        width: parent.width - 16
+        height: 32
+        orientation: ListView.Horizontal
+        spacing: 8
+        clip: true
+        model: filters.board.segments
+        delegate: T.AbstractButton {
+            id: segment
+            required property var modelData
+            readonly property bool selected: modelData.selected
+            objectName: modelData.key === "" ? "segmentAll" : "segment_" + modelData.key
+            height: 32
+            implicitWidth: implicitContentWidth + leftPadding + rightPadding
+            leftPadding: 12
+            rightPadding: 12
+            Accessible.role: Accessible.Button
+            Accessible.name: segment.modelData.label
+            onClicked: filters.board.tapSegment(modelData.key)
+            background: Rectangle {
+                radius: 16
+                color: segment.selected ? Theme.accent : Theme.surfaceAlt
+                border.color: segment.selected ? Theme.accent : Theme.border
+            }
+            contentItem: Row {
+                spacing: 6
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: segment.modelData.label
+                    color: segment.selected ? Theme.background : Theme.textMuted
+                    font: Theme.hudTag(11)
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: segment.modelData.count
+                    color: segment.selected ? Theme.background : Theme.textFaint
+                    font: Theme.dataFont(11)
+                }
+            }
+        }
+    }
+
+    Flow {
+        x: 16
+        width: parent.width - 32
+        spacing: 8
+
+        Repeater {
+            model: filters.board.chips
+            T.AbstractButton {
+                id: chip
+                required property var modelData
+                readonly property bool selected: modelData.selected
+                objectName: "chip_" + modelData.code
+                height: 28
+                implicitWidth: implicitContentWidth + leftPadding + rightPadding
+                leftPadding: 10
+                rightPadding: 10
+                Accessible.role: Accessible.Button
+                Accessible.name: chip.modelData.label
+                onClicked: filters.board.tapChip(modelData.code)
+                background: Rectangle {
+                    radius: 8
+                    color: chip.selected ? Theme.accent : Theme.surfaceAlt
+                }
+                contentItem: Text {
+                    text: chip.modelData.label
+                    color: chip.selected ? Theme.background : Theme.textPrimary
+                    font.pixelSize: 12
+                    font.weight: chip.selected ? Font.DemiBold : Font.Normal
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+            }
+        }
+        T.AbstractButton {
+            objectName: "clearFilters"
+            visible: filters.board.filterActive
+            height: 28
+            implicitWidth: implicitContentWidth + leftPadding + rightPadding
+            leftPadding: 8
+            rightPadding: 8
+            Accessible.role: Accessible.Button
+            Accessible.name: filters.texts.clear ?? ""
+            onClicked: filters.board.clearFilters()
+            contentItem: Row {
+                spacing: 4
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "\u2715"
+                    color: Theme.accent
+                    font.pixelSize: 11
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: filters.texts.clear ?? ""
+                    color: Theme.accent
+                    font.pixelSize: 12
+                    font.weight: Font.DemiBold
+                }
+            }
+        }
+        Row {
+            height: 28
+            spacing: 6
+            Rectangle {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 7
+                height: 7
+                radius: 3.5
+                color: Theme.accent
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: 13
+                    height: 13
+                    radius: 6.5
+                    color: Theme.accent
+                    opacity: 0.25
+                }
+            }
+            Text {
+                objectName: "beaconCount"
+                anchors.verticalCenter: parent.verticalCenter
+                text: filters.board.tally
+                color: Theme.textMuted
+                font: Theme.dataFont(12)
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: filters.board.tallySos !== ""
+                text: filters.texts.tallySeparator ?? ""
+                color: Theme.textFaint
+                font: Theme.dataFont(12)
+            }
+            Text {
+                objectName: "beaconSos"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: text !== ""
+                text: filters.board.tallySos
+                color: Theme.danger
+                font: Theme.dataFont(12, 700)
+            }
+        }
+    }
+}

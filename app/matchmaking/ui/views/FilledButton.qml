@@ -1,0 +1,44 @@
+// A filled button in the accent colour with a leading glyph.
+import QtQuick
+import QtQuick.Templates as T
+import Veltrakin.App
+
+T.AbstractButton {
+    id: button
+
+    property string label
+    property string glyph
+    property color fill: Theme.accent
+    property color ink: Theme.background
+
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    implicitHeight: 36
+    leftPadding: 14
+    rightPadding: 14
+    hoverEnabled: true
+    Accessible.role: Accessible.Button
+    Accessible.name: label
+
+    background: Rectangle {
+        radius: 8
+        color: button.fill
+        opacity: button.pressed ? 0.8 : 1
+    }
+    contentItem: Row {
+        spacing: 6
+        Text {
+            visible: button.glyph !== ""
+            text: button.glyph
+            color: button.ink
+            font.pixelSize: 15
+            font.bold: true
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        Text {
+            text: button.label
+            color: button.ink
+            font: Theme.filledButtonLabelFont
+            anchors.verticalCenter: parent.verticalCenter
+        }
+    }
+}

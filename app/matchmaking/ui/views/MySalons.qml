@@ -1,0 +1,143 @@
+// My channels: the player's sessions with a voice channel, each with its
+// occupancy and the actions it offers; no room at all without a row.
+pragma ComponentBehavior: Bound
+import QtQuick
+import QtQuick.Templates as T
+import Veltrakin.App
+import Veltrakin.Matchmaking
+
+Rectangle {
+    id: section
+    objectName: "mySalonsSection"
+
+    property CrewBoardModel board
+    readonly property var rows: board.salons
+
+    visible: rows.length > 0
+    implicitHeight: visible ? column.implicitHeight + 20 : 0
+    color: Theme.surfaceAlt
+
+    Column {
+        id: column
+        x: 16
+        y: 10
+        width: parent.width - 32
+        spacing: 10
+
+        Text {
+            text: section.board.salonsHeading
+            color: Theme.textMuted
+            font.pixelSize: 11
+            font.letterSpacing: 0.8
+        }
+        Repeater {
+            model: section.rows
+            Column {
+                id: salon
+                required property var modelData
+                readonly property var row: modelData
+                objectName: "salonRow_" + row.matchId
+                width: column.width
+                spacing: 8
+
+                Item {
+                    width: parent.width
+                    height: 28
+                    Text {
+                        id: check
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: "\u2714"
+                        color: Theme.accent
+                        font.pixelSize: 14
+                    }
+                    Text {
+                        anchors.left: check.right
+                        anchors.leftMargin: 8
+                        anchors.right: chip.left
+                        anchors.rightMargin: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: salon.row.title
+                        color: Theme.textPrimary
+                        font.pixelSize: 13
+                        font.weight: Font.DemiBold
+                        elide: Text.ElideRight
+                    }
+                    Rectangle {
+                        id: chip
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: chipRow.implicitWidth + 16
+                        height: 24
+                        radius: 10
+                        color: Theme.surface
+                        border.color: Theme.border
+                        Row {
+                            id: chipRow
+                            anchors.centerIn: parent
+                            spacing: 6
+                            Text {
+                                text: "\u263A"
+                                color: Theme.textMuted
+                                font.pixelSize: 12
+                            }
+                            Text {
+                                objectName: "salonOccupancy"
+                                text: salon.row.occupancy
+                                color: Theme.textPrimary
+                                font.pixelSize: 12
+                                font.weight: Font.DemiBold
+                            }
+                            Text {
+                                objectName: "salonStatus"
+                                text: salon.row.status
+                                color: Theme.textMuted
+                                font.pixelSize: 11
+                            }
+                        }
+                    }
+                }
+                Flow {
+                    width: parent.width
+                    spacing: 6
+                    Repeater {
+                        model: salon.row.buttons
+                        T.AbstractButton {
+                            id: action
+                            required property var modelData
+                            readonly property bool filled: modelData.action === "openDiscord"
+                            readonly property bool danger: modelData.action === "closeSession"
+                            objectName: "salon_" + modelData.action
+                            implicitWidth: implicitContentWidth + leftPadding + rightPadding
+                            implicitHeight: 30
+                            leftPadding: 10
+                            rightPadding: 10
+                            Accessible.role: Accessible.Button
+                            Accessible.name: action.modelData.label
+                            onClicked: section.board.salonAction(modelData.action,
+                                                                 modelData.argument)
+                            background: Rectangle {
+                                radius: 8
+                                color: action.filled ? Theme.accent : "transparent"
+                            }
+                            contentItem: Text {
+                                text: action.modelData.label
+                                color: action.filled ? Theme.background
+                                                     : action.danger ? Theme.danger : Theme.accent
+                                font.pixelSize: 12
+                                font.weight: Font.DemiBold
+                                horizontalAlignment: Text.AlignHCenter
+                                verticalAlignment: Text.AlignVCenter
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+    Rectangle {
+        anchors.bottom: parent.bottom
+        width: parent.width
+        height: 1
+        color: Theme.border
+    }
+}
