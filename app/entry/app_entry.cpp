@@ -20,6 +20,7 @@
 #include "app/platform/process_environment.h"
 #include "app/platform/qnetwork_http_client.h"
 #include "app/platform/qsettings_preferences.h"
+#include "app/platform/qt_clipboard.h"
 #include "app/platform/qt_path_provider.h"
 #include "app/platform/qt_system_info.h"
 #include "app/platform/url_launcher.h"
@@ -125,7 +126,8 @@ ve::Future<ve::StepOutcome> runRootHoldingState(
         views->root->setAppState(trade->state);
         if (crew->state) {
             veltrakin::matchmaking::installIdentityViews(*views->root, crew->state,
-                                                         ve::Scheduler::current());
+                                                         ve::Scheduler::current(),
+                                                         std::make_shared<ve::QtClipboard>());
         }
     }
     co_return outcome;

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "app/matchmaking/matchmaking_state.h"
+#include "app/matchmaking/ui/controls/clipboard.h"
 #include "app/matchmaking/ui/controls/layer_list_model.h"
 #include "app/matchmaking/ui/controls/view_context.h"
 #include "app/util/engine_singleton.h"
@@ -63,6 +64,10 @@ class IdentityViews : public QObject {
     SheetStack& sheetStack() const { return *sheets_; }
     DialogStack& dialogStack() const { return *dialogs_; }
     SnackBarHost& snackBarHost() const { return *snackBars_; }
+    // The system clipboard the views write to; none until the composition
+    // root (or a test) gives one.
+    const std::shared_ptr<Clipboard>& clipboard() const { return clipboard_; }
+    void setClipboard(std::shared_ptr<Clipboard> clipboard) { clipboard_ = std::move(clipboard); }
 
     // The view file that draws entries of this name; the composition root
     // gives the module's views, tests may add their own.
@@ -113,6 +118,7 @@ class IdentityViews : public QObject {
     std::shared_ptr<SheetStack> sheets_ = std::make_shared<SheetStack>();
     std::shared_ptr<DialogStack> dialogs_ = std::make_shared<DialogStack>();
     std::shared_ptr<SnackBarHost> snackBars_;
+    std::shared_ptr<Clipboard> clipboard_;
     std::map<std::string, QUrl> viewSources_;
     LayerListModel* pageModel_ = nullptr;
     LayerListModel* sheetModel_ = nullptr;
@@ -123,8 +129,10 @@ class IdentityViews : public QObject {
 };
 
 // Gives the root view's shell the gate as its body and the two app-bar
-// actions, over an Identity the root view owns.
+// actions, over an Identity the root view owns; the views write to the
+// clipboard given.
 IdentityViews* installIdentityViews(ve::OrvelleApp& root, std::shared_ptr<MatchmakingState> state,
-                                    ve::Scheduler& scheduler);
+                                    ve::Scheduler& scheduler,
+                                    std::shared_ptr<Clipboard> clipboard = nullptr);
 
 }  // namespace veltrakin::matchmaking

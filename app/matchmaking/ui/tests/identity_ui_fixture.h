@@ -18,6 +18,7 @@
 
 #include "app/locale_controller.h"
 #include "app/matchmaking/ui/identity_views.h"
+#include "app/platform/recording_clipboard.h"
 #include "app/root/orvelle_app.h"
 #include "app/root/tests/fake_preferences.h"
 #include "app/theme_controller.h"
@@ -61,7 +62,7 @@ class IdentityUiTest : public ::testing::Test {
         state_ = std::make_shared<MatchmakingState>(auth_, matches_, listings_);
         app_ = std::make_unique<ve::OrvelleApp>(engine_, *locales_, *themes_,
                                                 [] { return std::vector<std::string>{"en"}; });
-        installIdentityViews(*app_, state_, loop_);
+        installIdentityViews(*app_, state_, loop_, clipboard_);
         root_ = app_->create();
         root_->setParentItem(window_.contentItem());
         root_->setSize(window_.size());
@@ -121,6 +122,7 @@ class IdentityUiTest : public ::testing::Test {
         std::make_shared<testing::HeldMatchRepository>();
     std::shared_ptr<testing::HeldListingRepository> listings_ =
         std::make_shared<testing::HeldListingRepository>();
+    std::shared_ptr<ve::RecordingClipboard> clipboard_ = std::make_shared<ve::RecordingClipboard>();
     std::unique_ptr<ve::LocaleController> locales_;
     std::unique_ptr<ve::ThemeController> themes_;
     std::shared_ptr<MatchmakingState> state_;

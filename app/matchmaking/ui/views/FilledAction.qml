@@ -14,16 +14,18 @@ T.AbstractButton {
     property color labelColor: Theme.background
     property bool busy: false
 
-    implicitWidth: Math.max(64, Math.min(metrics.width + 48, 400))
+    implicitWidth: Math.max(64, Math.min(measure.implicitWidth + 48, 400))
     implicitHeight: 44
     hoverEnabled: true
     Accessible.role: Accessible.Button
     Accessible.name: label
 
-    TextMetrics {
-        id: metrics
-        font: Theme.filledButtonLabelFont
+    // The label's natural width, letter spacing included.
+    Text {
+        id: measure
+        visible: false
         text: button.label
+        font: Theme.filledButtonLabelFont
     }
 
     background: Rectangle {

@@ -1,4 +1,5 @@
-// A flat text button in the accent colour, one line, cut with an ellipsis.
+// A flat text button in the accent colour (or the one the use site gives, a
+// muted one), one line, cut with an ellipsis.
 import QtQuick
 import QtQuick.Templates as T
 import Veltrakin.App
@@ -7,6 +8,8 @@ T.AbstractButton {
     id: button
 
     property string label
+    property color labelColor: Theme.accent
+    property int labelSize: 14
 
     implicitWidth: Math.min(contentItem.implicitWidth + 24, 400)
     implicitHeight: 40
@@ -17,14 +20,14 @@ T.AbstractButton {
 
     background: Rectangle {
         radius: 8
-        color: Theme.accent
+        color: button.labelColor
         opacity: button.pressed ? 0.12 : button.hovered ? 0.06 : 0
     }
     contentItem: Text {
         text: button.label
-        color: Theme.accent
+        color: button.labelColor
         opacity: button.enabled ? 1 : 0.5
-        font.pixelSize: 14
+        font.pixelSize: button.labelSize
         font.weight: Font.DemiBold
         elide: Text.ElideRight
         horizontalAlignment: Text.AlignHCenter
