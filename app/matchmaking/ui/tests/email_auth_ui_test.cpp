@@ -21,16 +21,6 @@ class EmailAuthUiTest : public IdentityUiTest {
         ASSERT_NE(item("emailAuthScreen"), nullptr);
     }
 
-    // Types into a field as a person would: a click into it, then the keys
-    // (ASCII text).
-    void type(const QString& field, const QString& text) {
-        click(field + "Input");
-        for (const QChar c : text) {
-            QTest::keyClick(&window_, c.toLatin1());
-        }
-        pump();
-    }
-
     QString textOf(const QString& name) {
         QQuickItem* found = item(name);
         return found ? found->property("text").toString() : QString("<no %1>").arg(name);
@@ -98,13 +88,13 @@ TEST_F(EmailAuthUiTest, SignUpShowsAccountCreatedBeforeThePageCloses) {
     EXPECT_FALSE(shown("confirmField"));
     save("identity_email_sign_in_en");
 
-    type("emailField", "  pilot@example.com ");
-    type("passwordField", "12345678");
+    typeInto("emailField", "  pilot@example.com ");
+    typeInto("passwordField", "12345678");
     click("emailAuthModeToggleSecond");
     ASSERT_TRUE(shown("confirmField"));
     EXPECT_EQ(textOf("passwordFieldError"), "At least 8 characters");
     EXPECT_EQ(item("emailSubmit")->property("label").toString(), "Create my account");
-    type("confirmField", "12345678");
+    typeInto("confirmField", "12345678");
     save("identity_email_sign_up_en");
 
     click("emailSubmit");
@@ -144,15 +134,15 @@ TEST_F(EmailAuthUiTest, FieldMessagesAndTheBannerWithItsErrorDetail) {
     save("identity_email_field_errors_en");
 
     // Typing clears that field's message only.
-    type("emailField", "pilot@example");
+    typeInto("emailField", "pilot@example");
     EXPECT_FALSE(shown("emailFieldError"));
     EXPECT_EQ(textOf("passwordFieldError"), "Enter your password.");
-    type("passwordField", "x");
+    typeInto("passwordField", "x");
     key(Qt::Key_Return);  // "done" in sign-in: submits
     EXPECT_EQ(textOf("emailFieldError"), "This email address does not look valid.");
     EXPECT_TRUE(auth_->calls.log.empty());
 
-    type("emailField", ".com");
+    typeInto("emailField", ".com");
     key(Qt::Key_Return);  // "next": on to the password field
     key(Qt::Key_Return);
     ASSERT_EQ(auth_->calls.log, std::vector<std::string>{"signIn pilot@example.com x"});
@@ -175,7 +165,7 @@ TEST_F(EmailAuthUiTest, FieldMessagesAndTheBannerWithItsErrorDetail) {
 
     // The banner stays through edits until the next mode switch.
     key(Qt::Key_Escape);
-    type("passwordField", "y");
+    typeInto("passwordField", "y");
     EXPECT_TRUE(shown("emailAuthBanner"));
     click("emailAuthModeToggleSecond");
     EXPECT_FALSE(shown("emailAuthBanner"));
@@ -183,7 +173,7 @@ TEST_F(EmailAuthUiTest, FieldMessagesAndTheBannerWithItsErrorDetail) {
 
 TEST_F(EmailAuthUiTest, TheResetDialogIgnoresATapOutsideAndALateAnswerAfterCancel) {
     openEmailPage();
-    type("emailField", " pilot@example.com  ");
+    typeInto("emailField", " pilot@example.com  ");
     click("emailForgot");
     ASSERT_TRUE(shown("emailAuthResetDialog"));
     EXPECT_EQ(textOf("resetEmailFieldInput"), "pilot@example.com");
@@ -215,7 +205,7 @@ TEST_F(EmailAuthUiTest, ASentResetShowsTheNoteAndAFailureStaysInTheDialog) {
     EXPECT_EQ(textOf("resetEmailFieldError"), "Enter your email address.");
     EXPECT_TRUE(auth_->calls.log.empty());
 
-    type("resetEmailField", "ace@example.com");
+    typeInto("resetEmailField", "ace@example.com");
     click("resetSend");
     auth_->calls.fail("reset ace@example.com", AuthFailedException("email_network"));
     pump();
@@ -242,8 +232,8 @@ TEST_F(EmailAuthUiTest, APageClosedWhileItsCallRunsShowsNothingWhenTheCallFails)
     pump();
     for (const char* code : {"email_bad_credentials", "firebase_internal-error"}) {
         click("loginEmail");
-        type("emailField", "pilot@example.com");
-        type("passwordField", "secret");
+        typeInto("emailField", "pilot@example.com");
+        typeInto("passwordField", "secret");
         click("emailSubmit");
         ASSERT_TRUE(auth_->calls.holding("signIn pilot@example.com secret")) << code;
         click("pageBack");

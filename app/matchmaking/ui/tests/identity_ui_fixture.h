@@ -59,7 +59,7 @@ class IdentityUiTest : public ::testing::Test {
         loop_.runUntilIdle();
         loaded = themes_->load();
         loop_.runUntilIdle();
-        state_ = std::make_shared<MatchmakingState>(auth_, matches_, listings_);
+        state_ = std::make_shared<MatchmakingState>(signInService(), matches_, listings_);
         app_ = std::make_unique<ve::OrvelleApp>(engine_, *locales_, *themes_,
                                                 [] { return std::vector<std::string>{"en"}; });
         installIdentityViews(*app_, state_, loop_, clipboard_);
@@ -83,6 +83,10 @@ class IdentityUiTest : public ::testing::Test {
         }
     }
 
+    // The sign-in service the state is built over: the held fake, unless a
+    // test brings the real one.
+    virtual std::shared_ptr<AuthService> signInService() { return auth_; }
+
     QQuickItem* item(const QString& name) { return findItem(window_.contentItem(), name); }
     IdentityViews& views() { return *app_->findChild<IdentityViews*>(); }
 
@@ -102,6 +106,16 @@ class IdentityUiTest : public ::testing::Test {
         const QPointF centre =
             target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
         QTest::mouseClick(&window_, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        pump();
+    }
+
+    // Types into a text field as a person would: a click into its input, then
+    // one key per character (ASCII text).
+    void typeInto(const QString& field, const QString& text) {
+        click(field + "Input");
+        for (const QChar c : text) {
+            QTest::keyClick(&window_, c.toLatin1());
+        }
         pump();
     }
 
