@@ -131,6 +131,10 @@ bool ScreenSession::startProgram() {
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     environment.remove(QStringLiteral("QT_QUICK_BACKEND"));
     environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    if (options_.noSessionBus) {
+        environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                           QStringLiteral("unix:path=/nonexistent/veltrakin-no-bus"));
+    }
     const QString home = home_.path();
     const QString runtime = home_.filePath(QStringLiteral("runtime"));
     QDir().mkpath(runtime);
@@ -259,6 +263,12 @@ bool ScreenSession::click(const QPoint& at) {
 
 bool ScreenSession::key(const QString& name) {
     return runClient(QStringLiteral("xdotool"), {QStringLiteral("key"), name}).has_value();
+}
+
+bool ScreenSession::type(const QString& text) {
+    return runClient(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
+                                                 QStringLiteral("30"), QStringLiteral("--"), text})
+        .has_value();
 }
 
 QString ScreenSession::programOutput() {
