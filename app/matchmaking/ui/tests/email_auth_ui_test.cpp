@@ -171,6 +171,18 @@ TEST_F(EmailAuthUiTest, FieldMessagesAndTheBannerWithItsErrorDetail) {
     EXPECT_FALSE(shown("emailAuthBanner"));
 }
 
+TEST_F(EmailAuthUiTest, ALanguageChangeRewordsTheTextsAndTheMessagesShown) {
+    openEmailPage();
+    click("emailSubmit");
+    ASSERT_EQ(textOf("emailFieldError"), "Enter your email address.");
+    auto changed = locales_->setLocale("fr");
+    pump();
+    EXPECT_EQ(textOf("pageTitle"), "E-mail et mot de passe");
+    EXPECT_EQ(textOf("emailFieldError"), "Indique ton adresse e-mail.");
+    EXPECT_EQ(textOf("passwordFieldError"), "Indique ton mot de passe.");
+    EXPECT_EQ(item("emailSubmit")->property("label").toString(), "Se connecter");
+}
+
 TEST_F(EmailAuthUiTest, TheResetDialogIgnoresATapOutsideAndALateAnswerAfterCancel) {
     openEmailPage();
     typeInto("emailField", " pilot@example.com  ");
