@@ -279,6 +279,12 @@ bool ScreenSession::key(const QString& name) {
     return runClient(QStringLiteral("xdotool"), {QStringLiteral("key"), name}).has_value();
 }
 
+bool ScreenSession::type(const QString& text) {
+    return runClient(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
+                                                 QStringLiteral("30"), QStringLiteral("--"), text})
+        .has_value();
+}
+
 QString ScreenSession::programOutput() {
     if (program_) {
         programOutput_ += program_->readAll();

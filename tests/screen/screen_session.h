@@ -62,9 +62,11 @@ class ScreenSession {
                      std::chrono::seconds deadline = std::chrono::seconds(60));
 
     // Input as a person gives it, through the X server (xdotool): a left
-    // click at a point of the screen, and a key by its X name ("Escape").
+    // click at a point of the screen, a key by its X name ("Escape"), and a
+    // text typed key by key into the window that has the focus.
     bool click(const QPoint& at);
     bool key(const QString& name);
+    bool type(const QString& text);
 
     // The local back end, when the session started one: its addresses and
     // test hooks (its clock, the e-mail codes it sent).

@@ -166,8 +166,10 @@ void IdentityViews::dismissDialog(double id) {
 }
 
 IdentityViews* installIdentityViews(ve::OrvelleApp& root, std::shared_ptr<MatchmakingState> state,
-                                    ve::Scheduler& scheduler) {
+                                    ve::Scheduler& scheduler,
+                                    std::shared_ptr<Clipboard> clipboard) {
     auto* views = new IdentityViews(root.engine(), std::move(state), scheduler, &root);
+    views->setClipboard(std::move(clipboard));
     const auto url = [](const char* file) {
         return QUrl(QStringLiteral("qrc:/qt/qml/Veltrakin/Matchmaking/") + QLatin1String(file));
     };

@@ -17,6 +17,7 @@
 
 #include "app/matchmaking/auth/url_opener.h"
 #include "app/matchmaking/matchmaking_state.h"
+#include "app/matchmaking/ui/controls/clipboard.h"
 #include "app/matchmaking/ui/controls/layer_list_model.h"
 #include "app/matchmaking/ui/controls/view_context.h"
 #include "app/matchmaking/ui/identity_services.h"
@@ -76,6 +77,12 @@ class IdentityViews : public QObject {
     // voice channels live.
     std::shared_ptr<UrlOpener> urlOpener() const;
     const VoiceChannelSettings& voiceChannelSettings() const { return services_.voiceChannels; }
+    // The system clipboard the views write to; none until the composition
+    // root (or a test) gives one.
+    const std::shared_ptr<Clipboard>& clipboard() const { return services_.clipboard; }
+    void setClipboard(std::shared_ptr<Clipboard> clipboard) {
+        services_.clipboard = std::move(clipboard);
+    }
 
     // The view file that draws entries of this name; the composition root
     // gives the module's views, tests may add their own.
@@ -137,8 +144,10 @@ class IdentityViews : public QObject {
 };
 
 // Gives the root view's shell the gate as its body and the two app-bar
-// actions, over an Identity the root view owns.
+// actions, over an Identity the root view owns; the views write to the
+// clipboard given.
 IdentityViews* installIdentityViews(ve::OrvelleApp& root, std::shared_ptr<MatchmakingState> state,
-                                    ve::Scheduler& scheduler);
+                                    ve::Scheduler& scheduler,
+                                    std::shared_ptr<Clipboard> clipboard = nullptr);
 
 }  // namespace veltrakin::matchmaking

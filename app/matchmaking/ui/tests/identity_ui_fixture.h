@@ -18,6 +18,7 @@
 
 #include "app/locale_controller.h"
 #include "app/matchmaking/ui/identity_views.h"
+#include "app/platform/recording_clipboard.h"
 #include "app/root/orvelle_app.h"
 #include "app/root/tests/fake_preferences.h"
 #include "app/theme_controller.h"
@@ -58,10 +59,10 @@ class IdentityUiTest : public ::testing::Test {
         loop_.runUntilIdle();
         loaded = themes_->load();
         loop_.runUntilIdle();
-        state_ = std::make_shared<MatchmakingState>(auth_, matches_, listings_);
+        state_ = std::make_shared<MatchmakingState>(signInService(), matches_, listings_);
         app_ = std::make_unique<ve::OrvelleApp>(engine_, *locales_, *themes_,
                                                 [] { return std::vector<std::string>{"en"}; });
-        installIdentityViews(*app_, state_, loop_);
+        installIdentityViews(*app_, state_, loop_, clipboard_);
         root_ = app_->create();
         root_->setParentItem(window_.contentItem());
         root_->setSize(window_.size());
@@ -81,6 +82,10 @@ class IdentityUiTest : public ::testing::Test {
             window_.grabWindow();
         }
     }
+
+    // The sign-in service the state is built over: the held fake, unless a
+    // test brings the real one.
+    virtual std::shared_ptr<AuthService> signInService() { return auth_; }
 
     QQuickItem* item(const QString& name) { return findItem(window_.contentItem(), name); }
     IdentityViews& views() { return *app_->findChild<IdentityViews*>(); }
@@ -104,6 +109,16 @@ class IdentityUiTest : public ::testing::Test {
         pump();
     }
 
+    // Types into a text field as a person would: a click into its input, then
+    // one key per character (ASCII text).
+    void typeInto(const QString& field, const QString& text) {
+        click(field + "Input");
+        for (const QChar c : text) {
+            QTest::keyClick(&window_, c.toLatin1());
+        }
+        pump();
+    }
+
     void save(const QString& name) {
         loop_.advance(ve::ThemeObject::kChangeDuration);
         pump();
@@ -121,6 +136,7 @@ class IdentityUiTest : public ::testing::Test {
         std::make_shared<testing::HeldMatchRepository>();
     std::shared_ptr<testing::HeldListingRepository> listings_ =
         std::make_shared<testing::HeldListingRepository>();
+    std::shared_ptr<ve::RecordingClipboard> clipboard_ = std::make_shared<ve::RecordingClipboard>();
     std::unique_ptr<ve::LocaleController> locales_;
     std::unique_ptr<ve::ThemeController> themes_;
     std::shared_ptr<MatchmakingState> state_;

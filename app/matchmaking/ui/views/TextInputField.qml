@@ -2,8 +2,10 @@
 // danger red, while there is an error), hidden text for passwords and a
 // disabled state. Return moves focus to the next field ("next") or submits
 // ("done"), as the use site says. Optionally a placeholder inside the empty
-// field, a suffix at its trailing end, and several lines (Return then starts
-// a new line).
+// field, a suffix at its trailing end, several lines (Return then starts a
+// new line), and a small control beside its end (a visibility toggle) that
+// stays usable while the input is disabled. `edited` tells each change the
+// person made, not those of a binding.
 import QtQuick
 import QtQuick.Templates as T
 import Veltrakin.App
@@ -21,6 +23,11 @@ Column {
     property string returnAction: "next"  // "next" or "done"
     property string text
     property alias input: input
+    property alias inputMethodHints: input.inputMethodHints
+    property font labelFont: Qt.font({ pixelSize: 12 })
+    property alias trailing: trailingSlot.data
+    // False disables the input alone; the trailing control stays usable.
+    property bool inputEnabled: true
 
     signal submitted
     // Typed by the person (not set by the use site).
@@ -33,64 +40,76 @@ Column {
         visible: text !== ""
         text: field.label
         color: input.activeFocus || area.activeFocus ? Theme.accent : Theme.textMuted
-        font.pixelSize: 12
+        font: field.labelFont
     }
-    T.TextField {
-        id: input
-        objectName: field.objectName + "Input"
+    Item {
         visible: field.lines <= 1
         width: parent.width
-        implicitHeight: 44
-        leftPadding: 12
-        rightPadding: suffixLabel.visible ? suffixLabel.width + 20 : 12
-        enabled: field.enabled
-        text: field.text
-        echoMode: field.hidden ? TextInput.Password : TextInput.Normal
-        color: Theme.textPrimary
-        selectionColor: Theme.accentDim
-        selectedTextColor: Theme.textPrimary
-        font.pixelSize: 15
-        verticalAlignment: TextInput.AlignVCenter
-        selectByMouse: true
-        Accessible.name: field.label
-        background: Rectangle {
-            radius: Theme.inputBorderRadius
-            color: Theme.inputFill
-            opacity: input.enabled ? 1 : 0.5
-            border.width: input.activeFocus ? 2 : Theme.inputBorderWidth
-            border.color: field.error !== "" ? Theme.danger
-                                             : input.activeFocus ? Theme.inputFocusedBorderColor
-                                                                 : Theme.inputEnabledBorderColor
-        }
-        onTextEdited: {
-            field.text = text
-            field.edited(text)
-        }
-        Keys.onReturnPressed: field.returnKey()
-        Keys.onEnterPressed: field.returnKey()
+        height: input.height
 
-        Text {
-            objectName: field.objectName + "Placeholder"
-            anchors.fill: parent
-            anchors.leftMargin: input.leftPadding
-            anchors.rightMargin: input.rightPadding
-            visible: input.text === "" && field.placeholder !== ""
-            text: field.placeholder
-            color: Theme.textFaint
-            font: input.font
-            elide: Text.ElideRight
-            verticalAlignment: Text.AlignVCenter
+        T.TextField {
+            id: input
+            objectName: field.objectName + "Input"
+            width: parent.width
+            implicitHeight: 44
+            leftPadding: 12
+            rightPadding: suffixLabel.visible ? suffixLabel.width + 20
+                                              : trailingSlot.children.length > 0 ? trailingSlot.width + 4
+                                                                                 : 12
+            enabled: field.enabled && field.inputEnabled
+            text: field.text
+            echoMode: field.hidden ? TextInput.Password : TextInput.Normal
+            color: Theme.textPrimary
+            selectionColor: Theme.accentDim
+            selectedTextColor: Theme.textPrimary
+            font.pixelSize: 15
+            verticalAlignment: TextInput.AlignVCenter
+            selectByMouse: true
+            Accessible.name: field.label
+            background: Rectangle {
+                radius: Theme.inputBorderRadius
+                color: Theme.inputFill
+                opacity: input.enabled ? 1 : 0.5
+                border.width: input.activeFocus ? 2 : Theme.inputBorderWidth
+                border.color: field.error !== "" ? Theme.danger
+                                                 : input.activeFocus ? Theme.inputFocusedBorderColor
+                                                                     : Theme.inputEnabledBorderColor
+            }
+            onTextEdited: {
+                field.text = text
+                field.edited(text)
+            }
+            Keys.onReturnPressed: field.returnKey()
+            Keys.onEnterPressed: field.returnKey()
+
+            Text {
+                objectName: field.objectName + "Placeholder"
+                anchors.fill: parent
+                anchors.leftMargin: input.leftPadding
+                anchors.rightMargin: input.rightPadding
+                visible: input.text === "" && field.placeholder !== ""
+                text: field.placeholder
+                color: Theme.textFaint
+                font: input.font
+                elide: Text.ElideRight
+                verticalAlignment: Text.AlignVCenter
+            }
+            Text {
+                id: suffixLabel
+                objectName: field.objectName + "Suffix"
+                visible: field.suffix !== ""
+                anchors.right: parent.right
+                anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                text: field.suffix
+                color: Theme.textMuted
+                font.pixelSize: 14
+            }
         }
-        Text {
-            id: suffixLabel
-            objectName: field.objectName + "Suffix"
-            visible: field.suffix !== ""
+        Row {
+            id: trailingSlot
             anchors.right: parent.right
-            anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
-            text: field.suffix
-            color: Theme.textMuted
-            font.pixelSize: 14
         }
     }
     T.TextArea {
@@ -100,7 +119,7 @@ Column {
         width: parent.width
         implicitHeight: field.lines * Math.ceil(fontMetrics.lineSpacing) + topPadding + bottomPadding
         padding: 12
-        enabled: field.enabled
+        enabled: field.enabled && field.inputEnabled
         text: field.text
         wrapMode: TextEdit.Wrap
         color: Theme.textPrimary

@@ -29,15 +29,15 @@
 #include "app/root/orvelle_app.h"
 #include "app/root/tests/fake_preferences.h"
 #include "app/theme_controller.h"
+#include "app_backend.h"
 #include "board_fakes.h"
-#include "crew_backend.h"
 
 namespace veltrakin::matchmaking {
 namespace {
 
 namespace bt = veltrakin::testing;
 using namespace std::chrono_literals;
-using testing::CrewBackend;
+using veltrakin::testing::AppBackend;
 
 QQuickItem* findShown(QQuickItem* from, const QString& name) {
     if (from->objectName() == name && from->isVisible()) {
@@ -81,7 +81,7 @@ nlohmann::json beaconData(int headcount, bool approval) {
 
 class CrewPagesBackendTest : public ::testing::Test {
   protected:
-    CrewPagesBackendTest() : crew(CrewBackend::get()) { window_.resize(1280, 800); }
+    CrewPagesBackendTest() : crew(AppBackend::get()) { window_.resize(1280, 800); }
 
     void SetUp() override {
         ve::AppColors::setCurrent(ve::kCinderVale);
@@ -203,7 +203,7 @@ class CrewPagesBackendTest : public ::testing::Test {
         return listing(id).value_or(Listing{});
     }
 
-    CrewBackend& crew;
+    AppBackend& crew;
     bt::Player player;
     std::shared_ptr<ve::testing::MemoryPreferences> prefs_ =
         std::make_shared<ve::testing::MemoryPreferences>();

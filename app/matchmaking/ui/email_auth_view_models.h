@@ -1,0 +1,150 @@
+// The view models of the e-mail page, its information dialog and its reset
+// dialog. Each finds its entry from the layerId the window gives its view,
+// and words every text in the language of the moment; the rules and the
+// awaited steps are the state objects' own.
+#pragma once
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QQmlParserStatus>
+#include <QString>
+#include <QVariantMap>
+#include <memory>
+
+#include "app/matchmaking/ui/email_auth_screen.h"
+#include "app/matchmaking/ui/identity_view_models.h"
+
+namespace veltrakin::matchmaking {
+
+class EmailAuthScreenModel : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    // The page that holds the screen.
+    Q_PROPERTY(double layerId MEMBER layerId_)
+    Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)
+    Q_PROPERTY(bool signUp READ signUp NOTIFY changed)
+    Q_PROPERTY(bool obscure READ obscure NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(QString email READ email NOTIFY changed)
+    Q_PROPERTY(QString password READ password NOTIFY changed)
+    Q_PROPERTY(QString confirm READ confirm NOTIFY changed)
+    // The worded messages ("" for none); they follow a change of language.
+    Q_PROPERTY(QString emailError READ emailError NOTIFY changed)
+    Q_PROPERTY(QString passwordError READ passwordError NOTIFY changed)
+    Q_PROPERTY(QString confirmError READ confirmError NOTIFY changed)
+    Q_PROPERTY(QString banner READ banner NOTIFY changed)
+    Q_PROPERTY(bool bannerHasDetail READ bannerHasDetail NOTIFY changed)
+    Q_PROPERTY(QString submitLabel READ submitLabel NOTIFY changed)
+
+  public:
+    explicit EmailAuthScreenModel(QObject* parent = nullptr);
+    ~EmailAuthScreenModel() override;
+
+    QVariantMap texts() const;
+    bool signUp() const;
+    bool obscure() const;
+    bool busy() const;
+    QString email() const;
+    QString password() const;
+    QString confirm() const;
+    QString emailError() const;
+    QString passwordError() const;
+    QString confirmError() const;
+    QString banner() const;
+    bool bannerHasDetail() const;
+    QString submitLabel() const;
+
+    Q_INVOKABLE void setEmail(const QString& text);
+    Q_INVOKABLE void setPassword(const QString& text);
+    Q_INVOKABLE void setConfirm(const QString& text);
+    Q_INVOKABLE void toggleObscure();
+    // 0 signs in, 1 creates an account.
+    Q_INVOKABLE void switchMode(int mode);
+    Q_INVOKABLE void submit();
+    Q_INVOKABLE void forgotPassword();
+    Q_INVOKABLE void showBannerDetail();
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+  signals:
+    void changed();
+    void textsChanged();
+
+  private:
+    double layerId_ = 0;
+    std::shared_ptr<EmailAuthScreenState> state_;
+    Following following_;
+};
+
+// "Account created" and "Reset the password": a title, a text and Continue.
+class EmailInfoDialogModel : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(double layerId MEMBER layerId_)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(QString text READ text NOTIFY changed)
+    Q_PROPERTY(QString continueLabel READ continueLabel NOTIFY changed)
+
+  public:
+    explicit EmailInfoDialogModel(QObject* parent = nullptr);
+    ~EmailInfoDialogModel() override;
+
+    QString title() const;
+    QString text() const;
+    QString continueLabel() const;
+
+    Q_INVOKABLE void close();
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+  signals:
+    void changed();
+
+  private:
+    double layerId_ = 0;
+    std::optional<ViewContext> context_;
+    EmailInfoArguments arguments_;
+};
+
+class ResetDialogModel : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(double layerId MEMBER layerId_)
+    Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)
+    Q_PROPERTY(QString email READ email NOTIFY changed)
+    Q_PROPERTY(bool sending READ sending NOTIFY changed)
+    Q_PROPERTY(QString error READ error NOTIFY changed)
+
+  public:
+    explicit ResetDialogModel(QObject* parent = nullptr);
+    ~ResetDialogModel() override;
+
+    QVariantMap texts() const;
+    QString email() const;
+    bool sending() const;
+    QString error() const;
+
+    Q_INVOKABLE void setEmail(const QString& text);
+    Q_INVOKABLE void send();
+    Q_INVOKABLE void cancel();
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+  signals:
+    void changed();
+    void textsChanged();
+
+  private:
+    double layerId_ = 0;
+    std::optional<ViewContext> context_;
+    std::shared_ptr<ResetDialogState> state_;
+    Following following_;
+};
+
+}  // namespace veltrakin::matchmaking
