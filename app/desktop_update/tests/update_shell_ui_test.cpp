@@ -12,10 +12,10 @@
 #include <QTest>
 #include <filesystem>
 
-#include "app/desktop_update/testing/fault_file_system.h"
 #include "app/desktop_update/update_controller.h"
 #include "app/desktop_update/update_shell_model.h"
 #include "app/locale_controller.h"
+#include "app/platform/update/test/fault_file_system.h"
 #include "app/root/orvelle_app.h"
 #include "app/root/tests/fake_preferences.h"
 #include "app/root/view_startup.h"
