@@ -75,6 +75,7 @@ class ScreenSession {
     // manager sends for its close button (WM_DELETE_WINDOW). False when
     // there is no such window.
     bool requestClose();
+    bool running() const { return program_ && program_->state() != QProcess::NotRunning; }
     // Waits until the program ends; its exit code when it exited normally
     // before the deadline, none otherwise.
     std::optional<int> waitForExit(std::chrono::seconds deadline = std::chrono::seconds(60));
