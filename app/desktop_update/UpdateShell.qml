@@ -1,9 +1,10 @@
 // The update shell around every page: the page, under it the banner, and
 // over both the blocking screen of a required update, which takes every
-// pointer event. It binds to "updateShell" (UpdateShellModel) and the module's Theme.
+// pointer event. It binds to the module's UpdateShellModel and the app's Theme.
 import QtQuick
 import QtQuick.Templates as T
 import Veltrakin.App
+import Veltrakin.DesktopUpdate
 
 Item {
     id: shell
@@ -76,7 +77,7 @@ Item {
     Rectangle {
         id: banner
         objectName: "updateBanner"
-        visible: updateShell.bannerVisible
+        visible: UpdateShellModel.bannerVisible
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
@@ -99,7 +100,7 @@ Item {
                 objectName: "updateBannerMessage"
                 anchors.verticalCenter: parent.verticalCenter
                 width: bannerRow.width - 24 - bannerButton.width - closeButton.width - 3 * bannerRow.spacing
-                text: updateShell.bannerMessage
+                text: UpdateShellModel.bannerMessage
                 color: Theme.textPrimary
                 font.pixelSize: 13
                 wrapMode: Text.Wrap
@@ -108,8 +109,8 @@ Item {
                 id: bannerButton
                 objectName: "updateBannerButton"
                 anchors.verticalCenter: parent.verticalCenter
-                text: updateShell.bannerButton
-                onClicked: updateShell.bannerAction()
+                text: UpdateShellModel.bannerButton
+                onClicked: UpdateShellModel.bannerAction()
             }
             T.AbstractButton {
                 id: closeButton
@@ -118,7 +119,7 @@ Item {
                 implicitWidth: 40
                 implicitHeight: 40
                 Accessible.role: Accessible.Button
-                Accessible.name: updateShell.closeText
+                Accessible.name: UpdateShellModel.closeText
                 contentItem: Text {
                     text: "\u2715"
                     color: Theme.textMuted
@@ -126,7 +127,7 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }
-                onClicked: updateShell.dismiss()
+                onClicked: UpdateShellModel.dismiss()
             }
         }
     }
@@ -134,7 +135,7 @@ Item {
     Rectangle {
         id: blocking
         objectName: "updateRequiredScreen"
-        visible: updateShell.blockingVisible
+        visible: UpdateShellModel.blockingVisible
         anchors.fill: parent
         color: Theme.background
 
@@ -158,7 +159,7 @@ Item {
             Text {
                 objectName: "updateRequiredTitle"
                 width: parent.width
-                text: updateShell.title
+                text: UpdateShellModel.title
                 color: Theme.textPrimary
                 font.pixelSize: 20
                 font.bold: true
@@ -168,7 +169,7 @@ Item {
             Text {
                 objectName: "updateRequiredMessage"
                 width: parent.width
-                text: updateShell.blockingMessage
+                text: UpdateShellModel.blockingMessage
                 color: Theme.textMuted
                 font.pixelSize: 14
                 horizontalAlignment: Text.AlignHCenter
@@ -178,7 +179,7 @@ Item {
             Item {
                 id: progressRing
                 objectName: "updateRequiredProgress"
-                visible: updateShell.progressVisible
+                visible: UpdateShellModel.progressVisible
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: 28
                 height: 28
@@ -205,21 +206,21 @@ Item {
             }
             Flow {
                 objectName: "updateRequiredActions"
-                visible: !updateShell.progressVisible
+                visible: !UpdateShellModel.progressVisible
                 anchors.horizontalCenter: parent.horizontalCenter
                 width: Math.min(parent.width, retryButton.implicitWidth + downloadButton.implicitWidth + spacing)
                 spacing: 12
                 FilledButton {
                     id: retryButton
                     objectName: "updateRetry"
-                    text: updateShell.retryText
-                    onClicked: updateShell.retry()
+                    text: UpdateShellModel.retryText
+                    onClicked: UpdateShellModel.retry()
                 }
                 OutlinedButton {
                     id: downloadButton
                     objectName: "updateDownload"
-                    text: updateShell.downloadText
-                    onClicked: updateShell.openManualDownload()
+                    text: UpdateShellModel.downloadText
+                    onClicked: UpdateShellModel.openManualDownload()
                 }
             }
         }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 
 namespace veltrakin::desktop_update {
@@ -26,6 +27,11 @@ inline constexpr std::chrono::seconds kAnnouncementLimit{30};
 inline constexpr std::chrono::seconds kDownloadLimit{1200};
 inline constexpr std::chrono::seconds kExitInstallLimit{20};
 inline constexpr std::chrono::seconds kCheckInterval{21600};
+
+// The most an archive may unpack to, all entries together: five times the
+// largest archive an announcement may name (209715200 bytes), ample for a
+// program folder, and a stop for an archive that inflates without end.
+inline constexpr std::uint64_t kMaxUnpackedBytes = 1024ull * 1024 * 1024;
 
 // Redirects the HTTP client follows at most.
 inline constexpr int kMaxRedirects = 5;

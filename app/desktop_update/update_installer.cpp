@@ -132,7 +132,18 @@ std::optional<std::uint32_t> unixMode(zip_t* archive, zip_uint64_t index) {
     return (attributes >> 16) & 0777u;
 }
 
-ve::Future<void> unpackEntries(FileSystem& fs, std::string data, std::string folder) {
+// The entry's uncompressed size as the archive declares it.
+std::uint64_t declaredSize(zip_t* archive, zip_uint64_t index) {
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(archive, index, 0, &stat) != 0 || (stat.valid & ZIP_STAT_SIZE) == 0) {
+        throw MalformedArchive("malformed archive: an entry without a size");
+    }
+    return stat.size;
+}
+
+ve::Future<void> unpackEntries(FileSystem& fs, std::string data, std::string folder,
+                               std::uint64_t maxUnpacked) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(data.data(), data.size(), 0, &error);
@@ -150,6 +161,9 @@ ve::Future<void> unpackEntries(FileSystem& fs, std::string data, std::string fol
     }
     zip_error_fini(&error);
 
+    // Bytes written so far: an entry may inflate beyond what it declares, so
+    // the count, not the declaration, is what stops an archive bomb.
+    std::uint64_t unpacked = 0;
     const zip_int64_t count = zip_get_num_entries(zip.archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
@@ -162,6 +176,9 @@ ve::Future<void> unpackEntries(FileSystem& fs, std::string data, std::string fol
         const bool isFolder = !name.empty() && (name.back() == '/' || name.back() == '\\');
         if (isFolder || relative.empty()) {
             continue;
+        }
+        if (declaredSize(zip.archive, index) > maxUnpacked - unpacked) {
+            throw UpdateException("too_big");
         }
         const std::string target = joinPath(folder, relative);
         fs.createDirectories(parentOf(target));
@@ -181,6 +198,10 @@ ve::Future<void> unpackEntries(FileSystem& fs, std::string data, std::string fol
             if (n == 0) {
                 break;
             }
+            if (static_cast<std::uint64_t>(n) > maxUnpacked - unpacked) {
+                throw UpdateException("too_big");
+            }
+            unpacked += static_cast<std::uint64_t>(n);
             writer->write(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
             co_await yieldToLoop();
         }
@@ -348,7 +369,7 @@ std::uint32_t stagedMode(const std::string& relative, std::optional<std::uint32_
 }
 
 ve::Future<std::string> stageZip(FileSystem& fs, std::string archive, std::int64_t build,
-                                 std::string stagingDir) {
+                                 std::string stagingDir, std::uint64_t maxUnpacked) {
     const std::string folder = joinPath(stagingDir, decimal(build));
     if (fs.exists(folder)) {
         fs.removeAll(folder);
@@ -357,7 +378,7 @@ ve::Future<std::string> stageZip(FileSystem& fs, std::string archive, std::int64
     std::exception_ptr failure;
     try {
         std::string data = co_await readFileInChunks(fs, archive);
-        co_await unpackEntries(fs, std::move(data), folder);
+        co_await unpackEntries(fs, std::move(data), folder, maxUnpacked);
         const std::string marker = joinPath(folder, kBuildMarkerFile);
         if (fs.exists(marker) && !fs.isDirectory(marker) &&
             trimmed(fs.readFile(marker)) == decimal(build)) {

@@ -11,6 +11,7 @@
 
 #include "app/desktop_update/file_system.h"
 #include "app/desktop_update/http_client.h"
+#include "app/desktop_update/update_constants.h"
 #include "app/desktop_update/update_errors.h"
 #include "app/desktop_update/update_manifest.h"
 #include "ve/async/future.h"
@@ -43,10 +44,12 @@ ve::Future<void> downloadVerified(FileSystem& fs, HttpClient& client, UpdateMani
 
 // Unpacks the archive into "<stagingDir>/<build>" and marks it verified;
 // completes with that folder. Fails with "unsafe_path", "build_mismatch",
-// "no_exe" or the error of the archive or the file system, leaving no
-// build folder behind.
+// "no_exe", "too_big" (the entries declare or unpack to more than
+// `maxUnpacked` bytes together) or the error of the archive or the file
+// system, leaving no build folder behind.
 ve::Future<std::string> stageZip(FileSystem& fs, std::string archive, std::int64_t build,
-                                 std::string stagingDir);
+                                 std::string stagingDir,
+                                 std::uint64_t maxUnpacked = kMaxUnpackedBytes);
 
 // Installs every staged file into the install folder under a journal;
 // fails with "apply_failed" after rolling back.

@@ -8,6 +8,9 @@
 #include "app/l10n/locale_scope.h"
 #include "ve/async/error_route.h"
 
+// The module's type registration, generated with it.
+void qml_register_types_Veltrakin_DesktopUpdate();
+
 namespace veltrakin::desktop_update {
 namespace {
 
@@ -45,6 +48,29 @@ UpdateShellModel::~UpdateShellModel() {
     if (controller_ != nullptr) {
         controller_->removeListener(listener_);
     }
+}
+
+void UpdateShellModel::registerModule() {
+    static const bool registered = [] {
+        qml_register_types_Veltrakin_DesktopUpdate();
+        return true;
+    }();
+    (void)registered;
+}
+
+void UpdateShellModel::follow(UpdateController* controller, std::string manualDownloadUrl,
+                              OpenExternal openExternal) {
+    if (controller_ != nullptr) {
+        controller_->removeListener(listener_);
+    }
+    controller_ = controller;
+    manualDownloadUrl_ = std::move(manualDownloadUrl);
+    openExternal_ = std::move(openExternal);
+    dismissed_.reset();
+    if (controller_ != nullptr) {
+        listener_ = controller_->addListener([this] { emit changed(); });
+    }
+    emit changed();
 }
 
 void UpdateShellModel::loadQtTranslation() {

@@ -1,9 +1,12 @@
 // What the update shell's QML binds to: which of the banner and the
 // blocking screen shows, their texts in the active language, and the
 // actions. It only reads the controller and calls it; it keeps nothing but
-// the status whose banner the user closed.
+// the status whose banner the user closed. The root view builds one per QML
+// engine and attaches it; QML reads it as the singleton "UpdateShellModel"
+// of the module Veltrakin.DesktopUpdate.
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QString>
 #include <functional>
@@ -12,6 +15,7 @@
 #include <string>
 
 #include "app/desktop_update/update_controller.h"
+#include "app/util/engine_singleton.h"
 
 class QTranslator;
 
@@ -23,6 +27,8 @@ namespace veltrakin::desktop_update {
 
 class UpdateShellModel : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(QString status READ status NOTIFY changed)
     Q_PROPERTY(bool bannerVisible READ bannerVisible NOTIFY changed)
     Q_PROPERTY(bool blockingVisible READ blockingVisible NOTIFY changed)
@@ -36,8 +42,6 @@ class UpdateShellModel : public QObject {
     Q_PROPERTY(QString downloadText READ downloadText NOTIFY changed)
 
   public:
-    static constexpr const char* kContextProperty = "updateShell";
-
     // Opens an address in the external browser; the result is not awaited.
     using OpenExternal = std::function<void(const std::string& url)>;
 
@@ -46,6 +50,19 @@ class UpdateShellModel : public QObject {
                      std::string manualDownloadUrl, OpenExternal openExternal,
                      QObject* parent = nullptr);
     ~UpdateShellModel() override;
+
+    // The one attached to the engine (see EngineSingleton).
+    static UpdateShellModel* create(QQmlEngine* qml, QJSEngine* js) {
+        return ve::EngineSingleton<UpdateShellModel>::create(qml, js);
+    }
+    // Registers the module's types, once per process; the module lives in
+    // a static library, with no plug-in for the engine to load.
+    static void registerModule();
+
+    // Follows another controller (none: nothing shows) from now on; the
+    // dismissed banner is forgotten.
+    void follow(UpdateController* controller, std::string manualDownloadUrl,
+                OpenExternal openExternal);
 
     QString status() const;
     bool bannerVisible() const;

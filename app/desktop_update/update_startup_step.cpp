@@ -1,12 +1,8 @@
 #include "app/desktop_update/update_startup_step.h"
 
-#include <QSslCertificate>
 #include <stdexcept>
 
 #include "app/desktop_update/file_system.h"
-#include "app/desktop_update/platform/local_file_system.h"
-#include "app/desktop_update/platform/qt_http_client.h"
-#include "app/desktop_update/platform/qt_process_launcher.h"
 #include "app/startup/base_folder.h"
 
 namespace veltrakin::desktop_update {
@@ -25,7 +21,10 @@ ve::Future<ve::StepOutcome> runUpdateStep(std::shared_ptr<UpdateServices> servic
     const std::string installFolder = parentOf(ctx->system->programPath());
     const std::string stagingFolder = ve::stagingFolderUnder(*ctx->baseFolder);
     const std::string key = updatePublicKey(*ctx);
-    UpdatePorts ports = hooks.makePorts ? hooks.makePorts(*ctx) : realUpdatePorts(*ctx);
+    if (!hooks.makePorts) {
+        throw std::runtime_error("no ports for the update controller");
+    }
+    UpdatePorts ports = hooks.makePorts(*ctx);
     auto controller = std::make_shared<UpdateController>(installFolder, key, stagingFolder,
                                                          std::move(ports), ctx->config.buildNumber);
     if (co_await controller->applyPendingAtStartup()) {
@@ -53,25 +52,6 @@ std::string updatePublicKey(const ve::StartupContext& ctx) {
         throw std::runtime_error("the update public key does not decode to 32 bytes");
     }
     return *bytes;
-}
-
-UpdatePorts realUpdatePorts(const ve::StartupContext& ctx) {
-    QList<QSslCertificate> authorities;
-    if (ctx.config.emulators.update && ctx.environment != nullptr) {
-        if (auto ca = ctx.environment->get("VELTRAKIN_UPDATE_CA"); ca && !ca->empty()) {
-            authorities = QSslCertificate::fromPath(QString::fromStdString(*ca));
-            if (authorities.isEmpty()) {
-                throw std::runtime_error("VELTRAKIN_UPDATE_CA holds no PEM certificate");
-            }
-        }
-    }
-    UpdatePorts ports;
-    ports.fileSystem = std::make_shared<LocalFileSystem>();
-    ports.client = std::make_shared<QtHttpClient>(authorities);
-    ports.launcher = std::make_shared<QtProcessLauncher>();
-    ports.host = UpdateHost::parse(ctx.config.makerWebHost);
-    ports.manifestUrl = QUrl(QString::fromStdString(ctx.config.updateAnnouncementUrl));
-    return ports;
 }
 
 ve::StartupStep updateStartupStep(std::shared_ptr<UpdateServices> services, UpdateStepHooks hooks) {

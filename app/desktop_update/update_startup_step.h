@@ -23,16 +23,11 @@ struct UpdateServices {
 using ExitRequestHandler = std::function<ve::Future<bool>()>;
 
 struct UpdateStepHooks {
-    // The ports the controller works through; the real ones when empty.
+    // The ports the controller works through, from the composition root.
     std::function<UpdatePorts(const ve::StartupContext&)> makePorts;
     // Registers the exit hook with the engine.
     std::function<void(ExitRequestHandler)> registerExitHook;
 };
-
-// The ports of this machine: the local file system, the Qt HTTP client
-// (trusting VELTRAKIN_UPDATE_CA too when VELTRAKIN_UPDATE_HOST is set), the
-// Qt process launcher, and the configured hosts.
-UpdatePorts realUpdatePorts(const ve::StartupContext& ctx);
 
 // The 32-byte key: the configured Base64 text, or VELTRAKIN_UPDATE_KEY when
 // VELTRAKIN_UPDATE_HOST is set. Throws when it does not decode to 32 bytes.

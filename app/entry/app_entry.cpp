@@ -25,6 +25,7 @@
 #include "app/platform/qt_clipboard.h"
 #include "app/platform/qt_path_provider.h"
 #include "app/platform/qt_system_info.h"
+#include "app/platform/update/update_ports.h"
 #include "app/platform/url_launcher.h"
 #include "app/root/orvelle_app.h"
 #include "app/root/view_startup_steps.h"
@@ -202,7 +203,8 @@ extern "C" __attribute__((visibility("default"))) void VeltrakinAppMain(ve::AppH
         });
         steps.insert(startLine + 1,
                      veltrakin::desktop_update::updateStartupStep(
-                         r.update, {{}, [host](veltrakin::desktop_update::ExitRequestHandler h) {
+                         r.update, {veltrakin::desktop_update::realUpdatePorts,
+                                    [host](veltrakin::desktop_update::ExitRequestHandler h) {
                                         host->setExitRequestHandler(std::move(h));
                                     }}));
         // The empty root gives way to the application's root view.

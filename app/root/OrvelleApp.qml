@@ -4,7 +4,7 @@
 import QtQuick
 import Veltrakin.App
 import QtQuick.Templates as T
-import "qrc:/veltrakin/desktop_update"
+import Veltrakin.DesktopUpdate
 
 Rectangle {
     id: root

@@ -2,7 +2,6 @@
 
 #include <QLocale>
 #include <QQmlComponent>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -57,18 +56,15 @@ OrvelleApp::OrvelleApp(QQmlEngine& engine, LocaleController& locales, ThemeContr
       scope_(new LocaleScope(this)),
       theme_(new ThemeObject(this)),
       shell_(new AppShellModel(*scope_, locales, themes, this)),
-      context_(new QQmlContext(engine.rootContext(), this)),
       updateShell_(
           new veltrakin::desktop_update::UpdateShellModel(nullptr, *scope_, {}, {}, this)) {
     registerAppModule();
-    // The update shell's view lives outside the module and reads its model
-    // from the root view's context.
-    context_->setContextProperty(veltrakin::desktop_update::UpdateShellModel::kContextProperty,
-                                 updateShell_);
+    veltrakin::desktop_update::UpdateShellModel::registerModule();
     engine_.addImportPath(QString::fromLatin1(kImportPath));
     EngineSingleton<LocaleScope>::attach(engine_, scope_);
     EngineSingleton<ThemeObject>::attach(engine_, theme_);
     EngineSingleton<AppShellModel>::attach(engine_, shell_);
+    EngineSingleton<veltrakin::desktop_update::UpdateShellModel>::attach(engine_, updateShell_);
     resolveLanguage();
     localeListener_ = locales_.addListener([this] { resolveLanguage(); });
     themeListener_ = themes_.addListener([this] { theme_->refresh(); });
@@ -78,6 +74,7 @@ OrvelleApp::~OrvelleApp() {
     EngineSingleton<LocaleScope>::detach(engine_, scope_);
     EngineSingleton<ThemeObject>::detach(engine_, theme_);
     EngineSingleton<AppShellModel>::detach(engine_, shell_);
+    EngineSingleton<veltrakin::desktop_update::UpdateShellModel>::detach(engine_, updateShell_);
     locales_.removeListener(localeListener_);
     themes_.removeListener(themeListener_);
 }
@@ -91,11 +88,7 @@ void OrvelleApp::setUpdateController(
     std::shared_ptr<veltrakin::desktop_update::UpdateController> controller,
     std::string manualDownloadUrl, std::function<void(const std::string&)> openExternal) {
     update_ = std::move(controller);
-    delete updateShell_;
-    updateShell_ = new veltrakin::desktop_update::UpdateShellModel(
-        update_.get(), *scope_, std::move(manualDownloadUrl), std::move(openExternal), this);
-    context_->setContextProperty(veltrakin::desktop_update::UpdateShellModel::kContextProperty,
-                                 updateShell_);
+    updateShell_->follow(update_.get(), std::move(manualDownloadUrl), std::move(openExternal));
 }
 
 void OrvelleApp::resolveLanguage() {
@@ -106,7 +99,7 @@ void OrvelleApp::resolveLanguage() {
 
 QQuickItem* OrvelleApp::create() {
     QQmlComponent component(&engine_, QUrl(QString::fromLatin1(kViewUrl)));
-    QObject* object = component.create(context_);
+    QObject* object = component.create();
     auto* root = qobject_cast<QQuickItem*>(object);
     if (!root) {
         delete object;

@@ -25,7 +25,6 @@ class UpdateController;
 class UpdateShellModel;
 }  // namespace veltrakin::desktop_update
 
-class QQmlContext;
 class QQmlEngine;
 class QQuickItem;
 
@@ -79,7 +78,7 @@ class OrvelleApp : public QObject {
     veltrakin::trade::AppState* appState() const { return appState_.get(); }
 
     // The update shell's controller (none: the shell shows nothing), the
-    // manual download page and how it is opened. Before create().
+    // manual download page and how it is opened.
     void setUpdateController(
         std::shared_ptr<veltrakin::desktop_update::UpdateController> controller,
         std::string manualDownloadUrl, std::function<void(const std::string&)> openExternal);
@@ -97,7 +96,6 @@ class OrvelleApp : public QObject {
     LocaleScope* scope_;
     ThemeObject* theme_;
     AppShellModel* shell_;
-    QQmlContext* context_;  // the update shell's model
     ChangeNotifier::ListenerId localeListener_ = 0;
     ChangeNotifier::ListenerId themeListener_ = 0;
     std::shared_ptr<veltrakin::matchmaking::MatchmakingState> matchmaking_;

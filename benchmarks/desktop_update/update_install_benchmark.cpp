@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <random>
 
-#include "app/desktop_update/platform/local_file_system.h"
 #include "app/desktop_update/update_installer.h"
+#include "app/platform/update/linux/local_file_system.h"
 #include "fake_http.h"
 #include "update_test_support.h"
 #include "ve/async/manual_scheduler.h"

@@ -4,6 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QThread>
+#include <cstdlib>
+#include <cstring>
+
+#include <xcb/xcb.h>
 
 namespace veltrakin::screen_testing {
 
@@ -159,6 +163,9 @@ bool ScreenSession::startProgram() {
         environment.insert(QStringLiteral("PATH"),
                            bin + QStringLiteral(":") + environment.value(QStringLiteral("PATH")));
     }
+    for (const QString& name : options_.environment.keys()) {
+        environment.insert(name, options_.environment.value(name));
+    }
     if (backend_) {
         environment.insert(QStringLiteral("FIREBASE_AUTH_EMULATOR_HOST"),
                            QString::fromStdString(backend_->auth()));
@@ -173,7 +180,9 @@ bool ScreenSession::startProgram() {
     program_ = std::make_unique<QProcess>();
     program_->setProcessEnvironment(environment);
     program_->setProcessChannelMode(QProcess::MergedChannels);
-    program_->start(QStringLiteral(VELTRAKIN_PROGRAM), options_.arguments);
+    program_->start(
+        options_.program.isEmpty() ? QStringLiteral(VELTRAKIN_PROGRAM) : options_.program,
+        options_.arguments);
     if (!program_->waitForStarted(kStartMilliseconds)) {
         error_ = QStringLiteral("the program did not start: ") + program_->errorString();
         return false;
@@ -195,7 +204,7 @@ std::optional<QByteArray> ScreenSession::runClient(const QString& program,
     return client.readAllStandardOutput();
 }
 
-std::optional<QRect> ScreenSession::viewableWindow() {
+std::optional<ScreenSession::Window> ScreenSession::viewableWindow() {
     // The top-level windows with the title (Qt also names a hidden helper
     // window after the program), then the one of them that is viewable.
     const auto children = runClient(QStringLiteral("xwininfo"),
@@ -220,7 +229,7 @@ std::optional<QRect> ScreenSession::viewableWindow() {
         const auto width = field(lines, "Width");
         const auto height = field(lines, "Height");
         if (x && y && width && height) {
-            return QRect(*x, *y, *width, *height);
+            return Window{id, QRect(*x, *y, *width, *height)};
         }
     }
     return std::nullopt;
@@ -233,8 +242,8 @@ std::optional<QRect> ScreenSession::waitForWindow(std::chrono::seconds deadline)
             error_ = QStringLiteral("the program ended");
             return std::nullopt;
         }
-        if (const auto area = viewableWindow()) {
-            return area;
+        if (const auto window = viewableWindow()) {
+            return window->area;
         }
         QThread::msleep(kPollMilliseconds);
     }
@@ -290,6 +299,62 @@ QString ScreenSession::programOutput() {
         programOutput_ += program_->readAll();
     }
     return QString::fromUtf8(programOutput_);
+}
+
+bool ScreenSession::requestClose() {
+    const auto window = viewableWindow();
+    bool ok = false;
+    const xcb_window_t id = window ? window->id.toUInt(&ok, 0) : 0;
+    if (!ok) {
+        return false;
+    }
+    xcb_connection_t* connection = xcb_connect(display_.toLatin1().constData(), nullptr);
+    if (xcb_connection_has_error(connection) != 0) {
+        xcb_disconnect(connection);
+        return false;
+    }
+    const auto intern = [connection](const char* name) {
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection,
+            xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
+            nullptr);
+        const xcb_atom_t value = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+        std::free(reply);
+        return value;
+    };
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = id;
+    message.type = intern("WM_PROTOCOLS");
+    message.data.data32[0] = intern("WM_DELETE_WINDOW");
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    // Checked, so the server has carried it out before we hang up: a request
+    // still unread when the connection closes is dropped.
+    xcb_generic_error_t* error = xcb_request_check(
+        connection, xcb_send_event_checked(connection, 0, id, XCB_EVENT_MASK_NO_EVENT,
+                                           reinterpret_cast<const char*>(&message)));
+    const bool sent = error == nullptr && message.type != XCB_ATOM_NONE &&
+                      message.data.data32[0] != XCB_ATOM_NONE;
+    std::free(error);
+    xcb_disconnect(connection);
+    return sent;
+}
+
+std::optional<int> ScreenSession::waitForExit(std::chrono::seconds deadline) {
+    if (!program_) {
+        return std::nullopt;
+    }
+    if (program_->state() != QProcess::NotRunning &&
+        !program_->waitForFinished(static_cast<int>(
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline).count()))) {
+        return std::nullopt;
+    }
+    programOutput_ += program_->readAll();
+    if (program_->exitStatus() != QProcess::NormalExit) {
+        return std::nullopt;
+    }
+    return program_->exitCode();
 }
 
 int countNear(const QImage& image, const QRect& area, QRgb colour, int tolerance) {

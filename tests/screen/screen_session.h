@@ -34,6 +34,10 @@ struct ScreenOptions {
     // No session bus at all (not even one started on demand through the X
     // server): no credential store answers and a session stays in memory.
     bool noSessionBus = false;
+    // The program to run, when not the build's own (a copy elsewhere).
+    QString program;
+    // Variables added to the program's environment.
+    QProcessEnvironment environment;
 };
 
 class ScreenSession {
@@ -75,12 +79,27 @@ class ScreenSession {
     // What the program wrote to its standard output and error so far.
     QString programOutput();
 
+    // Sends the program's viewable main window the close request a window
+    // manager sends for its close button (WM_DELETE_WINDOW). False when
+    // there is no such window.
+    bool requestClose();
+    bool running() const { return program_ && program_->state() != QProcess::NotRunning; }
+    // Waits until the program ends; its exit code when it exited normally
+    // before the deadline, none otherwise.
+    std::optional<int> waitForExit(std::chrono::seconds deadline = std::chrono::seconds(60));
+    // The program's per-user folders (HOME; LOCALAPPDATA is its "local").
+    QString homePath() const { return home_.path(); }
+
   private:
     bool startDisplay();
     bool startBackend();
     bool startProgram();
     QProcessEnvironment clientEnvironment() const;
-    std::optional<QRect> viewableWindow();
+    struct Window {
+        QByteArray id;
+        QRect area;
+    };
+    std::optional<Window> viewableWindow();
     // Runs an X client against the display; its standard output, or none.
     std::optional<QByteArray> runClient(const QString& program, const QStringList& arguments);
 

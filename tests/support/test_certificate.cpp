@@ -32,7 +32,7 @@ void writeText(const std::string& path, const std::string& text) {
 }
 }  // namespace
 
-TestCertificate makeTestCertificate(const std::string& dir) {
+TestCertificatePem makeTestCertificatePem() {
     EVP_PKEY* key = EVP_EC_gen("P-256");
     X509* cert = X509_new();
     X509_set_version(cert, 2);
@@ -54,10 +54,10 @@ TestCertificate makeTestCertificate(const std::string& dir) {
         X509_EXTENSION_free(ext);
     }
     X509_sign(cert, key, EVP_sha256());
-    TestCertificate out{dir + "/cert.pem", dir + "/key.pem", ""};
+    TestCertificatePem out;
     out.certPem =
         pemOf([](BIO* b, void* c) { return PEM_write_bio_X509(b, static_cast<X509*>(c)); }, cert);
-    std::string keyPem = pemOf(
+    out.keyPem = pemOf(
         [](BIO* b, void* k) {
             return PEM_write_bio_PrivateKey(b, static_cast<EVP_PKEY*>(k), nullptr, nullptr, 0,
                                             nullptr, nullptr);
@@ -65,8 +65,14 @@ TestCertificate makeTestCertificate(const std::string& dir) {
         key);
     X509_free(cert);
     EVP_PKEY_free(key);
-    writeText(out.certFile, out.certPem);
-    writeText(out.keyFile, keyPem);
+    return out;
+}
+
+TestCertificate makeTestCertificate(const std::string& dir) {
+    const TestCertificatePem pem = makeTestCertificatePem();
+    TestCertificate out{dir + "/cert.pem", dir + "/key.pem", pem.certPem};
+    writeText(out.certFile, pem.certPem);
+    writeText(out.keyFile, pem.keyPem);
     return out;
 }
 

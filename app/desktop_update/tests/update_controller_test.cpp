@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "app/desktop_update/install_journal.h"
-#include "app/desktop_update/testing/fault_file_system.h"
 #include "app/diagnostics/diag_log.h"
+#include "app/platform/update/test/fault_file_system.h"
 #include "fake_http.h"
 #include "update_test_support.h"
 #include "ve/async/manual_scheduler.h"

@@ -8,8 +8,8 @@
 #include <filesystem>
 
 #include "app/desktop_update/install_journal.h"
-#include "app/desktop_update/testing/fault_file_system.h"
 #include "app/desktop_update/update_constants.h"
+#include "app/platform/update/test/fault_file_system.h"
 #include "fake_http.h"
 #include "update_test_support.h"
 #include "ve/async/manual_scheduler.h"
@@ -159,6 +159,73 @@ TEST_F(InstallerTest, StagingFailuresLeaveNoBuildFolder) {
         EXPECT_FALSE(fs::exists(dir.path() + "/staging/16"));
         EXPECT_FALSE(fs::exists(dir.path() + "/a"));
         EXPECT_FALSE(fs::exists(dir.path() + "/b"));
+    }
+}
+
+// The archive with the uncompressed size of its entry `name` rewritten in
+// both the local and the central header, as a crafted archive would lie.
+std::string declaringSize(std::string zip, const std::string& name, std::uint32_t size) {
+    const auto patch = [&zip, size](std::size_t at) {
+        for (int i = 0; i < 4; ++i) {
+            zip[at + i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+        }
+    };
+    const auto u16 = [&zip](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(zip[at])) |
+               static_cast<std::size_t>(static_cast<unsigned char>(zip[at + 1])) << 8;
+    };
+    int patched = 0;
+    for (std::size_t at = 0; at + 46 <= zip.size(); ++at) {
+        if (zip.compare(at, 4, "PK\x03\x04") == 0 && zip.compare(at + 30, name.size(), name) == 0 &&
+            u16(at + 26) == name.size()) {
+            patch(at + 22);
+            ++patched;
+        } else if (zip.compare(at, 4, "PK\x01\x02") == 0 &&
+                   zip.compare(at + 46, name.size(), name) == 0 && u16(at + 28) == name.size()) {
+            patch(at + 24);
+            ++patched;
+        }
+    }
+    EXPECT_EQ(patched, 2) << name;
+    return zip;
+}
+
+// An archive bomb never fills the disk: what the entries declare, and what
+// they really unpack to, are capped together; past the cap staging fails
+// with "too_big" and leaves no build folder.
+TEST_F(InstallerTest, StagingCapsWhatAnArchiveUnpacksTo) {
+    const ZipEntry marker{"veltrakin-build.txt", "16", 0644};
+    const ZipEntry program{"Veltrakin", "p", 0755};
+    const std::string zeros(3 << 20, '\0');  // deflates to a few KiB
+    constexpr std::uint64_t kCap = 1 << 20;
+    struct {
+        std::string label;
+        std::string archive;
+        std::uint64_t cap;
+        std::string code;
+    } cases[] = {
+        {"declares more than the cap",
+         declaringSize(makeZip({marker, program, {"big", "x", 0644}}), "big", 0xF0000000u),
+         kMaxUnpackedBytes, "too_big"},
+        {"entries together over the cap",
+         makeZip({marker,
+                  program,
+                  {"a", std::string(kCap / 2, 'a'), 0644},
+                  {"b", std::string(kCap / 2, 'b'), 0644}}),
+         kCap, "too_big"},
+        {"inflates beyond what it declares",
+         declaringSize(makeZip({marker, program, {"bomb", zeros, 0644}}), "bomb", 10), kCap,
+         "too_big"},
+        {"exactly the cap", makeZip({marker, program, {"fill", std::string(kCap - 3, 'f'), 0644}}),
+         kCap, "none"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        testing::writeText(dir / "16.zip", c.archive);
+        auto f = stageZip(files, dir / "16.zip", 16, dir.path() + "/staging", c.cap);
+        settle(f);
+        EXPECT_EQ(failureCode(f), c.code);
+        EXPECT_EQ(fs::exists(dir.path() + "/staging/16"), c.code == "none");
     }
 }
 

@@ -12,10 +12,10 @@
 #include <QTest>
 #include <filesystem>
 
-#include "app/desktop_update/testing/fault_file_system.h"
 #include "app/desktop_update/update_controller.h"
 #include "app/desktop_update/update_shell_model.h"
 #include "app/locale_controller.h"
+#include "app/platform/update/test/fault_file_system.h"
 #include "app/root/orvelle_app.h"
 #include "app/root/tests/fake_preferences.h"
 #include "app/root/view_startup.h"
@@ -85,7 +85,7 @@ class UpdateShellUiTest : public ::testing::Test {
                                                key_.publicKey(), dir_ / "staging", ports, 15);
         locales_ = std::make_unique<ve::LocaleController>(prefs_);
         themes_ = std::make_unique<ve::ThemeController>(prefs_);
-        app_ = std::make_unique<ve::OrvelleApp>(engine_, *locales_, *themes_,
+        app_ = std::make_unique<ve::OrvelleApp>(*engine_, *locales_, *themes_,
                                                 [language] { return std::vector{language}; });
         app_->setUpdateController(controller_, "https://www.dorkaleth.example/veltrakin",
                                   [this](const std::string& url) { opened_.push_back(url); });
@@ -129,7 +129,8 @@ class UpdateShellUiTest : public ::testing::Test {
 
     ve::ManualScheduler loop_;
     ve::ScopedScheduler scoped_{loop_};
-    QQmlEngine engine_;
+    // QML keeps a singleton per engine: each root view gets an engine of its own.
+    std::unique_ptr<QQmlEngine> engine_ = std::make_unique<QQmlEngine>();
     QQuickWindow window_;
     std::shared_ptr<ve::testing::MemoryPreferences> prefs_ =
         std::make_shared<ve::testing::MemoryPreferences>();
@@ -254,6 +255,7 @@ TEST_F(UpdateShellUiTest, FrenchAndTheGermanFallback) {
         delete root_;
         root_ = nullptr;
         app_.reset();
+        engine_ = std::make_unique<QQmlEngine>();
     }
 }
 

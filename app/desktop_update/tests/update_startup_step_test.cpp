@@ -9,9 +9,9 @@
 #include <filesystem>
 
 #include "app/config/app_config.h"
-#include "app/desktop_update/testing/fault_file_system.h"
 #include "app/diagnostics/diag_log.h"
 #include "app/platform/test/map_environment.h"
+#include "app/platform/update/test/fault_file_system.h"
 #include "app/startup/report_error.h"
 #include "fake_http.h"
 #include "update_test_support.h"

@@ -1,4 +1,4 @@
-#include "app/desktop_update/platform/qt_process_launcher.h"
+#include "app/platform/update/qt_process_launcher.h"
 
 #include <unistd.h>
 

@@ -7,9 +7,9 @@
 #include <iostream>
 #include <string>
 
-#include "app/desktop_update/platform/qt_process_launcher.h"
-#include "app/desktop_update/testing/fault_file_system.h"
 #include "app/desktop_update/update_controller.h"
+#include "app/platform/update/qt_process_launcher.h"
+#include "app/platform/update/test/fault_file_system.h"
 #include "ve/async/manual_scheduler.h"
 
 int main(int argc, char** argv) {

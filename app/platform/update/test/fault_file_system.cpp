@@ -1,4 +1,4 @@
-#include "app/desktop_update/testing/fault_file_system.h"
+#include "app/platform/update/test/fault_file_system.h"
 
 #include "app/desktop_update/update_constants.h"
 

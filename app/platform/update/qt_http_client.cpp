@@ -1,4 +1,4 @@
-#include "app/desktop_update/platform/qt_http_client.h"
+#include "app/platform/update/qt_http_client.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>

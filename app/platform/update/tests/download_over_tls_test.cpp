@@ -7,11 +7,11 @@
 #include <QElapsedTimer>
 #include <filesystem>
 
-#include "app/desktop_update/platform/local_file_system.h"
-#include "app/desktop_update/platform/qt_http_client.h"
 #include "app/desktop_update/update_controller.h"
 #include "app/desktop_update/update_installer.h"
 #include "app/diagnostics/diag_log.h"
+#include "app/platform/update/linux/local_file_system.h"
+#include "app/platform/update/qt_http_client.h"
 #include "tls_update_server.h"
 #include "update_test_support.h"
 #include "ve/async/manual_scheduler.h"

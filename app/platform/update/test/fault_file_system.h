@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/desktop_update/platform/local_file_system.h"
+#include "app/platform/update/linux/local_file_system.h"
 
 namespace veltrakin::desktop_update::testing {
 

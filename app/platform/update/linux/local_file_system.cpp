@@ -1,4 +1,4 @@
-#include "app/desktop_update/platform/local_file_system.h"
+#include "app/platform/update/linux/local_file_system.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
