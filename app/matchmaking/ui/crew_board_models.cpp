@@ -1,4 +1,5 @@
 #include "app/matchmaking/ui/crew_board_models.h"
+#include "app/matchmaking/ui/view_model_support.h"
 
 #include <QQmlEngine>
 #include <chrono>
@@ -15,10 +16,6 @@
 namespace veltrakin::matchmaking {
 
 namespace {
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 QColor colour(ve::Argb argb) {
     return QColor::fromRgba(argb);
@@ -160,30 +157,30 @@ bool CrewBoardModel::refreshing() const {
 
 QVariantMap CrewBoardModel::texts() const {
     const BoardTexts t = boardTexts(language());
-    return {{"title", q(t.title)},
-            {"launch", q(t.launch)},
-            {"searchHint", q(t.searchHint)},
-            {"clear", q(t.clear)},
-            {"priority", q(t.priority)},
-            {"allBeacons", q(t.allBeacons)},
-            {"raiseBeacon", q(t.raiseBeacon)},
-            {"errorTitle", q(t.errorTitle)},
-            {"retry", q(t.retry)},
-            {"selectBeacon", q(t.selectBeacon)},
-            {"tallySeparator", q(kTallySeparator)}};
+    return {{"title", qtext(t.title)},
+            {"launch", qtext(t.launch)},
+            {"searchHint", qtext(t.searchHint)},
+            {"clear", qtext(t.clear)},
+            {"priority", qtext(t.priority)},
+            {"allBeacons", qtext(t.allBeacons)},
+            {"raiseBeacon", qtext(t.raiseBeacon)},
+            {"errorTitle", qtext(t.errorTitle)},
+            {"retry", qtext(t.retry)},
+            {"selectBeacon", qtext(t.selectBeacon)},
+            {"tallySeparator", qtext(kTallySeparator)}};
 }
 
 QVariantMap CrewBoardModel::legend() const {
     const Legend legend = beaconLegend(language());
     QVariantList entries;
     for (const auto& entry : legend.entries) {
-        entries.append(QVariantMap{{"name", q(entry.name)}, {"color", colour(entry.color)}});
+        entries.append(QVariantMap{{"name", qtext(entry.name)}, {"color", colour(entry.color)}});
     }
-    return {{"title", q(legend.title)}, {"entries", entries}};
+    return {{"title", qtext(legend.title)}, {"entries", entries}};
 }
 
 QString CrewBoardModel::searchText() const {
-    return screen_ ? q(screen_->searchText()) : QString();
+    return screen_ ? qtext(screen_->searchText()) : QString();
 }
 
 QVariantList CrewBoardModel::segments() const {
@@ -194,8 +191,8 @@ QVariantList CrewBoardModel::segments() const {
     const MatchmakingState& state = views_->state();
     for (const auto& segment :
          boardSegments(language(), state.visibleAllActivities(), state.filter())) {
-        out.append(QVariantMap{{"key", q(segment.key.value_or(""))},
-                               {"label", q(segment.label)},
+        out.append(QVariantMap{{"key", qtext(segment.key.value_or(""))},
+                               {"label", qtext(segment.label)},
                                {"count", segment.count},
                                {"selected", segment.selected}});
     }
@@ -209,7 +206,7 @@ QVariantList CrewBoardModel::chips() const {
     }
     for (const auto& chip : languageChips(views_->state().filter())) {
         out.append(QVariantMap{
-            {"label", q(chip.label)}, {"code", q(chip.code)}, {"selected", chip.selected}});
+            {"label", qtext(chip.label)}, {"code", qtext(chip.code)}, {"selected", chip.selected}});
     }
     return out;
 }
@@ -219,11 +216,11 @@ bool CrewBoardModel::filterActive() const {
 }
 
 QString CrewBoardModel::tally() const {
-    return q(boardTally(language(), visible_).text);
+    return qtext(boardTally(language(), visible_).text);
 }
 
 QString CrewBoardModel::tallySos() const {
-    return q(boardTally(language(), visible_).sos.value_or(""));
+    return qtext(boardTally(language(), visible_).sos.value_or(""));
 }
 
 bool CrewBoardModel::quotaShown() const {
@@ -233,7 +230,7 @@ bool CrewBoardModel::quotaShown() const {
 }
 
 QString CrewBoardModel::quotaText() const {
-    return screen_ ? q(quotaCounter(views_->state().activeBeaconCount()).text) : QString();
+    return screen_ ? qtext(quotaCounter(views_->state().activeBeaconCount()).text) : QString();
 }
 
 bool CrewBoardModel::atLimit() const {
@@ -241,21 +238,22 @@ bool CrewBoardModel::atLimit() const {
 }
 
 QString CrewBoardModel::launchTooltip() const {
-    return screen_ ? q(matchmaking::launchTooltip(language(), views_->state().activeBeaconCount())
+    return screen_
+               ? qtext(matchmaking::launchTooltip(language(), views_->state().activeBeaconCount())
                            .value_or(""))
-                   : QString();
+               : QString();
 }
 
 QString CrewBoardModel::emptyTitle() const {
-    return q(matchmaking::emptyTitle(language(), filterActive()));
+    return qtext(matchmaking::emptyTitle(language(), filterActive()));
 }
 
 QString CrewBoardModel::emptyText() const {
-    return q(matchmaking::emptyText(language(), filterActive()));
+    return qtext(matchmaking::emptyText(language(), filterActive()));
 }
 
 QString CrewBoardModel::selectedId() const {
-    return screen_ && screen_->selectedId() ? q(*screen_->selectedId()) : QString();
+    return screen_ && screen_->selectedId() ? qtext(*screen_->selectedId()) : QString();
 }
 
 QVariantMap CrewBoardModel::detail() const {
@@ -272,20 +270,20 @@ QVariantMap CrewBoardModel::detail() const {
                       user ? std::optional<std::string>(user->uid) : std::nullopt, loopNow());
     QVariantList rows;
     for (const auto& row : d.rows) {
-        rows.append(QVariantMap{{"label", q(row.label)}, {"value", q(row.value)}});
+        rows.append(QVariantMap{{"label", qtext(row.label)}, {"value", qtext(row.value)}});
     }
-    return {{"id", q(listing->id)},
-            {"headline", q(d.headline)},
+    return {{"id", qtext(listing->id)},
+            {"headline", qtext(d.headline)},
             {"symbol", symbolGlyph(d.symbol)},
             {"color", colour(d.color)},
-            {"subtitle", q(d.subtitle.value_or(""))},
+            {"subtitle", qtext(d.subtitle.value_or(""))},
             {"rows", rows},
-            {"noteCaption", q(detailTexts(language()).noteCaption)},
-            {"note", q(d.note.value_or(""))}};
+            {"noteCaption", qtext(detailTexts(language()).noteCaption)},
+            {"note", qtext(d.note.value_or(""))}};
 }
 
 QString CrewBoardModel::salonsHeading() const {
-    return q(channelTexts(language()).heading);
+    return qtext(channelTexts(language()).heading);
 }
 
 QVariantList CrewBoardModel::salons() const {
@@ -301,13 +299,13 @@ QVariantList CrewBoardModel::salons() const {
         QVariantList buttons;
         for (const auto& button : row.buttons) {
             buttons.append(QVariantMap{{"action", actionName(button.action)},
-                                       {"label", q(button.label)},
-                                       {"argument", q(button.argument)}});
+                                       {"label", qtext(button.label)},
+                                       {"argument", qtext(button.argument)}});
         }
-        out.append(QVariantMap{{"matchId", q(row.matchId)},
-                               {"title", q(texts.rowTitle)},
-                               {"occupancy", q(row.occupancy)},
-                               {"status", q(row.status)},
+        out.append(QVariantMap{{"matchId", qtext(row.matchId)},
+                               {"title", qtext(texts.rowTitle)},
+                               {"occupancy", qtext(row.occupancy)},
+                               {"status", qtext(row.status)},
                                {"buttons", buttons}});
     }
     return out;
@@ -422,19 +420,19 @@ QVariantMap BeaconCardModel::content() const {
     const CardContent c =
         cardContent(screen.context().language(), *listing, screen.cardSelected(*listing),
                     screen.isMine(*listing), loopNow());
-    return {{"title", q(c.title)},
-            {"tag", q(c.tag)},
-            {"subtitle", q(c.subtitle.value_or(""))},
-            {"seats", q(c.seats)},
-            {"language", q(c.language)},
-            {"reward", q(c.reward.value_or(""))},
-            {"system", q(c.system.value_or(""))},
-            {"age", q(c.age)},
+    return {{"title", qtext(c.title)},
+            {"tag", qtext(c.tag)},
+            {"subtitle", qtext(c.subtitle.value_or(""))},
+            {"seats", qtext(c.seats)},
+            {"language", qtext(c.language)},
+            {"reward", qtext(c.reward.value_or(""))},
+            {"system", qtext(c.system.value_or(""))},
+            {"age", qtext(c.age)},
             {"symbol", symbolGlyph(c.symbol)},
             {"color", colour(c.color)},
             {"tagBackground", colour(withOpacity(c.color, 0.16))},
             {"rewardBackground", colour(withOpacity(c.color, 0.15))},
-            {"pill", q(c.pill)},
+            {"pill", qtext(c.pill)},
             {"pillJoins", c.pillJoins},
             {"borderColor", colour(c.borderColor)},
             {"borderWidth", c.borderWidth},

@@ -1,4 +1,5 @@
 #include "app/matchmaking/ui/crew_page_view_models.h"
+#include "app/matchmaking/ui/view_model_support.h"
 
 #include <QQmlEngine>
 
@@ -12,19 +13,8 @@ namespace veltrakin::matchmaking {
 
 namespace {
 
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 QColor colorOf(ve::Argb argb) {
     return QColor::fromRgba(argb);
-}
-
-template <typename Model, typename Slot>
-void followLanguage(Model* item, Slot slot) {
-    if (auto* scope = ve::EngineSingleton<ve::LocaleScope>::of(qmlEngine(item))) {
-        QObject::connect(scope, &ve::LocaleScope::changed, item, slot);
-    }
 }
 
 // The drawn symbol of each beacon symbol, from the program's fonts.
@@ -78,7 +68,7 @@ void ListingDetailModel::componentComplete() {
         const auto arguments = views_->arguments<ListingDetailArguments>(ViewHolder::page, id);
         if (arguments) {
             listing_ = arguments->listing;
-            listingId_ = q(arguments->listing.id);
+            listingId_ = qtext(arguments->listing.id);
         }
         const ViewContext context = views_->context().forEntry(ViewHolder::page, id);
         state_ = ListingDetailState::create(context, views_->state(),
@@ -92,7 +82,7 @@ void ListingDetailModel::componentComplete() {
     // The owner test follows the signed-in player; the pane also follows the
     // board's current beacon.
     following_.follow(views_->state(), [this] { refresh(); });
-    followLanguage(this, &ListingDetailModel::changed);
+    followLanguageOf(this, &ListingDetailModel::changed);
     emit changed();
 }
 
@@ -100,7 +90,7 @@ void ListingDetailModel::refresh() {
     if (views_ && layerId_ == 0) {
         listing_.reset();
         for (const auto& listing : views_->state().visible()) {
-            if (q(listing.id) == listingId_) {
+            if (qtext(listing.id) == listingId_) {
                 listing_ = listing;
             }
         }
@@ -135,7 +125,7 @@ std::optional<DetailContent> ListingDetailModel::content() const {
 
 QString ListingDetailModel::headline() const {
     const auto c = content();
-    return c ? q(c->headline) : QString();
+    return c ? qtext(c->headline) : QString();
 }
 QString ListingDetailModel::symbol() const {
     const auto c = content();
@@ -147,20 +137,20 @@ QColor ListingDetailModel::color() const {
 }
 QString ListingDetailModel::subtitle() const {
     const auto c = content();
-    return c && c->subtitle ? q(*c->subtitle) : QString();
+    return c && c->subtitle ? qtext(*c->subtitle) : QString();
 }
 QVariantList ListingDetailModel::rows() const {
     QVariantList out;
     if (const auto c = content()) {
         for (const auto& row : c->rows) {
-            out.append(QVariantMap{{"label", q(row.label)}, {"value", q(row.value)}});
+            out.append(QVariantMap{{"label", qtext(row.label)}, {"value", qtext(row.value)}});
         }
     }
     return out;
 }
 QString ListingDetailModel::note() const {
     const auto c = content();
-    return c && c->note ? q(*c->note) : QString();
+    return c && c->note ? qtext(*c->note) : QString();
 }
 bool ListingDetailModel::owner() const {
     const auto c = content();
@@ -168,7 +158,7 @@ bool ListingDetailModel::owner() const {
 }
 QString ListingDetailModel::answer() const {
     const auto c = content();
-    return c ? q(c->answer) : QString();
+    return c ? qtext(c->answer) : QString();
 }
 
 QVariantMap ListingDetailModel::texts() const {
@@ -176,8 +166,9 @@ QVariantMap ListingDetailModel::texts() const {
         return {};
     }
     const DetailTexts t = detailTexts(views_->context().language());
-    return {
-        {"noteCaption", q(t.noteCaption)}, {"closeMine", q(t.closeMine)}, {"report", q(t.report)}};
+    return {{"noteCaption", qtext(t.noteCaption)},
+            {"closeMine", qtext(t.closeMine)},
+            {"report", qtext(t.report)}};
 }
 
 void ListingDetailModel::closeMine() {
@@ -210,7 +201,7 @@ void PostListingModel::componentComplete() {
     state_ = PostListingScreenState::create(views_->context().forEntry(ViewHolder::page, id),
                                             views_->state());
     following_.follow(*state_, [this] { emit changed(); });
-    followLanguage(this, &PostListingModel::textsChanged);
+    followLanguageOf(this, &PostListingModel::textsChanged);
     emit changed();
     emit textsChanged();
 }
@@ -220,25 +211,25 @@ QVariantMap PostListingModel::texts() const {
         return {};
     }
     const PostTexts t = state_->texts();
-    return {{"title", q(t.title)},
-            {"beaconTypeLabel", q(t.beaconTypeLabel)},
-            {"activityLabel", q(t.activityLabel)},
-            {"roleLabel", q(t.roleLabel)},
-            {"situationLabel", q(t.situationLabel)},
-            {"rewardLabel", q(t.rewardLabel)},
-            {"languageLabel", q(t.languageLabel)},
-            {"slotsLabel", q(t.slotsLabel)},
-            {"systemLabel", q(t.systemLabel)},
-            {"noteLabel", q(t.noteLabel)},
-            {"approvalTitle", q(t.approvalTitle)},
-            {"approvalSubtitle", q(t.approvalSubtitle)},
-            {"less", q(t.less)},
-            {"more", q(t.more)},
-            {"situationHint", q(t.situationHint)},
-            {"rewardHint", q(t.rewardHint)},
-            {"noteHint", q(t.noteHint)},
-            {"rewardSuffix", q(kRewardSuffix)},
-            {"systemHint", q(kSystemHint)}};
+    return {{"title", qtext(t.title)},
+            {"beaconTypeLabel", qtext(t.beaconTypeLabel)},
+            {"activityLabel", qtext(t.activityLabel)},
+            {"roleLabel", qtext(t.roleLabel)},
+            {"situationLabel", qtext(t.situationLabel)},
+            {"rewardLabel", qtext(t.rewardLabel)},
+            {"languageLabel", qtext(t.languageLabel)},
+            {"slotsLabel", qtext(t.slotsLabel)},
+            {"systemLabel", qtext(t.systemLabel)},
+            {"noteLabel", qtext(t.noteLabel)},
+            {"approvalTitle", qtext(t.approvalTitle)},
+            {"approvalSubtitle", qtext(t.approvalSubtitle)},
+            {"less", qtext(t.less)},
+            {"more", qtext(t.more)},
+            {"situationHint", qtext(t.situationHint)},
+            {"rewardHint", qtext(t.rewardHint)},
+            {"noteHint", qtext(t.noteHint)},
+            {"rewardSuffix", qtext(kRewardSuffix)},
+            {"systemHint", qtext(kSystemHint)}};
 }
 
 QVariantList PostListingModel::typeOptions() const {
@@ -251,8 +242,8 @@ QVariantList PostListingModel::typeOptions() const {
         const BeaconSymbol symbol = option.type == BeaconType::activity
                                         ? BeaconSymbol::group
                                         : beaconIcon(option.type, "autre");
-        out.append(QVariantMap{{"key", q(option.key)},
-                               {"label", q(option.label)},
+        out.append(QVariantMap{{"key", qtext(option.key)},
+                               {"label", qtext(option.label)},
                                {"symbol", glyph(symbol)},
                                {"color", colorOf(beaconColor(option.type))}});
     }
@@ -265,7 +256,7 @@ QString PostListingModel::beaconType() const {
     }
     for (const PostOption& option : postOptions(views_->context().language())) {
         if (option.type == state_->form().beaconType) {
-            return q(option.key);
+            return qtext(option.key);
         }
     }
     return {};
@@ -282,39 +273,39 @@ QColor PostListingModel::typeColor() const {
 QVariantList PostListingModel::activities() const {
     QVariantList out;
     for (const Activity& entry : matchmaking::activities()) {
-        out.append(QVariantMap{{"value", q(entry.key)}, {"label", q(entry.label)}});
+        out.append(QVariantMap{{"value", qtext(entry.key)}, {"label", qtext(entry.label)}});
     }
     return out;
 }
 
 QString PostListingModel::activity() const {
-    return state_ ? q(state_->form().activity) : QString();
+    return state_ ? qtext(state_->form().activity) : QString();
 }
 
 QVariantList PostListingModel::roles() const {
     QVariantList out;
     if (state_) {
         for (const std::string& role : state_->form().roles()) {
-            out.append(QVariantMap{{"value", q(role)}, {"label", q(role)}});
+            out.append(QVariantMap{{"value", qtext(role)}, {"label", qtext(role)}});
         }
     }
     return out;
 }
 
 QString PostListingModel::role() const {
-    return state_ ? q(state_->form().shownRole()) : QString();
+    return state_ ? qtext(state_->form().shownRole()) : QString();
 }
 
 QVariantList PostListingModel::languages() const {
     QVariantList out;
     for (const LanguageOption& option : postLanguageOptions()) {
-        out.append(QVariantMap{{"value", q(option.value)}, {"label", q(option.label)}});
+        out.append(QVariantMap{{"value", qtext(option.value)}, {"label", qtext(option.label)}});
     }
     return out;
 }
 
 QString PostListingModel::language() const {
-    return state_ ? q(state_->form().language) : QString();
+    return state_ ? qtext(state_->form().language) : QString();
 }
 int PostListingModel::headcount() const {
     return state_ ? state_->form().headcount : kMinSlots;
@@ -329,19 +320,20 @@ bool PostListingModel::requiresApproval() const {
     return state_ && state_->form().requiresApproval;
 }
 QString PostListingModel::situation() const {
-    return state_ ? q(state_->form().situation) : QString();
+    return state_ ? qtext(state_->form().situation) : QString();
 }
 QString PostListingModel::reward() const {
-    return state_ ? q(state_->form().reward) : QString();
+    return state_ ? qtext(state_->form().reward) : QString();
 }
 QString PostListingModel::system() const {
-    return state_ ? q(state_->form().system) : QString();
+    return state_ ? qtext(state_->form().system) : QString();
 }
 QString PostListingModel::note() const {
-    return state_ ? q(state_->form().note) : QString();
+    return state_ ? qtext(state_->form().note) : QString();
 }
 QString PostListingModel::situationError() const {
-    return state_ && state_->form().situationError ? q(*state_->form().situationError) : QString();
+    return state_ && state_->form().situationError ? qtext(*state_->form().situationError)
+                                                   : QString();
 }
 
 void PostListingModel::setSituation(const QString& text) {
@@ -370,7 +362,7 @@ void PostListingModel::chooseType(const QString& optionKey) {
         return;
     }
     for (const PostOption& option : postOptions(views_->context().language())) {
-        if (q(option.key) == optionKey) {
+        if (qtext(option.key) == optionKey) {
             state_->setBeaconType(option.type);
         }
     }
@@ -430,7 +422,7 @@ void JoinSheetModel::componentComplete() {
                                     *arguments->state, arguments->listingId, arguments->urgent,
                                     views->urlOpener(), views->voiceChannelSettings());
     following_.follow(*state_, [this] { emit changed(); });
-    followLanguage(this, &JoinSheetModel::changed);
+    followLanguageOf(this, &JoinSheetModel::changed);
     // The join starts as the sheet is first shown.
     state_->start();
 }
@@ -444,7 +436,7 @@ std::optional<JoinSheetView> JoinSheetModel::view() const {
 
 QString JoinSheetModel::title() const {
     const auto v = view();
-    return v ? q(v->title) : QString();
+    return v ? qtext(v->title) : QString();
 }
 
 QString JoinSheetModel::display() const {
@@ -469,15 +461,15 @@ QString JoinSheetModel::display() const {
 
 QString JoinSheetModel::heading() const {
     const auto v = view();
-    return v ? q(v->heading) : QString();
+    return v ? qtext(v->heading) : QString();
 }
 QString JoinSheetModel::message() const {
     const auto v = view();
-    return v ? q(v->message) : QString();
+    return v ? qtext(v->message) : QString();
 }
 QString JoinSheetModel::button() const {
     const auto v = view();
-    return v ? q(v->button) : QString();
+    return v ? qtext(v->button) : QString();
 }
 bool JoinSheetModel::buttonEnabled() const {
     const auto v = view();
@@ -517,16 +509,16 @@ void CrewConfirmModel::componentComplete() {
 }
 
 QString CrewConfirmModel::title() const {
-    return arguments_ ? q(arguments_->title) : QString();
+    return arguments_ ? qtext(arguments_->title) : QString();
 }
 QString CrewConfirmModel::text() const {
-    return arguments_ ? q(arguments_->text) : QString();
+    return arguments_ ? qtext(arguments_->text) : QString();
 }
 QString CrewConfirmModel::cancel() const {
-    return arguments_ ? q(arguments_->cancel) : QString();
+    return arguments_ ? qtext(arguments_->cancel) : QString();
 }
 QString CrewConfirmModel::confirm() const {
-    return arguments_ ? q(arguments_->confirm) : QString();
+    return arguments_ ? qtext(arguments_->confirm) : QString();
 }
 
 void CrewConfirmModel::answer(bool yes) {

@@ -1,4 +1,5 @@
 #include "app/matchmaking/ui/email_auth_view_models.h"
+#include "app/matchmaking/ui/view_model_support.h"
 
 #include <QQmlEngine>
 
@@ -10,19 +11,8 @@ namespace veltrakin::matchmaking {
 
 namespace {
 
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
 std::string utf8(const QString& text) {
     return text.toStdString();
-}
-
-template <typename Model, typename Slot>
-void followLanguage(Model* item, Slot slot) {
-    if (auto* scope = ve::EngineSingleton<ve::LocaleScope>::of(qmlEngine(item))) {
-        QObject::connect(scope, &ve::LocaleScope::changed, item, slot);
-    }
 }
 
 }  // namespace
@@ -40,8 +30,8 @@ void EmailAuthScreenModel::componentComplete() {
     AuthService& auth = arguments && arguments->auth ? *arguments->auth : views->state().auth();
     state_ = EmailAuthScreenState::create(views->context().forEntry(ViewHolder::page, id), auth);
     following_.follow(*state_, [this] { emit changed(); });
-    followLanguage(this, &EmailAuthScreenModel::textsChanged);
-    followLanguage(this, &EmailAuthScreenModel::changed);
+    followLanguageOf(this, &EmailAuthScreenModel::textsChanged);
+    followLanguageOf(this, &EmailAuthScreenModel::changed);
     emit changed();
     emit textsChanged();
 }
@@ -51,17 +41,17 @@ QVariantMap EmailAuthScreenModel::texts() const {
         return {};
     }
     const EmailAuthTexts t = state_->texts();
-    return {{"title", q(t.title)},
-            {"signInSegment", q(t.signInSegment)},
-            {"signUpSegment", q(t.signUpSegment)},
-            {"emailLabel", q(t.emailLabel)},
-            {"passwordLabel", q(t.passwordLabel)},
-            {"passwordHint", q(t.passwordHint)},
-            {"confirmLabel", q(t.confirmLabel)},
-            {"showPassword", q(t.showPassword)},
-            {"hidePassword", q(t.hidePassword)},
-            {"forgot", q(t.forgot)},
-            {"bannerDetail", q(t.bannerDetail)}};
+    return {{"title", qtext(t.title)},
+            {"signInSegment", qtext(t.signInSegment)},
+            {"signUpSegment", qtext(t.signUpSegment)},
+            {"emailLabel", qtext(t.emailLabel)},
+            {"passwordLabel", qtext(t.passwordLabel)},
+            {"passwordHint", qtext(t.passwordHint)},
+            {"confirmLabel", qtext(t.confirmLabel)},
+            {"showPassword", qtext(t.showPassword)},
+            {"hidePassword", qtext(t.hidePassword)},
+            {"forgot", qtext(t.forgot)},
+            {"bannerDetail", qtext(t.bannerDetail)}};
 }
 
 bool EmailAuthScreenModel::signUp() const {
@@ -74,31 +64,32 @@ bool EmailAuthScreenModel::busy() const {
     return state_ && state_->form().busy();
 }
 QString EmailAuthScreenModel::email() const {
-    return state_ ? q(state_->form().email()) : QString();
+    return state_ ? qtext(state_->form().email()) : QString();
 }
 QString EmailAuthScreenModel::password() const {
-    return state_ ? q(state_->form().password()) : QString();
+    return state_ ? qtext(state_->form().password()) : QString();
 }
 QString EmailAuthScreenModel::confirm() const {
-    return state_ ? q(state_->form().confirm()) : QString();
+    return state_ ? qtext(state_->form().confirm()) : QString();
 }
 QString EmailAuthScreenModel::emailError() const {
-    return state_ ? q(state_->message(state_->form().messages().emailError)) : QString();
+    return state_ ? qtext(state_->message(state_->form().messages().emailError)) : QString();
 }
 QString EmailAuthScreenModel::passwordError() const {
-    return state_ ? q(state_->message(state_->form().messages().passwordError)) : QString();
+    return state_ ? qtext(state_->message(state_->form().messages().passwordError)) : QString();
 }
 QString EmailAuthScreenModel::confirmError() const {
-    return state_ ? q(state_->message(state_->form().messages().confirmError)) : QString();
+    return state_ ? qtext(state_->message(state_->form().messages().confirmError)) : QString();
 }
 QString EmailAuthScreenModel::banner() const {
-    return state_ ? q(state_->message(state_->form().messages().bannerCode)) : QString();
+    return state_ ? qtext(state_->message(state_->form().messages().bannerCode)) : QString();
 }
 bool EmailAuthScreenModel::bannerHasDetail() const {
     return state_ && state_->form().messages().bannerDetail.has_value();
 }
 QString EmailAuthScreenModel::submitLabel() const {
-    return state_ ? q(matchmaking::submitLabel(state_->texts(), state_->form().mode())) : QString();
+    return state_ ? qtext(matchmaking::submitLabel(state_->texts(), state_->form().mode()))
+                  : QString();
 }
 
 void EmailAuthScreenModel::setEmail(const QString& text) {
@@ -159,13 +150,13 @@ void EmailInfoDialogModel::componentComplete() {
 }
 
 QString EmailInfoDialogModel::title() const {
-    return q(arguments_.title);
+    return qtext(arguments_.title);
 }
 QString EmailInfoDialogModel::text() const {
-    return q(arguments_.text);
+    return qtext(arguments_.text);
 }
 QString EmailInfoDialogModel::continueLabel() const {
-    return q(arguments_.continueLabel);
+    return qtext(arguments_.continueLabel);
 }
 
 void EmailInfoDialogModel::close() {
@@ -188,7 +179,7 @@ void ResetDialogModel::componentComplete() {
     AuthService& auth = arguments && arguments->auth ? *arguments->auth : views->state().auth();
     state_ = ResetDialogState::create(*context_, auth, arguments ? arguments->initialEmail : "");
     following_.follow(*state_, [this] { emit changed(); });
-    followLanguage(this, &ResetDialogModel::textsChanged);
+    followLanguageOf(this, &ResetDialogModel::textsChanged);
     emit changed();
     emit textsChanged();
 }
@@ -198,21 +189,21 @@ QVariantMap ResetDialogModel::texts() const {
         return {};
     }
     const EmailAuthTexts t = emailAuthTexts(context_->language());
-    return {{"title", q(t.resetTitle)},
-            {"text", q(t.resetText)},
-            {"emailLabel", q(t.emailLabel)},
-            {"cancel", q(t.resetCancel)},
-            {"send", q(t.resetSend)}};
+    return {{"title", qtext(t.resetTitle)},
+            {"text", qtext(t.resetText)},
+            {"emailLabel", qtext(t.emailLabel)},
+            {"cancel", qtext(t.resetCancel)},
+            {"send", qtext(t.resetSend)}};
 }
 
 QString ResetDialogModel::email() const {
-    return state_ ? q(state_->form().email()) : QString();
+    return state_ ? qtext(state_->form().email()) : QString();
 }
 bool ResetDialogModel::sending() const {
     return state_ && state_->form().sending();
 }
 QString ResetDialogModel::error() const {
-    return state_ && state_->form().error() ? q(*state_->form().error()) : QString();
+    return state_ && state_->form().error() ? qtext(*state_->form().error()) : QString();
 }
 
 void ResetDialogModel::setEmail(const QString& text) {

@@ -1,4 +1,5 @@
 #include "app/matchmaking/ui/error_detail_view_model.h"
+#include "app/matchmaking/ui/view_model_support.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,5 @@
 #include "app/matchmaking/ui/identity_view_models.h"
+#include "app/matchmaking/ui/view_model_support.h"
 
 #include <QQmlEngine>
 
@@ -10,21 +11,7 @@
 
 namespace veltrakin::matchmaking {
 
-namespace {
-
-QString q(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-// Calls the slot whenever the language of the item's engine changes.
-template <typename Model, typename Slot>
-void followLanguage(Model* item, Slot slot) {
-    if (auto* scope = ve::EngineSingleton<ve::LocaleScope>::of(qmlEngine(item))) {
-        QObject::connect(scope, &ve::LocaleScope::changed, item, slot);
-    }
-}
-
-}  // namespace
+namespace {}  // namespace
 
 AuthGateModel::AuthGateModel(QObject* parent) : QObject(parent) {}
 AuthGateModel::~AuthGateModel() = default;
@@ -90,7 +77,7 @@ void LoginScreenModel::componentComplete() {
               : views->context().forEntry(ViewHolder::page, static_cast<LayerId>(pageId_));
     state_ = LoginScreenState::create(std::move(context), views->state().auth());
     following_.follow(*state_, [this] { emit changed(); });
-    followLanguage(this, &LoginScreenModel::textsChanged);
+    followLanguageOf(this, &LoginScreenModel::textsChanged);
     emit changed();
     emit textsChanged();
 }
@@ -100,15 +87,15 @@ QVariantMap LoginScreenModel::texts() const {
         return {};
     }
     const LoginTexts t = state_->texts();
-    return {{"title", q(t.title)},
-            {"lead", q(t.lead)},
-            {"google", q(t.google)},
-            {"waiting", q(t.waiting)},
-            {"waitingCancel", q(t.waitingCancel)},
-            {"separator", q(t.separator)},
-            {"email", q(t.email)},
-            {"sameAccountNote", q(t.sameAccountNote)},
-            {"freeNote", q(t.freeNote)}};
+    return {{"title", qtext(t.title)},
+            {"lead", qtext(t.lead)},
+            {"google", qtext(t.google)},
+            {"waiting", qtext(t.waiting)},
+            {"waitingCancel", qtext(t.waitingCancel)},
+            {"separator", qtext(t.separator)},
+            {"email", qtext(t.email)},
+            {"sameAccountNote", qtext(t.sameAccountNote)},
+            {"freeNote", qtext(t.freeNote)}};
 }
 
 bool LoginScreenModel::googleEnabled() const {
@@ -149,7 +136,7 @@ void HeaderActionsModel::componentComplete() {
         return;
     }
     state_.follow(views_->state(), [this] { emit changed(); });
-    followLanguage(this, &HeaderActionsModel::changed);
+    followLanguageOf(this, &HeaderActionsModel::changed);
     emit changed();
 }
 
@@ -158,28 +145,29 @@ bool HeaderActionsModel::signedIn() const {
 }
 
 QString HeaderActionsModel::badgeText() const {
-    return views_ ? q(matchmaking::badgeText(pendingCount(views_->state().requestsForMe()))) : "";
+    return views_ ? qtext(matchmaking::badgeText(pendingCount(views_->state().requestsForMe())))
+                  : "";
 }
 
 QString HeaderActionsModel::initial() const {
     const AuthUserPtr user = views_ ? views_->state().user() : nullptr;
-    return q(avatarInitial(user ? user->discordUsername : ""));
+    return qtext(avatarInitial(user ? user->discordUsername : ""));
 }
 
 QString HeaderActionsModel::accountLabel() const {
     const AuthUserPtr user = views_ ? views_->state().user() : nullptr;
-    return views_ ? q(accountButtonLabel(views_->context().language(),
-                                         user ? user->discordUsername : ""))
+    return views_ ? qtext(accountButtonLabel(views_->context().language(),
+                                             user ? user->discordUsername : ""))
                   : "";
 }
 
 QString HeaderActionsModel::requestsTooltip() const {
-    return views_ ? q(headerTexts(views_->context().language()).requests) : "";
+    return views_ ? qtext(headerTexts(views_->context().language()).requests) : "";
 }
 
 QString HeaderActionsModel::userName() const {
     const AuthUserPtr user = views_ ? views_->state().user() : nullptr;
-    return user ? q(user->discordUsername) : QString();
+    return user ? qtext(user->discordUsername) : QString();
 }
 
 void HeaderActionsModel::openRequests() {

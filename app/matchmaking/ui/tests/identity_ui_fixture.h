@@ -59,10 +59,11 @@ class IdentityUiTest : public ::testing::Test {
         loop_.runUntilIdle();
         loaded = themes_->load();
         loop_.runUntilIdle();
-        state_ = std::make_shared<MatchmakingState>(signInService(), matches_, listings_);
+        state_ = std::make_shared<MatchmakingState>(signInService(), matchRepository(),
+                                                    listingRepository());
         app_ = std::make_unique<ve::OrvelleApp>(engine_, *locales_, *themes_,
                                                 [] { return std::vector<std::string>{"en"}; });
-        installIdentityViews(*app_, state_, loop_, clipboard_);
+        configure(*installIdentityViews(*app_, state_, loop_, clipboard_));
         root_ = app_->create();
         root_->setParentItem(window_.contentItem());
         root_->setSize(window_.size());
@@ -86,6 +87,12 @@ class IdentityUiTest : public ::testing::Test {
     // The sign-in service the state is built over: the held fake, unless a
     // test brings the real one.
     virtual std::shared_ptr<AuthService> signInService() { return auth_; }
+    // The repositories the state is built over: the held fakes, unless a
+    // suite brings its own.
+    virtual std::shared_ptr<MatchRepository> matchRepository() { return matches_; }
+    virtual std::shared_ptr<ListingRepository> listingRepository() { return listings_; }
+    // What a suite gives the window's views beyond the clipboard.
+    virtual void configure(IdentityViews&) {}
 
     QQuickItem* item(const QString& name) { return findItem(window_.contentItem(), name); }
     IdentityViews& views() { return *app_->findChild<IdentityViews*>(); }

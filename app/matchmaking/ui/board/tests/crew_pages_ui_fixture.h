@@ -20,25 +20,18 @@ class CrewPagesUiTest : public IdentityUiTest {
     // The shell over the board's fakes, with a signed-in player who has
     // Discord linked.
     void startCrew(const char* language = "en") {
-        prefs_->values["ui_locale"] = language;
-        locales_ = std::make_unique<ve::LocaleController>(prefs_);
-        themes_ = std::make_unique<ve::ThemeController>(prefs_);
-        auto loaded = locales_->load();
-        loop_.runUntilIdle();
-        loaded = themes_->load();
-        loop_.runUntilIdle();
-        state_ = std::make_shared<MatchmakingState>(auth_, boardMatches_, boardListings_);
-        app_ = std::make_unique<ve::OrvelleApp>(engine_, *locales_, *themes_,
-                                                [] { return std::vector<std::string>{"en"}; });
-        installIdentityViews(*app_, state_, loop_)
-            ->setServices({opener_, nullptr, 0, "", {"777000111", "discord.test"}});
-        root_ = app_->create();
-        root_->setParentItem(window_.contentItem());
-        root_->setSize(window_.size());
-        window_.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+        start(language);
         auth_->controller.add(testing::user("me", "Ana", "d-me"));
         deliver({});
+    }
+
+    std::shared_ptr<MatchRepository> matchRepository() override { return boardMatches_; }
+    std::shared_ptr<ListingRepository> listingRepository() override { return boardListings_; }
+    void configure(IdentityViews& views) override {
+        IdentityServices services = views.services();
+        services.urlOpener = opener_;
+        services.voiceChannels = {"777000111", "discord.test"};
+        views.setServices(std::move(services));
     }
 
     // A beacon raised five minutes ago.
