@@ -1,3 +1,6 @@
+// Before any Qt header: the fakes have a member named like Qt's "emit".
+#include "app/matchmaking/ui/tests/identity_fakes.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -15,21 +18,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A window's surfaces on virtual time.
-struct Window {
-    ve::ManualScheduler loop;
-    ve::ScopedScheduler scoped{loop};
-    std::shared_ptr<PageStack> pages = std::make_shared<PageStack>();
-    std::shared_ptr<SheetStack> sheets = std::make_shared<SheetStack>();
-    std::shared_ptr<DialogStack> dialogs = std::make_shared<DialogStack>();
-    std::shared_ptr<SnackBarHost> snackBars = std::make_shared<SnackBarHost>(loop);
-    const ve::L* language = &ve::lookupL("en");
-    ShownScope shell;
-    ViewContext context{
-        std::make_shared<ViewSurfaces>(ViewSurfaces{
-            pages, sheets, dialogs, snackBars, [this]() -> const ve::L& { return *language; }}),
-        shell.token()};
-};
+using Window = testing::TestWindow;
 
 TEST(StillShown, FollowsEveryScopeItJoins) {
     EXPECT_FALSE(StillShown().shown());

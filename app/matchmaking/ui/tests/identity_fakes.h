@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/l10n/l.h"
@@ -18,13 +19,14 @@
 
 namespace veltrakin::matchmaking::testing {
 
-// Calls that wait for the test: each is logged by name and held until
-// answer() completes the oldest one of that name.
-class HeldCalls {
+// Calls that wait for the test: each is logged by name and held until the
+// test completes the oldest one of that name.
+template <typename T>
+class Held {
   public:
     std::vector<std::string> log;
 
-    ve::Future<void> hold(const std::string& name) {
+    ve::Future<T> hold(const std::string& name) {
         log.push_back(name);
         held_[name].emplace_back();
         return held_[name].back().future();
@@ -33,14 +35,18 @@ class HeldCalls {
         auto it = held_.find(name);
         return it != held_.end() && !it->second.empty();
     }
-    void succeed(const std::string& name) { take(name).setValue(); }
+    // With the call's value, none for a call without one.
+    template <typename... Value>
+    void succeed(const std::string& name, Value&&... value) {
+        take(name).setValue(std::forward<Value>(value)...);
+    }
     template <typename E>
     void fail(const std::string& name, E error) {
         take(name).setException(std::move(error));
     }
 
   private:
-    ve::Promise<void> take(const std::string& name) {
+    ve::Promise<T> take(const std::string& name) {
         auto& queue = held_.at(name);
         if (queue.empty()) {
             throw std::logic_error("no held call " + name);
@@ -49,8 +55,10 @@ class HeldCalls {
         queue.pop_front();
         return promise;
     }
-    std::map<std::string, std::deque<ve::Promise<void>>> held_;
+    std::map<std::string, std::deque<ve::Promise<T>>> held_;
 };
+
+using HeldCalls = Held<void>;
 
 class HeldAuthService : public FakeAuthService {
   public:

@@ -12,40 +12,6 @@
 
 namespace veltrakin::matchmaking::testing {
 
-// Held calls of one result type, by name, oldest first.
-template <typename T>
-class Held {
-  public:
-    std::vector<std::string> log;
-
-    ve::Future<T> hold(const std::string& name) {
-        log.push_back(name);
-        held_[name].emplace_back();
-        return held_[name].back().future();
-    }
-    bool holding(const std::string& name) const {
-        auto it = held_.find(name);
-        return it != held_.end() && !it->second.empty();
-    }
-    void succeed(const std::string& name, T value) { take(name).setValue(std::move(value)); }
-    template <typename E>
-    void fail(const std::string& name, E error) {
-        take(name).setException(std::move(error));
-    }
-
-  private:
-    ve::Promise<T> take(const std::string& name) {
-        auto& queue = held_.at(name);
-        if (queue.empty()) {
-            throw std::logic_error("no held call " + name);
-        }
-        auto promise = queue.front();
-        queue.pop_front();
-        return promise;
-    }
-    std::map<std::string, std::deque<ve::Promise<T>>> held_;
-};
-
 class BoardListingRepository : public FakeListingRepository {
   public:
     Held<std::string> posts;
