@@ -11,7 +11,6 @@
 #include "app/desktop_update/update_startup_step.h"
 #include "app/entry/background_updates_adapter.h"
 #include "app/matchmaking/crew_startup_steps.h"
-#include "app/matchmaking/ui/crew_views.h"
 #include "app/matchmaking/ui/identity_views.h"
 #include "app/platform/autostart/xdg_autostart.h"
 #include "app/platform/engine_toolkit.h"
@@ -134,11 +133,8 @@ ve::Future<ve::StepOutcome> runRootHoldingState(
                                    std::make_shared<ve::QtClipboard>(),
                                    ctx->config.buildNumber,
                                    ctx->config.legalPagesHost,
-                                   {ctx->config.discordServerId, ctx->config.discordWebHost}});
-            // The board's voice channels and its motion setting.
-            new veltrakin::matchmaking::CrewViews(
-                views->root->engine(), identity->urlOpener(), identity->voiceChannelSettings(),
-                std::make_shared<ve::DesktopReducedMotion>(), views->root);
+                                   {ctx->config.discordServerId, ctx->config.discordWebHost},
+                                   std::make_shared<ve::DesktopReducedMotion>()});
         }
     }
     co_return outcome;

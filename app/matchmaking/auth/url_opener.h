@@ -14,4 +14,11 @@ class UrlOpener {
     virtual ve::Future<bool> open(const std::string& url) = 0;
 };
 
+// Opens nothing and says so: stands in where no opener was given (a window
+// before the composition root gives one, a test without browser flows).
+class RefusingUrlOpener : public UrlOpener {
+  public:
+    ve::Future<bool> open(const std::string&) override { return ve::makeReadyFuture(false); }
+};
+
 }  // namespace veltrakin::matchmaking

@@ -8,7 +8,6 @@
 #include "app/matchmaking/ui/board/beacon_rules.h"
 #include "app/matchmaking/ui/board/board_rules.h"
 #include "app/matchmaking/ui/board/my_channels_rules.h"
-#include "app/matchmaking/ui/crew_views.h"
 #include "app/matchmaking/ui/identity_views.h"
 #include "app/ui/theme_object.h"
 #include "ve/async/scheduler.h"
@@ -86,13 +85,10 @@ void CrewBoardModel::componentComplete() {
     if (!views_) {
         return;
     }
-    crew_ = CrewViews::of(this);
-    std::shared_ptr<UrlOpener> opener =
-        crew_ ? crew_->opener() : std::make_shared<RefusingUrlOpener>();
-    VoiceChannelSettings settings = crew_ ? crew_->settings() : VoiceChannelSettings{};
-    motion_ = crew_ ? crew_->motion() : std::make_shared<MotionAlwaysOn>();
+    const std::shared_ptr<ReducedMotion>& motion = views_->services().motion;
+    motion_ = motion ? motion : std::make_shared<MotionAlwaysOn>();
     screen_ = CrewScreenState::create(views_->context().within(shown_), views_->state(),
-                                      std::move(opener), std::move(settings));
+                                      views_->urlOpener(), views_->voiceChannelSettings());
     screen_->setWidth(width_);
     state_.follow(views_->state(), [this] { update(); });
     screenFollowing_.follow(*screen_, [this] { emit changed(); });

@@ -24,8 +24,6 @@
 
 namespace veltrakin::matchmaking {
 
-class CrewViews;
-
 class CrewBoardModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -89,7 +87,7 @@ class CrewBoardModel : public QObject, public QQmlParserStatus {
     // The screen's state, once built; the cards read it.
     CrewScreenState* screen() const { return screen_.get(); }
     const Listing* listingOf(const QString& id) const;
-    // Shared, so that a card's pulse can outlive the window's CrewViews.
+    // Shared, so that a card's pulse can outlive the window's services.
     const std::shared_ptr<ReducedMotion>& motion() const { return motion_; }
 
     Q_INVOKABLE void setSearchText(const QString& text);
@@ -117,7 +115,6 @@ class CrewBoardModel : public QObject, public QQmlParserStatus {
     const ve::L& language() const;
 
     IdentityViews* views_ = nullptr;
-    CrewViews* crew_ = nullptr;
     ShownScope shown_;
     std::shared_ptr<CrewScreenState> screen_;
     BoardListModel list_;

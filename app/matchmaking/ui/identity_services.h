@@ -1,7 +1,7 @@
 // The outside services the crew's sheets and links use beyond the
 // matchmaking state: the URL opener, the clipboard, the build number shown
-// in the account sheet, the host of the legal pages and where the voice
-// channels live. The composition root
+// in the account sheet, the host of the legal pages, where the voice
+// channels live and the desktop's motion setting. The composition root
 // gives them; a view whose service is missing treats it as refusing.
 #pragma once
 
@@ -10,6 +10,7 @@
 
 #include "app/matchmaking/auth/url_opener.h"
 #include "app/matchmaking/ui/board/my_channels_rules.h"
+#include "app/matchmaking/ui/board/reduced_motion.h"
 #include "app/matchmaking/ui/controls/clipboard.h"
 
 namespace veltrakin::matchmaking {
@@ -19,7 +20,8 @@ struct IdentityServices {
     std::shared_ptr<Clipboard> clipboard;
     int buildNumber = 0;
     std::string legalPagesHost;
-    VoiceChannelSettings voiceChannels;  // where the crew's voice channels live
+    VoiceChannelSettings voiceChannels;     // where the crew's voice channels live
+    std::shared_ptr<ReducedMotion> motion;  // whether the desktop asks for less motion
 };
 
 }  // namespace veltrakin::matchmaking

@@ -33,12 +33,6 @@ QVariantList entries(const Stack& stack) {
     return out;
 }
 
-// Before the composition root gives one.
-class RefusingOpener : public UrlOpener {
-  public:
-    ve::Future<bool> open(const std::string&) override { return ve::makeReadyFuture(false); }
-};
-
 }  // namespace
 
 IdentityViews::IdentityViews(QQmlEngine& engine, std::shared_ptr<MatchmakingState> state,
@@ -109,7 +103,7 @@ std::string IdentityViews::localeName() const {
 }
 
 std::shared_ptr<UrlOpener> IdentityViews::urlOpener() const {
-    static const auto refusing = std::make_shared<RefusingOpener>();
+    static const auto refusing = std::make_shared<RefusingUrlOpener>();
     return services_.urlOpener ? services_.urlOpener : refusing;
 }
 

@@ -13,11 +13,6 @@ namespace veltrakin::matchmaking {
 namespace {
 
 // Stands in for a missing service: it refuses, as a failing one would.
-class RefusingOpener : public UrlOpener {
-  public:
-    ve::Future<bool> open(const std::string&) override { return ve::makeReadyFuture(false); }
-};
-
 class RefusingClipboard : public Clipboard {
   public:
     ve::Future<void> setText(std::string) override {
@@ -364,7 +359,7 @@ void LegalLinksModel::openLegal() {
 void LegalLinksModel::open(std::string url) {
     std::shared_ptr<UrlOpener> opener = views_->services().urlOpener;
     if (!opener) {
-        opener = std::make_shared<RefusingOpener>();
+        opener = std::make_shared<RefusingUrlOpener>();
     }
     openHeld(views_->context(), std::move(opener), std::move(url)).ignore();
 }

@@ -13,7 +13,6 @@
 #include <stdexcept>
 
 #include "app/locale_controller.h"
-#include "app/matchmaking/ui/crew_views.h"
 #include "app/matchmaking/ui/identity_views.h"
 #include "app/platform/test/fake_reduced_motion.h"
 #include "app/root/orvelle_app.h"
@@ -39,7 +38,7 @@ inline QQuickItem* findVisible(QQuickItem* from, const QString& name) {
     return nullptr;
 }
 
-// One window with the shell, the Identity and the board's CrewViews.
+// One window with the shell and the Identity with the board's services.
 class BoardWindow {
   public:
     BoardWindow(ve::ManualScheduler& loop, std::function<void()> turn)
@@ -65,7 +64,7 @@ class BoardWindow {
         app_ = std::make_unique<ve::OrvelleApp>(engine_, *locales_, *themes_,
                                                 [] { return std::vector<std::string>{"en"}; });
         views_ = installIdentityViews(*app_, state_, loop_);
-        new CrewViews(engine_, std::move(opener), {"1200", "discord.com"}, motion_, app_.get());
+        views_->setServices({std::move(opener), nullptr, 0, "", {"1200", "discord.com"}, motion_});
         root_ = app_->create();
         root_->setParentItem(window_.contentItem());
         root_->setSize(window_.size());

@@ -27,12 +27,6 @@ namespace {
 using namespace std::chrono_literals;
 namespace bt = veltrakin::testing;
 
-// No browser flow runs here.
-class RefusingOpener : public UrlOpener {
-  public:
-    ve::Future<bool> open(const std::string&) override { return ve::makeReadyFuture(false); }
-};
-
 class EmailAuthE2E : public IdentityUiTest {
   protected:
     // The back end and its clients first, so that each test's window loop
@@ -49,7 +43,7 @@ class EmailAuthE2E : public IdentityUiTest {
 
     std::shared_ptr<AuthService> signInService() override {
         const ve::AppConfig config = ve::loadAppConfig(ve::ProcessEnvironment());
-        service_ = buildDiscordAuthService(config, std::make_shared<RefusingOpener>(),
+        service_ = buildDiscordAuthService(config, std::make_shared<RefusingUrlOpener>(),
                                            std::make_shared<ve::QNetworkHttpClient>());
         return service_;
     }

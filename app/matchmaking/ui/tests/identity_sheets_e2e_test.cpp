@@ -49,16 +49,11 @@ QQuickItem* findShown(QQuickItem* from, const QString& name) {
     return nullptr;
 }
 
-class NoOpener : public UrlOpener {
-  public:
-    ve::Future<bool> open(const std::string&) override { return ve::makeReadyFuture(false); }
-};
-
 class SheetsE2eTest : public ::testing::Test {
   protected:
     SheetsE2eTest() : crew(AppBackend::get()) {
         auth = DiscordAuthService::create(DiscordAuthService::Settings{},
-                                          std::make_shared<NoOpener>(), std::nullopt);
+                                          std::make_shared<RefusingUrlOpener>(), std::nullopt);
         state = std::make_shared<MatchmakingState>(
             auth,
             std::make_shared<FunctionsMatchRepository>(firebase::FirebaseFirestore::instance(),
