@@ -1,33 +1,39 @@
 // The built program, copied into an install folder of its own and pointed
-// at a loopback update host, finds an optional build 16, stages it and shows
-// it as ready; the user closes the main window, the exit hook installs the
-// build and the program ends with 0; the next start runs the new program.
-// The new "Veltrakin" is the relaunch probe (zipped without its run bit),
-// which writes its working folder and arguments.
+// at a loopback update host, installs build 16 on each of its three roads:
+// a build staged by an earlier run at start, before anything else starts; a
+// ready optional build when the main window closes; and a required build
+// behind the blocking screen. The new "Veltrakin" is the relaunch probe
+// (zipped without its run bit), which writes its working folder and
+// arguments, so a relaunch shows as the probe's record.
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
 #include <QEventLoop>
+#include <QPointer>
 #include <QProcess>
 #include <QThread>
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
 
+#include "app/desktop_update/update_installer.h"
+#include "app/platform/update/linux/local_file_system.h"
 #include "screen_session.h"
 #include "tls_update_server.h"
 #include "update_test_support.h"
+#include "ve/async/manual_scheduler.h"
 
 namespace veltrakin::desktop_update {
 namespace {
 
 namespace fs = std::filesystem;
+using screen_testing::countNear;
 using screen_testing::ScreenOptions;
 using screen_testing::ScreenSession;
 
 // The update host on a thread of its own, so it answers while the test
 // waits for the program. Its routes are made once it listens, from its
-// address.
+// address; route() changes one while it runs.
 using RoutesFor = std::function<std::map<std::string, testing::Route>(const std::string&)>;
 
 class UpdateHostThread {
@@ -38,8 +44,11 @@ class UpdateHostThread {
             for (const auto& [path, route] : routesFor(server.hostAndPort())) {
                 server.route(path, route);
             }
+            QObject inThread;
             {
                 std::lock_guard<std::mutex> lock(mutex_);
+                server_ = &server;
+                inThread_ = &inThread;
                 hostAndPort_ = server.hostAndPort();
                 certificatePem_ = server.certificatePem().toStdString();
             }
@@ -60,10 +69,19 @@ class UpdateHostThread {
     const std::string& hostAndPort() const { return hostAndPort_; }
     const std::string& certificatePem() const { return certificatePem_; }
 
+    // Answers `path` with `route` from the next request on.
+    void route(const std::string& path, const testing::Route& route) {
+        QMetaObject::invokeMethod(
+            inThread_, [this, path, route] { server_->route(path, route); },
+            Qt::BlockingQueuedConnection);
+    }
+
   private:
     std::unique_ptr<QThread> thread_;
     std::mutex mutex_;
     std::condition_variable ready_;
+    testing::TlsUpdateServer* server_ = nullptr;
+    QObject* inThread_ = nullptr;
     std::string hostAndPort_;
     std::string certificatePem_;
 };
@@ -86,6 +104,11 @@ std::string readOrEmpty(const fs::path& path) {
     return fs::exists(path) ? testing::readText(path.string()) : std::string();
 }
 
+// The default palette's colours (the session starts without preferences).
+constexpr QRgb kBackground = 0xFF0A0704;
+constexpr QRgb kSurface = 0xFF16100A;
+constexpr QRgb kAccent = 0xFFFF6920;
+
 class UpdateProgramTest : public ::testing::Test {
   protected:
     // The build's program and its data folder, copied as an installed copy.
@@ -97,54 +120,80 @@ class UpdateProgramTest : public ::testing::Test {
         oldProgram = digestOf(installDir / "Veltrakin");
     }
 
-    std::string announcementFor(const std::string& hostAndPort, const std::string& archive) {
+    std::string announcementFor(const std::string& hostAndPort, int minBuild = 0) {
         const std::string text = nlohmann::json{
             {"build", 16},
-            {"minBuild", 0},
+            {"minBuild", minBuild},
             {"url", "https://" + hostAndPort + "/dl/veltrakin-16.zip"},
             {"sha256", testing::sha256Hex(archive)},
             {"size", archive.size()}}.dump();
         return testing::envelope(text, key);
     }
 
+    // The program from the install folder on a screen of its own, pointed at
+    // the host, with the local back end; a relaunched probe writes its record.
+    ScreenOptions optionsFor(const UpdateHostThread& host) {
+        const std::string ca = dir / "update-ca.pem";
+        testing::writeText(ca, host.certificatePem());
+        ScreenOptions options;
+        options.localBackend = true;
+        options.program = QString::fromStdString((installDir / "Veltrakin").string());
+        options.environment.insert("LD_LIBRARY_PATH",
+                                   fs::path(VELTRAKIN_PROGRAM).parent_path().c_str());
+        options.environment.insert("VELTRAKIN_UPDATE_HOST",
+                                   QString::fromStdString(host.hostAndPort()));
+        options.environment.insert("VELTRAKIN_UPDATE_CA", QString::fromStdString(ca));
+        options.environment.insert("VELTRAKIN_UPDATE_KEY",
+                                   QString::fromStdString(testing::base64(key.publicKey())));
+        options.environment.insert("UPDATE_PROBE_OUT", QString::fromStdString(probeRecord()));
+        return options;
+    }
+
+    static fs::path logOf(const ScreenSession& session) {
+        return fs::path(session.homePath().toStdString()) / "local/Veltrakin/logs/veltrakin.log";
+    }
+    static fs::path stagingOf(const ScreenSession& session) {
+        return fs::path(session.homePath().toStdString()) / "local/Veltrakin/updates";
+    }
+    std::string probeRecord() const { return dir / "probe.txt"; }
+
+    // Build 16 in place of the old one: the new program, runnable, the old
+    // one aside until the next start cleans up; files the archive does not
+    // hold stay.
+    void expectBuild16Installed() {
+        EXPECT_EQ(digestOf(installDir / "Veltrakin"), testing::sha256Hex(probe));
+        EXPECT_TRUE((fs::status(installDir / "Veltrakin").permissions() & fs::perms::owner_exec) !=
+                    fs::perms::none);
+        EXPECT_EQ(digestOf(installDir / "Veltrakin.veltrakin-old"), oldProgram);
+        EXPECT_EQ(digestOf(installDir / "data/app.so"), testing::sha256Hex("new lib"));
+        EXPECT_EQ(readOrEmpty(installDir / "veltrakin-build.txt"), "16\n");
+        EXPECT_TRUE(fs::is_directory(installDir / "data/engine_assets"));
+    }
+
     testing::TempDir dir{"program"};
     fs::path installDir = fs::path(dir.path()) / "Veltrakin";
     testing::SigningKey key;
     std::string oldProgram;
-};
-
-TEST_F(UpdateProgramTest, AReadyUpdateInstallsOnExitAndTheNextStartRunsIt) {
-    install();
     const std::string probe = testing::readText(UPDATE_PROBE);
     const std::string archive = testing::makeZip({{"veltrakin-build.txt", "16\n", 0644},
                                                   {"Veltrakin", probe, 0644},
                                                   {"data/app.so", "new lib", 0644},
                                                   {"data/notes.txt", "new", 0644}});
+};
 
+TEST_F(UpdateProgramTest, AReadyUpdateInstallsOnExitAndTheNextStartRunsIt) {
+    install();
     UpdateHostThread host([&](const std::string& hostAndPort) {
         return std::map<std::string, testing::Route>{
-            {"/dl/veltrakin-linux.json", {200, announcementFor(hostAndPort, archive)}},
+            {"/dl/veltrakin-linux.json", {200, announcementFor(hostAndPort)}},
             {"/dl/veltrakin-16.zip", {200, archive}}};
     });
-    const std::string ca = dir / "update-ca.pem";
-    testing::writeText(ca, host.certificatePem());
-
-    ScreenOptions options;
-    options.localBackend = true;
-    options.program = QString::fromStdString((installDir / "Veltrakin").string());
-    options.environment.insert("LD_LIBRARY_PATH",
-                               fs::path(VELTRAKIN_PROGRAM).parent_path().c_str());
-    options.environment.insert("VELTRAKIN_UPDATE_HOST", QString::fromStdString(host.hostAndPort()));
-    options.environment.insert("VELTRAKIN_UPDATE_CA", QString::fromStdString(ca));
-    options.environment.insert("VELTRAKIN_UPDATE_KEY",
-                               QString::fromStdString(testing::base64(key.publicKey())));
-    ScreenSession session(options);
+    ScreenSession session(optionsFor(host));
     ASSERT_TRUE(session.start()) << session.error().toStdString();
     const auto window = session.waitForWindow();
     ASSERT_TRUE(window) << session.error().toStdString();
 
-    const fs::path log =
-        fs::path(session.homePath().toStdString()) / "local/Veltrakin/logs/veltrakin.log";
+    const fs::path log = logOf(session);
     const auto logHas = [&log](const std::string& text) {
         return readOrEmpty(log).find(text) != std::string::npos;
     };
@@ -164,27 +213,138 @@ TEST_F(UpdateProgramTest, AReadyUpdateInstallsOnExitAndTheNextStartRunsIt) {
     EXPECT_EQ(session.waitForExit(std::chrono::seconds(60)), 0)
         << session.programOutput().toStdString();
     EXPECT_TRUE(logHas("[update] installed build 16")) << readOrEmpty(log);
-
-    // The new program in place, runnable; the old one aside until the next
-    // start cleans up; files the archive does not hold stay.
-    EXPECT_EQ(digestOf(installDir / "Veltrakin"), testing::sha256Hex(probe));
-    EXPECT_TRUE((fs::status(installDir / "Veltrakin").permissions() & fs::perms::owner_exec) !=
-                fs::perms::none);
-    EXPECT_EQ(digestOf(installDir / "Veltrakin.veltrakin-old"), oldProgram);
-    EXPECT_EQ(digestOf(installDir / "data/app.so"), testing::sha256Hex("new lib"));
-    EXPECT_EQ(readOrEmpty(installDir / "veltrakin-build.txt"), "16\n");
-    EXPECT_TRUE(fs::is_directory(installDir / "data/engine_assets"));
+    expectBuild16Installed();
+    EXPECT_FALSE(fs::exists(probeRecord())) << "an install on exit does not relaunch";
 
     // The next start, as a person starts it again.
     QProcess next;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("UPDATE_PROBE_OUT", QString::fromStdString(dir / "probe.txt"));
+    environment.insert("UPDATE_PROBE_OUT", QString::fromStdString(probeRecord()));
     next.setProcessEnvironment(environment);
     next.setWorkingDirectory(QString::fromStdString(dir.path()));
     next.start(QString::fromStdString((installDir / "Veltrakin").string()), {});
     ASSERT_TRUE(next.waitForFinished(60000));
     EXPECT_EQ(next.exitCode(), 0);
-    EXPECT_EQ(readOrEmpty(dir / "probe.txt"), "cwd=" + dir.path() + "\n");
+    EXPECT_EQ(readOrEmpty(probeRecord()), "cwd=" + dir.path() + "\n");
+}
+
+// An earlier run downloaded and staged build 16 and ended without installing
+// it (the exit limit, a crash). This start installs it before any other
+// service and relaunches the new build without arguments, from the install
+// folder; no check runs and no window opens.
+TEST_F(UpdateProgramTest, AStagedBuildInstallsAtStartAndTheProgramRelaunchesIntoIt) {
+    install();
+    UpdateHostThread host([&](const std::string& hostAndPort) {
+        return std::map<std::string, testing::Route>{
+            {"/dl/veltrakin-linux.json", {200, announcementFor(hostAndPort)}},
+            {"/dl/veltrakin-16.zip", {200, archive}}};
+    });
+    ScreenSession session(optionsFor(host));
+    {
+        // Staged as the program stages it, into its own staging folder.
+        ve::ManualScheduler loop;
+        ve::ScopedScheduler scope{loop};
+        LocalFileSystem files;
+        fs::create_directories(stagingOf(session));
+        const std::string zip = stagingOf(session) / "16.zip";
+        testing::writeText(zip, archive);
+        auto staged = stageZip(files, zip, 16, stagingOf(session).string());
+        staged.ignore();
+        loop.runUntilIdle();
+        ASSERT_TRUE(staged.succeeded());
+        fs::remove(zip);
+    }
+    ASSERT_TRUE(session.start()) << session.error().toStdString();
+
+    EXPECT_EQ(session.waitForExit(std::chrono::seconds(60)), 0)
+        << session.programOutput().toStdString();
+    const std::string log = readOrEmpty(logOf(session));
+    EXPECT_NE(log.find("[update] installed build 16"), std::string::npos) << log;
+    EXPECT_EQ(log.find("[update] check:"), std::string::npos) << log;
+    expectBuild16Installed();
+    ASSERT_TRUE(waitFor([&] { return fs::exists(probeRecord()); }))
+        << "the new build was started" << log;
+    EXPECT_EQ(readOrEmpty(probeRecord()), "cwd=" + installDir.string() + "\n");
+}
+
+// The blocking screen: everything but the screen's background and its
+// controls hidden (no app bar at the top), and the accent of its icon and
+// the filled "Retry" button.
+bool showsRequiredFailed(const QImage& window) {
+    return window.pixel(window.width() / 2, 2) == kBackground &&
+           window.pixel(4, window.height() - 4) == kBackground &&
+           countNear(window, window.rect(), kAccent, 8) >= 1000;
+}
+
+// The middle of the filled "Retry" button: the lowest accent on the screen
+// is the bottom edge of the two buttons side by side; half a button higher,
+// the first accent from the left is the pill's left end.
+std::optional<QPoint> retryButton(const QImage& window) {
+    constexpr int kButtonHeight = 36;
+    for (int y = window.height() - 1; y >= kButtonHeight; --y) {
+        if (countNear(window, QRect(0, y, window.width(), 1), kAccent, 8) == 0) {
+            continue;
+        }
+        const int middle = y - kButtonHeight / 2;
+        for (int x = 0; x < window.width(); ++x) {
+            if (countNear(window, QRect(x, middle, 1, 1), kAccent, 8) == 1) {
+                return QPoint(x + 12, middle);
+            }
+        }
+        return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// Build 15 is below the announced minimum. The first download fails: the
+// blocking screen offers "Retry" and the download page. "Retry" with the
+// archive back on the host fetches, installs and relaunches the new build
+// without arguments.
+TEST_F(UpdateProgramTest, ARequiredUpdateBlocksTheWindowThenInstallsAndRelaunches) {
+    install();
+    UpdateHostThread host([&](const std::string& hostAndPort) {
+        return std::map<std::string, testing::Route>{
+            {"/dl/veltrakin-linux.json", {200, announcementFor(hostAndPort, 16)}},
+            {"/dl/veltrakin-16.zip", {404, "gone"}}};
+    });
+    ScreenSession session(optionsFor(host));
+    ASSERT_TRUE(session.start()) << session.error().toStdString();
+    const auto window = session.waitForWindow();
+    ASSERT_TRUE(window) << session.error().toStdString();
+
+    const fs::path log = logOf(session);
+    const auto logHas = [&log](const std::string& text) {
+        return readOrEmpty(log).find(text) != std::string::npos;
+    };
+    ASSERT_TRUE(waitFor([&] { return logHas("[update] status -> requiredFailed"); }))
+        << readOrEmpty(log) << session.programOutput().toStdString();
+    EXPECT_TRUE(logHas("[update] check: online=16 min=16 current=15 -> required"));
+    EXPECT_TRUE(logHas("[update] status -> required\n")) << readOrEmpty(log);
+    EXPECT_TRUE(logHas("[update] check failed: UpdateException(http_404)")) << readOrEmpty(log);
+
+    const QImage blocked = session.grabUntil(*window, showsRequiredFailed);
+    screen_testing::saveScreenshot(blocked, "update_program_required_failed");
+    ASSERT_TRUE(showsRequiredFailed(blocked))
+        << "top " << std::hex << blocked.pixel(blocked.width() / 2, 2) << ", accent " << std::dec
+        << countNear(blocked, blocked.rect(), kAccent, 8);
+    EXPECT_NE(blocked.pixel(blocked.width() / 2, 2), kSurface) << "the app bar is covered";
+    const auto retry = retryButton(blocked);
+    ASSERT_TRUE(retry);
+    EXPECT_EQ(digestOf(installDir / "Veltrakin"), oldProgram);
+
+    host.route("/dl/veltrakin-16.zip", {200, archive});
+    ASSERT_TRUE(session.click(window->topLeft() + *retry));
+    EXPECT_EQ(session.waitForExit(std::chrono::seconds(60)), 0)
+        << readOrEmpty(log) << session.programOutput().toStdString();
+    EXPECT_TRUE(logHas("[update] installed build 16")) << readOrEmpty(log);
+    const std::string text = readOrEmpty(log);
+    const std::string required = "[update] status -> required\n";
+    const auto second = text.find(required, text.find(required) + 1);
+    EXPECT_NE(second, std::string::npos) << "\"Retry\" blocks again while it fetches" << text;
+    expectBuild16Installed();
+    ASSERT_TRUE(waitFor([&] { return fs::exists(probeRecord()); }))
+        << "the new build was started" << readOrEmpty(log);
+    EXPECT_EQ(readOrEmpty(probeRecord()), "cwd=" + installDir.string() + "\n");
 }
 
 }  // namespace
