@@ -15,7 +15,7 @@
 
 #include "app/matchmaking/data/firestore_listing_repository.h"
 #include "app/matchmaking/data/functions_match_repository.h"
-#include "app/matchmaking/ui/tests/board_ui_fixture.h"
+#include "app/matchmaking/ui/tests/shell_window.h"
 #include "app/platform/firebase/region_functions.h"
 #include "app/ui/app_fonts.h"
 #include "app_backend.h"
@@ -38,7 +38,7 @@ class CrewBoardLiveUiTest : public ::testing::Test {
             std::make_shared<FirestoreListingRepository>(firebase::FirebaseFirestore::instance(),
                                                          firebase::regionFunctions(),
                                                          firebase::FirebaseAuth::instance()));
-        board.start(state, std::make_shared<testing::RecordingOpener>());
+        board.start(state, testing::boardServices(std::make_shared<testing::RecordingOpener>()));
         auth->controller.add(testing::user(player.uid, "", "linked"));
         state_ = state.get();
         EXPECT_TRUE(crew.pumpUntil([&] { return state_->listingsLoaded(); }));
@@ -66,7 +66,7 @@ class CrewBoardLiveUiTest : public ::testing::Test {
     bt::Player player;
     std::shared_ptr<testing::FakeAuthService> auth = std::make_shared<testing::FakeAuthService>();
     MatchmakingState* state_ = nullptr;
-    testing::BoardWindow board{crew.loop(), [this] { crew.loop().runUntilIdle(); }};
+    testing::ShellWindow board{crew.loop(), [this] { crew.loop().runUntilIdle(); }};
 };
 
 TEST_F(CrewBoardLiveUiTest, AnotherPlayersBeaconAppearsAndLeavesWhenClosed) {

@@ -20,7 +20,7 @@
 #include <QGuiApplication>
 
 #include "app/matchmaking/ui/board/tests/board_test_support.h"
-#include "app/matchmaking/ui/tests/board_ui_fixture.h"
+#include "app/matchmaking/ui/tests/shell_window.h"
 #include "app/ui/app_fonts.h"
 
 namespace veltrakin::matchmaking {
@@ -43,7 +43,7 @@ class CrewBoardUiTest : public ::testing::Test {
     // loaded yet.
     void start(const char* language = "en", bool discord = true) {
         state_ = std::make_shared<MatchmakingState>(auth_, matches_, listings_);
-        board_->start(state_, opener_, language);
+        board_->start(state_, testing::boardServices(opener_), language);
         auth_->controller.add(testing::user(kUid, "Ana", discord ? "discord-1" : ""));
         pump();
     }
@@ -101,8 +101,8 @@ class CrewBoardUiTest : public ::testing::Test {
     std::shared_ptr<testing::RecordingOpener> opener_ =
         std::make_shared<testing::RecordingOpener>();
     std::shared_ptr<MatchmakingState> state_;
-    std::unique_ptr<testing::BoardWindow> board_ =
-        std::make_unique<testing::BoardWindow>(loop_, [this] { loop_.runUntilIdle(); });
+    std::unique_ptr<testing::ShellWindow> board_ =
+        std::make_unique<testing::ShellWindow>(loop_, [this] { loop_.runUntilIdle(); });
 };
 
 TEST_F(CrewBoardUiTest, TheBoardShowsSectionsCountsAndCards) {

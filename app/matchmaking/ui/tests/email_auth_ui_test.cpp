@@ -175,7 +175,7 @@ TEST_F(EmailAuthUiTest, ALanguageChangeRewordsTheTextsAndTheMessagesShown) {
     openEmailPage();
     click("emailSubmit");
     ASSERT_EQ(textOf("emailFieldError"), "Enter your email address.");
-    auto changed = locales_->setLocale("fr");
+    auto changed = shell().locales().setLocale("fr");
     pump();
     EXPECT_EQ(textOf("pageTitle"), "E-mail et mot de passe");
     EXPECT_EQ(textOf("emailFieldError"), "Indique ton adresse e-mail.");
@@ -271,7 +271,7 @@ TEST_P(EmailAuthScreenshots, EmailScreen) {
         if (language != "en" && palette->key != ve::kCinderVale.key) {
             continue;
         }
-        themes_->setThemeKey(palette->key);
+        shell().themes().setThemeKey(palette->key);
         save(QString("identity_email_%1_%2").arg(GetParam(), QString::fromStdString(palette->key)));
     }
 }

@@ -82,7 +82,7 @@ class SheetsUiTest : public IdentityUiTest {
     void expectSnackBarReadable() {
         QQuickItem* bar = item("snackBar");
         ASSERT_NE(bar, nullptr);
-        const QImage shown = window_.grabWindow();
+        const QImage shown = window().grabWindow();
         const QPointF corner = bar->mapToScene(QPointF(4, bar->height() / 2));
         EXPECT_EQ(shown.pixelColor(corner.toPoint()).rgb(),
                   QColor::fromRgba(ve::AppColors::textPrimary()).rgb());
@@ -163,7 +163,7 @@ TEST_F(SheetsUiTest, AnOpenSheetIsReWordedWhenTheLanguageChanges) {
     auth_->calls.fail("discord", AuthFailedException("desktop_browser_failed"));
     pump();
     EXPECT_EQ(text("linkError"), "Could not open your browser.");
-    locales_->setLocale("fr").ignore();
+    shell().locales().setLocale("fr").ignore();
     pump();
     EXPECT_EQ(text("linkError"), "Impossible d'ouvrir le navigateur.");
     EXPECT_EQ(label("continueWithDiscord"), "Réessayer");

@@ -65,13 +65,13 @@ TEST_F(IdentityUiTest, ADoubleClickOnGoogleStartsOneSignIn) {
 
     // While it runs "Use an email" does nothing; Cancel returns to idle.
     click("loginEmail");
-    EXPECT_TRUE(app_->findChild<IdentityViews*>()->pageStack().empty());
+    EXPECT_TRUE(views().pageStack().empty());
     click("googleDesktopCancel");
     auth_->calls.fail("google", AuthCancelledException());
     pump();
     EXPECT_EQ(item("googleDesktopWaiting"), nullptr);
     EXPECT_TRUE(item("loginGoogle")->isEnabled());
-    EXPECT_TRUE(app_->findChild<IdentityViews*>()->dialogStack().empty());
+    EXPECT_TRUE(views().dialogStack().empty());
     EXPECT_EQ(auth_->calls.log, (std::vector<std::string>{"google", "cancelGoogle"}));
 }
 
@@ -85,7 +85,7 @@ TEST_F(IdentityUiTest, ALateSignInResultAfterTheGateSwappedTheScreenChangesNothi
     ASSERT_EQ(item("loginScreen"), nullptr);
     auth_->calls.fail("google", AuthFailedException("google_desktop_timeout"));
     pump();
-    EXPECT_TRUE(app_->findChild<IdentityViews*>()->dialogStack().empty());
+    EXPECT_TRUE(views().dialogStack().empty());
 }
 
 // English in every palette; the other languages in the default palette.
@@ -102,7 +102,7 @@ TEST_P(IdentityScreenshots, SignInScreen) {
         if (language != "en" && palette->key != ve::kCinderVale.key) {
             continue;
         }
-        themes_->setThemeKey(palette->key);
+        shell().themes().setThemeKey(palette->key);
         save(QString("identity_login_%1_%2").arg(GetParam(), QString::fromStdString(palette->key)));
     }
 }

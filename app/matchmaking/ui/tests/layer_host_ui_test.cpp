@@ -110,7 +110,7 @@ TEST_F(LayerHostUiTest, TheSnackBarIsDrawnAboveADialogAndItsScrim) {
     save("layers_snack_bar_over_dialog");
 
     // The bar's own colour, undimmed, where it stands.
-    const QImage shown = window_.grabWindow();
+    const QImage shown = window().grabWindow();
     const QPointF corner = bar->mapToScene(QPointF(4, bar->height() / 2));
     EXPECT_EQ(shown.pixelColor(corner.toPoint()).rgb(),
               QColor::fromRgba(ve::AppColors::textPrimary()).rgb());

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/matchmaking/ui/identity_services.h"
 #include "app/matchmaking/ui/tests/identity_fakes.h"
 
 namespace veltrakin::matchmaking::testing {
@@ -57,5 +58,14 @@ class RecordingOpener : public UrlOpener {
         return ve::makeReadyFuture(false);
     }
 };
+
+// The window's services for the board's tests: the opener, and the voice
+// channels on server 1200 of discord.com.
+inline IdentityServices boardServices(std::shared_ptr<UrlOpener> opener) {
+    IdentityServices services;
+    services.urlOpener = std::move(opener);
+    services.voiceChannels = {"1200", "discord.com"};
+    return services;
+}
 
 }  // namespace veltrakin::matchmaking::testing

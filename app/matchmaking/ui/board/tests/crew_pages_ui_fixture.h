@@ -74,7 +74,7 @@ class CrewPagesUiTest : public IdentityUiTest {
     void type(const QString& fieldInput, const QString& text) {
         clickInView(fieldInput);
         for (const QChar c : text) {
-            QTest::keyClick(&window_, c.toLatin1());
+            QTest::keyClick(&window(), c.toLatin1());
         }
         pump();
     }

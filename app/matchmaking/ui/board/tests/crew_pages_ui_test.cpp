@@ -372,7 +372,7 @@ TEST_F(DetailUiTest, ThePaneFollowsTheBoardsBeaconAndAsksToClearOnceClosed) {
     Listing mine = recentBeacon("b5");
     mine.posterUid = "me";
     deliver({mine});
-    QQmlComponent component(&engine_);
+    QQmlComponent component(&shell().engine());
     component.setData(
         "import QtQuick\nimport Veltrakin.Matchmaking\n"
         "ListingDetailView { width: 600; height: 700; listingId: \"b5\"; property int cleared: 0;"
@@ -380,7 +380,7 @@ TEST_F(DetailUiTest, ThePaneFollowsTheBoardsBeaconAndAsksToClearOnceClosed) {
         QUrl("qrc:/pane_test.qml"));
     std::unique_ptr<QQuickItem> pane(qobject_cast<QQuickItem*>(component.create()));
     ASSERT_NE(pane, nullptr) << component.errorString().toStdString();
-    pane->setParentItem(root_);
+    pane->setParentItem(shell().root());
     pump();
     ASSERT_EQ(item("detailPane_b5"), pane.get());
     EXPECT_EQ(textOf("detailHeadline"), "Escorte");

@@ -1,6 +1,7 @@
-// The crew board in the real shell, rendered offscreen at a chosen window
-// size: find items by name, click, type and drag through QTest, and save
-// screenshots under the build folder.
+// The real shell rendered offscreen at a chosen window size, over a
+// matchmaking state and the views' services the test gives: find items by
+// name, click, type and drag through QTest, and save screenshots under the
+// build folder.
 #pragma once
 
 #include <QDir>
@@ -38,21 +39,23 @@ inline QQuickItem* findVisible(QQuickItem* from, const QString& name) {
     return nullptr;
 }
 
-// One window with the shell and the Identity with the board's services.
-class BoardWindow {
+// One window with the shell and its Identity. `turn` runs the loops the
+// test's services answer on.
+class ShellWindow {
   public:
-    BoardWindow(ve::ManualScheduler& loop, std::function<void()> turn)
+    ShellWindow(ve::ManualScheduler& loop, std::function<void()> turn)
         : loop_(loop), turn_(std::move(turn)) {
         window_.resize(1280, 800);
     }
-    ~BoardWindow() {
+    ~ShellWindow() {
         delete root_;
         app_.reset();
         state_.reset();
     }
 
-    void start(std::shared_ptr<MatchmakingState> state, std::shared_ptr<UrlOpener> opener,
-               const char* language = "en") {
+    // The services' motion setting is the window's fake unless given.
+    IdentityViews& start(std::shared_ptr<MatchmakingState> state, IdentityServices services,
+                         const char* language = "en") {
         prefs_->values["ui_locale"] = language;
         locales_ = std::make_unique<ve::LocaleController>(prefs_);
         themes_ = std::make_unique<ve::ThemeController>(prefs_);
@@ -64,7 +67,10 @@ class BoardWindow {
         app_ = std::make_unique<ve::OrvelleApp>(engine_, *locales_, *themes_,
                                                 [] { return std::vector<std::string>{"en"}; });
         views_ = installIdentityViews(*app_, state_, loop_);
-        views_->setServices({std::move(opener), nullptr, 0, "", {"1200", "discord.com"}, motion_});
+        if (!services.motion) {
+            services.motion = motion_;
+        }
+        views_->setServices(std::move(services));
         root_ = app_->create();
         root_->setParentItem(window_.contentItem());
         root_->setSize(window_.size());
@@ -73,6 +79,7 @@ class BoardWindow {
             throw std::runtime_error("the window was not exposed");
         }
         pump();
+        return *views_;
     }
 
     // Before start() it sets the size the shell starts with.
@@ -115,6 +122,10 @@ class BoardWindow {
         return true;
     }
     bool click(const QString& name) { return click(item(name)); }
+    void clickAt(QPointF scenePoint) {
+        QTest::mouseClick(&window_, Qt::LeftButton, Qt::NoModifier, scenePoint.toPoint());
+        pump();
+    }
     // Types into the item that has the focus, a key per character.
     void type(const char* text) {
         for (const char* c = text; *c; ++c) {
@@ -144,12 +155,14 @@ class BoardWindow {
         pump();
     }
 
-    void save(const QString& name) {
+    // After the palette's change has run its course; false when the file
+    // could not be written.
+    bool save(const QString& name) {
         loop_.advance(ve::ThemeObject::kChangeDuration);
         pump();
         const QDir dir(qEnvironmentVariable("VELTRAKIN_BUILD_DIR") + "/screenshots");
         QDir().mkpath(dir.path());
-        window_.grabWindow().save(dir.filePath(name + ".png"));
+        return window_.grabWindow().save(dir.filePath(name + ".png"));
     }
 
     IdentityViews& views() { return *views_; }
@@ -157,6 +170,8 @@ class BoardWindow {
     ve::ThemeController& themes() { return *themes_; }
     ve::LocaleController& locales() { return *locales_; }
     QQuickWindow& window() { return window_; }
+    QQmlEngine& engine() { return engine_; }
+    QQuickItem* root() { return root_; }
 
   private:
     ve::ManualScheduler& loop_;
