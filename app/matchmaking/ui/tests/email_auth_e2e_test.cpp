@@ -18,7 +18,7 @@
 #include "app/platform/process_environment.h"
 #include "app/platform/qnetwork_http_client.h"
 #include "app_backend.h"
-#include "test_clients.h"
+#include "backend_clients.h"
 #include "unique_email.h"
 
 namespace veltrakin::matchmaking {

@@ -51,7 +51,16 @@ class IdentityUiTest : public ::testing::Test {
         configure(shell_->start(state_, std::move(services), language));
     }
 
-    void pump() { shell_->pump(); }
+    // Once the window has gone (a suite's own teardown may still wait for
+    // its services), the loop alone.
+    void pump() {
+        if (shell_) {
+            shell_->pump();
+        } else {
+            loop_.runUntilIdle();
+            QCoreApplication::processEvents();
+        }
+    }
 
     // The sign-in service the state is built over: the held fake, unless a
     // test brings the real one.

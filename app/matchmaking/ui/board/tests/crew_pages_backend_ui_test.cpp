@@ -9,6 +9,7 @@
 
 // Before any Qt header: the fakes have a member named like Qt's "emit".
 #include "app/matchmaking/ui/tests/identity_fakes.h"
+#include "app/matchmaking/ui/tests/shell_window.h"
 
 #include <gtest/gtest.h>
 
@@ -38,18 +39,6 @@ namespace {
 namespace bt = veltrakin::testing;
 using namespace std::chrono_literals;
 using veltrakin::testing::AppBackend;
-
-QQuickItem* findShown(QQuickItem* from, const QString& name) {
-    if (from->objectName() == name && from->isVisible()) {
-        return from;
-    }
-    for (QQuickItem* child : from->childItems()) {
-        if (QQuickItem* found = findShown(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 
 // The real listing repository, counting the posts it sends.
 class CountingListings : public ListingRepository {
@@ -81,17 +70,12 @@ nlohmann::json beaconData(int headcount, bool approval) {
 
 class CrewPagesBackendTest : public ::testing::Test {
   protected:
-    CrewPagesBackendTest() : crew(AppBackend::get()) { window_.resize(1280, 800); }
+    CrewPagesBackendTest() : crew(AppBackend::get()) {}
 
     void SetUp() override {
         ve::AppColors::setCurrent(ve::kCinderVale);
         player = crew.newPlayer("pages");
         crew.signInApp(player);
-        prefs_->values["ui_locale"] = "en";
-        locales_ = std::make_unique<ve::LocaleController>(prefs_);
-        themes_ = std::make_unique<ve::ThemeController>(prefs_);
-        crew.await(locales_->load());
-        crew.await(themes_->load());
         listings_ = std::make_shared<CountingListings>(std::make_shared<FirestoreListingRepository>(
             firebase::FirebaseFirestore::instance(), firebase::regionFunctions(),
             firebase::FirebaseAuth::instance()));
@@ -100,15 +84,10 @@ class CrewPagesBackendTest : public ::testing::Test {
             std::make_shared<FunctionsMatchRepository>(firebase::FirebaseFirestore::instance(),
                                                        firebase::regionFunctions()),
             listings_);
-        app_ = std::make_unique<ve::OrvelleApp>(engine_, *locales_, *themes_,
-                                                [] { return std::vector<std::string>{"en"}; });
-        installIdentityViews(*app_, state_, crew.loop())
-            ->setServices({opener_, nullptr, 0, "", {"777000111", "discord.test"}});
-        root_ = app_->create();
-        root_->setParentItem(window_.contentItem());
-        root_->setSize(window_.size());
-        window_.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+        IdentityServices services;
+        services.urlOpener = opener_;
+        services.voiceChannels = {"777000111", "discord.test"};
+        shell_->start(state_, std::move(services));
         auth_->controller.add(testing::user(player.uid, "Ana", "linked"));
         ASSERT_TRUE(waitFor([&] {
             return state_->listingsLoaded() && state_->matchesLoaded() && state_->requestsLoaded();
@@ -116,8 +95,7 @@ class CrewPagesBackendTest : public ::testing::Test {
     }
 
     void TearDown() override {
-        delete root_;
-        app_.reset();
+        shell_.reset();
         state_.reset();
         crew.pumpUntil([] { return false; }, 50ms);
         crew.signOutApp();
@@ -131,16 +109,10 @@ class CrewPagesBackendTest : public ::testing::Test {
             return done();
         });
     }
-    void settle() {
-        for (int i = 0; i < 3; ++i) {
-            crew.loop().runUntilIdle();
-            QCoreApplication::processEvents();
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        }
-    }
+    void settle() { shell_->pump(); }
 
-    QQuickItem* item(const QString& name) { return findShown(window_.contentItem(), name); }
-    IdentityViews& views() { return *app_->findChild<IdentityViews*>(); }
+    QQuickItem* item(const QString& name) { return shell_->item(name); }
+    IdentityViews& views() { return shell_->views(); }
     QString textOf(const QString& name) {
         QQuickItem* found = item(name);
         return found ? found->property("text").toString() : QString("<none: %1>").arg(name);
@@ -163,18 +135,18 @@ class CrewPagesBackendTest : public ::testing::Test {
         }
         const QPointF centre =
             target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(&window_, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        QTest::mouseClick(&shell_->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
         settle();
     }
     void type(const QString& fieldInput, const QString& text) {
         click(fieldInput);
         for (const QChar c : text) {
-            QTest::keyClick(&window_, c.toLatin1());
+            QTest::keyClick(&shell_->window(), c.toLatin1());
         }
         settle();
     }
     void key(Qt::Key key) {
-        QTest::keyClick(&window_, key);
+        QTest::keyClick(&shell_->window(), key);
         settle();
     }
 
@@ -205,19 +177,13 @@ class CrewPagesBackendTest : public ::testing::Test {
 
     AppBackend& crew;
     bt::Player player;
-    std::shared_ptr<ve::testing::MemoryPreferences> prefs_ =
-        std::make_shared<ve::testing::MemoryPreferences>();
     std::shared_ptr<testing::FakeAuthService> auth_ = std::make_shared<testing::FakeAuthService>();
     std::shared_ptr<CountingListings> listings_;
     std::shared_ptr<testing::RecordingOpener> opener_ =
         std::make_shared<testing::RecordingOpener>();
-    std::unique_ptr<ve::LocaleController> locales_;
-    std::unique_ptr<ve::ThemeController> themes_;
     std::shared_ptr<MatchmakingState> state_;
-    QQmlEngine engine_;
-    QQuickWindow window_;
-    std::unique_ptr<ve::OrvelleApp> app_;
-    QQuickItem* root_ = nullptr;
+    std::unique_ptr<testing::ShellWindow> shell_ =
+        std::make_unique<testing::ShellWindow>(crew.loop(), [this] { crew.loop().runUntilIdle(); });
 };
 
 TEST_F(CrewPagesBackendTest, ADoublePressRaisesOneBeaconThatArrivesThroughTheListener) {
