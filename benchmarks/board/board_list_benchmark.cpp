@@ -152,16 +152,13 @@ struct Board {
     BoardListModel model;
     ve::LEn language;
 
-    // The screen's update: the visible beacons, those of every activity for
-    // the segments' counts, the segments, the tally, and the model's rows.
+    // The screen's update: one filter pass for the visible beacons and the
+    // segments' counts, the segments, the tally, and the model's rows.
     void update() {
-        const auto visible = matchListings(listings, filter, kNow);
-        ListingFilter allActivities = filter;
-        allActivities.activity.reset();
-        const auto forSegments = matchListings(listings, allActivities, kNow);
-        const auto segments = boardSegments(language, forSegments, filter);
-        const auto tally = boardTally(language, visible);
-        model.apply(visible);
+        const auto match = matchListingsOnce(listings, filter, kNow);
+        const auto segments = boardSegmentsOf(language, match, filter);
+        const auto tally = boardTallyOf(language, match.visible);
+        model.applyVisible(match.visible);
         benchmark::DoNotOptimize(segments.data());
         benchmark::DoNotOptimize(tally.text.data());
     }
@@ -277,26 +274,26 @@ void BM_SnapshotOf50Changes(benchmark::State& state) {
 }
 BENCHMARK(BM_SnapshotOf50Changes)->Unit(benchmark::kMillisecond);
 
-// The parts of that update on their own: the filter over the snapshot (run
-// twice per update, for the list and for the segments' counts) and the
-// model's apply of the visible beacons.
+// The parts of that update on their own: the filter pass over the snapshot
+// and the model's apply of the visible beacons.
 void BM_SnapshotFilterOnly(benchmark::State& state) {
     const auto& base = board5000();
     for (auto _ : state) {
-        auto visible = matchListings(base, ListingFilter{}, kNow);
-        benchmark::DoNotOptimize(visible.data());
+        auto match = matchListingsOnce(base, ListingFilter{}, kNow);
+        benchmark::DoNotOptimize(match.visible.data());
     }
 }
 BENCHMARK(BM_SnapshotFilterOnly)->Unit(benchmark::kMillisecond);
 
 void BM_SnapshotModelOnly(benchmark::State& state) {
-    const auto base = matchListings(board5000(), ListingFilter{}, kNow);
-    const auto changed = matchListings(changedSnapshot(board5000()), ListingFilter{}, kNow);
+    const auto changedBoard = changedSnapshot(board5000());
+    const auto base = matchListingsOnce(board5000(), ListingFilter{}, kNow).visible;
+    const auto changed = matchListingsOnce(changedBoard, ListingFilter{}, kNow).visible;
     BoardListModel model;
-    model.apply(base);
+    model.applyVisible(base);
     bool atBase = true;
     for (auto _ : state) {
-        model.apply(atBase ? changed : base);
+        model.applyVisible(atBase ? changed : base);
         atBase = !atBase;
     }
 }

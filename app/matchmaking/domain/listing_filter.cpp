@@ -47,8 +47,8 @@ bool contains(const std::string& text, const std::string& part) {
 
 }  // namespace
 
-std::vector<Listing> matchListings(const std::vector<Listing>& listings,
-                                   const ListingFilter& filter, Instant now) {
+ListingMatch matchListingsOnce(const std::vector<Listing>& listings, const ListingFilter& filter,
+                               Instant now) {
     std::optional<std::string> q;
     if (filter.query) {
         q = unicodeLower(unicodeTrim(*filter.query));
@@ -58,7 +58,8 @@ std::vector<Listing> matchListings(const std::vector<Listing>& listings,
         language = unicodeLower(*filter.language);
     }
 
-    // The kept beacons are sorted by their keys, then copied once.
+    // The kept beacons are sorted by their keys, the beacons staying where
+    // they are.
     struct Kept {
         int urgency;
         Instant createdAt;
@@ -66,12 +67,11 @@ std::vector<Listing> matchListings(const std::vector<Listing>& listings,
     };
     std::vector<Kept> kept;
     kept.reserve(listings.size());
+    ListingMatch match;
+    match.activityCounts.assign(activities().size(), 0);
     std::string text;
     for (const auto& listing : listings) {
         if (!listing.isActiveAt(now)) {
-            continue;
-        }
-        if (filter.activity && *filter.activity != listing.activity) {
             continue;
         }
         if (language && !contains(unicodeLower(listing.language), *language)) {
@@ -83,6 +83,13 @@ std::vector<Listing> matchListings(const std::vector<Listing>& listings,
                 continue;
             }
         }
+        ++match.allActivitiesCount;
+        if (const Activity* activity = activityByKey(listing.activity)) {
+            ++match.activityCounts[static_cast<std::size_t>(activity - activities().data())];
+        }
+        if (filter.activity && *filter.activity != listing.activity) {
+            continue;
+        }
         kept.push_back({listing.urgency(), listing.createdAt, &listing});
     }
     std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) {
@@ -91,10 +98,20 @@ std::vector<Listing> matchListings(const std::vector<Listing>& listings,
         }
         return a.createdAt > b.createdAt;
     });
-    std::vector<Listing> sorted;
-    sorted.reserve(kept.size());
+    match.visible.reserve(kept.size());
     for (const auto& each : kept) {
-        sorted.push_back(*each.listing);
+        match.visible.push_back(each.listing);
+    }
+    return match;
+}
+
+std::vector<Listing> matchListings(const std::vector<Listing>& listings,
+                                   const ListingFilter& filter, Instant now) {
+    const auto match = matchListingsOnce(listings, filter, now);
+    std::vector<Listing> sorted;
+    sorted.reserve(match.visible.size());
+    for (const auto* listing : match.visible) {
+        sorted.push_back(*listing);
     }
     return sorted;
 }

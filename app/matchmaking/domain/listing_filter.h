@@ -23,4 +23,17 @@ struct ListingFilter {
 std::vector<Listing> matchListings(const std::vector<Listing>& listings,
                                    const ListingFilter& filter, Instant now);
 
+// What the board shows for a filter, from one pass over the beacons: the
+// visible ones (as matchListings gives them, by pointer into `listings`) and
+// how many would be visible under each activity, the filter's activity aside.
+struct ListingMatch {
+    std::vector<const Listing*> visible;
+    int allActivitiesCount = 0;
+    // Per activity of the taxonomy, in its order; a beacon of an activity the
+    // taxonomy lacks counts under none of them.
+    std::vector<int> activityCounts;
+};
+ListingMatch matchListingsOnce(const std::vector<Listing>& listings, const ListingFilter& filter,
+                               Instant now);
+
 }  // namespace veltrakin::matchmaking
