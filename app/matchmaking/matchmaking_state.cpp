@@ -59,6 +59,7 @@ void MatchmakingState::subscribeListings() {
     listingsSub_ = listingRepository_->watchOpenListings().listen(
         [this](const std::vector<Listing>& list) {
             listings_ = std::make_shared<const std::vector<Listing>>(list);
+            searchTexts_.reset();
             listingsLoaded_ = true;
             listingsError_ = nullptr;
             notify();
@@ -134,7 +135,11 @@ std::shared_ptr<const VisibleBoard> MatchmakingState::visibleBoard() const {
         board->listings = listings_;
         board->filter = filter_;
         board->at = now;
-        board->match = matchListingsOnce(*listings_, filter_, now);
+        if (filter_.query && !searchTexts_) {
+            searchTexts_ = searchTexts(*listings_);
+        }
+        board->match =
+            matchListingsOnce(*listings_, filter_, now, searchTexts_ ? &*searchTexts_ : nullptr);
         visibleBoard_ = std::move(board);
     }
     return visibleBoard_;

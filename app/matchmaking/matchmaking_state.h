@@ -108,6 +108,8 @@ class MatchmakingState : public ve::ChangeNotifier {
     std::shared_ptr<const std::vector<Listing>> listings_ =
         std::make_shared<const std::vector<Listing>>();
     mutable std::shared_ptr<const VisibleBoard> visibleBoard_;
+    // The search texts of listings_, worked out at the first search.
+    mutable std::optional<std::vector<std::string>> searchTexts_;
     ListingFilter filter_;
     std::vector<Match> myMatches_;
     std::vector<MatchRequest> requestsForMe_;

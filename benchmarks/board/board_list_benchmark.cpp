@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -151,11 +152,22 @@ struct Board {
     ListingFilter filter;
     BoardListModel model;
     ve::LEn language;
+    // The snapshot's search texts, as the state keeps them from its first
+    // search until the next snapshot.
+    std::optional<std::vector<std::string>> texts;
+
+    void show(const std::vector<Listing>& snapshot) {
+        listings = snapshot;
+        texts.reset();
+    }
 
     // The screen's update: one filter pass for the visible beacons and the
     // segments' counts, the segments, the tally, and the model's rows.
     void update() {
-        const auto match = matchListingsOnce(listings, filter, kNow);
+        if (filter.query && !texts) {
+            texts = searchTexts(listings);
+        }
+        const auto match = matchListingsOnce(listings, filter, kNow, texts ? &*texts : nullptr);
         const auto segments = boardSegmentsOf(language, match, filter);
         const auto tally = boardTallyOf(language, match.visible);
         model.applyVisible(match.visible);
@@ -185,7 +197,7 @@ void BM_SearchKeystroke(benchmark::State& state) {
     const std::vector<std::string> texts = {"",       "m",     "mi",   "min", "mina", "minag",
                                             "minage", "minag", "mina", "min", "mi",   "m"};
     Board board;
-    board.listings = board5000();
+    board.show(board5000());
     board.update();
     ChangeCount changes;
     changes.listen(board.model);
@@ -204,7 +216,7 @@ BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 void BM_SearchFirstKeystroke(benchmark::State& state) {
     checkCoverage(state);
     Board board;
-    board.listings = board5000();
+    board.show(board5000());
     board.update();
     ChangeCount changes;
     changes.listen(board.model);
@@ -258,14 +270,14 @@ void BM_SnapshotOf50Changes(benchmark::State& state) {
     const auto& base = board5000();
     const auto changed = changedSnapshot(base);
     Board board;
-    board.listings = base;
+    board.show(base);
     board.update();
     ChangeCount changes;
     changes.listen(board.model);
     bool atBase = true;
     for (auto _ : state) {
         state.PauseTiming();
-        board.listings = atBase ? changed : base;
+        board.show(atBase ? changed : base);
         atBase = !atBase;
         state.ResumeTiming();
         board.update();
@@ -305,7 +317,7 @@ void BM_FirstBuild(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto board = std::make_unique<Board>();
-        board->listings = board5000();
+        board->show(board5000());
         state.ResumeTiming();
         board->update();
         state.PauseTiming();
@@ -332,7 +344,7 @@ void addMemoryContext() {
     board.update();
     const long empty = residentBytes();
     std::mt19937 random(kSeed + 2);
-    board.listings = randomBoard(random, kMemoryBoardSize);
+    board.show(randomBoard(random, kMemoryBoardSize));
     board.update();
     const long full = residentBytes();
     const long perBeacon = (full - empty) / static_cast<long>(kMemoryBoardSize);

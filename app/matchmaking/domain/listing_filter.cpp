@@ -47,8 +47,19 @@ bool contains(const std::string& text, const std::string& part) {
 
 }  // namespace
 
+std::vector<std::string> searchTexts(const std::vector<Listing>& listings) {
+    std::vector<std::string> texts(listings.size());
+    for (std::size_t i = 0; i < listings.size(); ++i) {
+        searchableText(listings[i], texts[i]);
+    }
+    return texts;
+}
+
 ListingMatch matchListingsOnce(const std::vector<Listing>& listings, const ListingFilter& filter,
-                               Instant now) {
+                               Instant now, const std::vector<std::string>* texts) {
+    if (texts && texts->size() != listings.size()) {
+        texts = nullptr;
+    }
     std::optional<std::string> q;
     if (filter.query) {
         q = unicodeLower(unicodeTrim(*filter.query));
@@ -70,7 +81,8 @@ ListingMatch matchListingsOnce(const std::vector<Listing>& listings, const Listi
     ListingMatch match;
     match.activityCounts.assign(activities().size(), 0);
     std::string text;
-    for (const auto& listing : listings) {
+    for (std::size_t at = 0; at < listings.size(); ++at) {
+        const Listing& listing = listings[at];
         if (!listing.isActiveAt(now)) {
             continue;
         }
@@ -78,8 +90,10 @@ ListingMatch matchListingsOnce(const std::vector<Listing>& listings, const Listi
             continue;
         }
         if (q && !q->empty()) {
-            searchableText(listing, text);
-            if (!contains(text, *q)) {
+            if (!texts) {
+                searchableText(listing, text);
+            }
+            if (!contains(texts ? (*texts)[at] : text, *q)) {
                 continue;
             }
         }

@@ -33,7 +33,14 @@ struct ListingMatch {
     // taxonomy lacks counts under none of them.
     std::vector<int> activityCounts;
 };
+// `texts`, when given, are searchTexts(listings) of these same listings, so
+// that a search need not lower them again; texts of another length are not
+// used.
 ListingMatch matchListingsOnce(const std::vector<Listing>& listings, const ListingFilter& filter,
-                               Instant now);
+                               Instant now, const std::vector<std::string>* texts = nullptr);
+
+// The lower-case texts a search looks through, one per beacon in their
+// order: worked out once per snapshot, they serve every keystroke.
+std::vector<std::string> searchTexts(const std::vector<Listing>& listings);
 
 }  // namespace veltrakin::matchmaking

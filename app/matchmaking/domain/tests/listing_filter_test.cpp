@@ -168,6 +168,15 @@ TEST(ListingFilterTest, OnePassGivesTheVisibleBeaconsAndTheCountsOfEveryActivity
             shown.push_back(listing->id);
         }
         EXPECT_EQ(shown, visible(all, filter));
+        // The snapshot's search texts worked out beforehand give the same;
+        // texts of another snapshot are left aside.
+        const auto texts = searchTexts(all);
+        const std::vector<std::string> stale(2, "cargo");
+        for (const auto* given : {&texts, &stale}) {
+            const auto again = matchListingsOnce(all, filter, instantFromMillis(kNow), given);
+            EXPECT_EQ(again.visible, match.visible);
+            EXPECT_EQ(again.activityCounts, match.activityCounts);
+        }
 
         ListingFilter anyActivity = filter;
         anyActivity.activity.reset();

@@ -435,6 +435,12 @@ TEST_F(StateBoardTest, OneFilterPassIsSharedUntilTheBeaconsTheFilterOrTheTimeCha
     // The pass read before the snapshot changed still holds its beacons.
     EXPECT_EQ(later->match.visible[0]->id, "a");
     EXPECT_EQ(later->listings->size(), 2u);
+
+    // A search looks through the texts of the current snapshot only.
+    state->setFilter({std::nullopt, std::nullopt, "cargo"});
+    EXPECT_EQ(visibleIds(), std::vector<std::string>{"b"});
+    show({combat});
+    EXPECT_TRUE(visibleIds().empty());
 }
 
 TEST_F(MatchmakingStateTest, DisposeCancelsEverySubscriptionAndNotifiesNoMore) {
