@@ -286,6 +286,30 @@ void BM_SnapshotOf50Changes(benchmark::State& state) {
 }
 BENCHMARK(BM_SnapshotOf50Changes)->Unit(benchmark::kMillisecond);
 
+// The same snapshots while a search is on: each new snapshot lowers its
+// search texts once more.
+void BM_SnapshotWhileSearching(benchmark::State& state) {
+    checkCoverage(state);
+    const auto& base = board5000();
+    const auto changed = changedSnapshot(base);
+    Board board;
+    board.filter = withQuery(board.filter, "min");
+    board.show(base);
+    board.update();
+    ChangeCount changes;
+    changes.listen(board.model);
+    bool atBase = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        board.show(atBase ? changed : base);
+        atBase = !atBase;
+        state.ResumeTiming();
+        board.update();
+    }
+    changes.report(state);
+}
+BENCHMARK(BM_SnapshotWhileSearching)->Unit(benchmark::kMillisecond);
+
 // The parts of that update on their own: the filter pass over the snapshot
 // and the model's apply of the visible beacons.
 void BM_SnapshotFilterOnly(benchmark::State& state) {
