@@ -58,7 +58,8 @@ void MatchmakingState::subscribeListings() {
     listingsSub_.cancel().ignore();
     listingsSub_ = listingRepository_->watchOpenListings().listen(
         [this](const std::vector<Listing>& list) {
-            listings_ = list;
+            listings_ = std::make_shared<const std::vector<Listing>>(list);
+            searchTexts_.reset();
             listingsLoaded_ = true;
             listingsError_ = nullptr;
             notify();
@@ -125,14 +126,39 @@ void MatchmakingState::reportStreamError(std::exception_ptr error) {
     std::fflush(stdout);
 }
 
+std::shared_ptr<const VisibleBoard> MatchmakingState::visibleBoard() const {
+    const Instant now = loopNow();
+    const auto& cached = visibleBoard_;
+    if (!cached || cached->listings != listings_ || cached->at != now ||
+        cached->filter != filter_) {
+        auto board = std::make_shared<VisibleBoard>();
+        board->listings = listings_;
+        board->filter = filter_;
+        board->at = now;
+        if (filter_.query && !searchTexts_) {
+            searchTexts_ = searchTexts(*listings_);
+        }
+        board->match =
+            matchListingsOnce(*listings_, filter_, now, searchTexts_ ? &*searchTexts_ : nullptr);
+        visibleBoard_ = std::move(board);
+    }
+    return visibleBoard_;
+}
+
 std::vector<Listing> MatchmakingState::visible() const {
-    return matchListings(listings_, filter_, loopNow());
+    const auto board = visibleBoard();
+    std::vector<Listing> out;
+    out.reserve(board->match.visible.size());
+    for (const auto* listing : board->match.visible) {
+        out.push_back(*listing);
+    }
+    return out;
 }
 
 std::vector<Listing> MatchmakingState::visibleAllActivities() const {
     ListingFilter all = filter_;
     all.activity.reset();
-    return matchListings(listings_, all, loopNow());
+    return matchListings(*listings_, all, loopNow());
 }
 
 std::vector<Listing> MatchmakingState::mine() const {
@@ -140,7 +166,7 @@ std::vector<Listing> MatchmakingState::mine() const {
     if (!user_) {
         return out;
     }
-    for (const Listing& listing : listings_) {
+    for (const Listing& listing : *listings_) {
         if (listing.posterUid == user_->uid) {
             out.push_back(listing);
         }

@@ -21,6 +21,15 @@
 
 namespace veltrakin::matchmaking {
 
+// The board's one filter pass over a snapshot of the beacons, which it keeps
+// alive so that the pointers stay valid whatever the state receives next.
+struct VisibleBoard {
+    std::shared_ptr<const std::vector<Listing>> listings;
+    ListingFilter filter;
+    Instant at;
+    ListingMatch match;
+};
+
 class MatchmakingState : public ve::ChangeNotifier {
   public:
     // How long refresh() waits after subscribing anew.
@@ -42,13 +51,16 @@ class MatchmakingState : public ve::ChangeNotifier {
     bool authResolved() const { return authResolved_; }
     bool listingsLoaded() const { return listingsLoaded_; }
     std::exception_ptr listingsError() const { return listingsError_; }
-    const std::vector<Listing>& listings() const { return listings_; }
+    const std::vector<Listing>& listings() const { return *listings_; }
     const ListingFilter& filter() const { return filter_; }
     const std::vector<Match>& myMatches() const { return myMatches_; }
     const std::vector<MatchRequest>& requestsForMe() const { return requestsForMe_; }
     bool matchesLoaded() const { return matchesLoaded_; }
     bool requestsLoaded() const { return requestsLoaded_; }
 
+    // Computed at the loop's current time; every reader at that time of the
+    // same beacons and filter shares one pass.
+    std::shared_ptr<const VisibleBoard> visibleBoard() const;
     // Computed on every read at the loop's current time.
     std::vector<Listing> visible() const;
     std::vector<Listing> visibleAllActivities() const;
@@ -93,7 +105,11 @@ class MatchmakingState : public ve::ChangeNotifier {
     bool authResolved_ = false;
     bool listingsLoaded_ = false;
     std::exception_ptr listingsError_;
-    std::vector<Listing> listings_;
+    std::shared_ptr<const std::vector<Listing>> listings_ =
+        std::make_shared<const std::vector<Listing>>();
+    mutable std::shared_ptr<const VisibleBoard> visibleBoard_;
+    // The search texts of listings_, worked out at the first search.
+    mutable std::optional<std::vector<std::string>> searchTexts_;
     ListingFilter filter_;
     std::vector<Match> myMatches_;
     std::vector<MatchRequest> requestsForMe_;

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -151,17 +152,25 @@ struct Board {
     ListingFilter filter;
     BoardListModel model;
     ve::LEn language;
+    // The snapshot's search texts, as the state keeps them from its first
+    // search until the next snapshot.
+    std::optional<std::vector<std::string>> texts;
 
-    // The screen's update: the visible beacons, those of every activity for
-    // the segments' counts, the segments, the tally, and the model's rows.
+    void show(const std::vector<Listing>& snapshot) {
+        listings = snapshot;
+        texts.reset();
+    }
+
+    // The screen's update: one filter pass for the visible beacons and the
+    // segments' counts, the segments, the tally, and the model's rows.
     void update() {
-        const auto visible = matchListings(listings, filter, kNow);
-        ListingFilter allActivities = filter;
-        allActivities.activity.reset();
-        const auto forSegments = matchListings(listings, allActivities, kNow);
-        const auto segments = boardSegments(language, forSegments, filter);
-        const auto tally = boardTally(language, visible);
-        model.apply(visible);
+        if (filter.query && !texts) {
+            texts = searchTexts(listings);
+        }
+        const auto match = matchListingsOnce(listings, filter, kNow, texts ? &*texts : nullptr);
+        const auto segments = boardSegmentsOf(language, match, filter);
+        const auto tally = boardTallyOf(language, match.visible);
+        model.applyVisible(match.visible);
         benchmark::DoNotOptimize(segments.data());
         benchmark::DoNotOptimize(tally.text.data());
     }
@@ -188,7 +197,7 @@ void BM_SearchKeystroke(benchmark::State& state) {
     const std::vector<std::string> texts = {"",       "m",     "mi",   "min", "mina", "minag",
                                             "minage", "minag", "mina", "min", "mi",   "m"};
     Board board;
-    board.listings = board5000();
+    board.show(board5000());
     board.update();
     ChangeCount changes;
     changes.listen(board.model);
@@ -207,7 +216,7 @@ BENCHMARK(BM_SearchKeystroke)->Unit(benchmark::kMillisecond);
 void BM_SearchFirstKeystroke(benchmark::State& state) {
     checkCoverage(state);
     Board board;
-    board.listings = board5000();
+    board.show(board5000());
     board.update();
     ChangeCount changes;
     changes.listen(board.model);
@@ -261,14 +270,14 @@ void BM_SnapshotOf50Changes(benchmark::State& state) {
     const auto& base = board5000();
     const auto changed = changedSnapshot(base);
     Board board;
-    board.listings = base;
+    board.show(base);
     board.update();
     ChangeCount changes;
     changes.listen(board.model);
     bool atBase = true;
     for (auto _ : state) {
         state.PauseTiming();
-        board.listings = atBase ? changed : base;
+        board.show(atBase ? changed : base);
         atBase = !atBase;
         state.ResumeTiming();
         board.update();
@@ -277,26 +286,50 @@ void BM_SnapshotOf50Changes(benchmark::State& state) {
 }
 BENCHMARK(BM_SnapshotOf50Changes)->Unit(benchmark::kMillisecond);
 
-// The parts of that update on their own: the filter over the snapshot (run
-// twice per update, for the list and for the segments' counts) and the
-// model's apply of the visible beacons.
+// The same snapshots while a search is on: each new snapshot lowers its
+// search texts once more.
+void BM_SnapshotWhileSearching(benchmark::State& state) {
+    checkCoverage(state);
+    const auto& base = board5000();
+    const auto changed = changedSnapshot(base);
+    Board board;
+    board.filter = withQuery(board.filter, "min");
+    board.show(base);
+    board.update();
+    ChangeCount changes;
+    changes.listen(board.model);
+    bool atBase = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        board.show(atBase ? changed : base);
+        atBase = !atBase;
+        state.ResumeTiming();
+        board.update();
+    }
+    changes.report(state);
+}
+BENCHMARK(BM_SnapshotWhileSearching)->Unit(benchmark::kMillisecond);
+
+// The parts of that update on their own: the filter pass over the snapshot
+// and the model's apply of the visible beacons.
 void BM_SnapshotFilterOnly(benchmark::State& state) {
     const auto& base = board5000();
     for (auto _ : state) {
-        auto visible = matchListings(base, ListingFilter{}, kNow);
-        benchmark::DoNotOptimize(visible.data());
+        auto match = matchListingsOnce(base, ListingFilter{}, kNow);
+        benchmark::DoNotOptimize(match.visible.data());
     }
 }
 BENCHMARK(BM_SnapshotFilterOnly)->Unit(benchmark::kMillisecond);
 
 void BM_SnapshotModelOnly(benchmark::State& state) {
-    const auto base = matchListings(board5000(), ListingFilter{}, kNow);
-    const auto changed = matchListings(changedSnapshot(board5000()), ListingFilter{}, kNow);
+    const auto changedBoard = changedSnapshot(board5000());
+    const auto base = matchListingsOnce(board5000(), ListingFilter{}, kNow).visible;
+    const auto changed = matchListingsOnce(changedBoard, ListingFilter{}, kNow).visible;
     BoardListModel model;
-    model.apply(base);
+    model.applyVisible(base);
     bool atBase = true;
     for (auto _ : state) {
-        model.apply(atBase ? changed : base);
+        model.applyVisible(atBase ? changed : base);
         atBase = !atBase;
     }
 }
@@ -308,7 +341,7 @@ void BM_FirstBuild(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         auto board = std::make_unique<Board>();
-        board->listings = board5000();
+        board->show(board5000());
         state.ResumeTiming();
         board->update();
         state.PauseTiming();
@@ -335,7 +368,7 @@ void addMemoryContext() {
     board.update();
     const long empty = residentBytes();
     std::mt19937 random(kSeed + 2);
-    board.listings = randomBoard(random, kMemoryBoardSize);
+    board.show(randomBoard(random, kMemoryBoardSize));
     board.update();
     const long full = residentBytes();
     const long perBeacon = (full - empty) / static_cast<long>(kMemoryBoardSize);

@@ -47,8 +47,19 @@ bool contains(const std::string& text, const std::string& part) {
 
 }  // namespace
 
-std::vector<Listing> matchListings(const std::vector<Listing>& listings,
-                                   const ListingFilter& filter, Instant now) {
+std::vector<std::string> searchTexts(const std::vector<Listing>& listings) {
+    std::vector<std::string> texts(listings.size());
+    for (std::size_t i = 0; i < listings.size(); ++i) {
+        searchableText(listings[i], texts[i]);
+    }
+    return texts;
+}
+
+ListingMatch matchListingsOnce(const std::vector<Listing>& listings, const ListingFilter& filter,
+                               Instant now, const std::vector<std::string>* texts) {
+    if (texts && texts->size() != listings.size()) {
+        texts = nullptr;
+    }
     std::optional<std::string> q;
     if (filter.query) {
         q = unicodeLower(unicodeTrim(*filter.query));
@@ -58,7 +69,8 @@ std::vector<Listing> matchListings(const std::vector<Listing>& listings,
         language = unicodeLower(*filter.language);
     }
 
-    // The kept beacons are sorted by their keys, then copied once.
+    // The kept beacons are sorted by their keys, the beacons staying where
+    // they are.
     struct Kept {
         int urgency;
         Instant createdAt;
@@ -66,22 +78,31 @@ std::vector<Listing> matchListings(const std::vector<Listing>& listings,
     };
     std::vector<Kept> kept;
     kept.reserve(listings.size());
+    ListingMatch match;
+    match.activityCounts.assign(activities().size(), 0);
     std::string text;
-    for (const auto& listing : listings) {
+    for (std::size_t at = 0; at < listings.size(); ++at) {
+        const Listing& listing = listings[at];
         if (!listing.isActiveAt(now)) {
-            continue;
-        }
-        if (filter.activity && *filter.activity != listing.activity) {
             continue;
         }
         if (language && !contains(unicodeLower(listing.language), *language)) {
             continue;
         }
         if (q && !q->empty()) {
-            searchableText(listing, text);
-            if (!contains(text, *q)) {
+            if (!texts) {
+                searchableText(listing, text);
+            }
+            if (!contains(texts ? (*texts)[at] : text, *q)) {
                 continue;
             }
+        }
+        ++match.allActivitiesCount;
+        if (const Activity* activity = activityByKey(listing.activity)) {
+            ++match.activityCounts[static_cast<std::size_t>(activity - activities().data())];
+        }
+        if (filter.activity && *filter.activity != listing.activity) {
+            continue;
         }
         kept.push_back({listing.urgency(), listing.createdAt, &listing});
     }
@@ -91,10 +112,20 @@ std::vector<Listing> matchListings(const std::vector<Listing>& listings,
         }
         return a.createdAt > b.createdAt;
     });
-    std::vector<Listing> sorted;
-    sorted.reserve(kept.size());
+    match.visible.reserve(kept.size());
     for (const auto& each : kept) {
-        sorted.push_back(*each.listing);
+        match.visible.push_back(each.listing);
+    }
+    return match;
+}
+
+std::vector<Listing> matchListings(const std::vector<Listing>& listings,
+                                   const ListingFilter& filter, Instant now) {
+    const auto match = matchListingsOnce(listings, filter, now);
+    std::vector<Listing> sorted;
+    sorted.reserve(match.visible.size());
+    for (const auto* listing : match.visible) {
+        sorted.push_back(*listing);
     }
     return sorted;
 }

@@ -104,9 +104,14 @@ void CrewBoardModel::componentComplete() {
 }
 
 void CrewBoardModel::update() {
-    visible_ = views_->state().visible();
-    list_.apply(visible_);
+    board_ = views_->state().visibleBoard();
+    list_.applyVisible(board_->match.visible);
     emit changed();
+}
+
+const std::vector<const Listing*>& CrewBoardModel::visible() const {
+    static const std::vector<const Listing*> kNone;
+    return board_ ? board_->match.visible : kNone;
 }
 
 const ve::L& CrewBoardModel::language() const {
@@ -134,7 +139,7 @@ QString CrewBoardModel::content() const {
     }
     const MatchmakingState& state = views_->state();
     switch (boardContent(state.authResolved(), state.listingsLoaded(),
-                         state.listingsError() != nullptr, visible_.empty())) {
+                         state.listingsError() != nullptr, visible().empty())) {
         case BoardContent::spinner:
             return QStringLiteral("spinner");
         case BoardContent::error:
@@ -184,9 +189,10 @@ QVariantList CrewBoardModel::segments() const {
     if (!screen_) {
         return out;
     }
-    const MatchmakingState& state = views_->state();
-    for (const auto& segment :
-         boardSegments(language(), state.visibleAllActivities(), state.filter())) {
+    if (!board_) {
+        return out;
+    }
+    for (const auto& segment : boardSegmentsOf(language(), board_->match, board_->filter)) {
         out.append(QVariantMap{{"key", qtext(segment.key.value_or(""))},
                                {"label", qtext(segment.label)},
                                {"count", segment.count},
@@ -212,11 +218,11 @@ bool CrewBoardModel::filterActive() const {
 }
 
 QString CrewBoardModel::tally() const {
-    return qtext(boardTally(language(), visible_).text);
+    return qtext(boardTallyOf(language(), visible()).text);
 }
 
 QString CrewBoardModel::tallySos() const {
-    return qtext(boardTally(language(), visible_).sos.value_or(""));
+    return qtext(boardTallyOf(language(), visible()).sos.value_or(""));
 }
 
 bool CrewBoardModel::quotaShown() const {
@@ -256,7 +262,7 @@ QVariantMap CrewBoardModel::detail() const {
     if (!screen_) {
         return {};
     }
-    const auto listing = screen_->selectedListing(visible_);
+    const Listing* listing = screen_->selectedIn(visible());
     if (!listing) {
         return {};
     }
@@ -362,9 +368,9 @@ void CrewBoardModel::clearSelection() {
 }
 
 void CrewBoardModel::pull() {
-    if (screen_ &&
-        boardPullable(boardContent(views_->state().authResolved(), views_->state().listingsLoaded(),
-                                   views_->state().listingsError() != nullptr, visible_.empty()))) {
+    if (screen_ && boardPullable(boardContent(
+                       views_->state().authResolved(), views_->state().listingsLoaded(),
+                       views_->state().listingsError() != nullptr, visible().empty()))) {
         screen_->pullToRefresh().pull();
     }
 }

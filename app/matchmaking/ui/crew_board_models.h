@@ -113,12 +113,15 @@ class CrewBoardModel : public QObject, public QQmlParserStatus {
   private:
     void update();
     const ve::L& language() const;
+    // The visible beacons of the last change; none before the state is known.
+    const std::vector<const Listing*>& visible() const;
 
     IdentityViews* views_ = nullptr;
     ShownScope shown_;
     std::shared_ptr<CrewScreenState> screen_;
     BoardListModel list_;
-    std::vector<Listing> visible_;
+    // The state's filter pass, read once per change.
+    std::shared_ptr<const VisibleBoard> board_;
     std::shared_ptr<ReducedMotion> motion_;
     double width_ = 0;
     Following state_;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "app/matchmaking/domain/activity_taxonomy.h"
 #include "app/matchmaking/domain/unicode_text.h"
 
 namespace veltrakin::matchmaking {
@@ -126,6 +129,67 @@ TEST(ListingFilterTest, SortsByUrgencyThenLatestCreated) {
               (Ids{"medical", "combat", "transport", "newActivity", "oldActivity"}));
     // The input keeps its order.
     EXPECT_EQ(ids(input), (Ids{"oldActivity", "newActivity", "transport", "combat", "medical"}));
+}
+
+// The board's one pass: the same visible beacons as matchListings, by
+// pointer into the input, and per activity the beacons the filter would show
+// with its activity left out.
+TEST(ListingFilterTest, OnePassGivesTheVisibleBeaconsAndTheCountsOfEveryActivity) {
+    auto urgent = beacon("urgent", "secours", "en");
+    urgent.beaconType = BeaconType::medical;
+    auto miner = beacon("miner", "industrie");
+    miner.role = "Minage";
+    auto expired = beacon("expired", "cargo");
+    expired.expiresAt = instantFromMillis(kNow);
+    const std::vector<Listing> all = {beacon("c1", "cargo"),
+                                      beacon("c2", "cargo", "en"),
+                                      urgent,
+                                      miner,
+                                      expired,
+                                      beacon("unknown", "nothing-known"),
+                                      beacon("autre")};
+    const std::vector<ListingFilter> filters = {
+        {},
+        {.activity = "cargo"},
+        {.activity = "nothing-known"},
+        {.language = "en"},
+        {.activity = "industrie", .query = "min"},
+        {.activity = "cargo", .language = "fr", .query = "  CARGO "},
+        {.query = "no such text"},
+    };
+    for (const auto& filter : filters) {
+        SCOPED_TRACE(filter.activity.value_or("-") + " " + filter.language.value_or("-") + " " +
+                     filter.query.value_or("-"));
+        const auto match = matchListingsOnce(all, filter, instantFromMillis(kNow));
+        Ids shown;
+        for (const Listing* listing : match.visible) {
+            ASSERT_GE(listing, all.data());
+            ASSERT_LT(listing, all.data() + all.size());
+            shown.push_back(listing->id);
+        }
+        EXPECT_EQ(shown, visible(all, filter));
+        // The snapshot's search texts worked out beforehand give the same;
+        // texts of another snapshot are left aside.
+        const auto texts = searchTexts(all);
+        const std::vector<std::string> stale(2, "cargo");
+        for (const auto* given : {&texts, &stale}) {
+            const auto again = matchListingsOnce(all, filter, instantFromMillis(kNow), given);
+            EXPECT_EQ(again.visible, match.visible);
+            EXPECT_EQ(again.activityCounts, match.activityCounts);
+        }
+
+        ListingFilter anyActivity = filter;
+        anyActivity.activity.reset();
+        const auto everyActivity = matchListings(all, anyActivity, instantFromMillis(kNow));
+        EXPECT_EQ(match.allActivitiesCount, static_cast<int>(everyActivity.size()));
+        ASSERT_EQ(match.activityCounts.size(), activities().size());
+        for (std::size_t i = 0; i < activities().size(); ++i) {
+            const auto expected =
+                std::count_if(everyActivity.begin(), everyActivity.end(),
+                              [&](const Listing& l) { return l.activity == activities()[i].key; });
+            EXPECT_EQ(match.activityCounts[i], expected) << activities()[i].key;
+        }
+    }
 }
 
 TEST(UnicodeTextTest, LowerAndTrimFollowUnicode) {

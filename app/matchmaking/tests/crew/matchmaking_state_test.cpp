@@ -404,6 +404,45 @@ TEST_F(StateBoardTest, FilterAndSortFollowTheBoardRules) {
     EXPECT_EQ(state->listings().size(), 5u) << "the state's own list is left as it is";
 }
 
+// Every reader of one change shares one filter pass; a new snapshot, filter
+// or time makes another, and a pass read before keeps its beacons.
+TEST_F(StateBoardTest, OneFilterPassIsSharedUntilTheBeaconsTheFilterOrTheTimeChange) {
+    Listing combat = beacon("combat", "u1", BeaconType::combat);
+    combat.activity = "combat";
+    show({beacon("a", "u1"), combat});
+    const auto first = state->visibleBoard();
+    EXPECT_EQ(state->visibleBoard(), first);
+    ASSERT_EQ(first->match.visible.size(), 2u);
+    EXPECT_EQ(first->match.visible[0], &state->listings()[1]) << "a pointer into the snapshot";
+
+    state->setFilter({"cargo", std::nullopt, std::nullopt});
+    const auto filtered = state->visibleBoard();
+    EXPECT_NE(filtered, first);
+    ASSERT_EQ(filtered->match.visible.size(), 1u);
+    EXPECT_EQ(filtered->match.visible[0]->id, "a");
+    EXPECT_EQ(filtered->match.allActivitiesCount, 2);
+
+    loop.advance(1ms);
+    const auto later = state->visibleBoard();
+    EXPECT_NE(later, filtered);
+    EXPECT_EQ(state->visibleBoard(), later);
+
+    show({beacon("b", "u1")});
+    const auto next = state->visibleBoard();
+    EXPECT_NE(next, later);
+    ASSERT_EQ(next->match.visible.size(), 1u);
+    EXPECT_EQ(next->match.visible[0]->id, "b");
+    // The pass read before the snapshot changed still holds its beacons.
+    EXPECT_EQ(later->match.visible[0]->id, "a");
+    EXPECT_EQ(later->listings->size(), 2u);
+
+    // A search looks through the texts of the current snapshot only.
+    state->setFilter({std::nullopt, std::nullopt, "cargo"});
+    EXPECT_EQ(visibleIds(), std::vector<std::string>{"b"});
+    show({combat});
+    EXPECT_TRUE(visibleIds().empty());
+}
+
 TEST_F(MatchmakingStateTest, DisposeCancelsEverySubscriptionAndNotifiesNoMore) {
     signIn("u1");
     state->dispose();

@@ -148,7 +148,11 @@ std::unique_ptr<BoardListModel::Row> BoardListModel::makeRow(const BoardItem& it
 }
 
 void BoardListModel::apply(const std::vector<Listing>& visible) {
-    const auto items = boardItems(visible);
+    applyVisible(pointersTo(visible));
+}
+
+void BoardListModel::applyVisible(const std::vector<const Listing*>& visible) {
+    const auto items = boardItemsOf(visible);
 
     // Where each row goes: a header by its kind, a card by its beacon id,
     // most often to the item after the one the row before it took. A row

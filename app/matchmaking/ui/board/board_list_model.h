@@ -33,6 +33,8 @@ class BoardListModel : public QAbstractListModel {
 
     // Brings the rows to the board of these visible beacons.
     void apply(const std::vector<Listing>& visible);
+    // The same; the model copies only the beacons it shows anew or changed.
+    void applyVisible(const std::vector<const Listing*>& visible);
 
     // The card's beacon at the row; null for a header or a row out of range.
     const Listing* listingAt(int row) const;

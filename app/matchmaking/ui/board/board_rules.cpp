@@ -80,11 +80,11 @@ bool boardPullable(BoardContent content) {
     return content == BoardContent::empty || content == BoardContent::list;
 }
 
-std::vector<BoardItem> boardItems(const std::vector<Listing>& visible) {
+std::vector<BoardItem> boardItemsOf(const std::vector<const Listing*>& visible) {
     std::vector<const Listing*> urgent;
     std::vector<const Listing*> calm;
-    for (const auto& listing : visible) {
-        (isUrgent(listing.beaconType) ? urgent : calm).push_back(&listing);
+    for (const auto* listing : visible) {
+        (isUrgent(listing->beaconType) ? urgent : calm).push_back(listing);
     }
     std::vector<BoardItem> items;
     items.reserve(visible.size() + 2);
@@ -103,21 +103,44 @@ std::vector<BoardItem> boardItems(const std::vector<Listing>& visible) {
     return items;
 }
 
+std::vector<BoardItem> boardItems(const std::vector<Listing>& visible) {
+    return boardItemsOf(pointersTo(visible));
+}
+
+std::vector<const Listing*> pointersTo(const std::vector<Listing>& listings) {
+    std::vector<const Listing*> pointers;
+    pointers.reserve(listings.size());
+    for (const auto& listing : listings) {
+        pointers.push_back(&listing);
+    }
+    return pointers;
+}
+
+std::vector<BoardSegment> boardSegmentsOf(const ve::L& l, const ListingMatch& match,
+                                          const ListingFilter& filter) {
+    std::vector<BoardSegment> segments;
+    segments.push_back({std::nullopt, upperText(pickText(l, {"All", "Alle", "Tout", "Todo"})),
+                        match.allActivitiesCount, !filter.activity.has_value()});
+    const auto& all = activities();
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const int count = i < match.activityCounts.size() ? match.activityCounts[i] : 0;
+        segments.push_back(
+            {all[i].key, upperText(shortLabel(all[i])), count, filter.activity == all[i].key});
+    }
+    return segments;
+}
+
 std::vector<BoardSegment> boardSegments(const ve::L& l,
                                         const std::vector<Listing>& visibleAllActivities,
                                         const ListingFilter& filter) {
-    std::vector<BoardSegment> segments;
-    segments.push_back({std::nullopt, upperText(pickText(l, {"All", "Alle", "Tout", "Todo"})),
-                        static_cast<int>(visibleAllActivities.size()),
-                        !filter.activity.has_value()});
+    ListingMatch counts;
+    counts.allActivitiesCount = static_cast<int>(visibleAllActivities.size());
     for (const auto& activity : activities()) {
-        const auto count =
-            std::count_if(visibleAllActivities.begin(), visibleAllActivities.end(),
-                          [&](const Listing& listing) { return listing.activity == activity.key; });
-        segments.push_back({activity.key, upperText(shortLabel(activity)), static_cast<int>(count),
-                            filter.activity == activity.key});
+        counts.activityCounts.push_back(static_cast<int>(std::count_if(
+            visibleAllActivities.begin(), visibleAllActivities.end(),
+            [&](const Listing& listing) { return listing.activity == activity.key; })));
     }
-    return segments;
+    return boardSegmentsOf(l, counts, filter);
 }
 
 std::vector<LanguageChip> languageChips(const ListingFilter& filter) {
@@ -125,6 +148,10 @@ std::vector<LanguageChip> languageChips(const ListingFilter& filter) {
 }
 
 Tally boardTally(const ve::L& l, const std::vector<Listing>& visible) {
+    return boardTallyOf(l, pointersTo(visible));
+}
+
+Tally boardTallyOf(const ve::L& l, const std::vector<const Listing*>& visible) {
     const auto count = static_cast<std::int64_t>(visible.size());
     Tally tally;
     if (count == 0) {
@@ -135,8 +162,8 @@ Tally boardTally(const ve::L& l, const std::vector<Listing>& visible) {
         tally.text =
             std::to_string(count) + pickText(l, {" beacons", " Signale", " balises", " balizas"});
     }
-    const auto urgent = std::count_if(visible.begin(), visible.end(), [](const Listing& listing) {
-        return isUrgent(listing.beaconType);
+    const auto urgent = std::count_if(visible.begin(), visible.end(), [](const Listing* listing) {
+        return isUrgent(listing->beaconType);
     });
     if (urgent > 0) {
         tally.sos = std::to_string(urgent) + " SOS";

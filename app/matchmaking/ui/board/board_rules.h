@@ -66,6 +66,9 @@ struct BoardItem {
 // kinds are there, then the activity cards; the order of `visible` is kept
 // within each section. The items point into `visible`.
 std::vector<BoardItem> boardItems(const std::vector<Listing>& visible);
+std::vector<BoardItem> boardItemsOf(const std::vector<const Listing*>& visible);
+// A pointer to each of the beacons, in their order.
+std::vector<const Listing*> pointersTo(const std::vector<Listing>& listings);
 
 struct BoardSegment {
     std::optional<std::string> key;  // none for "All"
@@ -77,6 +80,9 @@ struct BoardSegment {
 std::vector<BoardSegment> boardSegments(const ve::L& l,
                                         const std::vector<Listing>& visibleAllActivities,
                                         const ListingFilter& filter);
+// The same from the counts of the board's one filter pass.
+std::vector<BoardSegment> boardSegmentsOf(const ve::L& l, const ListingMatch& match,
+                                          const ListingFilter& filter);
 
 struct LanguageChip {
     std::string label;  // "FR", "EN"
@@ -90,6 +96,7 @@ struct Tally {
     std::optional<std::string> sos;  // "2 SOS" when urgent beacons are visible
 };
 Tally boardTally(const ve::L& l, const std::vector<Listing>& visible);
+Tally boardTallyOf(const ve::L& l, const std::vector<const Listing*>& visible);
 inline constexpr const char* kTallySeparator = " · ";
 
 inline constexpr int kBeaconLimit = 1;

@@ -77,15 +77,20 @@ void CrewScreenState::clearSelection() {
 }
 
 std::optional<Listing> CrewScreenState::selectedListing(const std::vector<Listing>& visible) const {
+    const Listing* listing = selectedIn(pointersTo(visible));
+    return listing ? std::optional<Listing>(*listing) : std::nullopt;
+}
+
+const Listing* CrewScreenState::selectedIn(const std::vector<const Listing*>& visible) const {
     if (!selectedId_) {
-        return std::nullopt;
+        return nullptr;
     }
-    for (const auto& listing : visible) {
-        if (listing.id == *selectedId_) {
+    for (const auto* listing : visible) {
+        if (listing->id == *selectedId_) {
             return listing;
         }
     }
-    return std::nullopt;
+    return nullptr;
 }
 
 bool CrewScreenState::cardSelected(const Listing& listing) const {

@@ -75,6 +75,7 @@ class CrewScreenState : public ve::ChangeNotifier,
     void clearSelection();
     // The selected beacon when it is in the list.
     std::optional<Listing> selectedListing(const std::vector<Listing>& visible) const;
+    const Listing* selectedIn(const std::vector<const Listing*>& visible) const;
     // Cards show the selection only in the wide layout.
     bool cardSelected(const Listing& listing) const;
     bool isMine(const Listing& listing) const;

@@ -5,6 +5,9 @@
 
 #include <QAbstractItemModelTester>
 #include <QPersistentModelIndex>
+#include <algorithm>
+#include <map>
+#include <random>
 
 #include "app/matchmaking/ui/board/board_list_model.h"
 #include "board_test_support.h"
@@ -148,6 +151,106 @@ TEST_F(ModelFixture, ABigShuffleEndsInTheBoardsOrder) {
         if (item.card) {
             EXPECT_EQ(model.listingAt(row)->id, item.card->id);
         }
+    }
+}
+
+// The rows a board of these beacons has, written as rows() writes them.
+std::vector<std::string> expectedRows(const std::vector<Listing>& board) {
+    std::vector<std::string> out;
+    for (const auto& item : boardItems(board)) {
+        switch (item.kind) {
+            case BoardItemKind::priorityHeader:
+                out.push_back("p" + std::to_string(item.count));
+                break;
+            case BoardItemKind::allHeader:
+                out.push_back("a" + std::to_string(item.count));
+                break;
+            case BoardItemKind::card:
+                out.push_back(item.card->id);
+                break;
+        }
+    }
+    return out;
+}
+
+// The next board: some beacons leave, new ones come, some move, change
+// their type (so their section) or their content; ids stay unique.
+std::vector<Listing> nextBoard(std::mt19937& random, std::vector<Listing> board, int& nextId) {
+    const auto chance = [&](unsigned percent) { return random() % 100 < percent; };
+    std::erase_if(board, [&](const Listing&) { return chance(15); });
+    for (auto inserts = random() % 6; inserts > 0; --inserts) {
+        const auto at = board.empty() ? 0 : random() % (board.size() + 1);
+        board.insert(board.begin() + static_cast<std::ptrdiff_t>(at),
+                     beacon("n" + std::to_string(nextId++),
+                            chance(30) ? BeaconType::combat : BeaconType::activity));
+    }
+    for (auto moves = board.empty() ? 0 : random() % 5; moves > 0; --moves) {
+        const auto from = random() % board.size();
+        const auto to = random() % board.size();
+        Listing moving = board[from];
+        board.erase(board.begin() + static_cast<std::ptrdiff_t>(from));
+        board.insert(board.begin() + static_cast<std::ptrdiff_t>(to), std::move(moving));
+    }
+    for (auto& listing : board) {
+        if (chance(5)) {
+            listing.beaconType =
+                isUrgent(listing.beaconType) ? BeaconType::activity : BeaconType::medical;
+        } else if (chance(5)) {
+            listing.note += "+";
+        }
+    }
+    if (chance(5)) {
+        std::shuffle(board.begin(), board.end(), random);
+    }
+    return board;
+}
+
+// Boards at random, each applied to one model in turn: after every apply
+// the rows are the board's, in order, with no reset, and a card that stays
+// keeps its row (a persistent index follows it to its new place).
+TEST(BoardListModelRandomTest, EveryBoardOfASeededSequenceEndsInItsRows) {
+    for (const std::uint32_t seed : {1u, 7u, 42u, 2026u, 31337u, 90210u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        BoardListModel model;
+        QAbstractItemModelTester tester{&model,
+                                        QAbstractItemModelTester::FailureReportingMode::Fatal};
+        Recorder recorder{model};
+        std::vector<Listing> board;
+        int nextId = 0;
+        for (int step = 0; step < 60; ++step) {
+            SCOPED_TRACE("step " + std::to_string(step));
+            board = nextBoard(random, std::move(board), nextId);
+            std::map<std::string, QPersistentModelIndex> cards;
+            for (int row = 0; row < model.rowCount(); ++row) {
+                if (const Listing* listing = model.listingAt(row)) {
+                    cards.emplace(listing->id, QPersistentModelIndex(model.index(row)));
+                }
+            }
+            if (step % 2 == 0) {
+                model.apply(board);
+            } else {
+                model.applyVisible(pointersTo(board));
+            }
+            ASSERT_EQ(rows(model), expectedRows(board));
+            for (const auto& [id, index] : cards) {
+                const bool stays = std::any_of(board.begin(), board.end(),
+                                               [&](const Listing& l) { return l.id == id; });
+                ASSERT_EQ(index.isValid(), stays) << id;
+                if (stays) {
+                    ASSERT_EQ(model.listingAt(index.row())->id, id);
+                }
+            }
+            for (int row = 0; row < model.rowCount(); ++row) {
+                if (const Listing* listing = model.listingAt(row)) {
+                    const auto it = std::find_if(board.begin(), board.end(), [&](const Listing& l) {
+                        return l.id == listing->id;
+                    });
+                    ASSERT_TRUE(it != board.end() && *it == *listing) << listing->id;
+                }
+            }
+        }
+        EXPECT_EQ(std::count(recorder.log.begin(), recorder.log.end(), "reset"), 0);
     }
 }
 
