@@ -10,4 +10,6 @@ jobs=${VELTRAKIN_JOBS:-3}
 
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j"$jobs"
-ctest --preset windows -j"$jobs"
+# One program at a time: parallel starts under one wineserver now and then
+# fail to create the process at all.
+ctest --preset windows -j1

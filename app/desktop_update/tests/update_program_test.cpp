@@ -191,7 +191,8 @@ TEST_F(UpdateProgramTest, AReadyUpdateInstallsOnExitAndTheNextStartRunsIt) {
     ScreenSession session(optionsFor(host));
     ASSERT_TRUE(session.start()) << session.error().toStdString();
     const auto window = session.waitForWindow();
-    ASSERT_TRUE(window) << session.error().toStdString();
+    ASSERT_TRUE(window) << session.error().toStdString() << "\n"
+                        << session.programOutput().toStdString();
 
     const fs::path log = logOf(session);
     const auto logHas = [&log](const std::string& text) {
@@ -310,7 +311,8 @@ TEST_F(UpdateProgramTest, ARequiredUpdateBlocksTheWindowThenInstallsAndRelaunche
     ScreenSession session(optionsFor(host));
     ASSERT_TRUE(session.start()) << session.error().toStdString();
     const auto window = session.waitForWindow();
-    ASSERT_TRUE(window) << session.error().toStdString();
+    ASSERT_TRUE(window) << session.error().toStdString() << "\n"
+                        << session.programOutput().toStdString();
 
     const fs::path log = logOf(session);
     const auto logHas = [&log](const std::string& text) {
