@@ -10,22 +10,18 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 
-#include "app/locale_controller.h"
 #include "app/matchmaking/auth/auth_failures.h"
 #include "app/matchmaking/auth/discord_auth_service.h"
 #include "app/matchmaking/data/firestore_listing_repository.h"
 #include "app/matchmaking/data/functions_match_repository.h"
 #include "app/matchmaking/ui/identity_views.h"
+#include "app/matchmaking/ui/tests/shell_window.h"
 #include "app/platform/firebase/firebase_auth.h"
 #include "app/platform/firebase/region_functions.h"
-#include "app/root/orvelle_app.h"
-#include "app/root/tests/fake_preferences.h"
-#include "app/theme_controller.h"
 #include "app_backend.h"
 
 namespace veltrakin::matchmaking {
@@ -36,18 +32,6 @@ using namespace std::chrono_literals;
 using veltrakin::testing::AppBackend;
 
 constexpr const char* kPassword = "secret-pass-1";
-
-QQuickItem* findShown(QQuickItem* from, const QString& name) {
-    if (from->objectName() == name && from->isVisible()) {
-        return from;
-    }
-    for (QQuickItem* child : from->childItems()) {
-        if (QQuickItem* found = findShown(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 
 class SheetsE2eTest : public ::testing::Test {
   protected:
@@ -61,24 +45,10 @@ class SheetsE2eTest : public ::testing::Test {
             std::make_shared<FirestoreListingRepository>(firebase::FirebaseFirestore::instance(),
                                                          firebase::regionFunctions(),
                                                          firebase::FirebaseAuth::instance()));
-        locales = std::make_unique<ve::LocaleController>(prefs);
-        themes = std::make_unique<ve::ThemeController>(prefs);
-        prefs->values["ui_locale"] = "en";
-        crew.await(locales->load());
-        crew.await(themes->load());
-        app = std::make_unique<ve::OrvelleApp>(engine, *locales, *themes,
-                                               [] { return std::vector<std::string>{"en"}; });
-        installIdentityViews(*app, state, crew.loop());
-        root = app->create();
-        window.resize(1280, 800);
-        root->setParentItem(window.contentItem());
-        root->setSize(window.size());
-        window.show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
+        shell->start(state, {});
     }
     ~SheetsE2eTest() override {
-        delete root;
-        app.reset();
+        shell.reset();
         state->dispose();
         if (firebase::FirebaseAuth::instance().currentUser()) {
             crew.failureOf(auth->signOut());
@@ -87,7 +57,7 @@ class SheetsE2eTest : public ::testing::Test {
         crew.pumpUntil([] { return false; }, 50ms);
     }
 
-    QQuickItem* item(const QString& name) { return findShown(window.contentItem(), name); }
+    QQuickItem* item(const QString& name) { return shell->item(name); }
     bool waitFor(const std::function<bool()>& done) {
         return crew.pumpUntil([&] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -100,11 +70,11 @@ class SheetsE2eTest : public ::testing::Test {
     void click(const QString& name) {
         ASSERT_TRUE(waitForItem(name)) << name.toStdString();
         // A frame first, so the item stands where it is drawn.
-        window.grabWindow();
+        shell->window().grabWindow();
         QQuickItem* target = item(name);
         const QPointF centre =
             target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(&window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        QTest::mouseClick(&shell->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     }
     // Signs the player in through the program's identity service and waits
     // for the signed-in shell.
@@ -116,14 +86,8 @@ class SheetsE2eTest : public ::testing::Test {
     AppBackend& crew;
     std::shared_ptr<DiscordAuthService> auth;
     std::shared_ptr<MatchmakingState> state;
-    std::shared_ptr<ve::testing::MemoryPreferences> prefs =
-        std::make_shared<ve::testing::MemoryPreferences>();
-    std::unique_ptr<ve::LocaleController> locales;
-    std::unique_ptr<ve::ThemeController> themes;
-    QQmlEngine engine;
-    QQuickWindow window;
-    std::unique_ptr<ve::OrvelleApp> app;
-    QQuickItem* root = nullptr;
+    std::unique_ptr<testing::ShellWindow> shell =
+        std::make_unique<testing::ShellWindow>(crew.loop(), [this] { crew.loop().runUntilIdle(); });
 };
 
 TEST_F(SheetsE2eTest, SignOutFromTheAccountSheetReturnsToTheSignInScreen) {
