@@ -180,6 +180,9 @@ bool ScreenSession::startProgram() {
     program_ = std::make_unique<QProcess>();
     program_->setProcessEnvironment(environment);
     program_->setProcessChannelMode(QProcess::MergedChannels);
+    // Into a file, not a pipe: nothing reads a pipe while the test waits for
+    // pixels, and a program whose pipe is full stops before its window shows.
+    program_->setStandardOutputFile(home_.filePath(QStringLiteral("program-output.txt")));
     program_->start(
         options_.program.isEmpty() ? QStringLiteral(VELTRAKIN_PROGRAM) : options_.program,
         options_.arguments);
@@ -295,10 +298,8 @@ bool ScreenSession::type(const QString& text) {
 }
 
 QString ScreenSession::programOutput() {
-    if (program_) {
-        programOutput_ += program_->readAll();
-    }
-    return QString::fromUtf8(programOutput_);
+    QFile output(home_.filePath(QStringLiteral("program-output.txt")));
+    return output.open(QIODevice::ReadOnly) ? QString::fromUtf8(output.readAll()) : QString();
 }
 
 bool ScreenSession::requestClose() {
@@ -350,7 +351,6 @@ std::optional<int> ScreenSession::waitForExit(std::chrono::seconds deadline) {
             std::chrono::duration_cast<std::chrono::milliseconds>(deadline).count()))) {
         return std::nullopt;
     }
-    programOutput_ += program_->readAll();
     if (program_->exitStatus() != QProcess::NormalExit) {
         return std::nullopt;
     }

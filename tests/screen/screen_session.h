@@ -107,7 +107,6 @@ class ScreenSession {
     QTemporaryDir home_;
     QString display_;
     QString error_;
-    QByteArray programOutput_;
     std::unique_ptr<QProcess> xvfb_;
     std::unique_ptr<veltrakin::testing::BackendProcess> backend_;
     std::unique_ptr<QProcess> program_;
