@@ -145,10 +145,6 @@ class CrewPagesBackendTest : public ::testing::Test {
         }
         settle();
     }
-    void key(Qt::Key key) {
-        QTest::keyClick(&shell_->window(), key);
-        settle();
-    }
 
     bool listed(const std::string& id) {
         const auto& all = state_->listings();
@@ -234,7 +230,8 @@ TEST_F(CrewPagesBackendTest, JoinShowsAReadyChannelARequestOrAFullBeacon) {
         << opener_->opened[0];
     EXPECT_GT(opener_->opened[0].size(), std::string("discord://-/channels/777000111/").size())
         << "the channel id follows";
-    key(Qt::Key_Escape);
+    // The person's dismissal (the gestures themselves are the window's tests).
+    views().dismissTopSheet();
     ASSERT_TRUE(waitFor([&] { return item("joinSheet") == nullptr; }));
 
     const Listing approval = othersBeacon(3, true);
@@ -264,7 +261,8 @@ TEST_F(CrewPagesBackendTest, TheCloseDialogDismissedKeepsTheSessionConfirmedEnds
     board->closeSession(id);
     settle();
     EXPECT_EQ(textOf("dialogTitle"), "Close the session?");
-    key(Qt::Key_Escape);
+    views().dismissTopDialog();
+    settle();
     EXPECT_EQ(item("crewConfirmDialog"), nullptr);
     board->closeSession(id);
     settle();
