@@ -1,7 +1,6 @@
 #include "app/matchmaking/ui/identity_views.h"
 
 #include <QQmlEngine>
-#include <QVariantMap>
 
 #include "app/l10n/locale_scope.h"
 #include "app/matchmaking/ui/layer_views.h"
@@ -21,16 +20,6 @@ void registerModule() {
         return true;
     }();
     (void)registered;
-}
-
-template <typename Stack>
-QVariantList entries(const Stack& stack) {
-    QVariantList out;
-    for (const Layer& layer : stack.layers()) {
-        out.append(QVariantMap{{"id", static_cast<double>(layer.id)},
-                               {"name", QString::fromStdString(layer.name)}});
-    }
-    return out;
 }
 
 }  // namespace
@@ -57,10 +46,6 @@ IdentityViews::IdentityViews(QQmlEngine& engine, std::shared_ptr<MatchmakingStat
         *sheets_, [stack = sheets_.get()] { return stack->layers(); }, sourceOf, this);
     dialogModel_ = new LayerListModel(
         *dialogs_, [stack = dialogs_.get()] { return stack->layers(); }, sourceOf, this);
-    for (ve::ChangeNotifier* stack :
-         std::initializer_list<ve::ChangeNotifier*>{pages_.get(), sheets_.get(), dialogs_.get()}) {
-        listeners_.emplace_back(stack, stack->addListener([this] { emit layersChanged(); }));
-    }
     listeners_.emplace_back(snackBars_.get(),
                             snackBars_->addListener([this] { emit snackBarChanged(); }));
     ve::EngineSingleton<IdentityViews>::attach(engine_, this);
@@ -82,15 +67,6 @@ IdentityViews* IdentityViews::of(const QObject* item) {
     return ve::EngineSingleton<IdentityViews>::of(item ? qmlEngine(item) : nullptr);
 }
 
-QVariantList IdentityViews::pages() const {
-    return entries(*pages_);
-}
-QVariantList IdentityViews::sheets() const {
-    return entries(*sheets_);
-}
-QVariantList IdentityViews::dialogs() const {
-    return entries(*dialogs_);
-}
 bool IdentityViews::snackBarVisible() const {
     return snackBars_->visible();
 }

@@ -9,7 +9,6 @@
 #include <QObject>
 #include <QString>
 #include <QUrl>
-#include <QVariantList>
 #include <map>
 #include <memory>
 #include <optional>
@@ -36,12 +35,9 @@ class IdentityViews : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(Identity)
     QML_SINGLETON
-    // The open pages, sheets and dialogs, bottom to top: [{id, name}].
-    Q_PROPERTY(QVariantList pages READ pages NOTIFY layersChanged)
-    Q_PROPERTY(QVariantList sheets READ sheets NOTIFY layersChanged)
-    Q_PROPERTY(QVariantList dialogs READ dialogs NOTIFY layersChanged)
-    // The same entries as list models the window draws from, each row with
-    // layerId, name, source (the view file) and dismissible.
+    // The open pages, sheets and dialogs, bottom to top, as list models the
+    // window draws from, each row with layerId, name, source (the view file)
+    // and dismissible.
     Q_PROPERTY(QAbstractListModel* pageModel READ pageModel CONSTANT)
     Q_PROPERTY(QAbstractListModel* sheetModel READ sheetModel CONSTANT)
     Q_PROPERTY(QAbstractListModel* dialogModel READ dialogModel CONSTANT)
@@ -105,9 +101,6 @@ class IdentityViews : public QObject {
     QAbstractListModel* sheetModel() const { return sheetModel_; }
     QAbstractListModel* dialogModel() const { return dialogModel_; }
 
-    QVariantList pages() const;
-    QVariantList sheets() const;
-    QVariantList dialogs() const;
     bool snackBarVisible() const;
     QString snackBarText() const;
 
@@ -121,7 +114,6 @@ class IdentityViews : public QObject {
     Q_INVOKABLE void dismissDialog(double id);
 
   signals:
-    void layersChanged();
     void snackBarChanged();
 
   private:

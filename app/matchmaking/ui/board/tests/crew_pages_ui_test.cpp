@@ -178,7 +178,7 @@ TEST_F(JoinSheetUiTest, AReadyChannelOpensDiscordAtTheServerAndChannel) {
     ASSERT_EQ(opener_->opened.size(), 1u);
     EXPECT_EQ(opener_->opened[0], "discord://-/channels/777000111/555");
     EXPECT_EQ(snackBar(), "");
-    EXPECT_EQ(views().sheets().size(), 1) << "the sheet stays open";
+    EXPECT_EQ(views().sheetStack().size(), 1u) << "the sheet stays open";
 }
 
 TEST_F(JoinSheetUiTest, RequestSentAndFullCloseWithTheirButton) {
@@ -241,7 +241,7 @@ TEST_F(JoinSheetUiTest, ClosedWhileConnectingThenFailingShowsNothing) {
     boardMatches_->joins.fail("join b1", std::runtime_error("internal"));
     pump();
     EXPECT_EQ(item("joinSheet"), nullptr);
-    EXPECT_TRUE(views().sheets().isEmpty());
+    EXPECT_TRUE(views().sheetStack().empty());
     EXPECT_EQ(snackBar(), "");
 }
 
@@ -394,7 +394,7 @@ TEST_F(DetailUiTest, ThePaneFollowsTheBoardsBeaconAndAsksToClearOnceClosed) {
     boardListings_->held.succeed("close b5");
     pump();
     EXPECT_EQ(pane->property("cleared").toInt(), 1);
-    EXPECT_TRUE(views().pages().isEmpty()) << "the pane pops no page";
+    EXPECT_TRUE(views().pageStack().empty()) << "the pane pops no page";
 }
 
 }  // namespace
