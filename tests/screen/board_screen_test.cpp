@@ -5,24 +5,15 @@
 // body becomes the crew board with the demo beacons' cards.
 #include <gtest/gtest.h>
 
-#include "screen_session.h"
+#include "window_marks.h"
 
 namespace veltrakin::screen_testing {
 namespace {
 
-constexpr QRgb kWhite = 0xFFFFFFFF;
 // The medical beacons' red and the transport beacons' teal, the same in
 // every palette.
 constexpr QRgb kDanger = 0xFFEF4444;
 constexpr QRgb kTransport = 0xFF1D9E75;
-
-// The Google button's plain right part (see the sign-in screen's test).
-const QRect kGoogleButtonRight(700, 225, 140, 36);
-
-bool showsSignIn(const QImage& window) {
-    return countNear(window, kGoogleButtonRight, kWhite) ==
-           kGoogleButtonRight.width() * kGoogleButtonRight.height();
-}
 
 // The board column's cards, under the bar, the legend and the filters.
 QRect cardsArea(const QImage& window) {
@@ -40,10 +31,8 @@ TEST(BoardScreen, TheSignedInProgramShowsTheDemoBoardWithItsCards) {
         .localBackend = true,
         .browserScript = QStringLiteral("curl -s -L -o /dev/null \"$1\" >/dev/null 2>&1 &"),
         .noSessionBus = true});
-    ASSERT_TRUE(session.start()) << session.error().toStdString();
-    const auto window = session.waitForWindow();
-    ASSERT_TRUE(window) << session.error().toStdString() << "\n"
-                        << session.programOutput().toStdString();
+    const auto window = session.startAndWaitForWindow();
+    ASSERT_TRUE(window) << session.error().toStdString();
     ASSERT_TRUE(showsSignIn(session.grabUntil(*window, showsSignIn)))
         << session.programOutput().toStdString();
 

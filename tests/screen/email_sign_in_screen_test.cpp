@@ -4,21 +4,14 @@
 // its requests and account actions at the right end of the app bar.
 #include <gtest/gtest.h>
 
-#include "screen_session.h"
+#include "window_marks.h"
 
 namespace veltrakin::screen_testing {
 namespace {
 
-// The default palette's colours (the session starts without preferences).
-constexpr QRgb kSurface = 0xFF16100A;
-constexpr QRgb kAccent = 0xFFFF6920;
-constexpr QRgb kAccentDim = 0xFF2A1A0E;
-constexpr QRgb kWhite = 0xFFFFFFFF;
-
-// In the window's client area of 1280 px: the sign-in screen's white Google
-// button and its "Use an email"; on the e-mail page the two fields and the
-// accent submit button left of its label, in the 420 px column from x 430.
-const QRect kGoogleButtonRight(700, 225, 140, 36);
+// In the window's client area of 1280 px: the sign-in screen's "Use an
+// email"; on the e-mail page the two fields and the accent submit button
+// left of its label, in the 420 px column from x 430.
 const QPoint kUseEmail(640, 333);
 const QPoint kEmailInput(640, 185);
 const QPoint kPasswordInput(640, 262);
@@ -30,10 +23,6 @@ const QRect kRequestsButton(1186, 12, 32, 32);
 
 bool filled(const QImage& window, const QRect& area, QRgb colour) {
     return countNear(window, area, colour) == area.width() * area.height();
-}
-
-bool showsSignIn(const QImage& window) {
-    return filled(window, kGoogleButtonRight, kWhite);
 }
 
 bool showsEmailPage(const QImage& window) {
@@ -49,10 +38,8 @@ bool showsSignedInShell(const QImage& window) {
 
 TEST(EmailSignInScreen, ADemoAccountSignsInThroughTheWindowIntoTheSignedInShell) {
     ScreenSession session(ScreenOptions{.localBackend = true, .noSessionBus = true});
-    ASSERT_TRUE(session.start()) << session.error().toStdString();
-    const auto window = session.waitForWindow();
-    ASSERT_TRUE(window) << session.error().toStdString() << "\n"
-                        << session.programOutput().toStdString();
+    const auto window = session.startAndWaitForWindow();
+    ASSERT_TRUE(window) << session.error().toStdString();
     const QPoint origin = window->topLeft();
 
     ASSERT_TRUE(showsSignIn(session.grabUntil(*window, showsSignIn)))

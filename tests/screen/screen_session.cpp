@@ -254,6 +254,17 @@ std::optional<QRect> ScreenSession::waitForWindow(std::chrono::seconds deadline)
     return std::nullopt;
 }
 
+std::optional<QRect> ScreenSession::startAndWaitForWindow() {
+    if (!start()) {
+        return std::nullopt;
+    }
+    auto window = waitForWindow();
+    if (!window) {
+        error_ += QStringLiteral("\n") + programOutput();
+    }
+    return window;
+}
+
 QImage ScreenSession::grab(const QRect& area) {
     const QString crop = QStringLiteral("%1x%2+%3+%4")
                              .arg(area.width())

@@ -55,6 +55,10 @@ class ScreenSession {
     // gives its client area in screen coordinates; none when the program ends
     // or the deadline passes first.
     std::optional<QRect> waitForWindow(std::chrono::seconds deadline = std::chrono::seconds(60));
+    // start(), then waitForWindow(): the window's client area, or none with
+    // error() saying which piece did not come up, and for a window that did
+    // not show, what the program wrote.
+    std::optional<QRect> startAndWaitForWindow();
 
     // The screen's pixels in `area`, grabbed from the X server (the root
     // window with everything mapped on it); a null image when that fails.

@@ -2,16 +2,10 @@
 // app bar and the two-colour wordmark, grabbed from the X server.
 #include <gtest/gtest.h>
 
-#include "screen_session.h"
+#include "window_marks.h"
 
 namespace veltrakin::screen_testing {
 namespace {
-
-// The default palette's colours (the session starts without preferences).
-constexpr QRgb kBackground = 0xFF0A0704;
-constexpr QRgb kSurface = 0xFF16100A;
-constexpr QRgb kTextPrimary = 0xFFF0E4D0;
-constexpr QRgb kAccent = 0xFFFF6920;
 
 constexpr int kAppBarHeight = 56;
 // Where the wordmark sits: 16 px in, on the app bar, well short of the buttons.
@@ -27,10 +21,8 @@ bool showsShell(const QImage& window) {
 
 TEST(ShellScreen, TheWindowShowsTheAppBarAndTheTwoColourWordmark) {
     ScreenSession session(ScreenOptions{.localBackend = true});
-    ASSERT_TRUE(session.start()) << session.error().toStdString();
-    const auto window = session.waitForWindow();
-    ASSERT_TRUE(window) << session.error().toStdString() << "\n"
-                        << session.programOutput().toStdString();
+    const auto window = session.startAndWaitForWindow();
+    ASSERT_TRUE(window) << session.error().toStdString();
     EXPECT_EQ(window->size(), QSize(1280, 800));
 
     const QImage shot = session.grabUntil(*window, showsShell);
@@ -76,8 +68,7 @@ bool sheetShown(const QImage& window) {
 
 TEST(ShellScreen, ClicksAndKeysReachTheView) {
     ScreenSession session;
-    ASSERT_TRUE(session.start()) << session.error().toStdString();
-    const auto window = session.waitForWindow();
+    const auto window = session.startAndWaitForWindow();
     ASSERT_TRUE(window) << session.error().toStdString();
     session.grabUntil(*window, showsShell);
 

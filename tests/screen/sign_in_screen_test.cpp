@@ -3,32 +3,15 @@
 // button centred in the 420 px column, and no account action in the app bar.
 #include <gtest/gtest.h>
 
-#include "screen_session.h"
+#include "window_marks.h"
 
 namespace veltrakin::screen_testing {
 namespace {
 
-// The default palette's colours (the session starts without preferences).
-constexpr QRgb kBackground = 0xFF0A0704;
-constexpr QRgb kSurface = 0xFF16100A;
-constexpr QRgb kWhite = 0xFFFFFFFF;
-
-// The Google button: full width of the column (430..850 at 1280 px), from
-// 219 to 267 px down; its label starts on the left, so its right part is
-// plain white.
-const QRect kGoogleButtonRight(700, 225, 140, 36);
-
-bool showsSignIn(const QImage& window) {
-    return countNear(window, kGoogleButtonRight, kWhite) ==
-           kGoogleButtonRight.width() * kGoogleButtonRight.height();
-}
-
 TEST(SignInScreen, TheProgramShowsTheSignInScreenWhileNobodyIsSignedIn) {
     ScreenSession session(ScreenOptions{.localBackend = true});
-    ASSERT_TRUE(session.start()) << session.error().toStdString();
-    const auto window = session.waitForWindow();
-    ASSERT_TRUE(window) << session.error().toStdString() << "\n"
-                        << session.programOutput().toStdString();
+    const auto window = session.startAndWaitForWindow();
+    ASSERT_TRUE(window) << session.error().toStdString();
 
     const QImage shot = session.grabUntil(*window, showsSignIn);
     ASSERT_FALSE(shot.isNull()) << session.programOutput().toStdString();

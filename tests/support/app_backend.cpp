@@ -2,9 +2,12 @@
 
 #include <cstdlib>
 
+#include "app/matchmaking/data/firestore_listing_repository.h"
+#include "app/matchmaking/data/functions_match_repository.h"
 #include "app/matchmaking/data/install_http_functions_platform.h"
 #include "app/platform/firebase/firebase_auth.h"
 #include "app/platform/firebase/firebase_startup.h"
+#include "app/platform/firebase/region_functions.h"
 #include "app/platform/qnetwork_http_client.h"
 #include "qt_loop.h"
 #include "unique_email.h"
@@ -65,6 +68,17 @@ void AppBackend::signInApp(const Player& player) {
 
 void AppBackend::signOutApp() {
     await(firebase::FirebaseAuth::instance().signOut());
+}
+
+std::shared_ptr<matchmaking::MatchRepository> AppBackend::matchRepository() {
+    return std::make_shared<matchmaking::FunctionsMatchRepository>(
+        firebase::FirebaseFirestore::instance(), firebase::regionFunctions());
+}
+
+std::shared_ptr<matchmaking::ListingRepository> AppBackend::listingRepository() {
+    return std::make_shared<matchmaking::FirestoreListingRepository>(
+        firebase::FirebaseFirestore::instance(), firebase::regionFunctions(),
+        firebase::FirebaseAuth::instance());
 }
 
 void AppBackend::put(const std::string& path, const nlohmann::json& fields,

@@ -17,6 +17,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/matchmaking/data/listing_repository.h"
+#include "app/matchmaking/data/match_repository.h"
 #include "backend_clients.h"
 #include "backend_process.h"
 #include "ve/async/future.h"
@@ -58,6 +60,11 @@ class AppBackend {
     // from then on the repositories act as them.
     void signInApp(const Player& player);
     void signOutApp();
+
+    // New repositories over the application's Firebase clients, made as the
+    // program's start-up makes them.
+    std::shared_ptr<matchmaking::MatchRepository> matchRepository();
+    std::shared_ptr<matchmaking::ListingRepository> listingRepository();
 
     // Owner writes that bypass the rules, for documents the callables never
     // write. Values may be JSON; `stamps` sets time-stamp fields.

@@ -17,9 +17,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/desktop_background/start_background.h"
-#include "app/matchmaking/data/firestore_listing_repository.h"
-#include "app/matchmaking/data/functions_match_repository.h"
-#include "app/platform/firebase/region_functions.h"
 #include "app/platform/notifications/freedesktop_notifications.h"
 #include "app_backend.h"
 #include "recording_facades.h"
@@ -94,13 +91,8 @@ class BackgroundEndToEnd : public ::testing::Test {
         seen = dunstHistory().size();  // earlier tests' notifications stay in the history
         me = crew.newPlayer("me");
         crew.signInApp(me);
-        state = std::make_unique<matchmaking::MatchmakingState>(
-            auth,
-            std::make_shared<matchmaking::FunctionsMatchRepository>(
-                firebase::FirebaseFirestore::instance(), firebase::regionFunctions()),
-            std::make_shared<matchmaking::FirestoreListingRepository>(
-                firebase::FirebaseFirestore::instance(), firebase::regionFunctions(),
-                firebase::FirebaseAuth::instance()));
+        state = std::make_unique<matchmaking::MatchmakingState>(auth, crew.matchRepository(),
+                                                                crew.listingRepository());
         window->focused = false;  // another program is in front
         // Background mode starts before the state knows who is signed in, as
         // at start-up.

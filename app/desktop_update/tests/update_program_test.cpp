@@ -18,16 +18,19 @@
 
 #include "app/desktop_update/update_installer.h"
 #include "app/platform/update/linux/local_file_system.h"
-#include "screen_session.h"
 #include "tls_update_server.h"
 #include "update_test_support.h"
 #include "ve/async/manual_scheduler.h"
+#include "window_marks.h"
 
 namespace veltrakin::desktop_update {
 namespace {
 
 namespace fs = std::filesystem;
 using screen_testing::countNear;
+using screen_testing::kAccent;
+using screen_testing::kBackground;
+using screen_testing::kSurface;
 using screen_testing::ScreenOptions;
 using screen_testing::ScreenSession;
 
@@ -104,15 +107,24 @@ std::string readOrEmpty(const fs::path& path) {
     return fs::exists(path) ? testing::readText(path.string()) : std::string();
 }
 
-// The default palette's colours (the session starts without preferences).
-constexpr QRgb kBackground = 0xFF0A0704;
-constexpr QRgb kSurface = 0xFF16100A;
-constexpr QRgb kAccent = 0xFFFF6920;
+// The program's log in the session's per-user folder, read afresh each time.
+class ProgramLog {
+  public:
+    explicit ProgramLog(const ScreenSession& session)
+        : path_(fs::path(session.homePath().toStdString()) / "local/Veltrakin/logs/veltrakin.log") {
+    }
+
+    std::string text() const { return readOrEmpty(path_); }
+    bool has(const std::string& line) const { return text().find(line) != std::string::npos; }
+
+  private:
+    fs::path path_;
+};
 
 class UpdateProgramTest : public ::testing::Test {
   protected:
     // The build's program and its data folder, copied as an installed copy.
-    void install() {
+    void SetUp() override {
         fs::create_directories(installDir);
         fs::copy_file(VELTRAKIN_PROGRAM, installDir / "Veltrakin");
         fs::copy(fs::path(VELTRAKIN_PROGRAM).parent_path() / "data", installDir / "data",
@@ -128,6 +140,16 @@ class UpdateProgramTest : public ::testing::Test {
             {"sha256", testing::sha256Hex(archive)},
             {"size", archive.size()}}.dump();
         return testing::envelope(text, key);
+    }
+
+    // The update host's routes: build 16's announcement, `minBuild` the
+    // least build it lets run, and `zip` the answer for its archive.
+    RoutesFor routes(int minBuild, const testing::Route& zip) {
+        return [this, minBuild, zip](const std::string& hostAndPort) {
+            return std::map<std::string, testing::Route>{
+                {"/dl/veltrakin-linux.json", {200, announcementFor(hostAndPort, minBuild)}},
+                {"/dl/veltrakin-16.zip", zip}};
+        };
     }
 
     // The program from the install folder on a screen of its own, pointed at
@@ -149,9 +171,6 @@ class UpdateProgramTest : public ::testing::Test {
         return options;
     }
 
-    static fs::path logOf(const ScreenSession& session) {
-        return fs::path(session.homePath().toStdString()) / "local/Veltrakin/logs/veltrakin.log";
-    }
     static fs::path stagingOf(const ScreenSession& session) {
         return fs::path(session.homePath().toStdString()) / "local/Veltrakin/updates";
     }
@@ -170,6 +189,13 @@ class UpdateProgramTest : public ::testing::Test {
         EXPECT_TRUE(fs::is_directory(installDir / "data/engine_assets"));
     }
 
+    // The new build started again from the install folder, without arguments.
+    void expectRelaunchedFromTheInstallFolder(const ProgramLog& log) {
+        ASSERT_TRUE(waitFor([&] { return fs::exists(probeRecord()); }))
+            << "the new build was started" << log.text();
+        EXPECT_EQ(readOrEmpty(probeRecord()), "cwd=" + installDir.string() + "\n");
+    }
+
     testing::TempDir dir{"program"};
     fs::path installDir = fs::path(dir.path()) / "Veltrakin";
     testing::SigningKey key;
@@ -182,25 +208,15 @@ class UpdateProgramTest : public ::testing::Test {
 };
 
 TEST_F(UpdateProgramTest, AReadyUpdateInstallsOnExitAndTheNextStartRunsIt) {
-    install();
-    UpdateHostThread host([&](const std::string& hostAndPort) {
-        return std::map<std::string, testing::Route>{
-            {"/dl/veltrakin-linux.json", {200, announcementFor(hostAndPort)}},
-            {"/dl/veltrakin-16.zip", {200, archive}}};
-    });
+    UpdateHostThread host(routes(0, {200, archive}));
     ScreenSession session(optionsFor(host));
-    ASSERT_TRUE(session.start()) << session.error().toStdString();
-    const auto window = session.waitForWindow();
-    ASSERT_TRUE(window) << session.error().toStdString() << "\n"
-                        << session.programOutput().toStdString();
+    const auto window = session.startAndWaitForWindow();
+    ASSERT_TRUE(window) << session.error().toStdString();
 
-    const fs::path log = logOf(session);
-    const auto logHas = [&log](const std::string& text) {
-        return readOrEmpty(log).find(text) != std::string::npos;
-    };
-    ASSERT_TRUE(waitFor([&] { return logHas("[update] status -> ready"); }))
-        << readOrEmpty(log) << session.programOutput().toStdString();
-    EXPECT_TRUE(logHas("[update] check: online=16 min=0 current=15 -> optional"));
+    const ProgramLog log(session);
+    ASSERT_TRUE(waitFor([&] { return log.has("[update] status -> ready"); }))
+        << log.text() << session.programOutput().toStdString();
+    EXPECT_TRUE(log.has("[update] check: online=16 min=0 current=15 -> optional"));
     EXPECT_EQ(digestOf(installDir / "Veltrakin"), oldProgram)
         << "nothing is installed before the exit";
     // For a person to look at: the window with the ready banner.
@@ -209,11 +225,11 @@ TEST_F(UpdateProgramTest, AReadyUpdateInstallsOnExitAndTheNextStartRunsIt) {
     // The screen has no system tray, so background mode gives up closing to
     // the tray; from then on a close request ends the program through the
     // exit hook. Before that, it would only hide the window.
-    ASSERT_TRUE(waitFor([&] { return logHas("[bg] tray unavailable"); })) << readOrEmpty(log);
+    ASSERT_TRUE(waitFor([&] { return log.has("[bg] tray unavailable"); })) << log.text();
     ASSERT_TRUE(session.requestClose());
     EXPECT_EQ(session.waitForExit(std::chrono::seconds(60)), 0)
         << session.programOutput().toStdString();
-    EXPECT_TRUE(logHas("[update] installed build 16")) << readOrEmpty(log);
+    EXPECT_TRUE(log.has("[update] installed build 16")) << log.text();
     expectBuild16Installed();
     EXPECT_FALSE(fs::exists(probeRecord())) << "an install on exit does not relaunch";
 
@@ -234,12 +250,7 @@ TEST_F(UpdateProgramTest, AReadyUpdateInstallsOnExitAndTheNextStartRunsIt) {
 // service and relaunches the new build without arguments, from the install
 // folder; no check runs and no window opens.
 TEST_F(UpdateProgramTest, AStagedBuildInstallsAtStartAndTheProgramRelaunchesIntoIt) {
-    install();
-    UpdateHostThread host([&](const std::string& hostAndPort) {
-        return std::map<std::string, testing::Route>{
-            {"/dl/veltrakin-linux.json", {200, announcementFor(hostAndPort)}},
-            {"/dl/veltrakin-16.zip", {200, archive}}};
-    });
+    UpdateHostThread host(routes(0, {200, archive}));
     ScreenSession session(optionsFor(host));
     {
         // Staged as the program stages it, into its own staging folder.
@@ -259,13 +270,11 @@ TEST_F(UpdateProgramTest, AStagedBuildInstallsAtStartAndTheProgramRelaunchesInto
 
     EXPECT_EQ(session.waitForExit(std::chrono::seconds(60)), 0)
         << session.programOutput().toStdString();
-    const std::string log = readOrEmpty(logOf(session));
-    EXPECT_NE(log.find("[update] installed build 16"), std::string::npos) << log;
-    EXPECT_EQ(log.find("[update] check:"), std::string::npos) << log;
+    const ProgramLog log(session);
+    EXPECT_TRUE(log.has("[update] installed build 16")) << log.text();
+    EXPECT_FALSE(log.has("[update] check:")) << log.text();
     expectBuild16Installed();
-    ASSERT_TRUE(waitFor([&] { return fs::exists(probeRecord()); }))
-        << "the new build was started" << log;
-    EXPECT_EQ(readOrEmpty(probeRecord()), "cwd=" + installDir.string() + "\n");
+    expectRelaunchedFromTheInstallFolder(log);
 }
 
 // The blocking screen: everything but the screen's background and its
@@ -302,27 +311,17 @@ std::optional<QPoint> retryButton(const QImage& window) {
 // archive back on the host fetches, installs and relaunches the new build
 // without arguments.
 TEST_F(UpdateProgramTest, ARequiredUpdateBlocksTheWindowThenInstallsAndRelaunches) {
-    install();
-    UpdateHostThread host([&](const std::string& hostAndPort) {
-        return std::map<std::string, testing::Route>{
-            {"/dl/veltrakin-linux.json", {200, announcementFor(hostAndPort, 16)}},
-            {"/dl/veltrakin-16.zip", {404, "gone"}}};
-    });
+    UpdateHostThread host(routes(16, {404, "gone"}));
     ScreenSession session(optionsFor(host));
-    ASSERT_TRUE(session.start()) << session.error().toStdString();
-    const auto window = session.waitForWindow();
-    ASSERT_TRUE(window) << session.error().toStdString() << "\n"
-                        << session.programOutput().toStdString();
+    const auto window = session.startAndWaitForWindow();
+    ASSERT_TRUE(window) << session.error().toStdString();
 
-    const fs::path log = logOf(session);
-    const auto logHas = [&log](const std::string& text) {
-        return readOrEmpty(log).find(text) != std::string::npos;
-    };
-    ASSERT_TRUE(waitFor([&] { return logHas("[update] status -> requiredFailed"); }))
-        << readOrEmpty(log) << session.programOutput().toStdString();
-    EXPECT_TRUE(logHas("[update] check: online=16 min=16 current=15 -> required"));
-    EXPECT_TRUE(logHas("[update] status -> required\n")) << readOrEmpty(log);
-    EXPECT_TRUE(logHas("[update] check failed: UpdateException(http_404)")) << readOrEmpty(log);
+    const ProgramLog log(session);
+    ASSERT_TRUE(waitFor([&] { return log.has("[update] status -> requiredFailed"); }))
+        << log.text() << session.programOutput().toStdString();
+    EXPECT_TRUE(log.has("[update] check: online=16 min=16 current=15 -> required"));
+    EXPECT_TRUE(log.has("[update] status -> required\n")) << log.text();
+    EXPECT_TRUE(log.has("[update] check failed: UpdateException(http_404)")) << log.text();
 
     const QImage blocked = session.grabUntil(*window, showsRequiredFailed);
     screen_testing::saveScreenshot(blocked, "update_program_required_failed");
@@ -337,16 +336,14 @@ TEST_F(UpdateProgramTest, ARequiredUpdateBlocksTheWindowThenInstallsAndRelaunche
     host.route("/dl/veltrakin-16.zip", {200, archive});
     ASSERT_TRUE(session.click(window->topLeft() + *retry));
     EXPECT_EQ(session.waitForExit(std::chrono::seconds(60)), 0)
-        << readOrEmpty(log) << session.programOutput().toStdString();
-    EXPECT_TRUE(logHas("[update] installed build 16")) << readOrEmpty(log);
-    const std::string text = readOrEmpty(log);
+        << log.text() << session.programOutput().toStdString();
+    EXPECT_TRUE(log.has("[update] installed build 16")) << log.text();
+    const std::string text = log.text();
     const std::string required = "[update] status -> required\n";
     const auto second = text.find(required, text.find(required) + 1);
     EXPECT_NE(second, std::string::npos) << "\"Retry\" blocks again while it fetches" << text;
     expectBuild16Installed();
-    ASSERT_TRUE(waitFor([&] { return fs::exists(probeRecord()); }))
-        << "the new build was started" << readOrEmpty(log);
-    EXPECT_EQ(readOrEmpty(probeRecord()), "cwd=" + installDir.string() + "\n");
+    expectRelaunchedFromTheInstallFolder(log);
 }
 
 }  // namespace

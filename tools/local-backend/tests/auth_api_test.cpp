@@ -1,23 +1,23 @@
 #include <gtest/gtest.h>
 
-#include "backend_clients.h"
+#include "backend_suite.h"
 
 using namespace veltrakin::testing;
 
 namespace {
 
-class AuthApi : public ::testing::Test {
+// Over the demo data; the back end ends cleanly after the suite.
+class AuthApi : public BackendSuite {
   protected:
     static void SetUpTestSuite() {
-        backend = new BackendProcess({.seedFile = BackendProcess::demoSeed()});
+        backend = std::make_unique<BackendProcess>(
+            BackendOptions{.seedFile = BackendProcess::demoSeed()});
     }
     static void TearDownTestSuite() {
         EXPECT_EQ(backend->stop(), 0);
-        delete backend;
+        BackendSuite::TearDownTestSuite();
     }
-    static BackendProcess* backend;
 };
-BackendProcess* AuthApi::backend = nullptr;
 
 // A token of the back end's shape with the given header and a bogus signature.
 std::string tokenWithHeader(const std::string& header) {

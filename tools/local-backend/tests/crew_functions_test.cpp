@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "backend_clients.h"
+#include "backend_suite.h"
 
 using namespace veltrakin::testing;
 
@@ -25,10 +25,8 @@ json withHeadcount(const json& headcount) {
     return beacon;
 }
 
-class CrewFunctions : public ::testing::Test {
+class CrewFunctions : public BackendSuite {
   protected:
-    static void SetUpTestSuite() { backend = new BackendProcess; }
-    static void TearDownTestSuite() { delete backend; }
     Player linked(const std::string& email) {
         Player p = signUp(*backend, email);
         linkDiscord(*backend, p);
@@ -63,9 +61,7 @@ class CrewFunctions : public ::testing::Test {
         EXPECT_TRUE(reader->Finish().ok());
         return out;
     }
-    static BackendProcess* backend;
 };
-BackendProcess* CrewFunctions::backend = nullptr;
 
 TEST_F(CrewFunctions, CreateListingMakesARecruitingBeaconAndItsSession) {
     Player poster = linked("poster1@example.com");

@@ -1,35 +1,19 @@
 #include <gtest/gtest.h>
 
-#include "backend_clients.h"
+#include "backend_suite.h"
 
 using namespace veltrakin::testing;
 using Op = fs::StructuredQuery::FieldFilter;
 
 namespace {
 
-class FirestoreRules : public ::testing::Test {
+class FirestoreRules : public TwoPlayerSuite {
   protected:
-    static void SetUpTestSuite() {
-        backend = new BackendProcess;
-        alice = new Player(signUp(*backend, "alice@example.com"));
-        bob = new Player(signUp(*backend, "bob@example.com"));
-    }
-    static void TearDownTestSuite() {
-        delete alice;
-        delete bob;
-        delete backend;
-    }
     void SetUp() override {
         put(*backend, "listings/alices",
             {{"posterUid", alice->uid}, {"status", "recruiting"}, {"note", "n"}});
     }
-    static BackendProcess* backend;
-    static Player* alice;
-    static Player* bob;
 };
-BackendProcess* FirestoreRules::backend = nullptr;
-Player* FirestoreRules::alice = nullptr;
-Player* FirestoreRules::bob = nullptr;
 
 // Whether a listen target is accepted (CURRENT) or removed with PERMISSION_DENIED.
 bool listenAllowed(BackendProcess& b, const std::string& token, const fs::Target& target) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "backend_clients.h"
+#include "backend_suite.h"
 
 using namespace veltrakin::testing;
 
@@ -60,31 +60,15 @@ class WriteCall {
     std::unique_ptr<grpc::ClientReaderWriter<fs::WriteRequest, fs::WriteResponse>> stream_;
 };
 
-class FirestoreWrite : public ::testing::Test {
+class FirestoreWrite : public TwoPlayerSuite {
   protected:
-    static void SetUpTestSuite() {
-        backend = new BackendProcess;
-        alice = new Player(signUp(*backend, "alice@example.com"));
-        bob = new Player(signUp(*backend, "bob@example.com"));
-    }
-    static void TearDownTestSuite() {
-        delete alice;
-        delete bob;
-        delete backend;
-    }
     void SetUp() override {
         put(*backend, "listings/alices", {{"posterUid", alice->uid}, {"status", "recruiting"}});
     }
     fs::Write closeBeacon() {
         return updateWrite(*backend, "listings/alices", {{"status", "closed"}}, {"status"});
     }
-    static BackendProcess* backend;
-    static Player* alice;
-    static Player* bob;
 };
-BackendProcess* FirestoreWrite::backend = nullptr;
-Player* FirestoreWrite::alice = nullptr;
-Player* FirestoreWrite::bob = nullptr;
 
 std::int64_t micros(const google::protobuf::Timestamp& t) {
     return t.seconds() * 1'000'000 + t.nanos() / 1000;

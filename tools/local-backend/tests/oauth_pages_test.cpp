@@ -4,18 +4,15 @@
 #include <httplib.h>
 #include <openssl/evp.h>
 
-#include "backend_clients.h"
+#include "backend_suite.h"
 #include "test_certificate.h"
 
 using namespace veltrakin::testing;
 
 namespace {
 
-class OAuthPages : public ::testing::Test {
+class OAuthPages : public BackendSuite {
   protected:
-    static void SetUpTestSuite() { backend = new BackendProcess; }
-    static void TearDownTestSuite() { delete backend; }
-
     std::string ticketFor(const Player& p) {
         return call(*backend, "beginDiscordLink", {{"platform", "desktop"}}, p)["ticket"];
     }
@@ -37,9 +34,7 @@ class OAuthPages : public ::testing::Test {
                                                  "/europe-west1/discordCallback?" +
                                                  formEncode({{"code", code}, {"state", state}}));
     }
-    static BackendProcess* backend;
 };
-BackendProcess* OAuthPages::backend = nullptr;
 
 TEST_F(OAuthPages, DiscordCallbackSetsTheClaimsOfThePlayerWhoAsked) {
     Player p = signUp(*backend, "linkme@example.com");

@@ -10,10 +10,7 @@
 
 #include <atomic>
 
-#include "app/matchmaking/data/firestore_listing_repository.h"
-#include "app/matchmaking/data/functions_match_repository.h"
 #include "app/matchmaking/matchmaking_state.h"
-#include "app/platform/firebase/region_functions.h"
 #include "app_backend.h"
 #include "crew_fakes.h"
 
@@ -36,13 +33,8 @@ class StateBackendTest : public ::testing::Test {
     StateBackendTest() : crew(AppBackend::get()) {
         player = crew.newPlayer("state");
         crew.signInApp(player);
-        state = std::make_unique<MatchmakingState>(
-            auth,
-            std::make_shared<FunctionsMatchRepository>(firebase::FirebaseFirestore::instance(),
-                                                       firebase::regionFunctions()),
-            std::make_shared<FirestoreListingRepository>(firebase::FirebaseFirestore::instance(),
-                                                         firebase::regionFunctions(),
-                                                         firebase::FirebaseAuth::instance()));
+        state = std::make_unique<MatchmakingState>(auth, crew.matchRepository(),
+                                                   crew.listingRepository());
         state->addListener([this] { ++notifications; });
         auth->emit(player.uid, "linked");
         EXPECT_TRUE(crew.pumpUntil([&] {

@@ -13,10 +13,7 @@
 
 #include <QGuiApplication>
 
-#include "app/matchmaking/data/firestore_listing_repository.h"
-#include "app/matchmaking/data/functions_match_repository.h"
 #include "app/matchmaking/ui/tests/shell_window.h"
-#include "app/platform/firebase/region_functions.h"
 #include "app/ui/app_fonts.h"
 #include "app_backend.h"
 
@@ -31,13 +28,8 @@ class CrewBoardLiveUiTest : public ::testing::Test {
     CrewBoardLiveUiTest() : crew(AppBackend::get()) {
         player = crew.newPlayer("board");
         crew.signInApp(player);
-        auto state = std::make_shared<MatchmakingState>(
-            auth,
-            std::make_shared<FunctionsMatchRepository>(firebase::FirebaseFirestore::instance(),
-                                                       firebase::regionFunctions()),
-            std::make_shared<FirestoreListingRepository>(firebase::FirebaseFirestore::instance(),
-                                                         firebase::regionFunctions(),
-                                                         firebase::FirebaseAuth::instance()));
+        auto state = std::make_shared<MatchmakingState>(auth, crew.matchRepository(),
+                                                        crew.listingRepository());
         board.start(state, testing::boardServices(std::make_shared<testing::RecordingOpener>()));
         auth->controller.add(testing::user(player.uid, "", "linked"));
         state_ = state.get();

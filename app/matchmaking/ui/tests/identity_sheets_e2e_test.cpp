@@ -16,35 +16,25 @@
 
 #include "app/matchmaking/auth/auth_failures.h"
 #include "app/matchmaking/auth/discord_auth_service.h"
-#include "app/matchmaking/data/firestore_listing_repository.h"
-#include "app/matchmaking/data/functions_match_repository.h"
 #include "app/matchmaking/ui/identity_views.h"
-#include "app/matchmaking/ui/tests/shell_window.h"
+#include "app/matchmaking/ui/tests/backend_shell_fixture.h"
 #include "app/platform/firebase/firebase_auth.h"
-#include "app/platform/firebase/region_functions.h"
-#include "app_backend.h"
 
 namespace veltrakin::matchmaking {
 namespace {
 
 namespace bt = veltrakin::testing;
 using namespace std::chrono_literals;
-using veltrakin::testing::AppBackend;
 
 constexpr const char* kPassword = "secret-pass-1";
 
-class SheetsE2eTest : public ::testing::Test {
+class SheetsE2eTest : public BackendShellTest {
   protected:
-    SheetsE2eTest() : crew(AppBackend::get()) {
+    SheetsE2eTest() {
         auth = DiscordAuthService::create(DiscordAuthService::Settings{},
                                           std::make_shared<RefusingUrlOpener>(), std::nullopt);
-        state = std::make_shared<MatchmakingState>(
-            auth,
-            std::make_shared<FunctionsMatchRepository>(firebase::FirebaseFirestore::instance(),
-                                                       firebase::regionFunctions()),
-            std::make_shared<FirestoreListingRepository>(firebase::FirebaseFirestore::instance(),
-                                                         firebase::regionFunctions(),
-                                                         firebase::FirebaseAuth::instance()));
+        state = std::make_shared<MatchmakingState>(auth, crew.matchRepository(),
+                                                   crew.listingRepository());
         shell->start(state, {});
     }
     ~SheetsE2eTest() override {
@@ -57,13 +47,6 @@ class SheetsE2eTest : public ::testing::Test {
         crew.pumpUntil([] { return false; }, 50ms);
     }
 
-    QQuickItem* item(const QString& name) { return shell->item(name); }
-    bool waitFor(const std::function<bool()>& done) {
-        return crew.pumpUntil([&] {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return done();
-        });
-    }
     bool waitForItem(const QString& name) {
         return waitFor([&] { return item(name) != nullptr; });
     }
@@ -83,11 +66,8 @@ class SheetsE2eTest : public ::testing::Test {
         ASSERT_TRUE(waitForItem("accountButton"));
     }
 
-    AppBackend& crew;
     std::shared_ptr<DiscordAuthService> auth;
     std::shared_ptr<MatchmakingState> state;
-    std::unique_ptr<testing::ShellWindow> shell =
-        std::make_unique<testing::ShellWindow>(crew.loop(), [this] { crew.loop().runUntilIdle(); });
 };
 
 TEST_F(SheetsE2eTest, SignOutFromTheAccountSheetReturnsToTheSignInScreen) {

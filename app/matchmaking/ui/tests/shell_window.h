@@ -9,6 +9,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -109,6 +110,30 @@ class ShellWindow {
         QQuickItem* outer = item(within);
         return outer ? findVisible(outer, name) : nullptr;
     }
+
+    // When a list holds the item, scrolls it so that the item stands in the
+    // middle of its view (or as near as the list's ends allow).
+    void scrollIntoView(QQuickItem* target) {
+        for (QQuickItem* up = target->parentItem(); up; up = up->parentItem()) {
+            if (up->inherits("QQuickFlickable")) {
+                auto* content = up->property("contentItem").value<QQuickItem*>();
+                const QPointF at = target->mapToItem(content, QPointF(0, 0));
+                const double room = up->property("contentHeight").toDouble() - up->height();
+                up->setProperty("contentY",
+                                std::clamp(at.y() - up->height() / 2, 0.0, std::max(0.0, room)));
+                pump();
+                return;
+            }
+        }
+    }
+
+    // The text of the item named `name`, or a placeholder that names it
+    // when none is shown; the snack bar's text while it shows, "" otherwise.
+    QString textOf(const QString& name) {
+        QQuickItem* found = item(name);
+        return found ? found->property("text").toString() : QString("<none: %1>").arg(name);
+    }
+    QString snackBar() { return views_->snackBarVisible() ? views_->snackBarText() : QString(); }
 
     QPoint centreOf(QQuickItem* target) const {
         return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();

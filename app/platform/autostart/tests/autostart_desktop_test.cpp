@@ -9,21 +9,16 @@
 #include <QThread>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
 #include "app/platform/autostart/xdg_autostart.h"
 #include "app/platform/test/map_environment.h"
-#include "ve/async/manual_scheduler.h"
+#include "autostart_fixture.h"
+#include "temp_folder.h"
 
 namespace ve {
 namespace {
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using veltrakin::testing::readFile;
 
 struct ToolRun {
     int exitCode = -1;
@@ -55,7 +50,7 @@ void writeProbe(const std::filesystem::path& program, const std::filesystem::pat
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
 }
 
-class AutostartDesktopTest : public ::testing::Test {
+class AutostartDesktopTest : public testing::AutostartTest {
   protected:
     // Writes the entry for a program at `program` and gives its file.
     QString enableFor(const std::filesystem::path& program) {
@@ -72,8 +67,6 @@ class AutostartDesktopTest : public ::testing::Test {
 
     QTemporaryDir folder;
     const std::filesystem::path root = folder.path().toStdString();
-    ManualScheduler loop;
-    ScopedScheduler scope{loop};
 };
 
 TEST_F(AutostartDesktopTest, TheEntryValidatesForEveryCharacterTheQuotingGuards) {

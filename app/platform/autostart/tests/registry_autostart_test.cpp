@@ -2,30 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include "autostart_fixture.h"
 #include "fake_registry.h"
-#include "ve/async/manual_scheduler.h"
 
 namespace ve {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-class RegistryAutostartTest : public ::testing::Test {
+class RegistryAutostartTest : public testing::AutostartTest {
   protected:
     RegistryAutostartTest() { autostart.setup("Veltrakin", kPath, {"--minimized"}); }
 
-    template <typename T>
-    T await(Future<T> future) {
-        future.ignore();  // the test reads the outcome itself
-        loop.runUntilIdle();
-        EXPECT_TRUE(future.isReady());
-        return future.value();
-    }
     bool enabled() { return await(autostart.isEnabled()); }
 
     static constexpr const char* kPath = "C:\\Users\\Ana Lopez\\Veltrakin\\Veltrakin.exe";
-    ManualScheduler loop;
-    ScopedScheduler scope{loop};
     testing::FakeRegistry registry;
     RegistryAutostart autostart{registry};
 };

@@ -3,28 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
-#include <fstream>
-#include <sstream>
 
 #include "app/platform/autostart/desktop_entry.h"
 #include "app/platform/test/map_environment.h"
-#include "ve/async/manual_scheduler.h"
+#include "autostart_fixture.h"
+#include "temp_folder.h"
 
 namespace ve {
 namespace {
 
-std::string readFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using veltrakin::testing::readFile;
+using veltrakin::testing::writeFile;
 
-void writeFile(const std::filesystem::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-class XdgAutostartTest : public ::testing::Test {
+class XdgAutostartTest : public testing::AutostartTest {
   protected:
     XdgAutostartTest() {
         environment.set("XDG_CONFIG_HOME", config());
@@ -37,18 +28,9 @@ class XdgAutostartTest : public ::testing::Test {
         return std::filesystem::path(config()) / "autostart" / "Veltrakin.desktop";
     }
 
-    template <typename T>
-    T await(Future<T> future) {
-        future.ignore();  // the test reads the outcome itself
-        loop.runUntilIdle();
-        EXPECT_TRUE(future.isReady());
-        return future.value();
-    }
     bool enabled() { return await(autostart.isEnabled()); }
 
     QTemporaryDir folder;
-    ManualScheduler loop;
-    ScopedScheduler scope{loop};
     MapEnvironment environment;
     XdgAutostart autostart{environment};
 };

@@ -9,7 +9,8 @@
 
 // Before any Qt header: the fakes have a member named like Qt's "emit".
 #include "app/matchmaking/ui/tests/identity_fakes.h"
-#include "app/matchmaking/ui/tests/shell_window.h"
+
+#include "app/matchmaking/ui/tests/backend_shell_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -20,17 +21,14 @@
 #include <QTest>
 
 #include "app/locale_controller.h"
-#include "app/matchmaking/data/firestore_listing_repository.h"
-#include "app/matchmaking/data/functions_match_repository.h"
+#include "app/matchmaking/data/listing_repository.h"
 #include "app/matchmaking/ui/board/crew_screen.h"
 #include "app/matchmaking/ui/board/join_flow.h"
 #include "app/matchmaking/ui/board/post_form.h"
 #include "app/matchmaking/ui/identity_views.h"
-#include "app/platform/firebase/region_functions.h"
 #include "app/root/orvelle_app.h"
 #include "app/root/tests/fake_preferences.h"
 #include "app/theme_controller.h"
-#include "app_backend.h"
 #include "board_fakes.h"
 
 namespace veltrakin::matchmaking {
@@ -38,7 +36,6 @@ namespace {
 
 namespace bt = veltrakin::testing;
 using namespace std::chrono_literals;
-using veltrakin::testing::AppBackend;
 
 // The real listing repository, counting the posts it sends.
 class CountingListings : public ListingRepository {
@@ -68,26 +65,18 @@ nlohmann::json beaconData(int headcount, bool approval) {
             {"ttlHours", 3},       {"requiresApproval", approval}};
 }
 
-class CrewPagesBackendTest : public ::testing::Test {
+class CrewPagesBackendTest : public BackendShellTest {
   protected:
-    CrewPagesBackendTest() : crew(AppBackend::get()) {}
-
     void SetUp() override {
         ve::AppColors::setCurrent(ve::kCinderVale);
         player = crew.newPlayer("pages");
         crew.signInApp(player);
-        listings_ = std::make_shared<CountingListings>(std::make_shared<FirestoreListingRepository>(
-            firebase::FirebaseFirestore::instance(), firebase::regionFunctions(),
-            firebase::FirebaseAuth::instance()));
-        state_ = std::make_shared<MatchmakingState>(
-            auth_,
-            std::make_shared<FunctionsMatchRepository>(firebase::FirebaseFirestore::instance(),
-                                                       firebase::regionFunctions()),
-            listings_);
+        listings_ = std::make_shared<CountingListings>(crew.listingRepository());
+        state_ = std::make_shared<MatchmakingState>(auth_, crew.matchRepository(), listings_);
         IdentityServices services;
         services.urlOpener = opener_;
         services.voiceChannels = {"777000111", "discord.test"};
-        shell_->start(state_, std::move(services));
+        shell->start(state_, std::move(services));
         auth_->controller.add(testing::user(player.uid, "Ana", "linked"));
         ASSERT_TRUE(waitFor([&] {
             return state_->listingsLoaded() && state_->matchesLoaded() && state_->requestsLoaded();
@@ -95,53 +84,30 @@ class CrewPagesBackendTest : public ::testing::Test {
     }
 
     void TearDown() override {
-        shell_.reset();
+        shell.reset();
         state_.reset();
         crew.pumpUntil([] { return false; }, 50ms);
         crew.signOutApp();
     }
 
-    // Turns the loop and Qt's events, views of closed entries included,
-    // until the condition holds.
-    bool waitFor(const std::function<bool()>& done) {
-        return crew.pumpUntil([&] {
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            return done();
-        });
-    }
-    void settle() { shell_->pump(); }
+    void settle() { shell->pump(); }
 
-    QQuickItem* item(const QString& name) { return shell_->item(name); }
-    IdentityViews& views() { return shell_->views(); }
-    QString textOf(const QString& name) {
-        QQuickItem* found = item(name);
-        return found ? found->property("text").toString() : QString("<none: %1>").arg(name);
-    }
-    QString snackBar() { return views().snackBarVisible() ? views().snackBarText() : QString(); }
+    IdentityViews& views() { return shell->views(); }
+    QString textOf(const QString& name) { return shell->textOf(name); }
+    QString snackBar() { return shell->snackBar(); }
 
+    // Scrolls the list that holds the item so that it is in view, then
+    // clicks it.
     void click(const QString& name) {
         QQuickItem* target = item(name);
         ASSERT_NE(target, nullptr) << name.toStdString();
-        for (QQuickItem* up = target->parentItem(); up; up = up->parentItem()) {
-            if (up->inherits("QQuickFlickable")) {
-                auto* content = up->property("contentItem").value<QQuickItem*>();
-                const QPointF at = target->mapToItem(content, QPointF(0, 0));
-                const double room = up->property("contentHeight").toDouble() - up->height();
-                up->setProperty("contentY",
-                                std::clamp(at.y() - up->height() / 2, 0.0, std::max(0.0, room)));
-                settle();
-                break;
-            }
-        }
-        const QPointF centre =
-            target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(&shell_->window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-        settle();
+        shell->scrollIntoView(target);
+        shell->click(target);
     }
     void type(const QString& fieldInput, const QString& text) {
         click(fieldInput);
         for (const QChar c : text) {
-            QTest::keyClick(&shell_->window(), c.toLatin1());
+            QTest::keyClick(&shell->window(), c.toLatin1());
         }
         settle();
     }
@@ -171,15 +137,12 @@ class CrewPagesBackendTest : public ::testing::Test {
         return listing(id).value_or(Listing{});
     }
 
-    AppBackend& crew;
     bt::Player player;
     std::shared_ptr<testing::FakeAuthService> auth_ = std::make_shared<testing::FakeAuthService>();
     std::shared_ptr<CountingListings> listings_;
     std::shared_ptr<testing::RecordingOpener> opener_ =
         std::make_shared<testing::RecordingOpener>();
     std::shared_ptr<MatchmakingState> state_;
-    std::unique_ptr<testing::ShellWindow> shell_ =
-        std::make_unique<testing::ShellWindow>(crew.loop(), [this] { crew.loop().runUntilIdle(); });
 };
 
 TEST_F(CrewPagesBackendTest, ADoublePressRaisesOneBeaconThatArrivesThroughTheListener) {

@@ -51,25 +51,12 @@ class CrewPagesUiTest : public IdentityUiTest {
     void clickInView(const QString& name) {
         QQuickItem* target = item(name);
         ASSERT_NE(target, nullptr) << name.toStdString();
-        for (QQuickItem* up = target->parentItem(); up; up = up->parentItem()) {
-            if (up->inherits("QQuickFlickable")) {
-                auto* content = up->property("contentItem").value<QQuickItem*>();
-                const QPointF at = target->mapToItem(content, QPointF(0, 0));
-                const double room = up->property("contentHeight").toDouble() - up->height();
-                up->setProperty("contentY",
-                                std::clamp(at.y() - up->height() / 2, 0.0, std::max(0.0, room)));
-                pump();
-                break;
-            }
-        }
+        shell().scrollIntoView(target);
         click(name);
     }
 
-    QString textOf(const QString& name) {
-        QQuickItem* found = item(name);
-        return found ? found->property("text").toString() : QString("<none: %1>").arg(name);
-    }
-    QString snackBar() { return views().snackBarVisible() ? views().snackBarText() : QString(); }
+    QString textOf(const QString& name) { return shell().textOf(name); }
+    QString snackBar() { return shell().snackBar(); }
     // Types into a field as a person does: focus, then key presses (ASCII).
     void type(const QString& fieldInput, const QString& text) {
         clickInView(fieldInput);
