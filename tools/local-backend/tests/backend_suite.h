@@ -1,12 +1,13 @@
 // The fixtures of the back end's own suites: one back end process for all
 // the cases of a suite, and, for the suites about the rules, two players
-// signed up on it.
+// signed up on it and the row of a table of writes.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "backend_clients.h"
 
@@ -39,6 +40,15 @@ class TwoPlayerSuite : public BackendSuite {
 
     static inline std::optional<Player> alice;
     static inline std::optional<Player> bob;
+};
+
+// A write, whose ID token sends it ("" for nobody signed in) and the status
+// the back end answers it with.
+struct WriteCase {
+    const char* what;
+    std::string token;
+    fs::Write write;
+    grpc::StatusCode code;
 };
 
 }  // namespace veltrakin::testing

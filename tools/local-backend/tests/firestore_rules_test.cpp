@@ -72,12 +72,7 @@ TEST_F(FirestoreRules, ListenQueries) {
 TEST_F(FirestoreRules, ClosingABeacon) {
     auto& b = *backend;
     auto close = updateWrite(b, "listings/alices", {{"status", "closed"}}, {"status"});
-    struct Case {
-        const char* what;
-        std::string token;
-        fs::Write write;
-        grpc::StatusCode code;
-    } cases[] = {
+    const WriteCase cases[] = {
         {"someone else's beacon", bob->idToken, close, grpc::StatusCode::PERMISSION_DENIED},
         {"signed out", "", close, grpc::StatusCode::PERMISSION_DENIED},
         {"another field", alice->idToken,
@@ -106,12 +101,7 @@ TEST_F(FirestoreRules, ReportsAndEverythingElse) {
     del.set_delete_(documentName(b, "listings/alices"));
     auto asLiteral = updateWrite(b, "listings/alices/reports/" + bob->uid,
                                  {{"reporterUid", bob->uid}, {"at", "now"}}, {}, false);
-    struct Case {
-        const char* what;
-        std::string token;
-        fs::Write write;
-        grpc::StatusCode code;
-    } cases[] = {
+    const WriteCase cases[] = {
         {"report as someone else", bob->idToken, reportWrite(b, "alices", alice->uid),
          grpc::StatusCode::PERMISSION_DENIED},
         {"report without server time", bob->idToken, asLiteral,

@@ -110,12 +110,7 @@ TEST_F(FirestoreWrite, HandshakeThenWritesAnsweredInOrder) {
 
 TEST_F(FirestoreWrite, AFailedWriteEndsTheStreamWithItsStatusAndWritesNothing) {
     auto& b = *backend;
-    struct Case {
-        const char* what;
-        std::string token;
-        fs::Write write;
-        grpc::StatusCode code;
-    } cases[] = {
+    const WriteCase cases[] = {
         {"refused by the rules", bob->idToken, closeBeacon(), grpc::StatusCode::PERMISSION_DENIED},
         {"missing document", alice->idToken,
          updateWrite(b, "listings/none", {{"status", "closed"}}, {"status"}),
