@@ -2,16 +2,6 @@
 
 #include <cstdlib>
 
-std::string Hex(const std::string& bytes) {
-    static constexpr char kDigits[] = "0123456789abcdef";
-    std::string out;
-    for (unsigned char c : bytes) {
-        out.push_back(kDigits[c >> 4]);
-        out.push_back(kDigits[c & 15]);
-    }
-    return out.empty() ? "-" : out;
-}
-
 std::vector<std::string> EntryArguments(const Report& report) {
     std::vector<std::string> arguments;
     for (const std::string& value : report.Values("arg")) {

@@ -9,9 +9,8 @@
 
 #include "program_run.h"
 
-// The hex form the test engine reports an entry argument in ("-" when empty).
-std::string Hex(const std::string& bytes);
-// The entry arguments the engine received, as raw bytes.
+// The entry arguments the engine received, as raw bytes (the engine reports
+// each in hex, "-" when empty).
 std::vector<std::string> EntryArguments(const Report& report);
 
 // The class name the program registers its main window under.
