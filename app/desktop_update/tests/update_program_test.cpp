@@ -15,6 +15,7 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 
 #include "app/desktop_update/update_installer.h"
 #include "app/platform/update/linux/local_file_system.h"
@@ -190,10 +191,28 @@ class UpdateProgramTest : public ::testing::Test {
     }
 
     // The new build started again from the install folder, without arguments.
-    void expectRelaunchedFromTheInstallFolder(const ProgramLog& log) {
+    void expectRelaunchedFromTheInstallFolder() {
         ASSERT_TRUE(waitFor([&] { return fs::exists(probeRecord()); }))
-            << "the new build was started" << log.text();
+            << "the new build was started" << log->text();
         EXPECT_EQ(readOrEmpty(probeRecord()), "cwd=" + installDir.string() + "\n");
+    }
+
+    // The host serving `routes`, and the program from the install folder on
+    // a screen, pointed at it; the program is not started yet.
+    void serve(RoutesFor routes) {
+        host.emplace(std::move(routes));
+        session.emplace(optionsFor(*host));
+        log.emplace(*session);
+    }
+    // serve(), then the program started until its window shows and its log
+    // reports `line`.
+    void startUntilTheLogHas(RoutesFor routes, const std::string& line) {
+        serve(std::move(routes));
+        const auto shown = session->startAndWaitForWindow();
+        ASSERT_TRUE(shown) << session->error().toStdString();
+        window = *shown;
+        ASSERT_TRUE(waitFor([&] { return log->has(line); }))
+            << log->text() << session->programOutput().toStdString();
     }
 
     testing::TempDir dir{"program"};
@@ -205,31 +224,31 @@ class UpdateProgramTest : public ::testing::Test {
                                                   {"Veltrakin", probe, 0644},
                                                   {"data/app.so", "new lib", 0644},
                                                   {"data/notes.txt", "new", 0644}});
+    // Set by serve(); the session ends before the host.
+    std::optional<UpdateHostThread> host;
+    std::optional<ScreenSession> session;
+    std::optional<ProgramLog> log;
+    // The window's client area on the screen, once startUntilTheLogHas() saw it.
+    QRect window;
 };
 
 TEST_F(UpdateProgramTest, AReadyUpdateInstallsOnExitAndTheNextStartRunsIt) {
-    UpdateHostThread host(routes(0, {200, archive}));
-    ScreenSession session(optionsFor(host));
-    const auto window = session.startAndWaitForWindow();
-    ASSERT_TRUE(window) << session.error().toStdString();
-
-    const ProgramLog log(session);
-    ASSERT_TRUE(waitFor([&] { return log.has("[update] status -> ready"); }))
-        << log.text() << session.programOutput().toStdString();
-    EXPECT_TRUE(log.has("[update] check: online=16 min=0 current=15 -> optional"));
+    ASSERT_NO_FATAL_FAILURE(
+        startUntilTheLogHas(routes(0, {200, archive}), "[update] status -> ready"));
+    EXPECT_TRUE(log->has("[update] check: online=16 min=0 current=15 -> optional"));
     EXPECT_EQ(digestOf(installDir / "Veltrakin"), oldProgram)
         << "nothing is installed before the exit";
     // For a person to look at: the window with the ready banner.
-    screen_testing::saveScreenshot(session.grab(*window), "update_program_ready");
+    screen_testing::saveScreenshot(session->grab(window), "update_program_ready");
 
     // The screen has no system tray, so background mode gives up closing to
     // the tray; from then on a close request ends the program through the
     // exit hook. Before that, it would only hide the window.
-    ASSERT_TRUE(waitFor([&] { return log.has("[bg] tray unavailable"); })) << log.text();
-    ASSERT_TRUE(session.requestClose());
-    EXPECT_EQ(session.waitForExit(std::chrono::seconds(60)), 0)
-        << session.programOutput().toStdString();
-    EXPECT_TRUE(log.has("[update] installed build 16")) << log.text();
+    ASSERT_TRUE(waitFor([&] { return log->has("[bg] tray unavailable"); })) << log->text();
+    ASSERT_TRUE(session->requestClose());
+    EXPECT_EQ(session->waitForExit(std::chrono::seconds(60)), 0)
+        << session->programOutput().toStdString();
+    EXPECT_TRUE(log->has("[update] installed build 16")) << log->text();
     expectBuild16Installed();
     EXPECT_FALSE(fs::exists(probeRecord())) << "an install on exit does not relaunch";
 
@@ -250,31 +269,29 @@ TEST_F(UpdateProgramTest, AReadyUpdateInstallsOnExitAndTheNextStartRunsIt) {
 // service and relaunches the new build without arguments, from the install
 // folder; no check runs and no window opens.
 TEST_F(UpdateProgramTest, AStagedBuildInstallsAtStartAndTheProgramRelaunchesIntoIt) {
-    UpdateHostThread host(routes(0, {200, archive}));
-    ScreenSession session(optionsFor(host));
+    serve(routes(0, {200, archive}));
     {
         // Staged as the program stages it, into its own staging folder.
         ve::ManualScheduler loop;
         ve::ScopedScheduler scope{loop};
         LocalFileSystem files;
-        fs::create_directories(stagingOf(session));
-        const std::string zip = stagingOf(session) / "16.zip";
+        fs::create_directories(stagingOf(*session));
+        const std::string zip = stagingOf(*session) / "16.zip";
         testing::writeText(zip, archive);
-        auto staged = stageZip(files, zip, 16, stagingOf(session).string());
+        auto staged = stageZip(files, zip, 16, stagingOf(*session).string());
         staged.ignore();
         loop.runUntilIdle();
         ASSERT_TRUE(staged.succeeded());
         fs::remove(zip);
     }
-    ASSERT_TRUE(session.start()) << session.error().toStdString();
+    ASSERT_TRUE(session->start()) << session->error().toStdString();
 
-    EXPECT_EQ(session.waitForExit(std::chrono::seconds(60)), 0)
-        << session.programOutput().toStdString();
-    const ProgramLog log(session);
-    EXPECT_TRUE(log.has("[update] installed build 16")) << log.text();
-    EXPECT_FALSE(log.has("[update] check:")) << log.text();
+    EXPECT_EQ(session->waitForExit(std::chrono::seconds(60)), 0)
+        << session->programOutput().toStdString();
+    EXPECT_TRUE(log->has("[update] installed build 16")) << log->text();
+    EXPECT_FALSE(log->has("[update] check:")) << log->text();
     expectBuild16Installed();
-    expectRelaunchedFromTheInstallFolder(log);
+    expectRelaunchedFromTheInstallFolder();
 }
 
 // The blocking screen: everything but the screen's background and its
@@ -311,19 +328,13 @@ std::optional<QPoint> retryButton(const QImage& window) {
 // archive back on the host fetches, installs and relaunches the new build
 // without arguments.
 TEST_F(UpdateProgramTest, ARequiredUpdateBlocksTheWindowThenInstallsAndRelaunches) {
-    UpdateHostThread host(routes(16, {404, "gone"}));
-    ScreenSession session(optionsFor(host));
-    const auto window = session.startAndWaitForWindow();
-    ASSERT_TRUE(window) << session.error().toStdString();
+    ASSERT_NO_FATAL_FAILURE(
+        startUntilTheLogHas(routes(16, {404, "gone"}), "[update] status -> requiredFailed"));
+    EXPECT_TRUE(log->has("[update] check: online=16 min=16 current=15 -> required"));
+    EXPECT_TRUE(log->has("[update] status -> required\n")) << log->text();
+    EXPECT_TRUE(log->has("[update] check failed: UpdateException(http_404)")) << log->text();
 
-    const ProgramLog log(session);
-    ASSERT_TRUE(waitFor([&] { return log.has("[update] status -> requiredFailed"); }))
-        << log.text() << session.programOutput().toStdString();
-    EXPECT_TRUE(log.has("[update] check: online=16 min=16 current=15 -> required"));
-    EXPECT_TRUE(log.has("[update] status -> required\n")) << log.text();
-    EXPECT_TRUE(log.has("[update] check failed: UpdateException(http_404)")) << log.text();
-
-    const QImage blocked = session.grabUntil(*window, showsRequiredFailed);
+    const QImage blocked = session->grabUntil(window, showsRequiredFailed);
     screen_testing::saveScreenshot(blocked, "update_program_required_failed");
     ASSERT_TRUE(showsRequiredFailed(blocked))
         << "top " << std::hex << blocked.pixel(blocked.width() / 2, 2) << ", accent " << std::dec
@@ -333,17 +344,17 @@ TEST_F(UpdateProgramTest, ARequiredUpdateBlocksTheWindowThenInstallsAndRelaunche
     ASSERT_TRUE(retry);
     EXPECT_EQ(digestOf(installDir / "Veltrakin"), oldProgram);
 
-    host.route("/dl/veltrakin-16.zip", {200, archive});
-    ASSERT_TRUE(session.click(window->topLeft() + *retry));
-    EXPECT_EQ(session.waitForExit(std::chrono::seconds(60)), 0)
-        << log.text() << session.programOutput().toStdString();
-    EXPECT_TRUE(log.has("[update] installed build 16")) << log.text();
-    const std::string text = log.text();
+    host->route("/dl/veltrakin-16.zip", {200, archive});
+    ASSERT_TRUE(session->click(window.topLeft() + *retry));
+    EXPECT_EQ(session->waitForExit(std::chrono::seconds(60)), 0)
+        << log->text() << session->programOutput().toStdString();
+    EXPECT_TRUE(log->has("[update] installed build 16")) << log->text();
+    const std::string text = log->text();
     const std::string required = "[update] status -> required\n";
     const auto second = text.find(required, text.find(required) + 1);
     EXPECT_NE(second, std::string::npos) << "\"Retry\" blocks again while it fetches" << text;
     expectBuild16Installed();
-    expectRelaunchedFromTheInstallFolder(log);
+    expectRelaunchedFromTheInstallFolder();
 }
 
 }  // namespace
