@@ -25,7 +25,7 @@
 
 namespace veltrakin::matchmaking {
 
-class CrewBoardModel : public WindowViewModel {
+class CrewBoardModel : public veltrakin::matchmaking::WindowViewModel {
     Q_OBJECT
     QML_ELEMENT
     // The width of the shell's body; the layout follows it.

@@ -26,7 +26,7 @@ namespace veltrakin::matchmaking {
 // was opened with (layerId); in the board's pane it shows the board's
 // current beacon of that id (listingId) and asks the pane to clear its
 // selection once the player's own beacon was closed.
-class ListingDetailModel : public LayerViewModel {
+class ListingDetailModel : public veltrakin::matchmaking::LayerViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString listingId READ listingId WRITE setListingId NOTIFY changed)
@@ -80,7 +80,7 @@ class ListingDetailModel : public LayerViewModel {
     Following following_;
 };
 
-class PostListingModel : public LayerViewModel {
+class PostListingModel : public veltrakin::matchmaking::LayerViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)
@@ -160,7 +160,7 @@ class PostListingModel : public LayerViewModel {
     Following following_;
 };
 
-class JoinSheetModel : public LayerViewModel {
+class JoinSheetModel : public veltrakin::matchmaking::LayerViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString title READ title NOTIFY changed)
@@ -199,7 +199,7 @@ class JoinSheetModel : public LayerViewModel {
 
 // A yes-or-no question: Cancel closes with no, the danger-red button with
 // yes; any other dismissal gives no answer.
-class CrewConfirmModel : public LayerViewModel {
+class CrewConfirmModel : public veltrakin::matchmaking::LayerViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString title READ title NOTIFY changed)

@@ -17,7 +17,7 @@
 namespace veltrakin::matchmaking {
 
 // The screen's layerId is the page that holds it.
-class EmailAuthScreenModel : public LayerViewModel {
+class EmailAuthScreenModel : public veltrakin::matchmaking::LayerViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)
@@ -77,7 +77,7 @@ class EmailAuthScreenModel : public LayerViewModel {
 };
 
 // "Account created" and "Reset the password": a title, a text and Continue.
-class EmailInfoDialogModel : public LayerViewModel {
+class EmailInfoDialogModel : public veltrakin::matchmaking::LayerViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString title READ title NOTIFY changed)
@@ -104,7 +104,7 @@ class EmailInfoDialogModel : public LayerViewModel {
     EmailInfoArguments arguments_;
 };
 
-class ResetDialogModel : public LayerViewModel {
+class ResetDialogModel : public veltrakin::matchmaking::LayerViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)

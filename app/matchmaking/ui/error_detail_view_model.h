@@ -14,7 +14,7 @@
 
 namespace veltrakin::matchmaking {
 
-class ErrorDetailDialogModel : public LayerViewModel {
+class ErrorDetailDialogModel : public veltrakin::matchmaking::LayerViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString detail READ detail NOTIFY changed)

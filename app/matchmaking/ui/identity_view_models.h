@@ -40,7 +40,7 @@ class Following {
     ve::ChangeNotifier::ListenerId id_ = 0;
 };
 
-class AuthGateModel : public WindowViewModel {
+class AuthGateModel : public veltrakin::matchmaking::WindowViewModel {
     Q_OBJECT
     QML_ELEMENT
     // "splash", "signIn" or "child".
@@ -66,7 +66,7 @@ class AuthGateModel : public WindowViewModel {
     Following state_;
 };
 
-class LoginScreenModel : public WindowViewModel {
+class LoginScreenModel : public veltrakin::matchmaking::WindowViewModel {
     Q_OBJECT
     QML_ELEMENT
     // The gate whose screen this is; none on a pushed page.
@@ -107,7 +107,7 @@ class LoginScreenModel : public WindowViewModel {
 };
 
 // The requests button with its badge and the account button.
-class HeaderActionsModel : public WindowViewModel {
+class HeaderActionsModel : public veltrakin::matchmaking::WindowViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)

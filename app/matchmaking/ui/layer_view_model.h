@@ -2,6 +2,9 @@
 // and set its properties, to the window's Identity found from its item; in an
 // engine without one it stays unbound and shows nothing. A view of a page,
 // sheet or dialog also knows its entry from the layerId the window gives it.
+// A derived model names its base with the namespace: QML's type registrar
+// takes the base's name as written, and an unqualified one leaves the
+// model's QML type without its base's properties.
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
@@ -44,7 +47,7 @@ class WindowViewModel : public QObject, public QQmlParserStatus {
     IdentityViews* views_ = nullptr;
 };
 
-class LayerViewModel : public WindowViewModel {
+class LayerViewModel : public veltrakin::matchmaking::WindowViewModel {
     Q_OBJECT
     QML_ANONYMOUS
     // The entry whose view this is.

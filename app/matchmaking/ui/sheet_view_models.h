@@ -21,7 +21,7 @@
 
 namespace veltrakin::matchmaking {
 
-class DiscordRequiredSheetModel : public LayerViewModel {
+class DiscordRequiredSheetModel : public veltrakin::matchmaking::LayerViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantMap texts READ texts NOTIFY changed)
@@ -54,7 +54,7 @@ class DiscordRequiredSheetModel : public LayerViewModel {
     Following following_;
 };
 
-class MatchRequestsSheetModel : public LayerViewModel {
+class MatchRequestsSheetModel : public veltrakin::matchmaking::LayerViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantMap texts READ texts NOTIFY changed)
@@ -82,7 +82,7 @@ class MatchRequestsSheetModel : public LayerViewModel {
     Following matchmaking_;
 };
 
-class AccountSheetModel : public LayerViewModel {
+class AccountSheetModel : public veltrakin::matchmaking::LayerViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantMap texts READ texts NOTIFY changed)
@@ -133,7 +133,7 @@ class AccountSheetModel : public LayerViewModel {
     Following adPrivacyFollowing_;
 };
 
-class DeleteAccountDialogModel : public LayerViewModel {
+class DeleteAccountDialogModel : public veltrakin::matchmaking::LayerViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariantMap texts READ texts NOTIFY changed)
@@ -155,7 +155,7 @@ class DeleteAccountDialogModel : public LayerViewModel {
 
 // The privacy and legal-notice links; a link the opener refuses shows the
 // snack bar "Could not open the link.".
-class LegalLinksModel : public WindowViewModel {
+class LegalLinksModel : public veltrakin::matchmaking::WindowViewModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString privacyLabel READ privacyLabel NOTIFY changed)
