@@ -39,30 +39,6 @@ const ve::L& english() {
 
 }  // namespace
 
-QString symbolGlyph(BeaconSymbol symbol) {
-    switch (symbol) {
-        case BeaconSymbol::crosshair:
-            return QStringLiteral("\u2295");
-        case BeaconSymbol::box:
-            return QStringLiteral("\u25A3");
-        case BeaconSymbol::construction:
-            return QStringLiteral("\u2692");
-        case BeaconSymbol::healing:
-            return QStringLiteral("\u271A");
-        case BeaconSymbol::compass:
-            return QStringLiteral("\u2726");
-        case BeaconSymbol::group:
-            return QStringLiteral("\u263A");
-        case BeaconSymbol::shield:
-            return QStringLiteral("shield");
-        case BeaconSymbol::medicalStar:
-            return QStringLiteral("\u2731");
-        case BeaconSymbol::lorry:
-            return QStringLiteral("lorry");
-    }
-    return {};
-}
-
 CrewBoardModel::CrewBoardModel(QObject* parent) : WindowViewModel(parent) {}
 
 CrewBoardModel::~CrewBoardModel() {
@@ -256,16 +232,12 @@ QVariantMap CrewBoardModel::detail() const {
     const DetailContent d =
         detailContent(language(), *listing,
                       user ? std::optional<std::string>(user->uid) : std::nullopt, loopNow());
-    QVariantList rows;
-    for (const auto& row : d.rows) {
-        rows.append(QVariantMap{{"label", qtext(row.label)}, {"value", qtext(row.value)}});
-    }
     return {{"id", qtext(listing->id)},
             {"headline", qtext(d.headline)},
             {"symbol", symbolGlyph(d.symbol)},
             {"color", qcolor(d.color)},
             {"subtitle", qtext(d.subtitle.value_or(""))},
-            {"rows", rows},
+            {"rows", detailRows(d)},
             {"noteCaption", qtext(detailTexts(language()).noteCaption)},
             {"note", qtext(d.note.value_or(""))}};
 }

@@ -16,6 +16,7 @@
 #include <QVariantMap>
 #include <memory>
 
+#include "app/matchmaking/ui/beacon_values.h"
 #include "app/matchmaking/ui/board/beacon_rules.h"
 #include "app/matchmaking/ui/board/board_list_model.h"
 #include "app/matchmaking/ui/board/card_pulse.h"
@@ -162,9 +163,5 @@ class BeaconCardModel : public QObject, public QQmlParserStatus {
     std::unique_ptr<CardPulse> pulse_;
     Following pulseFollowing_;
 };
-
-// A symbol as the glyph the views draw for it; "shield" and "lorry" are
-// drawn as shapes.
-QString symbolGlyph(BeaconSymbol symbol);
 
 }  // namespace veltrakin::matchmaking

@@ -1,37 +1,13 @@
 #include "app/matchmaking/ui/crew_page_view_models.h"
 
 #include "app/matchmaking/domain/activity_taxonomy.h"
+#include "app/matchmaking/ui/beacon_values.h"
 #include "app/matchmaking/ui/board/beacon_rules.h"
 #include "app/matchmaking/ui/board/board_rules.h"
 
 namespace veltrakin::matchmaking {
 
 namespace {
-
-// The drawn symbol of each beacon symbol, from the program's fonts.
-QString glyph(BeaconSymbol symbol) {
-    switch (symbol) {
-        case BeaconSymbol::crosshair:
-            return QStringLiteral("\u2295");
-        case BeaconSymbol::box:
-            return QStringLiteral("\u25A3");
-        case BeaconSymbol::construction:
-            return QStringLiteral("\u2692");
-        case BeaconSymbol::healing:
-            return QStringLiteral("\u271A");
-        case BeaconSymbol::compass:
-            return QStringLiteral("\u2726");
-        case BeaconSymbol::group:
-            return QStringLiteral("\u2687");
-        case BeaconSymbol::shield:
-            return QStringLiteral("\u2B22");
-        case BeaconSymbol::medicalStar:
-            return QStringLiteral("\u2731");
-        case BeaconSymbol::lorry:
-            return QStringLiteral("\u21F6");
-    }
-    return {};
-}
 
 std::chrono::system_clock::time_point now() {
     return ve::Scheduler::current().now();
@@ -115,7 +91,7 @@ QString ListingDetailModel::headline() const {
 }
 QString ListingDetailModel::symbol() const {
     const auto c = content();
-    return c ? glyph(c->symbol) : QString();
+    return c ? fontGlyph(c->symbol) : QString();
 }
 QColor ListingDetailModel::color() const {
     const auto c = content();
@@ -126,13 +102,8 @@ QString ListingDetailModel::subtitle() const {
     return c && c->subtitle ? qtext(*c->subtitle) : QString();
 }
 QVariantList ListingDetailModel::rows() const {
-    QVariantList out;
-    if (const auto c = content()) {
-        for (const auto& row : c->rows) {
-            out.append(QVariantMap{{"label", qtext(row.label)}, {"value", qtext(row.value)}});
-        }
-    }
-    return out;
+    const auto c = content();
+    return c ? detailRows(*c) : QVariantList();
 }
 QString ListingDetailModel::note() const {
     const auto c = content();
@@ -224,7 +195,7 @@ QVariantList PostListingModel::typeOptions() const {
                                         : beaconIcon(option.type, "autre");
         out.append(QVariantMap{{"key", qtext(option.key)},
                                {"label", qtext(option.label)},
-                               {"symbol", glyph(symbol)},
+                               {"symbol", fontGlyph(symbol)},
                                {"color", qcolor(beaconColor(option.type))}});
     }
     return out;
