@@ -9,12 +9,15 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
+#include <QQmlEngine>
 #include <QQmlParserStatus>
 #include <optional>
 
+#include "app/l10n/locale_scope.h"
 #include "app/matchmaking/ui/controls/view_context.h"
 #include "app/matchmaking/ui/identity_views.h"
 #include "app/matchmaking/ui/view_model_support.h"
+#include "app/util/engine_singleton.h"
 
 namespace veltrakin::matchmaking {
 
@@ -37,10 +40,12 @@ class WindowViewModel : public QObject, public QQmlParserStatus {
     // The window; nullptr until bound.
     IdentityViews* views() const { return views_; }
 
-    // Calls the model's signal whenever the window's language changes.
+    // Calls the model's signal whenever the language of its engine changes.
     template <typename Model>
     void followLanguage(void (Model::*signal)()) {
-        followLanguageOf(static_cast<Model*>(this), signal);
+        if (auto* scope = ve::EngineSingleton<ve::LocaleScope>::of(qmlEngine(this))) {
+            connect(scope, &ve::LocaleScope::changed, static_cast<Model*>(this), signal);
+        }
     }
 
   private:
