@@ -1,24 +1,17 @@
 #include "app/matchmaking/ui/crew_board_models.h"
-#include "app/matchmaking/ui/view_model_support.h"
 
 #include <QQmlEngine>
 #include <chrono>
 
-#include "app/l10n/locale_scope.h"
 #include "app/matchmaking/ui/board/beacon_rules.h"
 #include "app/matchmaking/ui/board/board_rules.h"
 #include "app/matchmaking/ui/board/my_channels_rules.h"
-#include "app/matchmaking/ui/identity_views.h"
 #include "app/ui/theme_object.h"
 #include "ve/async/scheduler.h"
 
 namespace veltrakin::matchmaking {
 
 namespace {
-
-QColor colour(ve::Argb argb) {
-    return QColor::fromRgba(argb);
-}
 
 std::chrono::system_clock::time_point loopNow() {
     return std::chrono::system_clock::time_point(std::chrono::milliseconds(ve::nowMillis()));
@@ -46,31 +39,7 @@ const ve::L& english() {
 
 }  // namespace
 
-QString symbolGlyph(BeaconSymbol symbol) {
-    switch (symbol) {
-        case BeaconSymbol::crosshair:
-            return QStringLiteral("\u2295");
-        case BeaconSymbol::box:
-            return QStringLiteral("\u25A3");
-        case BeaconSymbol::construction:
-            return QStringLiteral("\u2692");
-        case BeaconSymbol::healing:
-            return QStringLiteral("\u271A");
-        case BeaconSymbol::compass:
-            return QStringLiteral("\u2726");
-        case BeaconSymbol::group:
-            return QStringLiteral("\u263A");
-        case BeaconSymbol::shield:
-            return QStringLiteral("shield");
-        case BeaconSymbol::medicalStar:
-            return QStringLiteral("\u2731");
-        case BeaconSymbol::lorry:
-            return QStringLiteral("lorry");
-    }
-    return {};
-}
-
-CrewBoardModel::CrewBoardModel(QObject* parent) : QObject(parent) {}
+CrewBoardModel::CrewBoardModel(QObject* parent) : WindowViewModel(parent) {}
 
 CrewBoardModel::~CrewBoardModel() {
     // Late results of the board's actions change nothing once it is gone.
@@ -80,31 +49,24 @@ CrewBoardModel::~CrewBoardModel() {
     pullFollowing_.stop();
 }
 
-void CrewBoardModel::componentComplete() {
-    views_ = IdentityViews::of(this);
-    if (!views_) {
-        return;
-    }
-    const std::shared_ptr<ReducedMotion>& motion = views_->services().motion;
+void CrewBoardModel::bind(IdentityViews& views) {
+    const std::shared_ptr<ReducedMotion>& motion = views.services().motion;
     motion_ = motion ? motion : std::make_shared<MotionAlwaysOn>();
-    screen_ = CrewScreenState::create(views_->context().within(shown_), views_->state(),
-                                      views_->urlOpener(), views_->voiceChannelSettings());
+    screen_ = CrewScreenState::create(views.context().within(shown_), views.state(),
+                                      views.urlOpener(), views.voiceChannelSettings());
     screen_->setWidth(width_);
-    state_.follow(views_->state(), [this] { update(); });
+    state_.follow(views.state(), [this] { update(); });
     screenFollowing_.follow(*screen_, [this] { emit changed(); });
     pullFollowing_.follow(screen_->pullToRefresh(), [this] { emit changed(); });
-    QQmlEngine* engine = qmlEngine(this);
-    if (auto* scope = ve::EngineSingleton<ve::LocaleScope>::of(engine)) {
-        connect(scope, &ve::LocaleScope::changed, this, &CrewBoardModel::changed);
-    }
-    if (auto* theme = ve::EngineSingleton<ve::ThemeObject>::of(engine)) {
+    followLanguage(&CrewBoardModel::changed);
+    if (auto* theme = ve::EngineSingleton<ve::ThemeObject>::of(qmlEngine(this))) {
         connect(theme, &ve::ThemeObject::paletteChanged, this, &CrewBoardModel::changed);
     }
     update();
 }
 
 void CrewBoardModel::update() {
-    board_ = views_->state().visibleBoard();
+    board_ = views()->state().visibleBoard();
     list_.applyVisible(board_->match.visible);
     emit changed();
 }
@@ -115,7 +77,7 @@ const std::vector<const Listing*>& CrewBoardModel::visible() const {
 }
 
 const ve::L& CrewBoardModel::language() const {
-    return views_ ? views_->context().language() : english();
+    return views() ? views()->context().language() : english();
 }
 
 void CrewBoardModel::setBodyWidth(double width) {
@@ -137,7 +99,7 @@ QString CrewBoardModel::content() const {
     if (!screen_) {
         return QStringLiteral("spinner");
     }
-    const MatchmakingState& state = views_->state();
+    const MatchmakingState& state = views()->state();
     switch (boardContent(state.authResolved(), state.listingsLoaded(),
                          state.listingsError() != nullptr, visible().empty())) {
         case BoardContent::spinner:
@@ -175,7 +137,7 @@ QVariantMap CrewBoardModel::legend() const {
     const Legend legend = beaconLegend(language());
     QVariantList entries;
     for (const auto& entry : legend.entries) {
-        entries.append(QVariantMap{{"name", qtext(entry.name)}, {"color", colour(entry.color)}});
+        entries.append(QVariantMap{{"name", qtext(entry.name)}, {"color", qcolor(entry.color)}});
     }
     return {{"title", qtext(legend.title)}, {"entries", entries}};
 }
@@ -206,7 +168,7 @@ QVariantList CrewBoardModel::chips() const {
     if (!screen_) {
         return out;
     }
-    for (const auto& chip : languageChips(views_->state().filter())) {
+    for (const auto& chip : languageChips(views()->state().filter())) {
         out.append(QVariantMap{
             {"label", qtext(chip.label)}, {"code", qtext(chip.code)}, {"selected", chip.selected}});
     }
@@ -214,7 +176,7 @@ QVariantList CrewBoardModel::chips() const {
 }
 
 bool CrewBoardModel::filterActive() const {
-    return screen_ && hasActiveFilter(views_->state().filter());
+    return screen_ && hasActiveFilter(views()->state().filter());
 }
 
 QString CrewBoardModel::tally() const {
@@ -227,21 +189,21 @@ QString CrewBoardModel::tallySos() const {
 
 bool CrewBoardModel::quotaShown() const {
     return screen_ &&
-           barQuotaCounter(views_->state().user() != nullptr, views_->state().activeBeaconCount())
+           barQuotaCounter(views()->state().user() != nullptr, views()->state().activeBeaconCount())
                .has_value();
 }
 
 QString CrewBoardModel::quotaText() const {
-    return screen_ ? qtext(quotaCounter(views_->state().activeBeaconCount()).text) : QString();
+    return screen_ ? qtext(quotaCounter(views()->state().activeBeaconCount()).text) : QString();
 }
 
 bool CrewBoardModel::atLimit() const {
-    return screen_ && atBeaconLimit(views_->state().activeBeaconCount());
+    return screen_ && atBeaconLimit(views()->state().activeBeaconCount());
 }
 
 QString CrewBoardModel::launchTooltip() const {
     return screen_
-               ? qtext(matchmaking::launchTooltip(language(), views_->state().activeBeaconCount())
+               ? qtext(matchmaking::launchTooltip(language(), views()->state().activeBeaconCount())
                            .value_or(""))
                : QString();
 }
@@ -266,20 +228,16 @@ QVariantMap CrewBoardModel::detail() const {
     if (!listing) {
         return {};
     }
-    const AuthUserPtr user = views_->state().user();
+    const AuthUserPtr user = views()->state().user();
     const DetailContent d =
         detailContent(language(), *listing,
                       user ? std::optional<std::string>(user->uid) : std::nullopt, loopNow());
-    QVariantList rows;
-    for (const auto& row : d.rows) {
-        rows.append(QVariantMap{{"label", qtext(row.label)}, {"value", qtext(row.value)}});
-    }
     return {{"id", qtext(listing->id)},
             {"headline", qtext(d.headline)},
             {"symbol", symbolGlyph(d.symbol)},
-            {"color", colour(d.color)},
+            {"color", qcolor(d.color)},
             {"subtitle", qtext(d.subtitle.value_or(""))},
-            {"rows", rows},
+            {"rows", detailRows(d)},
             {"noteCaption", qtext(detailTexts(language()).noteCaption)},
             {"note", qtext(d.note.value_or(""))}};
 }
@@ -293,11 +251,11 @@ QVariantList CrewBoardModel::salons() const {
     if (!screen_) {
         return out;
     }
-    const AuthUserPtr user = views_->state().user();
+    const AuthUserPtr user = views()->state().user();
     const ChannelTexts texts = channelTexts(language());
     for (const auto& row :
          channelRows(language(), user ? std::optional<std::string>(user->uid) : std::nullopt,
-                     views_->state().myMatches())) {
+                     views()->state().myMatches())) {
         QVariantList buttons;
         for (const auto& button : row.buttons) {
             buttons.append(QVariantMap{{"action", actionName(button.action)},
@@ -332,45 +290,13 @@ void CrewBoardModel::tapSegment(const QString& key) {
 }
 
 void CrewBoardModel::tapChip(const QString& code) {
-    if (screen_) {
-        screen_->tapLanguageChip(code.toStdString());
-    }
-}
-
-void CrewBoardModel::clearFilters() {
-    if (screen_) {
-        screen_->clearFilters();
-    }
-}
-
-void CrewBoardModel::retry() {
-    if (screen_) {
-        screen_->retry();
-    }
-}
-
-void CrewBoardModel::launch() {
-    if (screen_) {
-        screen_->launch();
-    }
-}
-
-void CrewBoardModel::raiseBeacon() {
-    if (screen_) {
-        screen_->raiseBeacon();
-    }
-}
-
-void CrewBoardModel::clearSelection() {
-    if (screen_) {
-        screen_->clearSelection();
-    }
+    forwardTo(screen_, &CrewScreenState::tapLanguageChip, code.toStdString());
 }
 
 void CrewBoardModel::pull() {
     if (screen_ && boardPullable(boardContent(
-                       views_->state().authResolved(), views_->state().listingsLoaded(),
-                       views_->state().listingsError() != nullptr, visible().empty()))) {
+                       views()->state().authResolved(), views()->state().listingsLoaded(),
+                       views()->state().listingsError() != nullptr, visible().empty()))) {
         screen_->pullToRefresh().pull();
     }
 }
@@ -431,14 +357,14 @@ QVariantMap BeaconCardModel::content() const {
             {"system", qtext(c.system.value_or(""))},
             {"age", qtext(c.age)},
             {"symbol", symbolGlyph(c.symbol)},
-            {"color", colour(c.color)},
-            {"tagBackground", colour(withOpacity(c.color, 0.16))},
-            {"rewardBackground", colour(withOpacity(c.color, 0.15))},
+            {"color", qcolor(c.color)},
+            {"tagBackground", qcolor(withOpacity(c.color, 0.16))},
+            {"rewardBackground", qcolor(withOpacity(c.color, 0.15))},
             {"pill", qtext(c.pill)},
             {"pillJoins", c.pillJoins},
-            {"borderColor", colour(c.borderColor)},
+            {"borderColor", qcolor(c.borderColor)},
             {"borderWidth", c.borderWidth},
-            {"glow", c.glow ? colour(*c.glow) : QColor(Qt::transparent)},
+            {"glow", c.glow ? qcolor(*c.glow) : QColor(Qt::transparent)},
             {"selected", screen.cardSelected(*listing)}};
 }
 

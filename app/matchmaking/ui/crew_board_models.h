@@ -16,17 +16,18 @@
 #include <QVariantMap>
 #include <memory>
 
+#include "app/matchmaking/ui/beacon_values.h"
 #include "app/matchmaking/ui/board/beacon_rules.h"
 #include "app/matchmaking/ui/board/board_list_model.h"
 #include "app/matchmaking/ui/board/card_pulse.h"
 #include "app/matchmaking/ui/board/crew_screen.h"
 #include "app/matchmaking/ui/identity_view_models.h"
+#include "app/matchmaking/ui/layer_view_model.h"
 
 namespace veltrakin::matchmaking {
 
-class CrewBoardModel : public QObject, public QQmlParserStatus {
+class CrewBoardModel : public veltrakin::matchmaking::WindowViewModel {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     // The width of the shell's body; the layout follows it.
     Q_PROPERTY(double bodyWidth READ bodyWidth WRITE setBodyWidth NOTIFY bodyWidthChanged)
@@ -94,29 +95,26 @@ class CrewBoardModel : public QObject, public QQmlParserStatus {
     // An empty key is "All".
     Q_INVOKABLE void tapSegment(const QString& key);
     Q_INVOKABLE void tapChip(const QString& code);
-    Q_INVOKABLE void clearFilters();
-    Q_INVOKABLE void retry();
-    Q_INVOKABLE void launch();
-    Q_INVOKABLE void raiseBeacon();
-    Q_INVOKABLE void clearSelection();
+    Q_INVOKABLE void clearFilters() { forwardTo(screen_, &CrewScreenState::clearFilters); }
+    Q_INVOKABLE void retry() { forwardTo(screen_, &CrewScreenState::retry); }
+    Q_INVOKABLE void launch() { forwardTo(screen_, &CrewScreenState::launch); }
+    Q_INVOKABLE void raiseBeacon() { forwardTo(screen_, &CrewScreenState::raiseBeacon); }
+    Q_INVOKABLE void clearSelection() { forwardTo(screen_, &CrewScreenState::clearSelection); }
     Q_INVOKABLE void pull();
     // action: "openDiscord", "relist", "freeAbsentSeats", "closeSession", "leave".
     Q_INVOKABLE void salonAction(const QString& action, const QString& argument);
-
-    void classBegin() override {}
-    void componentComplete() override;
 
   signals:
     void bodyWidthChanged();
     void changed();
 
   private:
+    void bind(IdentityViews& views) override;
     void update();
     const ve::L& language() const;
     // The visible beacons of the last change; none before the state is known.
     const std::vector<const Listing*>& visible() const;
 
-    IdentityViews* views_ = nullptr;
     ShownScope shown_;
     std::shared_ptr<CrewScreenState> screen_;
     BoardListModel list_;
@@ -165,9 +163,5 @@ class BeaconCardModel : public QObject, public QQmlParserStatus {
     std::unique_ptr<CardPulse> pulse_;
     Following pulseFollowing_;
 };
-
-// A symbol as the glyph the views draw for it; "shield" and "lorry" are
-// drawn as shapes.
-QString symbolGlyph(BeaconSymbol symbol);
 
 }  // namespace veltrakin::matchmaking

@@ -1,46 +1,13 @@
 #include "app/matchmaking/ui/crew_page_view_models.h"
-#include "app/matchmaking/ui/view_model_support.h"
 
-#include <QQmlEngine>
-
-#include "app/l10n/locale_scope.h"
 #include "app/matchmaking/domain/activity_taxonomy.h"
+#include "app/matchmaking/ui/beacon_values.h"
 #include "app/matchmaking/ui/board/beacon_rules.h"
 #include "app/matchmaking/ui/board/board_rules.h"
-#include "app/matchmaking/ui/identity_views.h"
 
 namespace veltrakin::matchmaking {
 
 namespace {
-
-QColor colorOf(ve::Argb argb) {
-    return QColor::fromRgba(argb);
-}
-
-// The drawn symbol of each beacon symbol, from the program's fonts.
-QString glyph(BeaconSymbol symbol) {
-    switch (symbol) {
-        case BeaconSymbol::crosshair:
-            return QStringLiteral("\u2295");
-        case BeaconSymbol::box:
-            return QStringLiteral("\u25A3");
-        case BeaconSymbol::construction:
-            return QStringLiteral("\u2692");
-        case BeaconSymbol::healing:
-            return QStringLiteral("\u271A");
-        case BeaconSymbol::compass:
-            return QStringLiteral("\u2726");
-        case BeaconSymbol::group:
-            return QStringLiteral("\u2687");
-        case BeaconSymbol::shield:
-            return QStringLiteral("\u2B22");
-        case BeaconSymbol::medicalStar:
-            return QStringLiteral("\u2731");
-        case BeaconSymbol::lorry:
-            return QStringLiteral("\u21F6");
-    }
-    return {};
-}
 
 std::chrono::system_clock::time_point now() {
     return ve::Scheduler::current().now();
@@ -50,7 +17,8 @@ std::chrono::system_clock::time_point now() {
 
 // ---- Beacon detail ---------------------------------------------------------
 
-ListingDetailModel::ListingDetailModel(QObject* parent) : QObject(parent) {}
+ListingDetailModel::ListingDetailModel(QObject* parent)
+    : LayerViewModel(ViewHolder::page, parent) {}
 
 ListingDetailModel::~ListingDetailModel() {
     if (paneShown_) {
@@ -58,38 +26,32 @@ ListingDetailModel::~ListingDetailModel() {
     }
 }
 
-void ListingDetailModel::componentComplete() {
-    views_ = IdentityViews::of(this);
-    if (!views_) {
-        return;
-    }
-    if (layerId_ != 0) {
-        const auto id = static_cast<LayerId>(layerId_);
-        const auto arguments = views_->arguments<ListingDetailArguments>(ViewHolder::page, id);
-        if (arguments) {
+void ListingDetailModel::bind(IdentityViews& views) {
+    if (layerId() != 0) {
+        if (const auto arguments = entryArguments<ListingDetailArguments>()) {
             listing_ = arguments->listing;
             listingId_ = qtext(arguments->listing.id);
         }
-        const ViewContext context = views_->context().forEntry(ViewHolder::page, id);
-        state_ = ListingDetailState::create(context, views_->state(),
+        const ViewContext context = entryContext();
+        state_ = ListingDetailState::create(context, views.state(),
                                             ListingDetailState::popPage(context));
     } else {
         paneShown_ = std::make_unique<ShownScope>();
-        state_ = ListingDetailState::create(views_->context().within(*paneShown_), views_->state(),
+        state_ = ListingDetailState::create(views.context().within(*paneShown_), views.state(),
                                             [this] { emit closed(); });
         refresh();
     }
     // The owner test follows the signed-in player; the pane also follows the
     // board's current beacon.
-    following_.follow(views_->state(), [this] { refresh(); });
-    followLanguageOf(this, &ListingDetailModel::changed);
+    following_.follow(views.state(), [this] { refresh(); });
+    followLanguage(&ListingDetailModel::changed);
     emit changed();
 }
 
 void ListingDetailModel::refresh() {
-    if (views_ && layerId_ == 0) {
+    if (views() && layerId() == 0) {
         listing_.reset();
-        for (const auto& listing : views_->state().visible()) {
+        for (const auto& listing : views()->state().visible()) {
             if (qtext(listing.id) == listingId_) {
                 listing_ = listing;
             }
@@ -107,7 +69,7 @@ void ListingDetailModel::setListingId(const QString& id) {
         return;
     }
     listingId_ = id;
-    if (views_ && layerId_ == 0) {
+    if (views() && layerId() == 0) {
         refresh();
     } else {
         emit changed();
@@ -115,11 +77,11 @@ void ListingDetailModel::setListingId(const QString& id) {
 }
 
 std::optional<DetailContent> ListingDetailModel::content() const {
-    if (!views_ || !listing_) {
+    if (!views() || !listing_) {
         return std::nullopt;
     }
-    const AuthUserPtr user = views_->state().user();
-    return detailContent(views_->context().language(), *listing_,
+    const AuthUserPtr user = views()->state().user();
+    return detailContent(views()->context().language(), *listing_,
                          user ? std::optional<std::string>(user->uid) : std::nullopt, now());
 }
 
@@ -129,24 +91,19 @@ QString ListingDetailModel::headline() const {
 }
 QString ListingDetailModel::symbol() const {
     const auto c = content();
-    return c ? glyph(c->symbol) : QString();
+    return c ? fontGlyph(c->symbol) : QString();
 }
 QColor ListingDetailModel::color() const {
     const auto c = content();
-    return c ? colorOf(c->color) : QColor();
+    return c ? qcolor(c->color) : QColor();
 }
 QString ListingDetailModel::subtitle() const {
     const auto c = content();
     return c && c->subtitle ? qtext(*c->subtitle) : QString();
 }
 QVariantList ListingDetailModel::rows() const {
-    QVariantList out;
-    if (const auto c = content()) {
-        for (const auto& row : c->rows) {
-            out.append(QVariantMap{{"label", qtext(row.label)}, {"value", qtext(row.value)}});
-        }
-    }
-    return out;
+    const auto c = content();
+    return c ? detailRows(*c) : QVariantList();
 }
 QString ListingDetailModel::note() const {
     const auto c = content();
@@ -162,10 +119,10 @@ QString ListingDetailModel::answer() const {
 }
 
 QVariantMap ListingDetailModel::texts() const {
-    if (!views_) {
+    if (!views()) {
         return {};
     }
-    const DetailTexts t = detailTexts(views_->context().language());
+    const DetailTexts t = detailTexts(views()->context().language());
     return {{"noteCaption", qtext(t.noteCaption)},
             {"closeMine", qtext(t.closeMine)},
             {"report", qtext(t.report)}};
@@ -189,19 +146,13 @@ void ListingDetailModel::report() {
 
 // ---- Posting form ----------------------------------------------------------
 
-PostListingModel::PostListingModel(QObject* parent) : QObject(parent) {}
+PostListingModel::PostListingModel(QObject* parent) : LayerViewModel(ViewHolder::page, parent) {}
 PostListingModel::~PostListingModel() = default;
 
-void PostListingModel::componentComplete() {
-    views_ = IdentityViews::of(this);
-    if (!views_) {
-        return;
-    }
-    const auto id = static_cast<LayerId>(layerId_);
-    state_ = PostListingScreenState::create(views_->context().forEntry(ViewHolder::page, id),
-                                            views_->state());
+void PostListingModel::bind(IdentityViews& views) {
+    state_ = PostListingScreenState::create(entryContext(), views.state());
     following_.follow(*state_, [this] { emit changed(); });
-    followLanguageOf(this, &PostListingModel::textsChanged);
+    followLanguage(&PostListingModel::textsChanged);
     emit changed();
     emit textsChanged();
 }
@@ -234,27 +185,27 @@ QVariantMap PostListingModel::texts() const {
 
 QVariantList PostListingModel::typeOptions() const {
     QVariantList out;
-    if (!views_) {
+    if (!views()) {
         return out;
     }
-    for (const PostOption& option : postOptions(views_->context().language())) {
+    for (const PostOption& option : postOptions(views()->context().language())) {
         // The activity option shows the same symbol for every activity.
         const BeaconSymbol symbol = option.type == BeaconType::activity
                                         ? BeaconSymbol::group
                                         : beaconIcon(option.type, "autre");
         out.append(QVariantMap{{"key", qtext(option.key)},
                                {"label", qtext(option.label)},
-                               {"symbol", glyph(symbol)},
-                               {"color", colorOf(beaconColor(option.type))}});
+                               {"symbol", fontGlyph(symbol)},
+                               {"color", qcolor(beaconColor(option.type))}});
     }
     return out;
 }
 
 QString PostListingModel::beaconType() const {
-    if (!state_ || !views_) {
+    if (!state_ || !views()) {
         return {};
     }
-    for (const PostOption& option : postOptions(views_->context().language())) {
+    for (const PostOption& option : postOptions(views()->context().language())) {
         if (option.type == state_->form().beaconType) {
             return qtext(option.key);
         }
@@ -267,7 +218,7 @@ bool PostListingModel::urgent() const {
 }
 
 QColor PostListingModel::typeColor() const {
-    return state_ ? colorOf(beaconColor(state_->form().beaconType)) : QColor();
+    return state_ ? qcolor(beaconColor(state_->form().beaconType)) : QColor();
 }
 
 QVariantList PostListingModel::activities() const {
@@ -342,87 +293,50 @@ void PostListingModel::setSituation(const QString& text) {
     }
 }
 void PostListingModel::setReward(const QString& text) {
-    if (state_) {
-        state_->setReward(text.toStdString());
-    }
+    forwardTo(state_, &PostListingScreenState::setReward, text.toStdString());
 }
 void PostListingModel::setSystem(const QString& text) {
-    if (state_) {
-        state_->setSystem(text.toStdString());
-    }
+    forwardTo(state_, &PostListingScreenState::setSystem, text.toStdString());
 }
 void PostListingModel::setNote(const QString& text) {
-    if (state_) {
-        state_->setNote(text.toStdString());
-    }
+    forwardTo(state_, &PostListingScreenState::setNote, text.toStdString());
 }
 
 void PostListingModel::chooseType(const QString& optionKey) {
-    if (!state_ || !views_) {
+    if (!state_ || !views()) {
         return;
     }
-    for (const PostOption& option : postOptions(views_->context().language())) {
+    for (const PostOption& option : postOptions(views()->context().language())) {
         if (qtext(option.key) == optionKey) {
             state_->setBeaconType(option.type);
         }
     }
 }
 void PostListingModel::chooseActivity(const QString& key) {
-    if (state_) {
-        state_->chooseActivity(key.toStdString());
-    }
+    forwardTo(state_, &PostListingScreenState::chooseActivity, key.toStdString());
 }
 void PostListingModel::chooseRole(const QString& role) {
-    if (state_) {
-        state_->setRole(role.toStdString());
-    }
+    forwardTo(state_, &PostListingScreenState::setRole, role.toStdString());
 }
 void PostListingModel::chooseLanguage(const QString& code) {
-    if (state_) {
-        state_->setLanguage(code.toStdString());
-    }
-}
-void PostListingModel::decrement() {
-    if (state_) {
-        state_->decrement();
-    }
-}
-void PostListingModel::increment() {
-    if (state_) {
-        state_->increment();
-    }
-}
-void PostListingModel::setApproval(bool on) {
-    if (state_) {
-        state_->setRequiresApproval(on);
-    }
-}
-void PostListingModel::submit() {
-    if (state_) {
-        state_->submit();
-    }
+    forwardTo(state_, &PostListingScreenState::setLanguage, code.toStdString());
 }
 
 // ---- Join sheet ------------------------------------------------------------
 
-JoinSheetModel::JoinSheetModel(QObject* parent) : QObject(parent) {}
+JoinSheetModel::JoinSheetModel(QObject* parent) : LayerViewModel(ViewHolder::sheet, parent) {}
 JoinSheetModel::~JoinSheetModel() = default;
 
-void JoinSheetModel::componentComplete() {
-    IdentityViews* views = IdentityViews::of(this);
-    if (!views) {
-        return;
-    }
-    const auto id = static_cast<LayerId>(layerId_);
-    const auto arguments = views->arguments<JoinSheetArguments>(ViewHolder::sheet, id);
+void JoinSheetModel::bind(IdentityViews& views) {
+    const auto arguments = entryArguments<JoinSheetArguments>();
     if (!arguments || !arguments->state) {
         return;
     }
-    state_ = JoinSheetState::create(views->context().forEntry(ViewHolder::sheet, id),
-                                    *arguments->state, arguments->listingId, arguments->urgent,
-                                    views->urlOpener(), views->voiceChannelSettings());
+    state_ =
+        JoinSheetState::create(entryContext(), *arguments->state, arguments->listingId,
+                               arguments->urgent, views.urlOpener(), views.voiceChannelSettings());
     following_.follow(*state_, [this] { emit changed(); });
-    followLanguageOf(this, &JoinSheetModel::changed);
+    followLanguage(&JoinSheetModel::changed);
     // The join starts as the sheet is first shown.
     state_->start();
 }
@@ -481,30 +395,15 @@ void JoinSheetModel::retry() {
         state_->retry();
     }
 }
-void JoinSheetModel::openChannel() {
-    if (state_) {
-        state_->openChannel();
-    }
-}
-void JoinSheetModel::close() {
-    if (state_) {
-        state_->close();
-    }
-}
 
 // ---- Confirmation dialog ---------------------------------------------------
 
-CrewConfirmModel::CrewConfirmModel(QObject* parent) : QObject(parent) {}
+CrewConfirmModel::CrewConfirmModel(QObject* parent) : LayerViewModel(ViewHolder::dialog, parent) {}
 CrewConfirmModel::~CrewConfirmModel() = default;
 
-void CrewConfirmModel::componentComplete() {
-    IdentityViews* views = IdentityViews::of(this);
-    if (!views) {
-        return;
-    }
-    const auto id = static_cast<LayerId>(layerId_);
-    arguments_ = views->arguments<ConfirmDialogArguments>(ViewHolder::dialog, id);
-    context_ = views->context().forEntry(ViewHolder::dialog, id);
+void CrewConfirmModel::bind(IdentityViews&) {
+    arguments_ = entryArguments<ConfirmDialogArguments>();
+    context_ = entryContext();
     emit changed();
 }
 

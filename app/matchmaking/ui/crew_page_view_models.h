@@ -7,7 +7,6 @@
 #include <QtQml/qqmlregistration.h>
 #include <QColor>
 #include <QObject>
-#include <QQmlParserStatus>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -19,20 +18,17 @@
 #include "app/matchmaking/ui/board/join_flow.h"
 #include "app/matchmaking/ui/board/post_form.h"
 #include "app/matchmaking/ui/identity_view_models.h"
+#include "app/matchmaking/ui/layer_view_model.h"
 
 namespace veltrakin::matchmaking {
-
-class IdentityViews;
 
 // The detail of one beacon. On a pushed page it shows the beacon the page
 // was opened with (layerId); in the board's pane it shows the board's
 // current beacon of that id (listingId) and asks the pane to clear its
 // selection once the player's own beacon was closed.
-class ListingDetailModel : public QObject, public QQmlParserStatus {
+class ListingDetailModel : public veltrakin::matchmaking::LayerViewModel {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(double layerId MEMBER layerId_)
     Q_PROPERTY(QString listingId READ listingId WRITE setListingId NOTIFY changed)
     Q_PROPERTY(bool present READ present NOTIFY changed)
     Q_PROPERTY(QString headline READ headline NOTIFY changed)
@@ -67,20 +63,16 @@ class ListingDetailModel : public QObject, public QQmlParserStatus {
     Q_INVOKABLE void join();
     Q_INVOKABLE void report();
 
-    void classBegin() override {}
-    void componentComplete() override;
-
   signals:
     void changed();
     // The player's own beacon was closed from the pane.
     void closed();
 
   private:
+    void bind(IdentityViews& views) override;
     void refresh();
     std::optional<DetailContent> content() const;
 
-    IdentityViews* views_ = nullptr;
-    double layerId_ = 0;
     QString listingId_;
     std::optional<Listing> listing_;
     std::unique_ptr<ShownScope> paneShown_;
@@ -88,11 +80,9 @@ class ListingDetailModel : public QObject, public QQmlParserStatus {
     Following following_;
 };
 
-class PostListingModel : public QObject, public QQmlParserStatus {
+class PostListingModel : public veltrakin::matchmaking::LayerViewModel {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(double layerId MEMBER layerId_)
     Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)
     // [{key, label, symbol, color}] of the four beacon types.
     Q_PROPERTY(QVariantList typeOptions READ typeOptions NOTIFY textsChanged)
@@ -152,30 +142,27 @@ class PostListingModel : public QObject, public QQmlParserStatus {
     Q_INVOKABLE void chooseActivity(const QString& key);
     Q_INVOKABLE void chooseRole(const QString& role);
     Q_INVOKABLE void chooseLanguage(const QString& code);
-    Q_INVOKABLE void decrement();
-    Q_INVOKABLE void increment();
-    Q_INVOKABLE void setApproval(bool on);
-    Q_INVOKABLE void submit();
-
-    void classBegin() override {}
-    void componentComplete() override;
+    Q_INVOKABLE void decrement() { forwardTo(state_, &PostListingScreenState::decrement); }
+    Q_INVOKABLE void increment() { forwardTo(state_, &PostListingScreenState::increment); }
+    Q_INVOKABLE void setApproval(bool on) {
+        forwardTo(state_, &PostListingScreenState::setRequiresApproval, on);
+    }
+    Q_INVOKABLE void submit() { forwardTo(state_, &PostListingScreenState::submit); }
 
   signals:
     void changed();
     void textsChanged();
 
   private:
-    double layerId_ = 0;
-    IdentityViews* views_ = nullptr;
+    void bind(IdentityViews& views) override;
+
     std::shared_ptr<PostListingScreenState> state_;
     Following following_;
 };
 
-class JoinSheetModel : public QObject, public QQmlParserStatus {
+class JoinSheetModel : public veltrakin::matchmaking::LayerViewModel {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(double layerId MEMBER layerId_)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     // "connecting", "failure", "channelReady", "requestSent" or "full".
     Q_PROPERTY(QString display READ display NOTIFY changed)
@@ -196,30 +183,25 @@ class JoinSheetModel : public QObject, public QQmlParserStatus {
     bool buttonEnabled() const;
 
     Q_INVOKABLE void retry();
-    Q_INVOKABLE void openChannel();
-    Q_INVOKABLE void close();
-
-    void classBegin() override {}
-    void componentComplete() override;
+    Q_INVOKABLE void openChannel() { forwardTo(state_, &JoinSheetState::openChannel); }
+    Q_INVOKABLE void close() { forwardTo(state_, &JoinSheetState::close); }
 
   signals:
     void changed();
 
   private:
+    void bind(IdentityViews& views) override;
     std::optional<JoinSheetView> view() const;
 
-    double layerId_ = 0;
     std::shared_ptr<JoinSheetState> state_;
     Following following_;
 };
 
 // A yes-or-no question: Cancel closes with no, the danger-red button with
 // yes; any other dismissal gives no answer.
-class CrewConfirmModel : public QObject, public QQmlParserStatus {
+class CrewConfirmModel : public veltrakin::matchmaking::LayerViewModel {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(double layerId MEMBER layerId_)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString text READ text NOTIFY changed)
     Q_PROPERTY(QString cancel READ cancel NOTIFY changed)
@@ -236,14 +218,12 @@ class CrewConfirmModel : public QObject, public QQmlParserStatus {
 
     Q_INVOKABLE void answer(bool yes);
 
-    void classBegin() override {}
-    void componentComplete() override;
-
   signals:
     void changed();
 
   private:
-    double layerId_ = 0;
+    void bind(IdentityViews& views) override;
+
     std::optional<ConfirmDialogArguments> arguments_;
     std::optional<ViewContext> context_;
 };

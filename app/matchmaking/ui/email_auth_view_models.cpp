@@ -1,10 +1,5 @@
 #include "app/matchmaking/ui/email_auth_view_models.h"
-#include "app/matchmaking/ui/view_model_support.h"
 
-#include <QQmlEngine>
-
-#include "app/l10n/locale_scope.h"
-#include "app/matchmaking/ui/identity_views.h"
 #include "app/matchmaking/ui/login_screen.h"
 
 namespace veltrakin::matchmaking {
@@ -17,21 +12,17 @@ std::string utf8(const QString& text) {
 
 }  // namespace
 
-EmailAuthScreenModel::EmailAuthScreenModel(QObject* parent) : QObject(parent) {}
+EmailAuthScreenModel::EmailAuthScreenModel(QObject* parent)
+    : LayerViewModel(ViewHolder::page, parent) {}
 EmailAuthScreenModel::~EmailAuthScreenModel() = default;
 
-void EmailAuthScreenModel::componentComplete() {
-    IdentityViews* views = IdentityViews::of(this);
-    if (!views) {
-        return;
-    }
-    const auto id = static_cast<LayerId>(layerId_);
-    const auto arguments = views->arguments<SignInPageArguments>(ViewHolder::page, id);
-    AuthService& auth = arguments && arguments->auth ? *arguments->auth : views->state().auth();
-    state_ = EmailAuthScreenState::create(views->context().forEntry(ViewHolder::page, id), auth);
+void EmailAuthScreenModel::bind(IdentityViews& views) {
+    const auto arguments = entryArguments<SignInPageArguments>();
+    AuthService& auth = arguments && arguments->auth ? *arguments->auth : views.state().auth();
+    state_ = EmailAuthScreenState::create(entryContext(), auth);
     following_.follow(*state_, [this] { emit changed(); });
-    followLanguageOf(this, &EmailAuthScreenModel::textsChanged);
-    followLanguageOf(this, &EmailAuthScreenModel::changed);
+    followLanguage(&EmailAuthScreenModel::textsChanged);
+    followLanguage(&EmailAuthScreenModel::changed);
     emit changed();
     emit textsChanged();
 }
@@ -107,43 +98,19 @@ void EmailAuthScreenModel::setConfirm(const QString& text) {
         state_->setConfirm(utf8(text));
     }
 }
-void EmailAuthScreenModel::toggleObscure() {
-    if (state_) {
-        state_->toggleObscure();
-    }
-}
 void EmailAuthScreenModel::switchMode(int mode) {
     if (state_) {
         state_->switchMode(mode == 1 ? EmailAuthMode::signUp : EmailAuthMode::signIn);
     }
 }
-void EmailAuthScreenModel::submit() {
-    if (state_) {
-        state_->submit();
-    }
-}
-void EmailAuthScreenModel::forgotPassword() {
-    if (state_) {
-        state_->forgotPassword();
-    }
-}
-void EmailAuthScreenModel::showBannerDetail() {
-    if (state_) {
-        state_->showBannerDetail();
-    }
-}
 
-EmailInfoDialogModel::EmailInfoDialogModel(QObject* parent) : QObject(parent) {}
+EmailInfoDialogModel::EmailInfoDialogModel(QObject* parent)
+    : LayerViewModel(ViewHolder::dialog, parent) {}
 EmailInfoDialogModel::~EmailInfoDialogModel() = default;
 
-void EmailInfoDialogModel::componentComplete() {
-    IdentityViews* views = IdentityViews::of(this);
-    if (!views) {
-        return;
-    }
-    const auto id = static_cast<LayerId>(layerId_);
-    context_ = views->context().forEntry(ViewHolder::dialog, id);
-    if (auto arguments = views->arguments<EmailInfoArguments>(ViewHolder::dialog, id)) {
+void EmailInfoDialogModel::bind(IdentityViews&) {
+    context_ = entryContext();
+    if (auto arguments = entryArguments<EmailInfoArguments>()) {
         arguments_ = std::move(*arguments);
     }
     emit changed();
@@ -165,21 +132,16 @@ void EmailInfoDialogModel::close() {
     }
 }
 
-ResetDialogModel::ResetDialogModel(QObject* parent) : QObject(parent) {}
+ResetDialogModel::ResetDialogModel(QObject* parent) : LayerViewModel(ViewHolder::dialog, parent) {}
 ResetDialogModel::~ResetDialogModel() = default;
 
-void ResetDialogModel::componentComplete() {
-    IdentityViews* views = IdentityViews::of(this);
-    if (!views) {
-        return;
-    }
-    const auto id = static_cast<LayerId>(layerId_);
-    const auto arguments = views->arguments<ResetDialogArguments>(ViewHolder::dialog, id);
-    context_ = views->context().forEntry(ViewHolder::dialog, id);
-    AuthService& auth = arguments && arguments->auth ? *arguments->auth : views->state().auth();
+void ResetDialogModel::bind(IdentityViews& views) {
+    const auto arguments = entryArguments<ResetDialogArguments>();
+    context_ = entryContext();
+    AuthService& auth = arguments && arguments->auth ? *arguments->auth : views.state().auth();
     state_ = ResetDialogState::create(*context_, auth, arguments ? arguments->initialEmail : "");
     following_.follow(*state_, [this] { emit changed(); });
-    followLanguageOf(this, &ResetDialogModel::textsChanged);
+    followLanguage(&ResetDialogModel::textsChanged);
     emit changed();
     emit textsChanged();
 }
@@ -207,19 +169,7 @@ QString ResetDialogModel::error() const {
 }
 
 void ResetDialogModel::setEmail(const QString& text) {
-    if (state_) {
-        state_->setEmail(utf8(text));
-    }
-}
-void ResetDialogModel::send() {
-    if (state_) {
-        state_->send();
-    }
-}
-void ResetDialogModel::cancel() {
-    if (state_) {
-        state_->cancel();
-    }
+    forwardTo(state_, &ResetDialogState::setEmail, utf8(text));
 }
 
 }  // namespace veltrakin::matchmaking

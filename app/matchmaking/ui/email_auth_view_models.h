@@ -6,22 +6,20 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
-#include <QQmlParserStatus>
 #include <QString>
 #include <QVariantMap>
 #include <memory>
 
 #include "app/matchmaking/ui/email_auth_screen.h"
 #include "app/matchmaking/ui/identity_view_models.h"
+#include "app/matchmaking/ui/layer_view_model.h"
 
 namespace veltrakin::matchmaking {
 
-class EmailAuthScreenModel : public QObject, public QQmlParserStatus {
+// The screen's layerId is the page that holds it.
+class EmailAuthScreenModel : public veltrakin::matchmaking::LayerViewModel {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    // The page that holds the screen.
-    Q_PROPERTY(double layerId MEMBER layerId_)
     Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)
     Q_PROPERTY(bool signUp READ signUp NOTIFY changed)
     Q_PROPERTY(bool obscure READ obscure NOTIFY changed)
@@ -58,32 +56,30 @@ class EmailAuthScreenModel : public QObject, public QQmlParserStatus {
     Q_INVOKABLE void setEmail(const QString& text);
     Q_INVOKABLE void setPassword(const QString& text);
     Q_INVOKABLE void setConfirm(const QString& text);
-    Q_INVOKABLE void toggleObscure();
+    Q_INVOKABLE void toggleObscure() { forwardTo(state_, &EmailAuthScreenState::toggleObscure); }
     // 0 signs in, 1 creates an account.
     Q_INVOKABLE void switchMode(int mode);
-    Q_INVOKABLE void submit();
-    Q_INVOKABLE void forgotPassword();
-    Q_INVOKABLE void showBannerDetail();
-
-    void classBegin() override {}
-    void componentComplete() override;
+    Q_INVOKABLE void submit() { forwardTo(state_, &EmailAuthScreenState::submit); }
+    Q_INVOKABLE void forgotPassword() { forwardTo(state_, &EmailAuthScreenState::forgotPassword); }
+    Q_INVOKABLE void showBannerDetail() {
+        forwardTo(state_, &EmailAuthScreenState::showBannerDetail);
+    }
 
   signals:
     void changed();
     void textsChanged();
 
   private:
-    double layerId_ = 0;
+    void bind(IdentityViews& views) override;
+
     std::shared_ptr<EmailAuthScreenState> state_;
     Following following_;
 };
 
 // "Account created" and "Reset the password": a title, a text and Continue.
-class EmailInfoDialogModel : public QObject, public QQmlParserStatus {
+class EmailInfoDialogModel : public veltrakin::matchmaking::LayerViewModel {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(double layerId MEMBER layerId_)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString text READ text NOTIFY changed)
     Q_PROPERTY(QString continueLabel READ continueLabel NOTIFY changed)
@@ -98,23 +94,19 @@ class EmailInfoDialogModel : public QObject, public QQmlParserStatus {
 
     Q_INVOKABLE void close();
 
-    void classBegin() override {}
-    void componentComplete() override;
-
   signals:
     void changed();
 
   private:
-    double layerId_ = 0;
+    void bind(IdentityViews& views) override;
+
     std::optional<ViewContext> context_;
     EmailInfoArguments arguments_;
 };
 
-class ResetDialogModel : public QObject, public QQmlParserStatus {
+class ResetDialogModel : public veltrakin::matchmaking::LayerViewModel {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(double layerId MEMBER layerId_)
     Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)
     Q_PROPERTY(QString email READ email NOTIFY changed)
     Q_PROPERTY(bool sending READ sending NOTIFY changed)
@@ -130,18 +122,16 @@ class ResetDialogModel : public QObject, public QQmlParserStatus {
     QString error() const;
 
     Q_INVOKABLE void setEmail(const QString& text);
-    Q_INVOKABLE void send();
-    Q_INVOKABLE void cancel();
-
-    void classBegin() override {}
-    void componentComplete() override;
+    Q_INVOKABLE void send() { forwardTo(state_, &ResetDialogState::send); }
+    Q_INVOKABLE void cancel() { forwardTo(state_, &ResetDialogState::cancel); }
 
   signals:
     void changed();
     void textsChanged();
 
   private:
-    double layerId_ = 0;
+    void bind(IdentityViews& views) override;
+
     std::optional<ViewContext> context_;
     std::shared_ptr<ResetDialogState> state_;
     Following following_;

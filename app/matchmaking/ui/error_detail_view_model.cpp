@@ -1,40 +1,33 @@
 #include "app/matchmaking/ui/error_detail_view_model.h"
-#include "app/matchmaking/ui/view_model_support.h"
 
 #include <stdexcept>
 
-#include "app/matchmaking/ui/identity_views.h"
-
 namespace veltrakin::matchmaking {
 
-ErrorDetailDialogModel::ErrorDetailDialogModel(QObject* parent) : QObject(parent) {}
+ErrorDetailDialogModel::ErrorDetailDialogModel(QObject* parent)
+    : LayerViewModel(ViewHolder::dialog, parent) {}
 ErrorDetailDialogModel::~ErrorDetailDialogModel() = default;
 
-void ErrorDetailDialogModel::componentComplete() {
-    IdentityViews* views = IdentityViews::of(this);
-    if (!views) {
-        return;
-    }
-    const auto id = static_cast<LayerId>(layerId_);
-    context_ = views->context().forEntry(ViewHolder::dialog, id);
-    clipboard_ = views->clipboard();
-    if (auto arguments = views->arguments<ErrorDetailArguments>(ViewHolder::dialog, id)) {
+void ErrorDetailDialogModel::bind(IdentityViews& views) {
+    context_ = entryContext();
+    clipboard_ = views.clipboard();
+    if (auto arguments = entryArguments<ErrorDetailArguments>()) {
         arguments_ = std::move(*arguments);
     }
     emit changed();
 }
 
 QString ErrorDetailDialogModel::detail() const {
-    return QString::fromStdString(arguments_.detail);
+    return qtext(arguments_.detail);
 }
 QString ErrorDetailDialogModel::title() const {
-    return QString::fromStdString(arguments_.title);
+    return qtext(arguments_.title);
 }
 QString ErrorDetailDialogModel::copyLabel() const {
-    return QString::fromStdString(arguments_.copyLabel);
+    return qtext(arguments_.copyLabel);
 }
 QString ErrorDetailDialogModel::closeLabel() const {
-    return QString::fromStdString(arguments_.closeLabel);
+    return qtext(arguments_.closeLabel);
 }
 
 void ErrorDetailDialogModel::copy() {

@@ -4,21 +4,19 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
-#include <QQmlParserStatus>
 #include <QString>
 #include <memory>
 #include <optional>
 
 #include "app/matchmaking/ui/controls/clipboard.h"
 #include "app/matchmaking/ui/error_detail_dialog.h"
+#include "app/matchmaking/ui/layer_view_model.h"
 
 namespace veltrakin::matchmaking {
 
-class ErrorDetailDialogModel : public QObject, public QQmlParserStatus {
+class ErrorDetailDialogModel : public veltrakin::matchmaking::LayerViewModel {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(double layerId MEMBER layerId_)
     Q_PROPERTY(QString detail READ detail NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString copyLabel READ copyLabel NOTIFY changed)
@@ -39,14 +37,12 @@ class ErrorDetailDialogModel : public QObject, public QQmlParserStatus {
     Q_INVOKABLE void copy();
     Q_INVOKABLE void close();
 
-    void classBegin() override {}
-    void componentComplete() override;
-
   signals:
     void changed();
 
   private:
-    double layerId_ = 0;
+    void bind(IdentityViews& views) override;
+
     std::optional<ViewContext> context_;
     std::shared_ptr<Clipboard> clipboard_;
     ErrorDetailArguments arguments_;

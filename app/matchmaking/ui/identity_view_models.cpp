@@ -1,9 +1,5 @@
 #include "app/matchmaking/ui/identity_view_models.h"
-#include "app/matchmaking/ui/view_model_support.h"
 
-#include <QQmlEngine>
-
-#include "app/l10n/locale_scope.h"
 #include "app/matchmaking/ui/account_sheet.h"
 #include "app/matchmaking/ui/header_actions_rules.h"
 #include "app/matchmaking/ui/identity_views.h"
@@ -11,22 +7,16 @@
 
 namespace veltrakin::matchmaking {
 
-namespace {}  // namespace
-
-AuthGateModel::AuthGateModel(QObject* parent) : QObject(parent) {}
+AuthGateModel::AuthGateModel(QObject* parent) : WindowViewModel(parent) {}
 AuthGateModel::~AuthGateModel() = default;
 
-void AuthGateModel::componentComplete() {
-    views_ = IdentityViews::of(this);
-    if (!views_) {
-        return;
-    }
-    state_.follow(views_->state(), [this] { update(); });
+void AuthGateModel::bind(IdentityViews& views) {
+    state_.follow(views.state(), [this] { update(); });
     update();
 }
 
 void AuthGateModel::update() {
-    const MatchmakingState& state = views_->state();
+    const MatchmakingState& state = views()->state();
     const GateChoice next = gateChoice(state.authResolved(), state.user().get());
     if (next == choice_) {
         return;
@@ -59,25 +49,21 @@ ViewContext AuthGateModel::signInContext() const {
         // Never shown.
         ShownScope gone;
         gone.end();
-        return views_->context().within(gone);
+        return views()->context().within(gone);
     }
-    return views_->context().within(*signIn_);
+    return views()->context().within(*signIn_);
 }
 
-LoginScreenModel::LoginScreenModel(QObject* parent) : QObject(parent) {}
+LoginScreenModel::LoginScreenModel(QObject* parent) : WindowViewModel(parent) {}
 LoginScreenModel::~LoginScreenModel() = default;
 
-void LoginScreenModel::componentComplete() {
-    IdentityViews* views = IdentityViews::of(this);
-    if (!views) {
-        return;
-    }
+void LoginScreenModel::bind(IdentityViews& views) {
     ViewContext context =
         gate_ ? gate_->signInContext()
-              : views->context().forEntry(ViewHolder::page, static_cast<LayerId>(pageId_));
-    state_ = LoginScreenState::create(std::move(context), views->state().auth());
+              : views.context().forEntry(ViewHolder::page, static_cast<LayerId>(pageId_));
+    state_ = LoginScreenState::create(std::move(context), views.state().auth());
     following_.follow(*state_, [this] { emit changed(); });
-    followLanguageOf(this, &LoginScreenModel::textsChanged);
+    followLanguage(&LoginScreenModel::textsChanged);
     emit changed();
     emit textsChanged();
 }
@@ -111,74 +97,54 @@ bool LoginScreenModel::waitingShown() const {
     return state_ && state_->controls().waitingShown;
 }
 
-void LoginScreenModel::signInWithGoogle() {
-    if (state_) {
-        state_->signInWithGoogle();
-    }
-}
-void LoginScreenModel::cancelGoogle() {
-    if (state_) {
-        state_->cancelGoogle();
-    }
-}
-void LoginScreenModel::useEmail() {
-    if (state_) {
-        state_->useEmail();
-    }
-}
-
-HeaderActionsModel::HeaderActionsModel(QObject* parent) : QObject(parent) {}
+HeaderActionsModel::HeaderActionsModel(QObject* parent) : WindowViewModel(parent) {}
 HeaderActionsModel::~HeaderActionsModel() = default;
 
-void HeaderActionsModel::componentComplete() {
-    views_ = IdentityViews::of(this);
-    if (!views_) {
-        return;
-    }
-    state_.follow(views_->state(), [this] { emit changed(); });
-    followLanguageOf(this, &HeaderActionsModel::changed);
+void HeaderActionsModel::bind(IdentityViews& views) {
+    state_.follow(views.state(), [this] { emit changed(); });
+    followLanguage(&HeaderActionsModel::changed);
     emit changed();
 }
 
 bool HeaderActionsModel::signedIn() const {
-    return views_ && views_->state().user() != nullptr;
+    return views() && views()->state().user() != nullptr;
 }
 
 QString HeaderActionsModel::badgeText() const {
-    return views_ ? qtext(matchmaking::badgeText(pendingCount(views_->state().requestsForMe())))
-                  : "";
+    return views() ? qtext(matchmaking::badgeText(pendingCount(views()->state().requestsForMe())))
+                   : "";
 }
 
 QString HeaderActionsModel::initial() const {
-    const AuthUserPtr user = views_ ? views_->state().user() : nullptr;
+    const AuthUserPtr user = views() ? views()->state().user() : nullptr;
     return qtext(avatarInitial(user ? user->discordUsername : ""));
 }
 
 QString HeaderActionsModel::accountLabel() const {
-    const AuthUserPtr user = views_ ? views_->state().user() : nullptr;
-    return views_ ? qtext(accountButtonLabel(views_->context().language(),
-                                             user ? user->discordUsername : ""))
-                  : "";
+    const AuthUserPtr user = views() ? views()->state().user() : nullptr;
+    return views() ? qtext(accountButtonLabel(views()->context().language(),
+                                              user ? user->discordUsername : ""))
+                   : "";
 }
 
 QString HeaderActionsModel::requestsTooltip() const {
-    return views_ ? qtext(headerTexts(views_->context().language()).requests) : "";
+    return views() ? qtext(headerTexts(views()->context().language()).requests) : "";
 }
 
 QString HeaderActionsModel::userName() const {
-    const AuthUserPtr user = views_ ? views_->state().user() : nullptr;
+    const AuthUserPtr user = views() ? views()->state().user() : nullptr;
     return user ? qtext(user->discordUsername) : QString();
 }
 
 void HeaderActionsModel::openRequests() {
-    if (views_ && views_->state().user()) {
-        showMatchRequestsSheet(views_->context(), views_->state()).ignore();
+    if (views() && views()->state().user()) {
+        showMatchRequestsSheet(views()->context(), views()->state()).ignore();
     }
 }
 
 void HeaderActionsModel::openAccount() {
-    if (views_) {
-        showAccountSheet(views_->context(), views_->state()).ignore();
+    if (views()) {
+        showAccountSheet(views()->context(), views()->state()).ignore();
     }
 }
 

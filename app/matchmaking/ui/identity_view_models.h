@@ -6,17 +6,15 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
-#include <QQmlParserStatus>
 #include <QString>
 #include <QVariantMap>
 #include <memory>
 
+#include "app/matchmaking/ui/layer_view_model.h"
 #include "app/matchmaking/ui/login_screen.h"
 #include "ve/async/change_notifier.h"
 
 namespace veltrakin::matchmaking {
-
-class IdentityViews;
 
 // Follows a change notifier until destroyed.
 class Following {
@@ -42,9 +40,8 @@ class Following {
     ve::ChangeNotifier::ListenerId id_ = 0;
 };
 
-class AuthGateModel : public QObject, public QQmlParserStatus {
+class AuthGateModel : public veltrakin::matchmaking::WindowViewModel {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     // "splash", "signIn" or "child".
     Q_PROPERTY(QString choice READ choice NOTIFY choiceChanged)
@@ -57,24 +54,20 @@ class AuthGateModel : public QObject, public QQmlParserStatus {
     // The context of the gate's sign-in screen: shown while that screen is.
     ViewContext signInContext() const;
 
-    void classBegin() override {}
-    void componentComplete() override;
-
   signals:
     void choiceChanged();
 
   private:
+    void bind(IdentityViews& views) override;
     void update();
 
-    IdentityViews* views_ = nullptr;
     GateChoice choice_ = GateChoice::splash;
     std::unique_ptr<ShownScope> signIn_;
     Following state_;
 };
 
-class LoginScreenModel : public QObject, public QQmlParserStatus {
+class LoginScreenModel : public veltrakin::matchmaking::WindowViewModel {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     // The gate whose screen this is; none on a pushed page.
     Q_PROPERTY(veltrakin::matchmaking::AuthGateModel* gate MEMBER gate_)
@@ -96,18 +89,17 @@ class LoginScreenModel : public QObject, public QQmlParserStatus {
     bool emailEnabled() const;
     bool waitingShown() const;
 
-    Q_INVOKABLE void signInWithGoogle();
-    Q_INVOKABLE void cancelGoogle();
-    Q_INVOKABLE void useEmail();
-
-    void classBegin() override {}
-    void componentComplete() override;
+    Q_INVOKABLE void signInWithGoogle() { forwardTo(state_, &LoginScreenState::signInWithGoogle); }
+    Q_INVOKABLE void cancelGoogle() { forwardTo(state_, &LoginScreenState::cancelGoogle); }
+    Q_INVOKABLE void useEmail() { forwardTo(state_, &LoginScreenState::useEmail); }
 
   signals:
     void changed();
     void textsChanged();
 
   private:
+    void bind(IdentityViews& views) override;
+
     AuthGateModel* gate_ = nullptr;
     double pageId_ = 0;
     std::shared_ptr<LoginScreenState> state_;
@@ -115,9 +107,8 @@ class LoginScreenModel : public QObject, public QQmlParserStatus {
 };
 
 // The requests button with its badge and the account button.
-class HeaderActionsModel : public QObject, public QQmlParserStatus {
+class HeaderActionsModel : public veltrakin::matchmaking::WindowViewModel {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
     Q_PROPERTY(QString badgeText READ badgeText NOTIFY changed)
@@ -143,14 +134,12 @@ class HeaderActionsModel : public QObject, public QQmlParserStatus {
     Q_INVOKABLE void openRequests();
     Q_INVOKABLE void openAccount();
 
-    void classBegin() override {}
-    void componentComplete() override;
-
   signals:
     void changed();
 
   private:
-    IdentityViews* views_ = nullptr;
+    void bind(IdentityViews& views) override;
+
     Following state_;
 };
 

@@ -5,7 +5,6 @@
 #include "app/matchmaking/ui/identity_views.h"
 #include "app/matchmaking/ui/legal_links.h"
 #include "app/matchmaking/ui/mine_row_rules.h"
-#include "app/matchmaking/ui/view_model_support.h"
 #include "ve/async/scheduler.h"
 
 namespace veltrakin::matchmaking {
@@ -25,29 +24,20 @@ ve::Future<void> openHeld(ViewContext context, std::shared_ptr<UrlOpener> opener
     co_await openLink(context, *opener, std::move(url));
 }
 
-ViewContext entryContext(IdentityViews& views, ViewHolder holder, double id) {
-    return views.context().forEntry(holder, static_cast<LayerId>(id));
-}
-
 }  // namespace
 
 // --- Discord-required sheet ---
 
-DiscordRequiredSheetModel::DiscordRequiredSheetModel(QObject* parent) : QObject(parent) {}
+DiscordRequiredSheetModel::DiscordRequiredSheetModel(QObject* parent)
+    : LayerViewModel(ViewHolder::sheet, parent) {}
 DiscordRequiredSheetModel::~DiscordRequiredSheetModel() = default;
 
-void DiscordRequiredSheetModel::componentComplete() {
-    IdentityViews* views = IdentityViews::of(this);
-    if (!views) {
-        return;
-    }
-    const auto args = views->arguments<DiscordRequiredArguments>(ViewHolder::sheet,
-                                                                 static_cast<LayerId>(layerId_));
-    AuthService& auth = args && args->auth ? *args->auth : views->state().auth();
-    state_ =
-        DiscordRequiredSheetState::create(entryContext(*views, ViewHolder::sheet, layerId_), auth);
+void DiscordRequiredSheetModel::bind(IdentityViews& views) {
+    const auto args = entryArguments<DiscordRequiredArguments>();
+    AuthService& auth = args && args->auth ? *args->auth : views.state().auth();
+    state_ = DiscordRequiredSheetState::create(entryContext(), auth);
     following_.follow(*state_, [this] { emit changed(); });
-    followLanguageOf(this, &DiscordRequiredSheetModel::changed);
+    followLanguage(&DiscordRequiredSheetModel::changed);
     emit changed();
 }
 
@@ -80,35 +70,19 @@ QString DiscordRequiredSheetModel::errorText() const {
     return text ? qtext(*text) : QString();
 }
 
-void DiscordRequiredSheetModel::link() {
-    if (state_) {
-        state_->link();
-    }
-}
-void DiscordRequiredSheetModel::cancel() {
-    if (state_) {
-        state_->cancel();
-    }
-}
-
 // --- join-requests sheet ---
 
-MatchRequestsSheetModel::MatchRequestsSheetModel(QObject* parent) : QObject(parent) {}
+MatchRequestsSheetModel::MatchRequestsSheetModel(QObject* parent)
+    : LayerViewModel(ViewHolder::sheet, parent) {}
 MatchRequestsSheetModel::~MatchRequestsSheetModel() = default;
 
-void MatchRequestsSheetModel::componentComplete() {
-    IdentityViews* views = IdentityViews::of(this);
-    if (!views) {
-        return;
-    }
-    const auto args =
-        views->arguments<MatchRequestsArguments>(ViewHolder::sheet, static_cast<LayerId>(layerId_));
-    MatchmakingState& state = args && args->state ? *args->state : views->state();
-    state_ =
-        MatchRequestsSheetState::create(entryContext(*views, ViewHolder::sheet, layerId_), state);
+void MatchRequestsSheetModel::bind(IdentityViews& views) {
+    const auto args = entryArguments<MatchRequestsArguments>();
+    MatchmakingState& state = args && args->state ? *args->state : views.state();
+    state_ = MatchRequestsSheetState::create(entryContext(), state);
     sheet_.follow(*state_, [this] { emit changed(); });
     matchmaking_.follow(state, [this] { emit changed(); });
-    followLanguageOf(this, &MatchRequestsSheetModel::changed);
+    followLanguage(&MatchRequestsSheetModel::changed);
     emit changed();
 }
 
@@ -136,39 +110,30 @@ QVariantList MatchRequestsSheetModel::rows() const {
 }
 
 void MatchRequestsSheetModel::accept(const QString& requestId) {
-    if (state_) {
-        state_->accept(requestId.toStdString());
-    }
+    forwardTo(state_, &MatchRequestsSheetState::accept, requestId.toStdString());
 }
 void MatchRequestsSheetModel::decline(const QString& requestId) {
-    if (state_) {
-        state_->decline(requestId.toStdString());
-    }
+    forwardTo(state_, &MatchRequestsSheetState::decline, requestId.toStdString());
 }
 
 // --- account sheet ---
 
-AccountSheetModel::AccountSheetModel(QObject* parent) : QObject(parent) {}
+AccountSheetModel::AccountSheetModel(QObject* parent) : LayerViewModel(ViewHolder::sheet, parent) {}
 AccountSheetModel::~AccountSheetModel() {
     for (auto& [id, scope] : rows_) {
         scope->end();
     }
 }
 
-void AccountSheetModel::componentComplete() {
-    views_ = IdentityViews::of(this);
-    if (!views_) {
-        return;
-    }
-    const auto args =
-        views_->arguments<AccountSheetArguments>(ViewHolder::sheet, static_cast<LayerId>(layerId_));
-    MatchmakingState& state = args && args->state ? *args->state : views_->state();
-    const IdentityServices& services = views_->services();
+void AccountSheetModel::bind(IdentityViews& views) {
+    const auto args = entryArguments<AccountSheetArguments>();
+    MatchmakingState& state = args && args->state ? *args->state : views.state();
+    const IdentityServices& services = views.services();
     std::shared_ptr<Clipboard> clipboard = services.clipboard;
     if (!clipboard) {
         clipboard = std::make_shared<RefusingClipboard>();
     }
-    const ViewContext context = entryContext(*views_, ViewHolder::sheet, layerId_);
+    const ViewContext context = entryContext();
     state_ = AccountSheetState::create(context, state, std::move(clipboard), services.buildNumber);
     // Asked once, while the sheet is shown.
     adPrivacy_ = AdPrivacyRowState::create(
@@ -178,14 +143,14 @@ void AccountSheetModel::componentComplete() {
         emit changed();
     });
     adPrivacyFollowing_.follow(*adPrivacy_, [this] { emit changed(); });
-    followLanguageOf(this, &AccountSheetModel::changed);
+    followLanguage(&AccountSheetModel::changed);
     trackRows();
     emit changed();
 }
 
 void AccountSheetModel::trackRows() {
     std::map<std::string, std::unique_ptr<ShownScope>> kept;
-    for (const Listing& listing : views_->state().mine()) {
+    for (const Listing& listing : views()->state().mine()) {
         auto it = rows_.find(listing.id);
         if (it != rows_.end()) {
             kept.emplace(listing.id, std::move(it->second));
@@ -217,32 +182,32 @@ QVariantMap AccountSheetModel::texts() const {
 }
 
 bool AccountSheetModel::signedIn() const {
-    return views_ && views_->state().user() != nullptr;
+    return views() && views()->state().user() != nullptr;
 }
 
 QString AccountSheetModel::name() const {
-    const AuthUserPtr user = views_ ? views_->state().user() : nullptr;
+    const AuthUserPtr user = views() ? views()->state().user() : nullptr;
     return user ? qtext(user->discordUsername) : QString();
 }
 
 QString AccountSheetModel::initial() const {
-    const AuthUserPtr user = views_ ? views_->state().user() : nullptr;
+    const AuthUserPtr user = views() ? views()->state().user() : nullptr;
     return qtext(avatarInitial(user ? user->discordUsername : ""));
 }
 
 bool AccountSheetModel::hasDiscord() const {
-    const AuthUserPtr user = views_ ? views_->state().user() : nullptr;
+    const AuthUserPtr user = views() ? views()->state().user() : nullptr;
     return user && user->hasDiscord();
 }
 
 QVariantList AccountSheetModel::beacons() const {
     QVariantList out;
-    if (!views_) {
+    if (!views()) {
         return out;
     }
-    const ve::L& l = views_->context().language();
+    const ve::L& l = views()->context().language();
     const auto now = ve::Scheduler::current().now();
-    for (const Listing& listing : views_->state().mine()) {
+    for (const Listing& listing : views()->state().mine()) {
         out.append(QVariantMap{{"id", qtext(listing.id)},
                                {"role", qtext(listing.role)},
                                {"detail", qtext(mineRowDetail(l, listing, now))}});
@@ -260,26 +225,6 @@ bool AccountSheetModel::adPrivacyShown() const {
     return adPrivacy_ && adPrivacy_->required();
 }
 
-void AccountSheetModel::linkDiscord() {
-    if (state_) {
-        state_->linkDiscord();
-    }
-}
-void AccountSheetModel::signOut() {
-    if (state_) {
-        state_->signOut();
-    }
-}
-void AccountSheetModel::confirmDelete() {
-    if (state_) {
-        state_->confirmDelete();
-    }
-}
-void AccountSheetModel::copyDiagnostics() {
-    if (state_) {
-        state_->copyDiagnostics();
-    }
-}
 void AccountSheetModel::closeBeacon(const QString& listingId) {
     const std::string id = listingId.toStdString();
     const auto row = rows_.find(id);
@@ -293,23 +238,20 @@ void AccountSheetModel::showAdPrivacyOptions() {
 
 // --- delete-account dialog ---
 
-DeleteAccountDialogModel::DeleteAccountDialogModel(QObject* parent) : QObject(parent) {}
+DeleteAccountDialogModel::DeleteAccountDialogModel(QObject* parent)
+    : LayerViewModel(ViewHolder::dialog, parent) {}
 DeleteAccountDialogModel::~DeleteAccountDialogModel() = default;
 
-void DeleteAccountDialogModel::componentComplete() {
-    views_ = IdentityViews::of(this);
-    if (!views_) {
-        return;
-    }
-    followLanguageOf(this, &DeleteAccountDialogModel::changed);
+void DeleteAccountDialogModel::bind(IdentityViews&) {
+    followLanguage(&DeleteAccountDialogModel::changed);
     emit changed();
 }
 
 QVariantMap DeleteAccountDialogModel::texts() const {
-    if (!views_) {
+    if (!views()) {
         return {};
     }
-    const AccountSheetTexts t = accountSheetTexts(views_->context().language());
+    const AccountSheetTexts t = accountSheetTexts(views()->context().language());
     return {{"title", qtext(t.deleteTitle)},
             {"text", qtext(t.deleteText)},
             {"cancel", qtext(t.deleteCancel)},
@@ -317,51 +259,46 @@ QVariantMap DeleteAccountDialogModel::texts() const {
 }
 
 void DeleteAccountDialogModel::answer(bool yes) {
-    if (views_) {
-        entryContext(*views_, ViewHolder::dialog, layerId_)
-            .closeOwnDialog(yes ? DialogAnswer::yes : DialogAnswer::no);
+    if (views()) {
+        entryContext().closeOwnDialog(yes ? DialogAnswer::yes : DialogAnswer::no);
     }
 }
 
 // --- legal links ---
 
-LegalLinksModel::LegalLinksModel(QObject* parent) : QObject(parent) {}
+LegalLinksModel::LegalLinksModel(QObject* parent) : WindowViewModel(parent) {}
 LegalLinksModel::~LegalLinksModel() = default;
 
-void LegalLinksModel::componentComplete() {
-    views_ = IdentityViews::of(this);
-    if (!views_) {
-        return;
-    }
-    followLanguageOf(this, &LegalLinksModel::changed);
+void LegalLinksModel::bind(IdentityViews&) {
+    followLanguage(&LegalLinksModel::changed);
     emit changed();
 }
 
 QString LegalLinksModel::privacyLabel() const {
-    return views_ ? qtext(headerTexts(views_->context().language()).privacyLink) : QString();
+    return views() ? qtext(headerTexts(views()->context().language()).privacyLink) : QString();
 }
 QString LegalLinksModel::legalLabel() const {
-    return views_ ? qtext(headerTexts(views_->context().language()).legalLink) : QString();
+    return views() ? qtext(headerTexts(views()->context().language()).legalLink) : QString();
 }
 
 void LegalLinksModel::openPrivacy() {
-    if (views_) {
-        open(privacyUrl(views_->localeName(), views_->services().legalPagesHost));
+    if (views()) {
+        open(privacyUrl(views()->localeName(), views()->services().legalPagesHost));
     }
 }
 void LegalLinksModel::openLegal() {
-    if (views_) {
-        open(legalUrl(views_->localeName(), views_->services().legalPagesHost));
+    if (views()) {
+        open(legalUrl(views()->localeName(), views()->services().legalPagesHost));
     }
 }
 
 // The opener is held by the call: the row may go before the answer.
 void LegalLinksModel::open(std::string url) {
-    std::shared_ptr<UrlOpener> opener = views_->services().urlOpener;
+    std::shared_ptr<UrlOpener> opener = views()->services().urlOpener;
     if (!opener) {
         opener = std::make_shared<RefusingUrlOpener>();
     }
-    openHeld(views_->context(), std::move(opener), std::move(url)).ignore();
+    openHeld(views()->context(), std::move(opener), std::move(url)).ignore();
 }
 
 }  // namespace veltrakin::matchmaking

@@ -6,7 +6,6 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QObject>
-#include <QQmlParserStatus>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -17,15 +16,14 @@
 #include "app/matchmaking/ui/account_sheet.h"
 #include "app/matchmaking/ui/discord_required_sheet.h"
 #include "app/matchmaking/ui/identity_view_models.h"
+#include "app/matchmaking/ui/layer_view_model.h"
 #include "app/matchmaking/ui/match_requests_sheet.h"
 
 namespace veltrakin::matchmaking {
 
-class DiscordRequiredSheetModel : public QObject, public QQmlParserStatus {
+class DiscordRequiredSheetModel : public veltrakin::matchmaking::LayerViewModel {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(double layerId MEMBER layerId_)
     Q_PROPERTY(QVariantMap texts READ texts NOTIFY changed)
     Q_PROPERTY(QString linkLabel READ linkLabel NOTIFY changed)
     Q_PROPERTY(bool linkEnabled READ linkEnabled NOTIFY changed)
@@ -43,26 +41,22 @@ class DiscordRequiredSheetModel : public QObject, public QQmlParserStatus {
     bool waitingShown() const;
     QString errorText() const;
 
-    Q_INVOKABLE void link();
-    Q_INVOKABLE void cancel();
-
-    void classBegin() override {}
-    void componentComplete() override;
+    Q_INVOKABLE void link() { forwardTo(state_, &DiscordRequiredSheetState::link); }
+    Q_INVOKABLE void cancel() { forwardTo(state_, &DiscordRequiredSheetState::cancel); }
 
   signals:
     void changed();
 
   private:
-    double layerId_ = 0;
+    void bind(IdentityViews& views) override;
+
     std::shared_ptr<DiscordRequiredSheetState> state_;
     Following following_;
 };
 
-class MatchRequestsSheetModel : public QObject, public QQmlParserStatus {
+class MatchRequestsSheetModel : public veltrakin::matchmaking::LayerViewModel {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(double layerId MEMBER layerId_)
     Q_PROPERTY(QVariantMap texts READ texts NOTIFY changed)
     // [{id, label, busy}], in the order of the state's list.
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
@@ -77,24 +71,20 @@ class MatchRequestsSheetModel : public QObject, public QQmlParserStatus {
     Q_INVOKABLE void accept(const QString& requestId);
     Q_INVOKABLE void decline(const QString& requestId);
 
-    void classBegin() override {}
-    void componentComplete() override;
-
   signals:
     void changed();
 
   private:
-    double layerId_ = 0;
+    void bind(IdentityViews& views) override;
+
     std::shared_ptr<MatchRequestsSheetState> state_;
     Following sheet_;
     Following matchmaking_;
 };
 
-class AccountSheetModel : public QObject, public QQmlParserStatus {
+class AccountSheetModel : public veltrakin::matchmaking::LayerViewModel {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(double layerId MEMBER layerId_)
     Q_PROPERTY(QVariantMap texts READ texts NOTIFY changed)
     // False once the user has gone: the sheet shows nothing until it closes.
     Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
@@ -121,25 +111,21 @@ class AccountSheetModel : public QObject, public QQmlParserStatus {
     bool copyDiagnosticsShown() const;
     bool adPrivacyShown() const;
 
-    Q_INVOKABLE void linkDiscord();
-    Q_INVOKABLE void signOut();
-    Q_INVOKABLE void confirmDelete();
-    Q_INVOKABLE void copyDiagnostics();
+    Q_INVOKABLE void linkDiscord() { forwardTo(state_, &AccountSheetState::linkDiscord); }
+    Q_INVOKABLE void signOut() { forwardTo(state_, &AccountSheetState::signOut); }
+    Q_INVOKABLE void confirmDelete() { forwardTo(state_, &AccountSheetState::confirmDelete); }
+    Q_INVOKABLE void copyDiagnostics() { forwardTo(state_, &AccountSheetState::copyDiagnostics); }
     Q_INVOKABLE void closeBeacon(const QString& listingId);
     Q_INVOKABLE void showAdPrivacyOptions();
-
-    void classBegin() override {}
-    void componentComplete() override;
 
   signals:
     void changed();
 
   private:
+    void bind(IdentityViews& views) override;
     // Each shown beacon row has its own scope; a row that left ends it.
     void trackRows();
 
-    double layerId_ = 0;
-    IdentityViews* views_ = nullptr;
     std::shared_ptr<AccountSheetState> state_;
     std::shared_ptr<AdPrivacyRowState> adPrivacy_;
     std::map<std::string, std::unique_ptr<ShownScope>> rows_;
@@ -147,11 +133,9 @@ class AccountSheetModel : public QObject, public QQmlParserStatus {
     Following adPrivacyFollowing_;
 };
 
-class DeleteAccountDialogModel : public QObject, public QQmlParserStatus {
+class DeleteAccountDialogModel : public veltrakin::matchmaking::LayerViewModel {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
-    Q_PROPERTY(double layerId MEMBER layerId_)
     Q_PROPERTY(QVariantMap texts READ texts NOTIFY changed)
 
   public:
@@ -162,22 +146,17 @@ class DeleteAccountDialogModel : public QObject, public QQmlParserStatus {
     // Closes the dialog with yes or no.
     Q_INVOKABLE void answer(bool yes);
 
-    void classBegin() override {}
-    void componentComplete() override;
-
   signals:
     void changed();
 
   private:
-    double layerId_ = 0;
-    IdentityViews* views_ = nullptr;
+    void bind(IdentityViews& views) override;
 };
 
 // The privacy and legal-notice links; a link the opener refuses shows the
 // snack bar "Could not open the link.".
-class LegalLinksModel : public QObject, public QQmlParserStatus {
+class LegalLinksModel : public veltrakin::matchmaking::WindowViewModel {
     Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(QString privacyLabel READ privacyLabel NOTIFY changed)
     Q_PROPERTY(QString legalLabel READ legalLabel NOTIFY changed)
@@ -192,16 +171,12 @@ class LegalLinksModel : public QObject, public QQmlParserStatus {
     Q_INVOKABLE void openPrivacy();
     Q_INVOKABLE void openLegal();
 
-    void classBegin() override {}
-    void componentComplete() override;
-
   signals:
     void changed();
 
   private:
+    void bind(IdentityViews& views) override;
     void open(std::string url);
-
-    IdentityViews* views_ = nullptr;
 };
 
 }  // namespace veltrakin::matchmaking
