@@ -49,15 +49,15 @@ std::vector<CrewEvent> CrewEventDetector::update(const std::vector<Match>& myMat
                                                  const std::vector<MatchRequest>& requestsForMe,
                                                  const std::optional<std::string>& uid) {
     if (!uid) {
-        _lastUid.reset();
-        _lastPendingIds.reset();
-        _lastJoinedIds.reset();
+        lastUid_.reset();
+        lastPendingIds_.reset();
+        lastJoinedIds_.reset();
         return {};
     }
-    if (uid != _lastUid) {
-        _lastUid = uid;
-        _lastPendingIds.reset();
-        _lastJoinedIds.reset();
+    if (uid != lastUid_) {
+        lastUid_ = uid;
+        lastPendingIds_.reset();
+        lastJoinedIds_.reset();
     }
     if (!ready) {
         return {};
@@ -66,10 +66,10 @@ std::vector<CrewEvent> CrewEventDetector::update(const std::vector<Match>& myMat
     const PendingRequests pending = pendingOf(requestsForMe);
     const std::vector<std::string> joined = joinedOf(myMatches, *uid);
 
-    const std::optional<std::set<std::string>> previousPending = std::move(_lastPendingIds);
-    const std::optional<std::set<std::string>> previousJoined = std::move(_lastJoinedIds);
-    _lastPendingIds.emplace(pending.order.begin(), pending.order.end());
-    _lastJoinedIds.emplace(joined.begin(), joined.end());
+    const std::optional<std::set<std::string>> previousPending = std::move(lastPendingIds_);
+    const std::optional<std::set<std::string>> previousJoined = std::move(lastJoinedIds_);
+    lastPendingIds_.emplace(pending.order.begin(), pending.order.end());
+    lastJoinedIds_.emplace(joined.begin(), joined.end());
     if (!previousPending || !previousJoined) {
         return {};
     }

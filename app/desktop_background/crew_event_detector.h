@@ -38,9 +38,9 @@ class CrewEventDetector {
                                   const std::optional<std::string>& uid);
 
   private:
-    std::optional<std::string> _lastUid;
-    std::optional<std::set<std::string>> _lastPendingIds;
-    std::optional<std::set<std::string>> _lastJoinedIds;
+    std::optional<std::string> lastUid_;
+    std::optional<std::set<std::string>> lastPendingIds_;
+    std::optional<std::set<std::string>> lastJoinedIds_;
 };
 
 }  // namespace veltrakin::desktop_background

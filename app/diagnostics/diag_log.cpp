@@ -10,9 +10,9 @@ namespace ve {
 
 namespace fs = std::filesystem;
 
-std::optional<fs::path> DiagLog::_file;
-std::uintmax_t DiagLog::_maxBytes = DiagLog::kMaxBytes;
-DiagLog::ClockFn DiagLog::_clock = nullptr;
+std::optional<fs::path> DiagLog::file_;
+std::uintmax_t DiagLog::maxBytes_ = DiagLog::kMaxBytes;
+DiagLog::ClockFn DiagLog::clock_ = nullptr;
 
 void DiagLog::enable(const std::string& file) {
     const fs::path path(file);
@@ -22,21 +22,21 @@ void DiagLog::enable(const std::string& file) {
         fs::create_directories(parent, ec);
         // An existing folder is fine; a file in the way is an error.
         if (ec || !fs::is_directory(parent, ec)) {
-            _file.reset();
+            file_.reset();
             return;
         }
     }
-    _file = path;
-    _maxBytes = kMaxBytes;
+    file_ = path;
+    maxBytes_ = kMaxBytes;
 }
 
 void DiagLog::log(const std::string& tag, const std::string& message) {
-    if (!_file) {
+    if (!file_) {
         return;
     }
-    const fs::path path = *_file;
+    const fs::path path = *file_;
     _rotateIfNeeded(path);
-    const TimePoint now = _clock ? _clock() : std::chrono::system_clock::now();
+    const TimePoint now = clock_ ? clock_() : std::chrono::system_clock::now();
     _append(path, formatLine(now, tag, message));
 }
 
@@ -46,7 +46,7 @@ void DiagLog::_rotateIfNeeded(const fs::path& path) {
         return;
     }
     const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec || size <= _maxBytes) {
+    if (ec || size <= maxBytes_) {
         return;
     }
     fs::path rotated = path;
@@ -76,17 +76,17 @@ bool DiagLog::_append(const fs::path& path, const std::string& line) {
 }
 
 std::string DiagLog::tail() {
-    if (!_file) {
+    if (!file_) {
         return "";
     }
     std::error_code ec;
-    if (!fs::exists(*_file, ec) || ec) {
+    if (!fs::exists(*file_, ec) || ec) {
         return "";
     }
-    if (!fs::is_regular_file(*_file, ec) || ec) {
+    if (!fs::is_regular_file(*file_, ec) || ec) {
         return "";
     }
-    const std::optional<std::string> read = readWholeFile(_file->string());
+    const std::optional<std::string> read = readWholeFile(file_->string());
     if (!read) {
         return "";
     }
@@ -150,12 +150,12 @@ std::string DiagLog::formatLine(TimePoint time, const std::string& tag,
 }
 
 void DiagLog::setClockForTesting(ClockFn clock) {
-    _clock = clock;
+    clock_ = clock;
 }
 
 void DiagLog::resetForTesting() {
-    _file.reset();
-    _maxBytes = kMaxBytes;
+    file_.reset();
+    maxBytes_ = kMaxBytes;
 }
 
 }  // namespace ve

@@ -28,7 +28,7 @@ class DiagLog {
     static std::string tail();
 
     // The log file while logging is on.
-    static std::optional<std::filesystem::path> file() { return _file; }
+    static std::optional<std::filesystem::path> file() { return file_; }
 
     // One line of the file, with its line feed.
     static std::string formatLine(TimePoint time, const std::string& tag,
@@ -45,9 +45,9 @@ class DiagLog {
     static void _rotateIfNeeded(const std::filesystem::path& path);
     static bool _append(const std::filesystem::path& path, const std::string& line);
 
-    static std::optional<std::filesystem::path> _file;
-    static std::uintmax_t _maxBytes;
-    static ClockFn _clock;
+    static std::optional<std::filesystem::path> file_;
+    static std::uintmax_t maxBytes_;
+    static ClockFn clock_;
 };
 
 }  // namespace ve

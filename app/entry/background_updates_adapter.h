@@ -15,22 +15,22 @@ class BackgroundUpdatesAdapter : public veltrakin::desktop_background::Backgroun
   public:
     explicit BackgroundUpdatesAdapter(
         std::shared_ptr<veltrakin::desktop_update::UpdateController> c)
-        : _controller(std::move(c)) {}
+        : controller_(std::move(c)) {}
 
     bool isReady() const override {
-        return _controller->status() == veltrakin::desktop_update::UpdateStatus::ready;
+        return controller_->status() == veltrakin::desktop_update::UpdateStatus::ready;
     }
     ChangeNotifier::ListenerId addListener(std::function<void()> listener) override {
-        return _controller->addListener(std::move(listener));
+        return controller_->addListener(std::move(listener));
     }
-    void removeListener(ChangeNotifier::ListenerId id) override { _controller->removeListener(id); }
+    void removeListener(ChangeNotifier::ListenerId id) override { controller_->removeListener(id); }
     Future<void> restartNow(std::vector<std::string> args) override {
-        return _controller->restartNow(std::move(args));
+        return controller_->restartNow(std::move(args));
     }
-    Future<void> applyOnExit() override { return _controller->applyOnExit(); }
+    Future<void> applyOnExit() override { return controller_->applyOnExit(); }
 
   private:
-    std::shared_ptr<veltrakin::desktop_update::UpdateController> _controller;
+    std::shared_ptr<veltrakin::desktop_update::UpdateController> controller_;
 };
 
 }  // namespace ve

@@ -145,7 +145,7 @@ std::shared_ptr<DiscordAuthService> DiscordAuthService::create(
 
 DiscordAuthService::DiscordAuthService(Settings settings, std::shared_ptr<UrlOpener> opener,
                                        std::optional<ve::StreamController<AuthUserPtr>> linked)
-    : settings_(std::move(settings)), opener_(std::move(opener)), _linked(std::move(linked)) {}
+    : settings_(std::move(settings)), opener_(std::move(opener)), linked_(std::move(linked)) {}
 
 Stream<AuthUserPtr> DiscordAuthService::authState() {
     Stream<IdentityEvent> events = FirebaseAuth::instance().idTokenChanges().map(
@@ -156,7 +156,7 @@ Stream<AuthUserPtr> DiscordAuthService::authState() {
             return RawIdentity{user->uid(), user->displayName(), claimsOf(*user)};
         });
     Stream<AuthUserPtr> linked =
-        _linked ? _linked->stream() : ve::StreamController<AuthUserPtr>().stream();
+        linked_ ? linked_->stream() : ve::StreamController<AuthUserPtr>().stream();
     return identityStream(std::move(events), std::move(linked));
 }
 
@@ -185,8 +185,8 @@ Future<void> DiscordAuthService::signInWithDiscord() {
 }
 
 void DiscordAuthService::cancelDiscordLink() {
-    if (auto watcher = std::move(_linkWatcher)) {
-        _linkWatcher.reset();
+    if (auto watcher = std::move(linkWatcher_)) {
+        linkWatcher_.reset();
         watcher->cancel();
     }
 }
@@ -217,8 +217,8 @@ Future<void> DiscordAuthService::_linkDiscordOnDesktop(std::shared_ptr<DiscordAu
         self->settings_.discordAuthorizeEndpoint, self->settings_.discordClientId,
         self->settings_.discordRedirectUri, discordLinkState(ticket->second.asString()));
 
-    if (auto previous = std::move(self->_linkWatcher)) {
-        self->_linkWatcher.reset();
+    if (auto previous = std::move(self->linkWatcher_)) {
+        self->linkWatcher_.reset();
         previous->cancel();
     }
     ve::DiagLog::log("link", "ticket ok, opening browser");
@@ -226,10 +226,10 @@ Future<void> DiscordAuthService::_linkDiscordOnDesktop(std::shared_ptr<DiscordAu
     firebase::User captured = *user;
     auto watcher = DesktopLinkWatcher::create([opener, url] { return openAndLog(opener, url); },
                                               [captured] { return refreshClaims(captured); });
-    self->_linkWatcher = watcher;
+    self->linkWatcher_ = watcher;
     auto forget = [&self, &watcher] {
-        if (self->_linkWatcher == watcher) {
-            self->_linkWatcher.reset();
+        if (self->linkWatcher_ == watcher) {
+            self->linkWatcher_.reset();
         }
     };
 
@@ -260,8 +260,8 @@ Future<void> DiscordAuthService::_linkDiscordOnDesktop(std::shared_ptr<DiscordAu
         throw AuthFailedException("link_session_lost");
     }
     ve::DiagLog::log("link", "linked after " + count(watcher));
-    if (self->_linked) {
-        self->_linked->add(mapClaimsToUser(claims, captured.displayName(), captured.uid()));
+    if (self->linked_) {
+        self->linked_->add(mapClaimsToUser(claims, captured.displayName(), captured.uid()));
     }
 }
 
@@ -270,16 +270,16 @@ Future<void> DiscordAuthService::signInWithGoogle() {
 }
 
 void DiscordAuthService::cancelGoogleSignIn() {
-    if (auto flow = std::move(_googleSignIn)) {
-        _googleSignIn.reset();
+    if (auto flow = std::move(googleSignIn_)) {
+        googleSignIn_.reset();
         flow->cancel();
     }
 }
 
 Future<void> DiscordAuthService::_signInWithGoogleOnDesktop(
     std::shared_ptr<DiscordAuthService> self) {
-    if (auto previous = std::move(self->_googleSignIn)) {
-        self->_googleSignIn.reset();
+    if (auto previous = std::move(self->googleSignIn_)) {
+        self->googleSignIn_.reset();
         previous->cancel();
     }
     GoogleDesktopSignIn::Settings settings;
@@ -290,10 +290,10 @@ Future<void> DiscordAuthService::_signInWithGoogleOnDesktop(
     std::shared_ptr<UrlOpener> opener = self->opener_;
     auto flow = GoogleDesktopSignIn::create(
         std::move(settings), [opener](std::string url) { return opener->open(url); });
-    self->_googleSignIn = flow;
+    self->googleSignIn_ = flow;
     auto forget = [&self, &flow] {
-        if (self->_googleSignIn == flow) {
-            self->_googleSignIn.reset();
+        if (self->googleSignIn_ == flow) {
+            self->googleSignIn_.reset();
         }
     };
 

@@ -53,8 +53,8 @@ class DiscordAuthService : public AuthService,
 
     const Settings& settings() const { return settings_; }
     // The running link and sign-in, or none (tests follow their progress).
-    std::shared_ptr<DesktopLinkWatcher> linkWatcher() const { return _linkWatcher; }
-    std::shared_ptr<GoogleDesktopSignIn> googleSignIn() const { return _googleSignIn; }
+    std::shared_ptr<DesktopLinkWatcher> linkWatcher() const { return linkWatcher_; }
+    std::shared_ptr<GoogleDesktopSignIn> googleSignIn() const { return googleSignIn_; }
 
   private:
     DiscordAuthService(Settings settings, std::shared_ptr<UrlOpener> opener,
@@ -65,9 +65,9 @@ class DiscordAuthService : public AuthService,
 
     Settings settings_;
     std::shared_ptr<UrlOpener> opener_;
-    std::optional<ve::StreamController<AuthUserPtr>> _linked;
-    std::shared_ptr<GoogleDesktopSignIn> _googleSignIn;
-    std::shared_ptr<DesktopLinkWatcher> _linkWatcher;
+    std::optional<ve::StreamController<AuthUserPtr>> linked_;
+    std::shared_ptr<GoogleDesktopSignIn> googleSignIn_;
+    std::shared_ptr<DesktopLinkWatcher> linkWatcher_;
 };
 
 // The claims of the user's current ID token (not forced), logged by key

@@ -77,8 +77,8 @@ std::shared_ptr<GoogleDesktopSignIn> GoogleDesktopSignIn::create(Settings settin
 }
 
 ve::Future<GoogleDesktopTokens> GoogleDesktopSignIn::run() {
-    if (!_started) {
-        _started = true;
+    if (!started_) {
+        started_ = true;
         auto self = shared_from_this();
         _start(self).onComplete([self](const ve::Result<void>& outcome) {
             if (!outcome.ok()) {
@@ -86,7 +86,7 @@ ve::Future<GoogleDesktopTokens> GoogleDesktopSignIn::run() {
             }
         });
     }
-    return _result.future();
+    return result_.future();
 }
 
 void GoogleDesktopSignIn::cancel() {
@@ -105,12 +105,12 @@ ve::Future<void> GoogleDesktopSignIn::_start(std::shared_ptr<GoogleDesktopSignIn
         self->_failWith("google_desktop_server_failed");
         co_return;
     }
-    if (self->_stopped) {
+    if (self->stopped_) {
         // Cancelled while binding.
         server->close().ignore();
         co_return;
     }
-    self->_server = server;
+    self->server_ = server;
     self->_startTimer(self->settings_.timeout);
 
     const std::string verifier = generateCodeVerifier();
@@ -118,7 +118,7 @@ ve::Future<void> GoogleDesktopSignIn::_start(std::shared_ptr<GoogleDesktopSignIn
     const std::string redirectUri = "http://127.0.0.1:" + std::to_string(server->port());
 
     // The listeners hold the flow until it stops (which cancels them).
-    self->_subscription = server->requests().listen(
+    self->subscription_ = server->requests().listen(
         [self, state, verifier, redirectUri](const std::shared_ptr<LoopbackRequest>& request) {
             _onRequest(self, request, state, verifier, redirectUri)
                 .onComplete([self](const ve::Result<void>& outcome) {
@@ -129,7 +129,7 @@ ve::Future<void> GoogleDesktopSignIn::_start(std::shared_ptr<GoogleDesktopSignIn
         },
         [](std::exception_ptr) {},
         [self] {
-            if (!self->_stopped && !self->_handled) {
+            if (!self->stopped_ && !self->handled_) {
                 self->_failWith("google_desktop_server_failed");
             }
         });
@@ -145,7 +145,7 @@ ve::Future<void> GoogleDesktopSignIn::_start(std::shared_ptr<GoogleDesktopSignIn
         opened = false;
     }
     // A callback that came before the answer wins.
-    if (!opened && !self->_stopped && !self->_handled) {
+    if (!opened && !self->stopped_ && !self->handled_) {
         self->_failWith("google_desktop_browser_failed");
     }
 }
@@ -164,7 +164,7 @@ ve::Future<void> GoogleDesktopSignIn::_onRequest(std::shared_ptr<GoogleDesktopSi
                                                  std::shared_ptr<LoopbackRequest> request,
                                                  std::string state, std::string verifier,
                                                  std::string redirectUri) {
-    if (self->_stopped) {
+    if (self->stopped_) {
         {
             auto answered = _answer(request, 404, "");
             co_await answered;
@@ -195,14 +195,14 @@ ve::Future<void> GoogleDesktopSignIn::_onRequest(std::shared_ptr<GoogleDesktopSi
         }
         co_return;
     }
-    if (self->_handled) {
+    if (self->handled_) {
         {
             auto answered = _answer(request, 200, googleDesktopFailurePage());
             co_await answered;
         }
         co_return;
     }
-    self->_handled = true;
+    self->handled_ = true;
     if (!constantTimeEquals(*receivedState, state)) {
         {
             auto answered = _answer(request, 400, googleDesktopFailurePage());
@@ -238,7 +238,7 @@ ve::Future<void> GoogleDesktopSignIn::_onRequest(std::shared_ptr<GoogleDesktopSi
         auto answered = _answer(request, 200, googleDesktopSuccessPage());
         co_await answered;
     }
-    if (self->_stopped) {
+    if (self->stopped_) {
         co_return;
     }
     self->_closeServer();
@@ -256,7 +256,7 @@ ve::Future<void> GoogleDesktopSignIn::_onRequest(std::shared_ptr<GoogleDesktopSi
     } catch (...) {
         exchangeFailure = failure("google_desktop_exchange_failed");
     }
-    if (self->_stopped) {
+    if (self->stopped_) {
         // A time limit or a cancellation came first: the tokens are dropped.
         co_return;
     }
@@ -265,16 +265,16 @@ ve::Future<void> GoogleDesktopSignIn::_onRequest(std::shared_ptr<GoogleDesktopSi
         co_return;
     }
     self->_stop();
-    self->_result.setValue(std::move(*tokens));
+    self->result_.setValue(std::move(*tokens));
 }
 
 void GoogleDesktopSignIn::_startTimer(std::chrono::milliseconds limit) {
     auto& loop = ve::Scheduler::current();
-    if (_timer) {
-        loop.cancelTimer(*_timer);
+    if (timer_) {
+        loop.cancelTimer(*timer_);
     }
     std::weak_ptr<GoogleDesktopSignIn> weak = shared_from_this();
-    _timer = loop.startTimer(limit, [weak] {
+    timer_ = loop.startTimer(limit, [weak] {
         if (auto self = weak.lock()) {
             self->_timeUp();
         }
@@ -290,27 +290,27 @@ void GoogleDesktopSignIn::_failWith(const std::string& code) {
 }
 
 void GoogleDesktopSignIn::_fail(std::exception_ptr error) {
-    if (_stopped) {
+    if (stopped_) {
         return;
     }
     _stop();
-    _result.setError(std::move(error));
+    result_.setError(std::move(error));
 }
 
 void GoogleDesktopSignIn::_stop() {
-    _stopped = true;
-    if (_timer) {
-        ve::Scheduler::current().cancelTimer(*_timer);
-        _timer.reset();
+    stopped_ = true;
+    if (timer_) {
+        ve::Scheduler::current().cancelTimer(*timer_);
+        timer_.reset();
     }
     _closeServer();
 }
 
 void GoogleDesktopSignIn::_closeServer() {
-    auto server = std::move(_server);
-    _server.reset();
-    auto subscription = std::move(_subscription);
-    _subscription.reset();
+    auto server = std::move(server_);
+    server_.reset();
+    auto subscription = std::move(subscription_);
+    subscription_.reset();
     if (server) {
         server->close().ignore();
     }

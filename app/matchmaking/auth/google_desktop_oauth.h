@@ -88,13 +88,13 @@ class GoogleDesktopSignIn : public std::enable_shared_from_this<GoogleDesktopSig
     Exchange exchange_;
     BindServer bindServer_;
 
-    ve::Promise<GoogleDesktopTokens> _result;
-    bool _started = false;
-    bool _stopped = false;
-    bool _handled = false;
-    std::shared_ptr<LoopbackServer> _server;
-    std::optional<ve::Subscription> _subscription;
-    std::optional<ve::Scheduler::TimerId> _timer;
+    ve::Promise<GoogleDesktopTokens> result_;
+    bool started_ = false;
+    bool stopped_ = false;
+    bool handled_ = false;
+    std::shared_ptr<LoopbackServer> server_;
+    std::optional<ve::Subscription> subscription_;
+    std::optional<ve::Scheduler::TimerId> timer_;
 };
 
 }  // namespace veltrakin::matchmaking

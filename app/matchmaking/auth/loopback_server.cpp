@@ -178,20 +178,20 @@ struct IoLoopbackServer::Impl {
     }
 };
 
-IoLoopbackServer::IoLoopbackServer() : _inner(std::make_shared<Impl>()) {
-    Impl* inner = _inner.get();
+IoLoopbackServer::IoLoopbackServer() : inner_(std::make_shared<Impl>()) {
+    Impl* inner = inner_.get();
     QObject::connect(&inner->server, &QTcpServer::newConnection, &inner->server,
                      [inner] { inner->accept(); });
 }
 
 IoLoopbackServer::~IoLoopbackServer() {
-    _inner->shutDown();
+    inner_->shutDown();
 }
 
 ve::Future<std::shared_ptr<LoopbackServer>> IoLoopbackServer::bind() {
     auto server = std::make_shared<IoLoopbackServer>();
     // IPv4 loopback only: never every interface, never IPv6.
-    if (!server->_inner->server.listen(QHostAddress(QHostAddress::LocalHost), 0)) {
+    if (!server->inner_->server.listen(QHostAddress(QHostAddress::LocalHost), 0)) {
         return ve::makeErrorFuture<std::shared_ptr<LoopbackServer>>(
             std::runtime_error("loopback server could not bind"));
     }
@@ -199,19 +199,19 @@ ve::Future<std::shared_ptr<LoopbackServer>> IoLoopbackServer::bind() {
 }
 
 ve::Stream<std::shared_ptr<LoopbackRequest>> IoLoopbackServer::requests() {
-    return _inner->requests.stream();
+    return inner_->requests.stream();
 }
 
 std::uint16_t IoLoopbackServer::port() const {
-    return _inner->server.serverPort();
+    return inner_->server.serverPort();
 }
 
 ve::Future<void> IoLoopbackServer::close() {
-    if (!_closing) {
-        _inner->shutDown();
-        _closing = ve::makeReadyFuture();
+    if (!closing_) {
+        inner_->shutDown();
+        closing_ = ve::makeReadyFuture();
     }
-    return *_closing;
+    return *closing_;
 }
 
 }  // namespace veltrakin::matchmaking

@@ -55,8 +55,8 @@ class IoLoopbackServer : public LoopbackServer {
 
   private:
     struct Impl;
-    std::shared_ptr<Impl> _inner;
-    std::optional<ve::Future<void>> _closing;
+    std::shared_ptr<Impl> inner_;
+    std::optional<ve::Future<void>> closing_;
 };
 
 }  // namespace veltrakin::matchmaking
