@@ -7,7 +7,7 @@ namespace veltrakin::trade {
 AppState::AppState(TradeRepository repository, ReadTextAsset assets)
     : repository_(std::move(repository)), assets_(std::move(assets)) {}
 
-ve::Future<void> AppState::init() {
+engine::Future<void> AppState::init() {
     catalogue_ = co_await Catalogue::loadFromAssets(assets_);
     snapshot_ = co_await repository_.loadCached();
     _rebuildIllegalIds();

@@ -12,12 +12,12 @@
 #include "app/data/trade_repository.h"
 #include "app/domain/circuit_optimizer.h"
 #include "app/domain/route_optimizer.h"
-#include "ve/async/change_notifier.h"
-#include "ve/async/future.h"
+#include "veltrakin/engine/async/change_notifier.h"
+#include "veltrakin/engine/async/future.h"
 
 namespace veltrakin::trade {
 
-class AppState : public ve::ChangeNotifier {
+class AppState : public engine::ChangeNotifier {
   public:
     // The assets the catalogue is read from, and where the snapshot comes from.
     AppState(TradeRepository repository, ReadTextAsset assets);
@@ -25,7 +25,7 @@ class AppState : public ve::ChangeNotifier {
     // Loads the catalogue, then the cached snapshot; derives the illegal ids,
     // ranks the routes and notifies. Never fails on missing or malformed data.
     // The state must outlive the returned future.
-    ve::Future<void> init();
+    engine::Future<void> init();
 
     const std::optional<MarketSnapshot>& snapshot() const { return snapshot_; }
     const Catalogue& catalogue() const { return catalogue_; }

@@ -1,12 +1,12 @@
 #include "app/locale_controller.h"
 
-namespace ve {
+namespace veltrakin::app {
 
 LocaleController::LocaleController(std::shared_ptr<Preferences> preferences,
                                    std::optional<std::string> locale)
     : preferences_(std::move(preferences)), locale_(std::move(locale)) {}
 
-Future<void> LocaleController::load() {
+engine::Future<void> LocaleController::load() {
     const std::optional<std::string> stored = co_await preferences_->getString(kPreferenceKey);
     if (stored && !stored->empty()) {
         locale_ = *stored;
@@ -16,7 +16,7 @@ Future<void> LocaleController::load() {
     notifyListeners();
 }
 
-Future<void> LocaleController::setLocale(std::optional<std::string> languageCode) {
+engine::Future<void> LocaleController::setLocale(std::optional<std::string> languageCode) {
     locale_ = std::move(languageCode);
     notifyListeners();
     if (locale_) {
@@ -26,4 +26,4 @@ Future<void> LocaleController::setLocale(std::optional<std::string> languageCode
     }
 }
 
-}  // namespace ve
+}  // namespace veltrakin::app

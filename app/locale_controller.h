@@ -8,12 +8,12 @@
 #include <string>
 
 #include "app/preferences.h"
-#include "ve/async/change_notifier.h"
-#include "ve/async/future.h"
+#include "veltrakin/engine/async/change_notifier.h"
+#include "veltrakin/engine/async/future.h"
 
-namespace ve {
+namespace veltrakin::app {
 
-class LocaleController : public ChangeNotifier {
+class LocaleController : public engine::ChangeNotifier {
   public:
     static constexpr const char* kPreferenceKey = "ui_locale";
 
@@ -25,13 +25,13 @@ class LocaleController : public ChangeNotifier {
 
     // Reads the stored choice; absent or empty means none. A failing store
     // fails the future and leaves the choice unchanged.
-    Future<void> load();
+    engine::Future<void> load();
     // Applies the choice, then stores it (none removes the preference).
-    Future<void> setLocale(std::optional<std::string> languageCode);
+    engine::Future<void> setLocale(std::optional<std::string> languageCode);
 
   private:
     std::shared_ptr<Preferences> preferences_;
     std::optional<std::string> locale_;
 };
 
-}  // namespace ve
+}  // namespace veltrakin::app

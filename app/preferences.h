@@ -6,17 +6,17 @@
 #include <optional>
 #include <string>
 
-#include "ve/async/future.h"
+#include "veltrakin/engine/async/future.h"
 
-namespace ve {
+namespace veltrakin::app {
 
 class Preferences {
   public:
     virtual ~Preferences() = default;
 
-    virtual Future<std::optional<std::string>> getString(std::string key) = 0;
-    virtual Future<void> setString(std::string key, std::string value) = 0;
-    virtual Future<void> remove(std::string key) = 0;
+    virtual engine::Future<std::optional<std::string>> getString(std::string key) = 0;
+    virtual engine::Future<void> setString(std::string key, std::string value) = 0;
+    virtual engine::Future<void> remove(std::string key) = 0;
 };
 
 // Raised by a store that cannot be read or written.
@@ -25,4 +25,4 @@ class PreferencesError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-}  // namespace ve
+}  // namespace veltrakin::app

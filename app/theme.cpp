@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace ve {
+namespace veltrakin::app {
 
 const AppPalette kCinderVale{"cv",       "Cinder Vale", 0xFF0A0704, 0xFF16100A, 0xFF100C07,
                              0xFF0D0906, 0xFF2A1C0F,    0xFF3F2A14, 0xFFFF6920, 0xFF8B5CF6,
@@ -112,4 +112,4 @@ ThemeData lerpTheme(const ThemeData& from, const ThemeData& to, double t) {
     return out;
 }
 
-}  // namespace ve
+}  // namespace veltrakin::app

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-namespace ve {
+namespace veltrakin::app {
 
 // 32-bit ARGB.
 using Argb = std::uint32_t;
@@ -125,4 +125,4 @@ Argb lerpColor(Argb from, Argb to, double t);
 // Blends every colour; the other values are those of `to`.
 ThemeData lerpTheme(const ThemeData& from, const ThemeData& to, double t);
 
-}  // namespace ve
+}  // namespace veltrakin::app

@@ -1,6 +1,6 @@
 #include "app/theme_controller.h"
 
-namespace ve {
+namespace veltrakin::app {
 
 ThemeController::ThemeController(std::shared_ptr<Preferences> preferences,
                                  const AppPalette& palette)
@@ -12,15 +12,15 @@ void ThemeController::apply(const AppPalette& palette) {
     notifyListeners();
 }
 
-Future<void> ThemeController::load() {
+engine::Future<void> ThemeController::load() {
     const std::optional<std::string> stored = co_await preferences_->getString(kPreferenceKey);
     apply(stored ? paletteByKey(*stored) : kCinderVale);
 }
 
-Future<void> ThemeController::setThemeKey(std::string key) {
+engine::Future<void> ThemeController::setThemeKey(std::string key) {
     const AppPalette& palette = paletteByKey(key);
     apply(palette);
     co_await preferences_->setString(kPreferenceKey, palette.key);
 }
 
-}  // namespace ve
+}  // namespace veltrakin::app

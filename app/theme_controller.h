@@ -7,12 +7,12 @@
 
 #include "app/preferences.h"
 #include "app/theme.h"
-#include "ve/async/change_notifier.h"
-#include "ve/async/future.h"
+#include "veltrakin/engine/async/change_notifier.h"
+#include "veltrakin/engine/async/future.h"
 
-namespace ve {
+namespace veltrakin::app {
 
-class ThemeController : public ChangeNotifier {
+class ThemeController : public engine::ChangeNotifier {
   public:
     static constexpr const char* kPreferenceKey = "ui_theme";
 
@@ -23,10 +23,10 @@ class ThemeController : public ChangeNotifier {
 
     // Reads the stored choice and applies it (Cinder Vale when absent). A
     // failing store fails the future and leaves the palette unchanged.
-    Future<void> load();
+    engine::Future<void> load();
     // Applies the palette of the key (Cinder Vale for an unknown key), then
     // stores the key of the applied palette.
-    Future<void> setThemeKey(std::string key);
+    engine::Future<void> setThemeKey(std::string key);
 
   private:
     void apply(const AppPalette& palette);
@@ -35,4 +35,4 @@ class ThemeController : public ChangeNotifier {
     const AppPalette* palette_;
 };
 
-}  // namespace ve
+}  // namespace veltrakin::app

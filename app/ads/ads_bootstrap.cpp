@@ -1,9 +1,9 @@
 #include "app/ads/ads_bootstrap.h"
 
-namespace ve {
+namespace veltrakin::app {
 
-Future<void> AdsBootstrap::start() {
-    return makeReadyFuture();
+engine::Future<void> AdsBootstrap::start() {
+    return engine::makeReadyFuture();
 }
 
-}  // namespace ve
+}  // namespace veltrakin::app

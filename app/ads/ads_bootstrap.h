@@ -2,13 +2,13 @@
 // platform: it completes at once.
 #pragma once
 
-#include "ve/async/future.h"
+#include "veltrakin/engine/async/future.h"
 
-namespace ve {
+namespace veltrakin::app {
 
 class AdsBootstrap {
   public:
-    static Future<void> start();
+    static engine::Future<void> start();
 };
 
-}  // namespace ve
+}  // namespace veltrakin::app

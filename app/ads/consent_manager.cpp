@@ -3,12 +3,12 @@
 #include <iostream>
 #include <stdexcept>
 
-namespace ve {
+namespace veltrakin::app {
 namespace {
 
 class NoConsentService : public ConsentForms {
   public:
-    Future<std::optional<std::string>> showPrivacyOptionsForm() override {
+    engine::Future<std::optional<std::string>> showPrivacyOptionsForm() override {
         throw std::runtime_error("no ads-consent service on this platform");
     }
 };
@@ -20,17 +20,17 @@ ConsentForms& platformConsentForms() {
     return forms;
 }
 
-Future<bool> ConsentManager::privacyOptionsRequired() {
-    return makeReadyFuture(false);
+engine::Future<bool> ConsentManager::privacyOptionsRequired() {
+    return engine::makeReadyFuture(false);
 }
 
-Future<void> ConsentManager::showPrivacyOptions(ConsentForms* forms, std::ostream* out) {
+engine::Future<void> ConsentManager::showPrivacyOptions(ConsentForms* forms, std::ostream* out) {
     std::ostream& print = out ? *out : std::cout;
     std::optional<std::string> formError;
     try {
         formError = co_await forms->showPrivacyOptionsForm();
     } catch (...) {
-        print << "[ads] privacy options failed: " << describeError(std::current_exception())
+        print << "[ads] privacy options failed: " << engine::describeError(std::current_exception())
               << std::endl;
         co_return;
     }
@@ -39,4 +39,4 @@ Future<void> ConsentManager::showPrivacyOptions(ConsentForms* forms, std::ostrea
     }
 }
 
-}  // namespace ve
+}  // namespace veltrakin::app

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "ve/async/future.h"
+#include "veltrakin/engine/async/future.h"
 
-namespace ve {
+namespace veltrakin::app {
 
 // The ads-consent interface of the platform.
 class ConsentForms {
@@ -16,7 +16,7 @@ class ConsentForms {
     virtual ~ConsentForms() = default;
     // Shows the privacy-options form; completes with the form error's message
     // when the form reports one.
-    virtual Future<std::optional<std::string>> showPrivacyOptionsForm() = 0;
+    virtual engine::Future<std::optional<std::string>> showPrivacyOptionsForm() = 0;
 };
 
 // What this platform has: no consent service; asking throws.
@@ -24,10 +24,10 @@ ConsentForms& platformConsentForms();
 
 class ConsentManager {
   public:
-    static Future<bool> privacyOptionsRequired();
+    static engine::Future<bool> privacyOptionsRequired();
     // Never fails: a form error or a failure to ask is printed to `out`.
-    static Future<void> showPrivacyOptions(ConsentForms* forms = &platformConsentForms(),
-                                           std::ostream* out = nullptr);
+    static engine::Future<void> showPrivacyOptions(ConsentForms* forms = &platformConsentForms(),
+                                                   std::ostream* out = nullptr);
 };
 
-}  // namespace ve
+}  // namespace veltrakin::app

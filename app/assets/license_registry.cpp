@@ -1,6 +1,6 @@
 #include "app/assets/license_registry.h"
 
-namespace ve {
+namespace veltrakin::app {
 
 namespace {
 
@@ -68,4 +68,4 @@ void LicenseRegistry::resetForTesting() {
     collectors().clear();
 }
 
-}  // namespace ve
+}  // namespace veltrakin::app

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace ve {
+namespace veltrakin::app {
 
 // One licence: the packages it covers and its text, whose paragraphs are
 // separated by blank lines and whose lines within a paragraph are wrapped.
@@ -31,4 +31,4 @@ class LicenseRegistry {
     static void resetForTesting();
 };
 
-}  // namespace ve
+}  // namespace veltrakin::app

@@ -7,7 +7,7 @@
 
 #include "app/config/build_config.h"
 
-namespace ve {
+namespace veltrakin::app {
 
 namespace {
 
@@ -162,4 +162,4 @@ AppConfig loadAppConfig(const Environment& env) {
     return c;
 }
 
-}  // namespace ve
+}  // namespace veltrakin::app

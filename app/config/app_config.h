@@ -14,7 +14,7 @@
 #include "app/config/environment.h"
 #include "app/config/secret.h"
 
-namespace ve {
+namespace veltrakin::app {
 
 struct FirebaseOptions {
     Secret apiKey;
@@ -78,4 +78,4 @@ bool isHostAndPort(const std::string& text);
 // ignored the same way.
 AppConfig loadAppConfig(const Environment& environment);
 
-}  // namespace ve
+}  // namespace veltrakin::app

@@ -6,7 +6,7 @@
 
 #include "veltrakin/version.h"
 
-namespace ve::build {
+namespace veltrakin::app::build {
 
 inline constexpr int kBuildNumber = VELTRAKIN_BUILD_NUMBER;
 
@@ -60,4 +60,4 @@ inline constexpr const char* kNotificationAppName = "Veltrakin";
 inline constexpr const char* kNotificationAppIdentity = "Dorkaleth.Veltrakin";
 inline constexpr const char* kNotificationActivatorId = "34ea9ea1-fe94-4377-b19a-b7b53ae661e3";
 
-}  // namespace ve::build
+}  // namespace veltrakin::app::build

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace ve {
+namespace veltrakin::app {
 
 class Environment {
   public:
@@ -16,4 +16,4 @@ class Environment {
     virtual std::optional<std::string> homeFolder() const { return get("HOME"); }
 };
 
-}  // namespace ve
+}  // namespace veltrakin::app

@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-namespace ve {
+namespace veltrakin::app {
 
 class Secret {
   public:
@@ -29,4 +29,4 @@ inline std::ostream& operator<<(std::ostream& out, const Secret&) {
     return out << Secret::kRedacted;
 }
 
-}  // namespace ve
+}  // namespace veltrakin::app

@@ -42,7 +42,7 @@ std::optional<MarketSnapshot> CacheStore::_readNow() const {
     return MarketSnapshot::fromJson(decoded);
 }
 
-ve::Future<std::optional<MarketSnapshot>> CacheStore::read() const {
+engine::Future<std::optional<MarketSnapshot>> CacheStore::read() const {
     std::optional<MarketSnapshot> snapshot;
     try {
         snapshot = _readNow();
@@ -51,7 +51,7 @@ ve::Future<std::optional<MarketSnapshot>> CacheStore::read() const {
         // types: no snapshot, and nothing logged.
         snapshot.reset();
     }
-    return ve::makeReadyFuture(std::move(snapshot));
+    return engine::makeReadyFuture(std::move(snapshot));
 }
 
 }  // namespace veltrakin::trade

@@ -8,7 +8,7 @@
 
 #include "app/data/market_snapshot.h"
 #include "app/data/path_provider.h"
-#include "ve/async/future.h"
+#include "veltrakin/engine/async/future.h"
 
 namespace veltrakin::trade {
 
@@ -20,7 +20,7 @@ class CacheStore {
 
     // The cached snapshot; none when there is no file or it cannot be read,
     // is no JSON object or holds a member of the wrong type. Never fails.
-    ve::Future<std::optional<MarketSnapshot>> read() const;
+    engine::Future<std::optional<MarketSnapshot>> read() const;
 
     // Where the file lies; makes the application-support folder (with its
     // parents) when it does not exist. Throws what the platform or the file

@@ -61,7 +61,7 @@ Catalogue Catalogue::fromData(const Json& commodities, const Json& vehicles) {
     return c;
 }
 
-ve::Future<Catalogue> Catalogue::loadFromAssets(const ReadTextAsset& readAsset) {
+engine::Future<Catalogue> Catalogue::loadFromAssets(const ReadTextAsset& readAsset) {
     Catalogue catalogue;
     try {
         const Json commodities = decodedArray(readAsset, kCommoditiesAsset);
@@ -72,7 +72,7 @@ ve::Future<Catalogue> Catalogue::loadFromAssets(const ReadTextAsset& readAsset) 
         // nothing logged.
         catalogue = Catalogue{};
     }
-    return ve::makeReadyFuture(std::move(catalogue));
+    return engine::makeReadyFuture(std::move(catalogue));
 }
 
 bool Catalogue::empty() const {

@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ve/async/future.h"
+#include "veltrakin/engine/async/future.h"
 
 namespace veltrakin::trade {
 
@@ -48,7 +48,7 @@ struct Catalogue {
 
     // Both assets, commodities first. A missing asset, invalid JSON or a top
     // level that is not an array gives the empty catalogue; never fails.
-    static ve::Future<Catalogue> loadFromAssets(const ReadTextAsset& readAsset);
+    static engine::Future<Catalogue> loadFromAssets(const ReadTextAsset& readAsset);
 
     bool empty() const;
 };

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/models/lenient_json.h"
-#include "ve/async/scheduler.h"
+#include "veltrakin/engine/async/scheduler.h"
 
 namespace veltrakin::trade {
 namespace {
@@ -37,7 +37,7 @@ MarketSnapshot MarketSnapshot::fromJson(const Json& object) {
     }
     MarketSnapshot s;
     const auto parsed = parseSnapshotTime(readText(memberOf(object, "updated_at")));
-    s.updatedAt = parsed ? *parsed : SnapshotTime::utcAt(ve::Scheduler::current().now());
+    s.updatedAt = parsed ? *parsed : SnapshotTime::utcAt(engine::Scheduler::current().now());
     if (const Json* prices = listMember(object, "prices")) {
         for (const Json& row : *prices) {
             if (row.is_object()) {

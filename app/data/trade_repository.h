@@ -12,7 +12,7 @@ class TradeRepository {
     explicit TradeRepository(CacheStore cache) : cache_(std::move(cache)) {}
 
     // The cached snapshot, none when there is no usable cache file.
-    ve::Future<std::optional<MarketSnapshot>> loadCached() const { return cache_.read(); }
+    engine::Future<std::optional<MarketSnapshot>> loadCached() const { return cache_.read(); }
 
   private:
     CacheStore cache_;

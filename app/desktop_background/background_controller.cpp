@@ -5,18 +5,18 @@
 
 #include "app/desktop_background/error_type_name.h"
 #include "app/diagnostics/diag_log.h"
-#include "ve/async/error_route.h"
+#include "veltrakin/engine/async/error_route.h"
 
 namespace veltrakin::desktop_background {
 
 namespace {
 
-using ve::Future;
+using engine::Future;
 
 constexpr const char* kLogTag = "bg";
 
 void log(const std::string& message) {
-    ve::DiagLog::log(kLogTag, message);
+    app::DiagLog::log(kLogTag, message);
 }
 
 const char* text(bool value) {
@@ -26,9 +26,9 @@ const char* text(bool value) {
 // Work started by a desktop event: nobody waits for it, so its failure goes
 // to the uncaught-error route.
 void detach(Future<void> work) {
-    work.onComplete([](const ve::Result<void>& result) {
+    work.onComplete([](const engine::Result<void>& result) {
         if (!result.ok()) {
-            ve::reportUncaughtError(result.error(), ve::kZoneTag);
+            engine::reportUncaughtError(result.error(), engine::kZoneTag);
         }
     });
 }
@@ -37,7 +37,7 @@ void detach(Future<void> work) {
 
 BackgroundController::BackgroundController(BackgroundFacades facades, BackgroundStrings strings,
                                            BackgroundUpdates* updates, bool startMinimized,
-                                           ve::Scheduler& scheduler)
+                                           engine::Scheduler& scheduler)
     : facades_(std::move(facades)),
       strings_(std::move(strings)),
       updates_(updates),
@@ -123,7 +123,7 @@ void BackgroundController::_markHidden() {
     hiddenLongEnough_ = false;
     cancelHiddenTimer();
     hiddenTimer_ = scheduler_.startTimer(
-        std::chrono::duration_cast<ve::Scheduler::Duration>(kHiddenInstallDelay), [this] {
+        std::chrono::duration_cast<engine::Scheduler::Duration>(kHiddenInstallDelay), [this] {
             hiddenTimer_.reset();
             hiddenLongEnough_ = true;
             _maybeInstallWhileHidden();
@@ -138,16 +138,17 @@ void BackgroundController::_maybeInstallWhileHidden() {
     log("installing ready update while hidden");
     // A successful install ends the process; coming back means it did not.
     std::weak_ptr<bool> alive = alive_;
-    updates_->restartNow({"--minimized"}).onComplete([this, alive](const ve::Result<void>& result) {
-        if (alive.expired()) {
-            return;
-        }
-        exiting_ = false;
-        log("install while hidden failed");
-        if (!result.ok()) {
-            ve::reportUncaughtError(result.error(), ve::kZoneTag);
-        }
-    });
+    updates_->restartNow({"--minimized"})
+        .onComplete([this, alive](const engine::Result<void>& result) {
+            if (alive.expired()) {
+                return;
+            }
+            exiting_ = false;
+            log("install while hidden failed");
+            if (!result.ok()) {
+                engine::reportUncaughtError(result.error(), engine::kZoneTag);
+            }
+        });
 }
 
 Future<void> BackgroundController::showWindow() {

@@ -17,8 +17,8 @@
 #include "app/desktop_background/crew_event_detector.h"
 #include "app/desktop_background/facades.h"
 #include "app/desktop_background/tray_menu_entry.h"
-#include "ve/async/future.h"
-#include "ve/async/scheduler.h"
+#include "veltrakin/engine/async/future.h"
+#include "veltrakin/engine/async/scheduler.h"
 
 namespace veltrakin::desktop_background {
 
@@ -39,7 +39,7 @@ class BackgroundController {
     // while hidden). It must outlive the controller.
     BackgroundController(BackgroundFacades facades, BackgroundStrings strings,
                          BackgroundUpdates* updates, bool startMinimized,
-                         ve::Scheduler& scheduler = ve::Scheduler::current());
+                         engine::Scheduler& scheduler = engine::Scheduler::current());
     ~BackgroundController();
     BackgroundController(const BackgroundController&) = delete;
     BackgroundController& operator=(const BackgroundController&) = delete;
@@ -47,15 +47,15 @@ class BackgroundController {
     // Once, right after construction. Fails with the first step that fails;
     // when the tray cannot be installed, closing is given back to the window
     // and the window is shown before the error goes on.
-    ve::Future<void> start();
+    engine::Future<void> start();
     // The tray's click, the menu's "open", a tap on a notification.
-    ve::Future<void> showWindow();
+    engine::Future<void> showWindow();
     // The window's close event.
-    ve::Future<void> onCloseRequested();
+    engine::Future<void> onCloseRequested();
     // The tray menu's choice, by key.
-    ve::Future<void> onMenu(std::string key);
-    ve::Future<void> quit();
-    ve::Future<void> onCrewEvents(std::vector<CrewEvent> events);
+    engine::Future<void> onMenu(std::string key);
+    engine::Future<void> quit();
+    engine::Future<void> onCrewEvents(std::vector<CrewEvent> events);
 
     // The tray menu for the current state.
     std::vector<TrayMenuEntry> _menu() const;
@@ -67,27 +67,27 @@ class BackgroundController {
     bool hiddenNoticeShown() const { return hiddenNoticeShown_; }
 
   private:
-    ve::Future<void> _toggleAutostart();
+    engine::Future<void> _toggleAutostart();
     void _markHidden();
     void _maybeInstallWhileHidden();
     void cancelHiddenTimer();
-    ve::Future<void> undoCloseToTray();
+    engine::Future<void> undoCloseToTray();
     // Never fails: a failure is logged.
-    ve::Future<void> _notify(std::string title, std::string body);
+    engine::Future<void> _notify(std::string title, std::string body);
 
     BackgroundFacades facades_;
     BackgroundStrings strings_;
     BackgroundUpdates* updates_;
     bool startMinimized_;
-    ve::Scheduler& scheduler_;
+    engine::Scheduler& scheduler_;
 
     bool hiddenNoticeShown_ = false;
     bool autostartEnabled_ = false;
     bool hidden_ = false;
     bool hiddenLongEnough_ = false;
     bool exiting_ = false;
-    std::optional<ve::Scheduler::TimerId> hiddenTimer_;
-    std::optional<ve::ChangeNotifier::ListenerId> updateListener_;
+    std::optional<engine::Scheduler::TimerId> hiddenTimer_;
+    std::optional<engine::ChangeNotifier::ListenerId> updateListener_;
     // Gone with the controller: callbacks of work that outlives it check it.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -6,8 +6,8 @@ namespace veltrakin::desktop_background {
 
 namespace {
 
-ve::Future<ve::StepOutcome> runBackgroundStep(BackgroundStepInputs inputs,
-                                              ve::StartupContext& ctx) {
+engine::Future<app::StepOutcome> runBackgroundStep(BackgroundStepInputs inputs,
+                                                   app::StartupContext& ctx) {
     BackgroundArguments arguments;
     arguments.entryArguments = ctx.entryArguments;
     arguments.chosenLanguage = inputs.chosenLanguage();
@@ -17,14 +17,14 @@ ve::Future<ve::StepOutcome> runBackgroundStep(BackgroundStepInputs inputs,
         throw std::logic_error("background mode needs the matchmaking state");
     }
     co_await _startBackground(std::move(arguments), inputs.ports(ctx), inputs.mode);
-    co_return ve::StepOutcome::next;
+    co_return app::StepOutcome::next;
 }
 
 }  // namespace
 
-ve::StartupStep backgroundStartupStep(BackgroundStepInputs inputs) {
+app::StartupStep backgroundStartupStep(BackgroundStepInputs inputs) {
     return {kBackgroundGuard, kBackgroundGuard,
-            [inputs = std::move(inputs)](ve::StartupContext& ctx) {
+            [inputs = std::move(inputs)](app::StartupContext& ctx) {
                 return runBackgroundStep(inputs, ctx);
             }};
 }

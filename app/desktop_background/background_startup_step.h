@@ -16,7 +16,7 @@ namespace veltrakin::desktop_background {
 struct BackgroundStepInputs {
     std::shared_ptr<BackgroundMode> mode;  // kept for the run
     // The desktop's adapters; the composition root builds them when the step runs.
-    std::function<BackgroundPorts(ve::StartupContext&)> ports;
+    std::function<BackgroundPorts(app::StartupContext&)> ports;
     // Read when the step runs, after the earlier steps built them.
     std::function<std::optional<std::string>()> chosenLanguage;
     std::function<matchmaking::MatchmakingState*()> state;
@@ -26,6 +26,6 @@ struct BackgroundStepInputs {
 
 inline constexpr const char* kBackgroundGuard = "background";
 
-ve::StartupStep backgroundStartupStep(BackgroundStepInputs inputs);
+app::StartupStep backgroundStartupStep(BackgroundStepInputs inputs);
 
 }  // namespace veltrakin::desktop_background

@@ -52,9 +52,9 @@ BackgroundStrings spanish() {
 
 }  // namespace
 
-BackgroundStrings backgroundStringsFor(const ve::L& language) {
-    const ve::Texts4 codes{"en", "de", "fr", "es"};
-    const std::string& code = ve::pickText(language, codes);
+BackgroundStrings backgroundStringsFor(const app::L& language) {
+    const app::Texts4 codes{"en", "de", "fr", "es"};
+    const std::string& code = app::pickText(language, codes);
     if (code == "fr") {
         return french();
     }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace ve {
+namespace veltrakin::app {
 class L;
 }
 
@@ -24,6 +24,6 @@ struct BackgroundStrings {
 };
 
 // The texts of a language variant: French, Spanish, English, else German.
-BackgroundStrings backgroundStringsFor(const ve::L& language);
+BackgroundStrings backgroundStringsFor(const app::L& language);
 
 }  // namespace veltrakin::desktop_background

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "ve/async/change_notifier.h"
-#include "ve/async/future.h"
+#include "veltrakin/engine/async/change_notifier.h"
+#include "veltrakin/engine/async/future.h"
 
 namespace veltrakin::desktop_background {
 
@@ -19,14 +19,14 @@ class BackgroundUpdates {
     // The controller's status is `ready`.
     virtual bool isReady() const = 0;
     // Called after every change of the status.
-    virtual ve::ChangeNotifier::ListenerId addListener(std::function<void()> listener) = 0;
-    virtual void removeListener(ve::ChangeNotifier::ListenerId id) = 0;
+    virtual engine::ChangeNotifier::ListenerId addListener(std::function<void()> listener) = 0;
+    virtual void removeListener(engine::ChangeNotifier::ListenerId id) = 0;
     // Installs the ready build and starts the program anew with `args`, which
     // ends this process. Returns when nothing was installed or the install
     // failed; fails when the new process could not be started.
-    virtual ve::Future<void> restartNow(std::vector<std::string> args) = 0;
+    virtual engine::Future<void> restartNow(std::vector<std::string> args) = 0;
     // Installs a ready build without relaunch; never fails.
-    virtual ve::Future<void> applyOnExit() = 0;
+    virtual engine::Future<void> applyOnExit() = 0;
 };
 
 }  // namespace veltrakin::desktop_background

@@ -12,22 +12,22 @@ namespace veltrakin::desktop_background {
 
 namespace {
 
-using ve::Future;
-using ve::Value;
-using ve::ValueList;
-using ve::ValueMap;
+using engine::Future;
+using engine::Value;
+using engine::ValueList;
+using engine::ValueMap;
 
 constexpr const char* kLogTag = "bg";
 
-Future<void> call(ve::Messenger& messenger, std::string channel, std::string method,
+Future<void> call(engine::Messenger& messenger, std::string channel, std::string method,
                   Value arguments = {}) {
     co_await messenger.invokeMethod(channel, method, std::move(arguments));
 }
 
-Future<bool> ask(ve::Messenger& messenger, std::string channel, std::string method) {
+Future<bool> ask(engine::Messenger& messenger, std::string channel, std::string method) {
     const Value answer = co_await messenger.invokeMethod(channel, method);
     if (!answer.isBool()) {
-        throw ve::ChannelError("bad-answer", method + " answered no boolean");
+        throw engine::ChannelError("bad-answer", method + " answered no boolean");
     }
     co_return answer.asBool();
 }
@@ -40,7 +40,7 @@ Value textArgument(const char* key, std::string value) {
 
 }  // namespace
 
-ve::Value trayMenuItems(const std::vector<TrayMenuEntry>& entries) {
+engine::Value trayMenuItems(const std::vector<TrayMenuEntry>& entries) {
     ValueList items;
     for (const TrayMenuEntry& entry : entries) {
         ValueMap item;
@@ -65,7 +65,7 @@ ve::Value trayMenuItems(const std::vector<TrayMenuEntry>& entries) {
 
 // The main window.
 
-WindowManagerFacade::WindowManagerFacade(ve::Messenger& messenger) : messenger_(messenger) {}
+WindowManagerFacade::WindowManagerFacade(engine::Messenger& messenger) : messenger_(messenger) {}
 
 WindowManagerFacade::~WindowManagerFacade() {
     events_.cancel().ignore();
@@ -102,7 +102,7 @@ Future<void> WindowManagerFacade::setPreventClose(bool prevent) {
     co_await call(messenger_, channels::kWindowManager, "setPreventClose",
                   Value(std::move(arguments)));
     if (!events_) {
-        events_ = ve::EventChannel(messenger_, channels::kWindowManagerEvents)
+        events_ = engine::EventChannel(messenger_, channels::kWindowManagerEvents)
                       .receive()
                       .listen([this](const Value& event) { onWindowEvent(event); });
     }
@@ -116,7 +116,7 @@ void WindowManagerFacade::onWindowEvent(const Value& event) {
 
 // The tray icon.
 
-TrayManagerFacade::TrayManagerFacade(ve::Messenger& messenger, std::string assetFolder)
+TrayManagerFacade::TrayManagerFacade(engine::Messenger& messenger, std::string assetFolder)
     : messenger_(messenger), assetFolder_(std::move(assetFolder)) {}
 
 TrayManagerFacade::~TrayManagerFacade() {
@@ -129,7 +129,7 @@ Future<void> TrayManagerFacade::install(std::string iconAsset, std::vector<TrayM
     onClick_ = std::move(onClick);
     onMenu_ = std::move(onMenu);
     if (!events_) {
-        events_ = ve::EventChannel(messenger_, channels::kTrayManagerEvents)
+        events_ = engine::EventChannel(messenger_, channels::kTrayManagerEvents)
                       .receive()
                       .listen([this](const Value& event) { onTrayEvent(event); });
     }
@@ -180,25 +180,26 @@ Future<void> LaunchAtStartupFacade::disable() {
 
 // Notifications.
 
-LocalNotificationsFacade::LocalNotificationsFacade(ve::NotificationService& service,
+LocalNotificationsFacade::LocalNotificationsFacade(platform::NotificationService& service,
                                                    std::function<void()> onTap)
     : service_(service), onTap_(std::move(onTap)) {}
 
 Future<void> LocalNotificationsFacade::init() {
     try {
-        ve::NotificationIdentity identity{ve::build::kNotificationAppName,
-                                          ve::build::kNotificationAppIdentity,
-                                          ve::build::kNotificationActivatorId};
+        platform::NotificationIdentity identity{app::build::kNotificationAppName,
+                                                app::build::kNotificationAppIdentity,
+                                                app::build::kNotificationActivatorId};
         const bool ready = co_await service_.initialize(std::move(identity), [this](int) {
             if (onTap_) {
                 onTap_();
             }
         });
         notificationsReady_ = ready;
-        ve::DiagLog::log(kLogTag, std::string("notifications ready=") + (ready ? "true" : "false"));
+        app::DiagLog::log(kLogTag,
+                          std::string("notifications ready=") + (ready ? "true" : "false"));
     } catch (...) {
-        ve::DiagLog::log(kLogTag,
-                         "notifications init failed: " + errorTypeName(std::current_exception()));
+        app::DiagLog::log(kLogTag,
+                          "notifications init failed: " + errorTypeName(std::current_exception()));
     }
 }
 

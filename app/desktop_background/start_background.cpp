@@ -4,16 +4,16 @@
 
 #include "app/l10n/l.h"
 #include "app/l10n/locale_codes.h"
-#include "ve/async/error_route.h"
+#include "veltrakin/engine/async/error_route.h"
 
 namespace veltrakin::desktop_background {
 
 namespace {
 
-void reportIfFailed(ve::Future<void> work) {
-    work.onComplete([](const ve::Result<void>& result) {
+void reportIfFailed(engine::Future<void> work) {
+    work.onComplete([](const engine::Result<void>& result) {
         if (!result.ok()) {
-            ve::reportUncaughtError(result.error(), ve::kZoneTag);
+            engine::reportUncaughtError(result.error(), engine::kZoneTag);
         }
     });
 }
@@ -46,11 +46,11 @@ BackgroundStrings startupBackgroundStrings(const std::optional<std::string>& cho
     } else if (!systemLanguages.empty()) {
         current.push_back(systemLanguages.front());
     }
-    return backgroundStringsFor(ve::lookupL(ve::resolveLocale(current)));
+    return backgroundStringsFor(app::lookupL(app::resolveLocale(current)));
 }
 
-ve::Future<void> _startBackground(BackgroundArguments arguments, BackgroundPorts ports,
-                                  std::shared_ptr<BackgroundMode> mode) {
+engine::Future<void> _startBackground(BackgroundArguments arguments, BackgroundPorts ports,
+                                      std::shared_ptr<BackgroundMode> mode) {
     BackgroundMode* m = mode.get();
     m->ports = std::move(ports);
     const BackgroundStrings strings =

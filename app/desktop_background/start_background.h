@@ -18,7 +18,7 @@
 #include "app/matchmaking/matchmaking_state.h"
 #include "app/platform/autostart/launch_at_startup.h"
 #include "app/platform/notifications/notification_service.h"
-#include "ve/async/future.h"
+#include "veltrakin/engine/async/future.h"
 
 namespace veltrakin::desktop_background {
 
@@ -34,8 +34,8 @@ struct BackgroundArguments {
 struct BackgroundPorts {
     std::shared_ptr<WindowFacade> window;
     std::shared_ptr<TrayFacade> tray;
-    std::shared_ptr<ve::LaunchAtStartup> launchAtStartup;  // set up here
-    std::shared_ptr<ve::NotificationService> notifications;
+    std::shared_ptr<platform::LaunchAtStartup> launchAtStartup;  // set up here
+    std::shared_ptr<platform::NotificationService> notifications;
     std::string programPath;                   // the running program's full path
     std::vector<std::string> systemLanguages;  // the system's preferred languages, in order
 };
@@ -54,7 +54,7 @@ class BackgroundMode {
     std::unique_ptr<BackgroundController> controller;
     std::unique_ptr<CrewEventDetector> detector;
     matchmaking::MatchmakingState* state = nullptr;
-    std::optional<ve::ChangeNotifier::ListenerId> stateListener;
+    std::optional<engine::ChangeNotifier::ListenerId> stateListener;
 };
 
 inline constexpr const char* kMinimizedArgument = "--minimized";
@@ -70,7 +70,7 @@ BackgroundStrings startupBackgroundStrings(const std::optional<std::string>& cho
 
 // Completes when the controller has started and the listener is in place;
 // fails with the first step that fails.
-ve::Future<void> _startBackground(BackgroundArguments arguments, BackgroundPorts ports,
-                                  std::shared_ptr<BackgroundMode> mode);
+engine::Future<void> _startBackground(BackgroundArguments arguments, BackgroundPorts ports,
+                                      std::shared_ptr<BackgroundMode> mode);
 
 }  // namespace veltrakin::desktop_background

@@ -2,7 +2,7 @@
 
 namespace veltrakin::desktop_update {
 
-ve::Future<std::string> readWholeBody(std::shared_ptr<HttpResponse> response) {
+engine::Future<std::string> readWholeBody(std::shared_ptr<HttpResponse> response) {
     std::string body;
     for (;;) {
         std::optional<std::string> chunk = co_await response->nextChunk();

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "ve/async/future.h"
+#include "veltrakin/engine/async/future.h"
 
 namespace veltrakin::desktop_update {
 
@@ -16,10 +16,10 @@ class HttpResponse {
   public:
     virtual ~HttpResponse() = default;
     // The status of the final reply; fails with HttpException when none came.
-    virtual ve::Future<int> status() = 0;
+    virtual engine::Future<int> status() = 0;
     // The next piece of the body, none at its end; fails with HttpException
     // when the transfer breaks. One request at a time.
-    virtual ve::Future<std::optional<std::string>> nextChunk() = 0;
+    virtual engine::Future<std::optional<std::string>> nextChunk() = 0;
     // Stops the transfer; a pending or later nextChunk fails.
     virtual void abort() = 0;
 };
@@ -31,6 +31,6 @@ class HttpClient {
 };
 
 // Reads the whole body (for small replies such as the announcement).
-ve::Future<std::string> readWholeBody(std::shared_ptr<HttpResponse> response);
+engine::Future<std::string> readWholeBody(std::shared_ptr<HttpResponse> response);
 
 }  // namespace veltrakin::desktop_update

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ve/async/future.h"
+#include "veltrakin/engine/async/future.h"
 
 namespace veltrakin::desktop_update {
 
@@ -13,9 +13,9 @@ class ProcessLauncher {
     virtual ~ProcessLauncher() = default;
     // Starts the program detached with the arguments and the working folder;
     // completes once it has started, fails when it cannot be started.
-    virtual ve::Future<void> startDetached(const std::string& program,
-                                           const std::vector<std::string>& arguments,
-                                           const std::string& workingFolder) = 0;
+    virtual engine::Future<void> startDetached(const std::string& program,
+                                               const std::vector<std::string>& arguments,
+                                               const std::string& workingFolder) = 0;
     // Ends this process at once with the code: no exit hook runs.
     virtual void exitProcess(int code) = 0;
 };

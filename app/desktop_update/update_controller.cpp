@@ -12,16 +12,16 @@ namespace veltrakin::desktop_update {
 namespace {
 
 void log(const std::string& message) {
-    ve::DiagLog::log(kLogTag, message);
+    app::DiagLog::log(kLogTag, message);
 }
 
 // The work's outcome, or TimeoutException when the limit passes first. The
 // work itself runs on; `onLimit` may stop it.
 template <typename T>
-ve::Future<T> withinLimit(ve::Future<T> work, ve::Scheduler::Duration limit,
-                          std::function<void()> onLimit = {}) {
-    ve::Promise<T> promise;
-    auto& scheduler = ve::Scheduler::current();
+engine::Future<T> withinLimit(engine::Future<T> work, engine::Scheduler::Duration limit,
+                              std::function<void()> onLimit = {}) {
+    engine::Promise<T> promise;
+    auto& scheduler = engine::Scheduler::current();
     const auto timer = scheduler.startTimer(limit, [promise, onLimit] {
         if (promise.isCompleted()) {
             return;
@@ -31,8 +31,8 @@ ve::Future<T> withinLimit(ve::Future<T> work, ve::Scheduler::Duration limit,
         }
         promise.setException(TimeoutException("time limit passed"));
     });
-    work.onComplete([promise, timer](const ve::Result<T>& result) {
-        ve::Scheduler::current().cancelTimer(timer);
+    work.onComplete([promise, timer](const engine::Result<T>& result) {
+        engine::Scheduler::current().cancelTimer(timer);
         if (!promise.isCompleted()) {
             promise.complete(result);
         }
@@ -41,7 +41,7 @@ ve::Future<T> withinLimit(ve::Future<T> work, ve::Scheduler::Duration limit,
 }
 
 // The status, and the body of a 200 reply.
-ve::Future<std::pair<int, std::string>> readReply(std::shared_ptr<HttpResponse> response) {
+engine::Future<std::pair<int, std::string>> readReply(std::shared_ptr<HttpResponse> response) {
     const int status = co_await response->status();
     if (status != 200) {
         co_return std::pair<int, std::string>(status, std::string());
@@ -99,7 +99,7 @@ UpdateController::UpdateController(std::string installDir, std::string publicKey
 UpdateController::~UpdateController() {
     *alive_ = false;
     if (checkTimer_) {
-        ve::Scheduler::current().cancelTimer(*checkTimer_);
+        engine::Scheduler::current().cancelTimer(*checkTimer_);
     }
 }
 
@@ -139,7 +139,7 @@ void UpdateController::settleJournal() {
     refusedBuild_ = state.journal.build;
 }
 
-ve::Future<bool> UpdateController::applyPendingAtStartup() {
+engine::Future<bool> UpdateController::applyPendingAtStartup() {
     if (looksLikeTempFolder(installDir_)) {
         log("running from a temporary archive folder");
         _set(UpdateStatus::tempFolder);
@@ -156,7 +156,7 @@ ve::Future<bool> UpdateController::applyPendingAtStartup() {
         const auto ready = readyBuild(fs, stagingDir_);
         if (ready && *ready > currentBuild_ && ready != refusedBuild_ && !installBlocked_ &&
             canWrite(fs, installDir_)) {
-            ve::Future<bool> installing = _install(*ready);
+            engine::Future<bool> installing = _install(*ready);
             const bool done = co_await installing;
             if (done) {
                 installed = true;
@@ -179,7 +179,7 @@ ve::Future<bool> UpdateController::applyPendingAtStartup() {
     }
     std::exception_ptr relaunchFailure;
     try {
-        ve::Future<void> relaunching = relaunch({});
+        engine::Future<void> relaunching = relaunch({});
         co_await relaunching;
     } catch (...) {
         relaunchFailure = std::current_exception();
@@ -194,7 +194,7 @@ ve::Future<bool> UpdateController::applyPendingAtStartup() {
 void UpdateController::startChecking() {
     check().ignore();
     if (checkTimer_) {
-        ve::Scheduler::current().cancelTimer(*checkTimer_);
+        engine::Scheduler::current().cancelTimer(*checkTimer_);
         checkTimer_.reset();
     }
     armTimer();
@@ -202,8 +202,8 @@ void UpdateController::startChecking() {
 
 void UpdateController::armTimer() {
     std::weak_ptr<bool> alive = alive_;
-    checkTimer_ = ve::Scheduler::current().startTimer(
-        std::chrono::duration_cast<ve::Scheduler::Duration>(kCheckInterval), [this, alive] {
+    checkTimer_ = engine::Scheduler::current().startTimer(
+        std::chrono::duration_cast<engine::Scheduler::Duration>(kCheckInterval), [this, alive] {
             if (alive.expired()) {
                 return;
             }
@@ -212,16 +212,16 @@ void UpdateController::armTimer() {
         });
 }
 
-ve::Future<void> UpdateController::check() {
+engine::Future<void> UpdateController::check() {
     if (busy_ || status_ == UpdateStatus::ready || status_ == UpdateStatus::failed ||
         status_ == UpdateStatus::tempFolder) {
-        return ve::makeReadyFuture();
+        return engine::makeReadyFuture();
     }
     busy_ = true;
     return runCheck();
 }
 
-ve::Future<void> UpdateController::runCheck() {
+engine::Future<void> UpdateController::runCheck() {
     FileSystem& fs = *ports_.fileSystem;
     std::exception_ptr failure;
     try {
@@ -247,17 +247,17 @@ ve::Future<void> UpdateController::runCheck() {
                     _set(required ? UpdateStatus::requiredFailed : UpdateStatus::failed);
                 } else {
                     if (readyBuild(fs, stagingDir_) != manifest->build()) {
-                        ve::Future<void> staging = downloadAndStage(*manifest);
+                        engine::Future<void> staging = downloadAndStage(*manifest);
                         co_await staging;
                     }
                     stagedBuild_ = manifest->build();
                     if (!required) {
                         _set(UpdateStatus::ready);
                     } else {
-                        ve::Future<bool> installing = _install(manifest->build());
+                        engine::Future<bool> installing = _install(manifest->build());
                         const bool installed = co_await installing;
                         if (installed) {
-                            ve::Future<void> relaunching = relaunch({});
+                            engine::Future<void> relaunching = relaunch({});
                             co_await relaunching;
                         } else {
                             _set(UpdateStatus::requiredFailed);
@@ -278,7 +278,7 @@ ve::Future<void> UpdateController::runCheck() {
     busy_ = false;
 }
 
-ve::Future<std::optional<UpdateManifest>> UpdateController::_fetchManifest() {
+engine::Future<std::optional<UpdateManifest>> UpdateController::_fetchManifest() {
     std::exception_ptr failure;
     int status = 0;
     std::string body;
@@ -287,9 +287,9 @@ ve::Future<std::optional<UpdateManifest>> UpdateController::_fetchManifest() {
         // Built outside the co_await: g++ 12 destroys a lambda temporary of
         // an awaited expression twice.
         std::function<void()> stop = [response] { response->abort(); };
-        ve::Future<std::pair<int, std::string>> limited = withinLimit(
+        engine::Future<std::pair<int, std::string>> limited = withinLimit(
             readReply(response),
-            std::chrono::duration_cast<ve::Scheduler::Duration>(kAnnouncementLimit), stop);
+            std::chrono::duration_cast<engine::Scheduler::Duration>(kAnnouncementLimit), stop);
         std::pair<int, std::string> answer = co_await limited;
         status = answer.first;
         body = decodeUtf8(answer.second);
@@ -310,7 +310,7 @@ ve::Future<std::optional<UpdateManifest>> UpdateController::_fetchManifest() {
     co_return manifest;
 }
 
-ve::Future<void> UpdateController::downloadAndStage(UpdateManifest manifest) {
+engine::Future<void> UpdateController::downloadAndStage(UpdateManifest manifest) {
     FileSystem& fs = *ports_.fileSystem;
     const std::string archive = joinPath(stagingDir_, std::to_string(manifest.build()) + ".zip");
     auto cancel = std::make_shared<DownloadCancel>();
@@ -318,8 +318,9 @@ ve::Future<void> UpdateController::downloadAndStage(UpdateManifest manifest) {
     auto download = downloadVerified(fs, *ports_.client, manifest, archive, cancel);
     // The limit stops the download (request aborted, file deleted) before the
     // check goes on, so a retry never meets a download still writing.
-    const auto timer = ve::Scheduler::current().startTimer(
-        std::chrono::duration_cast<ve::Scheduler::Duration>(kDownloadLimit), [cancel, timedOut] {
+    const auto timer = engine::Scheduler::current().startTimer(
+        std::chrono::duration_cast<engine::Scheduler::Duration>(kDownloadLimit),
+        [cancel, timedOut] {
             *timedOut = true;
             cancel->cancel();
         });
@@ -329,7 +330,7 @@ ve::Future<void> UpdateController::downloadAndStage(UpdateManifest manifest) {
     } catch (...) {
         failure = std::current_exception();
     }
-    ve::Scheduler::current().cancelTimer(timer);
+    engine::Scheduler::current().cancelTimer(timer);
     if (failure) {
         if (*timedOut) {
             throw TimeoutException("the download took longer than 1200 seconds");
@@ -343,7 +344,7 @@ ve::Future<void> UpdateController::downloadAndStage(UpdateManifest manifest) {
     }
 }
 
-ve::Future<bool> UpdateController::_install(std::int64_t build) {
+engine::Future<bool> UpdateController::_install(std::int64_t build) {
     std::exception_ptr failure;
     try {
         co_await applyStaged(*ports_.fileSystem, joinPath(stagingDir_, std::to_string(build)),
@@ -359,28 +360,28 @@ ve::Future<bool> UpdateController::_install(std::int64_t build) {
     co_return true;
 }
 
-ve::Future<void> UpdateController::restartNow(std::vector<std::string> args) {
+engine::Future<void> UpdateController::restartNow(std::vector<std::string> args) {
     if (!stagedBuild_ || status_ != UpdateStatus::ready) {
         co_return;
     }
-    ve::Future<bool> installing = _install(*stagedBuild_);
+    engine::Future<bool> installing = _install(*stagedBuild_);
     const bool installed = co_await installing;
     if (installed) {
-        ve::Future<void> relaunching = relaunch(std::move(args));
+        engine::Future<void> relaunching = relaunch(std::move(args));
         co_await relaunching;
     } else {
         _set(UpdateStatus::failed);
     }
 }
 
-ve::Future<void> UpdateController::applyOnExit() {
+engine::Future<void> UpdateController::applyOnExit() {
     if (!stagedBuild_ || status_ != UpdateStatus::ready) {
         co_return;
     }
     try {
-        ve::Future<bool> limited =
+        engine::Future<bool> limited =
             withinLimit(_install(*stagedBuild_),
-                        std::chrono::duration_cast<ve::Scheduler::Duration>(kExitInstallLimit));
+                        std::chrono::duration_cast<engine::Scheduler::Duration>(kExitInstallLimit));
         co_await limited;
     } catch (...) {
         // The program exits anyway; an unfinished install is rolled back at
@@ -388,8 +389,8 @@ ve::Future<void> UpdateController::applyOnExit() {
     }
 }
 
-ve::Future<void> UpdateController::_relaunchFrom(std::string folder,
-                                                 std::vector<std::string> args) {
+engine::Future<void> UpdateController::_relaunchFrom(std::string folder,
+                                                     std::vector<std::string> args) {
     co_await ports_.launcher->startDetached(joinPath(folder, kProgramFile), args, folder);
     ports_.launcher->exitProcess(0);
 }

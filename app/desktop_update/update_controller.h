@@ -17,9 +17,9 @@
 #include "app/desktop_update/http_client.h"
 #include "app/desktop_update/process_launcher.h"
 #include "app/desktop_update/update_manifest.h"
-#include "ve/async/change_notifier.h"
-#include "ve/async/future.h"
-#include "ve/async/scheduler.h"
+#include "veltrakin/engine/async/change_notifier.h"
+#include "veltrakin/engine/async/future.h"
+#include "veltrakin/engine/async/scheduler.h"
 
 namespace veltrakin::desktop_update {
 
@@ -39,20 +39,20 @@ struct UpdatePorts {
     QUrl manifestUrl;
 };
 
-class UpdateController : public ve::ChangeNotifier {
+class UpdateController : public engine::ChangeNotifier {
   public:
     UpdateController(std::string installDir, std::string publicKey, std::string stagingDir,
                      UpdatePorts ports, std::int64_t currentBuild);
     ~UpdateController() override;
 
     // True when a staged build was installed and the relaunch started.
-    ve::Future<bool> applyPendingAtStartup();
+    engine::Future<bool> applyPendingAtStartup();
     void startChecking();
     // Never fails.
-    ve::Future<void> check();
-    ve::Future<void> restartNow(std::vector<std::string> args = {});
+    engine::Future<void> check();
+    engine::Future<void> restartNow(std::vector<std::string> args = {});
     // Never fails; does not relaunch.
-    ve::Future<void> applyOnExit();
+    engine::Future<void> applyOnExit();
 
     UpdateStatus status() const { return status_; }
     std::optional<std::int64_t> stagedBuild() const { return stagedBuild_; }
@@ -61,15 +61,15 @@ class UpdateController : public ve::ChangeNotifier {
     const std::string& installDir() const { return installDir_; }
 
     // Starts the program anew with the arguments and ends this process.
-    std::function<ve::Future<void>(std::vector<std::string>)> relaunch;
+    std::function<engine::Future<void>(std::vector<std::string>)> relaunch;
 
   private:
-    ve::Future<void> runCheck();
-    ve::Future<std::optional<UpdateManifest>> _fetchManifest();
-    ve::Future<void> downloadAndStage(UpdateManifest manifest);
-    ve::Future<bool> _install(std::int64_t build);
+    engine::Future<void> runCheck();
+    engine::Future<std::optional<UpdateManifest>> _fetchManifest();
+    engine::Future<void> downloadAndStage(UpdateManifest manifest);
+    engine::Future<bool> _install(std::int64_t build);
     void _set(UpdateStatus status);
-    ve::Future<void> _relaunchFrom(std::string folder, std::vector<std::string> args);
+    engine::Future<void> _relaunchFrom(std::string folder, std::vector<std::string> args);
     void armTimer();
     void settleJournal();
 
@@ -81,7 +81,7 @@ class UpdateController : public ve::ChangeNotifier {
     UpdateStatus status_ = UpdateStatus::idle;
     std::optional<std::int64_t> stagedBuild_;
     bool busy_ = false;
-    std::optional<ve::Scheduler::TimerId> checkTimer_;
+    std::optional<engine::Scheduler::TimerId> checkTimer_;
     // A build whose install reported a lower build than its marker named.
     std::optional<std::int64_t> refusedBuild_;
     // An earlier install that could not be rolled back: nothing is installed

@@ -1,8 +1,8 @@
 #include "app/desktop_update/update_errors.h"
 
 #include "app/desktop_update/file_system.h"
-#include "ve/async/error_route.h"
-#include "ve/async/future.h"
+#include "veltrakin/engine/async/error_route.h"
+#include "veltrakin/engine/async/future.h"
 
 namespace veltrakin::desktop_update {
 
@@ -19,7 +19,7 @@ std::string errorTypeName(std::exception_ptr error) {
         return "FormatException";
     } catch (const FileSystemError&) {
         return "FileSystemException";
-    } catch (const ve::BrokenPromise&) {
+    } catch (const engine::BrokenPromise&) {
         return "BrokenPromise";
     } catch (...) {
         return "Exception";
@@ -27,7 +27,7 @@ std::string errorTypeName(std::exception_ptr error) {
 }
 
 std::string errorText(std::exception_ptr error) {
-    return ve::describeError(error);
+    return engine::describeError(error);
 }
 
 }  // namespace veltrakin::desktop_update

@@ -16,8 +16,8 @@ namespace {
 constexpr std::size_t kChunk = 1 << 20;
 
 // Lets the loop run other work between two chunks of a long operation.
-ve::Future<void> yieldToLoop() {
-    return ve::makeReadyFuture();
+engine::Future<void> yieldToLoop() {
+    return engine::makeReadyFuture();
 }
 
 std::string decimal(std::int64_t n) {
@@ -68,7 +68,7 @@ class Sha256 {
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx_;
 };
 
-ve::Future<std::string> readFileInChunks(FileSystem& fs, std::string path) {
+engine::Future<std::string> readFileInChunks(FileSystem& fs, std::string path) {
     auto reader = fs.openRead(path);
     std::string out;
     for (;;) {
@@ -82,7 +82,7 @@ ve::Future<std::string> readFileInChunks(FileSystem& fs, std::string path) {
 }
 
 // Copies the file in chunks, keeping its mode, and puts it on disk.
-ve::Future<void> plainCopy(FileSystem& fs, std::string source, std::string target) {
+engine::Future<void> plainCopy(FileSystem& fs, std::string source, std::string target) {
     fs.createDirectories(parentOf(target));
     auto reader = fs.openRead(source);
     auto writer = fs.openWrite(target);
@@ -142,8 +142,8 @@ std::uint64_t declaredSize(zip_t* archive, zip_uint64_t index) {
     return stat.size;
 }
 
-ve::Future<void> unpackEntries(FileSystem& fs, std::string data, std::string folder,
-                               std::uint64_t maxUnpacked) {
+engine::Future<void> unpackEntries(FileSystem& fs, std::string data, std::string folder,
+                                   std::uint64_t maxUnpacked) {
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* source = zip_source_buffer_create(data.data(), data.size(), 0, &error);
@@ -210,8 +210,8 @@ ve::Future<void> unpackEntries(FileSystem& fs, std::string data, std::string fol
     }
 }
 
-ve::Future<void> downloadBody(FileSystem& fs, std::shared_ptr<HttpResponse> response,
-                              UpdateManifest manifest, std::string target) {
+engine::Future<void> downloadBody(FileSystem& fs, std::shared_ptr<HttpResponse> response,
+                                  UpdateManifest manifest, std::string target) {
     fs.createDirectories(parentOf(target));
     std::unique_ptr<FileWriter> writer;
     std::exception_ptr failure;
@@ -303,8 +303,8 @@ std::optional<std::int64_t> readyBuild(FileSystem& fs, const std::string& stagin
     return best;
 }
 
-ve::Future<void> downloadVerified(FileSystem& fs, HttpClient& client, UpdateManifest manifest,
-                                  std::string target, std::shared_ptr<DownloadCancel> cancel) {
+engine::Future<void> downloadVerified(FileSystem& fs, HttpClient& client, UpdateManifest manifest,
+                                      std::string target, std::shared_ptr<DownloadCancel> cancel) {
     auto response = client.get(manifest.url());
     if (cancel) {
         cancel->bind(response);
@@ -368,8 +368,8 @@ std::uint32_t stagedMode(const std::string& relative, std::optional<std::uint32_
     return mode;
 }
 
-ve::Future<std::string> stageZip(FileSystem& fs, std::string archive, std::int64_t build,
-                                 std::string stagingDir, std::uint64_t maxUnpacked) {
+engine::Future<std::string> stageZip(FileSystem& fs, std::string archive, std::int64_t build,
+                                     std::string stagingDir, std::uint64_t maxUnpacked) {
     const std::string folder = joinPath(stagingDir, decimal(build));
     if (fs.exists(folder)) {
         fs.removeAll(folder);
@@ -460,8 +460,8 @@ InstallJournal planInstall(FileSystem& fs, const std::string& stagedDir,
     return journal;
 }
 
-ve::Future<void> runInstall(FileSystem& fs, std::string stagedDir, std::string installDir,
-                            InstallJournal journal) {
+engine::Future<void> runInstall(FileSystem& fs, std::string stagedDir, std::string installDir,
+                                InstallJournal journal) {
     for (const JournalTarget& entry : journal.targets) {
         const std::string target = joinPath(installDir, entry.path);
         if (entry.aside) {
@@ -476,7 +476,7 @@ ve::Future<void> runInstall(FileSystem& fs, std::string stagedDir, std::string i
 
 }  // namespace
 
-ve::Future<void> applyStaged(FileSystem& fs, std::string stagedDir, std::string installDir) {
+engine::Future<void> applyStaged(FileSystem& fs, std::string stagedDir, std::string installDir) {
     std::vector<std::string> files;
     InstallJournal journal;
     bool journalWritten = false;

@@ -14,7 +14,7 @@
 #include "app/desktop_update/update_constants.h"
 #include "app/desktop_update/update_errors.h"
 #include "app/desktop_update/update_manifest.h"
-#include "ve/async/future.h"
+#include "veltrakin/engine/async/future.h"
 
 namespace veltrakin::desktop_update {
 
@@ -38,22 +38,22 @@ std::optional<std::int64_t> readyBuild(FileSystem& fs, const std::string& stagin
 // Completes when `target` holds exactly the announced archive. Fails with
 // UpdateException ("http_<status>", "too_big", "checksum") or the error of
 // the network or the file system; no partial file is left behind.
-ve::Future<void> downloadVerified(FileSystem& fs, HttpClient& client, UpdateManifest manifest,
-                                  std::string target,
-                                  std::shared_ptr<DownloadCancel> cancel = nullptr);
+engine::Future<void> downloadVerified(FileSystem& fs, HttpClient& client, UpdateManifest manifest,
+                                      std::string target,
+                                      std::shared_ptr<DownloadCancel> cancel = nullptr);
 
 // Unpacks the archive into "<stagingDir>/<build>" and marks it verified;
 // completes with that folder. Fails with "unsafe_path", "build_mismatch",
 // "no_exe", "too_big" (the entries declare or unpack to more than
 // `maxUnpacked` bytes together) or the error of the archive or the file
 // system, leaving no build folder behind.
-ve::Future<std::string> stageZip(FileSystem& fs, std::string archive, std::int64_t build,
-                                 std::string stagingDir,
-                                 std::uint64_t maxUnpacked = kMaxUnpackedBytes);
+engine::Future<std::string> stageZip(FileSystem& fs, std::string archive, std::int64_t build,
+                                     std::string stagingDir,
+                                     std::uint64_t maxUnpacked = kMaxUnpackedBytes);
 
 // Installs every staged file into the install folder under a journal;
 // fails with "apply_failed" after rolling back.
-ve::Future<void> applyStaged(FileSystem& fs, std::string stagedDir, std::string installDir);
+engine::Future<void> applyStaged(FileSystem& fs, std::string stagedDir, std::string installDir);
 
 // Rolls back an unfinished install left by an earlier process. True when no
 // unfinished journal is left (there was none, or the rollback completed).

@@ -327,10 +327,10 @@ std::optional<UpdateManifest> readSignedManifest(std::string_view text,
     }
 }
 
-ve::Future<std::optional<UpdateManifest>> parseSignedManifest(std::string text,
-                                                              std::string publicKey,
-                                                              UpdateHost host) {
-    return ve::makeReadyFuture(readSignedManifest(text, publicKey, host));
+engine::Future<std::optional<UpdateManifest>> parseSignedManifest(std::string text,
+                                                                  std::string publicKey,
+                                                                  UpdateHost host) {
+    return engine::makeReadyFuture(readSignedManifest(text, publicKey, host));
 }
 
 }  // namespace veltrakin::desktop_update

@@ -13,7 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ve/async/future.h"
+#include "veltrakin/engine/async/future.h"
 
 namespace veltrakin::desktop_update {
 
@@ -70,9 +70,9 @@ std::optional<UpdateManifest> readSignedManifest(std::string_view text,
 
 // Completes with the manifest, or with none when the announcement is
 // unusable; never fails. `publicKey` is the 32-byte Ed25519 key.
-ve::Future<std::optional<UpdateManifest>> parseSignedManifest(std::string text,
-                                                              std::string publicKey,
-                                                              UpdateHost host);
+engine::Future<std::optional<UpdateManifest>> parseSignedManifest(std::string text,
+                                                                  std::string publicKey,
+                                                                  UpdateHost host);
 
 // Standard Base64 with padding; none for anything else (white space included).
 std::optional<std::string> decodeBase64(std::string_view text);

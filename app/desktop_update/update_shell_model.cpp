@@ -6,7 +6,7 @@
 
 #include "app/desktop_update/update_texts.h"
 #include "app/l10n/locale_scope.h"
-#include "ve/async/error_route.h"
+#include "veltrakin/engine/async/error_route.h"
 
 // The module's type registration, generated with it.
 void qml_register_types_Veltrakin_DesktopUpdate();
@@ -24,7 +24,7 @@ bool isBannerStatus(UpdateStatus s) {
 
 }  // namespace
 
-UpdateShellModel::UpdateShellModel(UpdateController* controller, ve::LocaleScope& scope,
+UpdateShellModel::UpdateShellModel(UpdateController* controller, app::LocaleScope& scope,
                                    std::string manualDownloadUrl, OpenExternal openExternal,
                                    QObject* parent)
     : QObject(parent),
@@ -36,8 +36,8 @@ UpdateShellModel::UpdateShellModel(UpdateController* controller, ve::LocaleScope
         listener_ = controller_->addListener([this] { emit changed(); });
     }
     loadQtTranslation();
-    connect(&scope_, &ve::LocaleScope::changed, this, [this] {
-        ve::runGuarded(ve::kQtTag, [this] {
+    connect(&scope_, &app::LocaleScope::changed, this, [this] {
+        engine::runGuarded(engine::kQtTag, [this] {
             loadQtTranslation();
             emit changed();
         });
@@ -139,14 +139,14 @@ QString UpdateShellModel::downloadText() const {
 }
 
 void UpdateShellModel::dismiss() {
-    ve::runGuarded(ve::kQtTag, [this] {
+    engine::runGuarded(engine::kQtTag, [this] {
         dismissed_ = current();
         emit changed();
     });
 }
 
 void UpdateShellModel::bannerAction() {
-    ve::runGuarded(ve::kQtTag, [this] {
+    engine::runGuarded(engine::kQtTag, [this] {
         if (controller_ == nullptr) {
             return;
         }
@@ -160,7 +160,7 @@ void UpdateShellModel::bannerAction() {
 }
 
 void UpdateShellModel::retry() {
-    ve::runGuarded(ve::kQtTag, [this] {
+    engine::runGuarded(engine::kQtTag, [this] {
         if (controller_ != nullptr) {
             controller_->check().ignore();
         }
@@ -168,7 +168,7 @@ void UpdateShellModel::retry() {
 }
 
 void UpdateShellModel::openManualDownload() {
-    ve::runGuarded(ve::kQtTag, [this] {
+    engine::runGuarded(engine::kQtTag, [this] {
         if (openExternal_) {
             openExternal_(manualDownloadUrl_);
         }

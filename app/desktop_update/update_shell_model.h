@@ -19,7 +19,7 @@
 
 class QTranslator;
 
-namespace ve {
+namespace veltrakin::app {
 class LocaleScope;
 }
 
@@ -46,14 +46,14 @@ class UpdateShellModel : public QObject {
     using OpenExternal = std::function<void(const std::string& url)>;
 
     // Without a controller nothing ever shows.
-    UpdateShellModel(UpdateController* controller, ve::LocaleScope& scope,
+    UpdateShellModel(UpdateController* controller, app::LocaleScope& scope,
                      std::string manualDownloadUrl, OpenExternal openExternal,
                      QObject* parent = nullptr);
     ~UpdateShellModel() override;
 
     // The one attached to the engine (see EngineSingleton).
     static UpdateShellModel* create(QQmlEngine* qml, QJSEngine* js) {
-        return ve::EngineSingleton<UpdateShellModel>::create(qml, js);
+        return app::EngineSingleton<UpdateShellModel>::create(qml, js);
     }
     // Registers the module's types, once per process; the module lives in
     // a static library, with no plug-in for the engine to load.
@@ -91,11 +91,11 @@ class UpdateShellModel : public QObject {
     void loadQtTranslation();
 
     UpdateController* controller_;
-    ve::LocaleScope& scope_;
+    app::LocaleScope& scope_;
     std::string manualDownloadUrl_;
     OpenExternal openExternal_;
     std::optional<UpdateStatus> dismissed_;
-    ve::ChangeNotifier::ListenerId listener_ = 0;
+    engine::ChangeNotifier::ListenerId listener_ = 0;
     std::unique_ptr<QTranslator> qtTranslation_;
 };
 

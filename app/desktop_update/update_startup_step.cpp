@@ -8,18 +8,18 @@
 namespace veltrakin::desktop_update {
 namespace {
 
-ve::Future<bool> answerExit(std::shared_ptr<UpdateController> controller) {
+engine::Future<bool> answerExit(std::shared_ptr<UpdateController> controller) {
     co_await controller->applyOnExit();
     co_return true;
 }
 
-ve::Future<ve::StepOutcome> runUpdateStep(std::shared_ptr<UpdateServices> services,
-                                          UpdateStepHooks hooks, ve::StartupContext* ctx) {
+engine::Future<app::StepOutcome> runUpdateStep(std::shared_ptr<UpdateServices> services,
+                                               UpdateStepHooks hooks, app::StartupContext* ctx) {
     if (!ctx->baseFolder) {
         throw std::runtime_error("no per-user folder for the update staging");
     }
     const std::string installFolder = parentOf(ctx->system->programPath());
-    const std::string stagingFolder = ve::stagingFolderUnder(*ctx->baseFolder);
+    const std::string stagingFolder = app::stagingFolderUnder(*ctx->baseFolder);
     const std::string key = updatePublicKey(*ctx);
     if (!hooks.makePorts) {
         throw std::runtime_error("no ports for the update controller");
@@ -28,19 +28,19 @@ ve::Future<ve::StepOutcome> runUpdateStep(std::shared_ptr<UpdateServices> servic
     auto controller = std::make_shared<UpdateController>(installFolder, key, stagingFolder,
                                                          std::move(ports), ctx->config.buildNumber);
     if (co_await controller->applyPendingAtStartup()) {
-        co_return ve::StepOutcome::endStartup;
+        co_return app::StepOutcome::endStartup;
     }
     services->controller = controller;
     controller->startChecking();
     if (hooks.registerExitHook) {
         hooks.registerExitHook([controller] { return answerExit(controller); });
     }
-    co_return ve::StepOutcome::next;
+    co_return app::StepOutcome::next;
 }
 
 }  // namespace
 
-std::string updatePublicKey(const ve::StartupContext& ctx) {
+std::string updatePublicKey(const app::StartupContext& ctx) {
     std::string text = ctx.config.updatePublicKey;
     if (ctx.config.emulators.update && ctx.environment != nullptr) {
         if (auto key = ctx.environment->get("VELTRAKIN_UPDATE_KEY"); key && !key->empty()) {
@@ -54,8 +54,9 @@ std::string updatePublicKey(const ve::StartupContext& ctx) {
     return *bytes;
 }
 
-ve::StartupStep updateStartupStep(std::shared_ptr<UpdateServices> services, UpdateStepHooks hooks) {
-    return {"update", kUpdateGuardTag, [services, hooks](ve::StartupContext& ctx) {
+app::StartupStep updateStartupStep(std::shared_ptr<UpdateServices> services,
+                                   UpdateStepHooks hooks) {
+    return {"update", kUpdateGuardTag, [services, hooks](app::StartupContext& ctx) {
                 return runUpdateStep(services, hooks, &ctx);
             }};
 }

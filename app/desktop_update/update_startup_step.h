@@ -20,19 +20,19 @@ struct UpdateServices {
 };
 
 // The answer to an exit request: true lets the program end.
-using ExitRequestHandler = std::function<ve::Future<bool>()>;
+using ExitRequestHandler = std::function<engine::Future<bool>()>;
 
 struct UpdateStepHooks {
     // The ports the controller works through, from the composition root.
-    std::function<UpdatePorts(const ve::StartupContext&)> makePorts;
+    std::function<UpdatePorts(const app::StartupContext&)> makePorts;
     // Registers the exit hook with the engine.
     std::function<void(ExitRequestHandler)> registerExitHook;
 };
 
 // The 32-byte key: the configured Base64 text, or VELTRAKIN_UPDATE_KEY when
 // VELTRAKIN_UPDATE_HOST is set. Throws when it does not decode to 32 bytes.
-std::string updatePublicKey(const ve::StartupContext& ctx);
+std::string updatePublicKey(const app::StartupContext& ctx);
 
-ve::StartupStep updateStartupStep(std::shared_ptr<UpdateServices> services, UpdateStepHooks hooks);
+app::StartupStep updateStartupStep(std::shared_ptr<UpdateServices> services, UpdateStepHooks hooks);
 
 }  // namespace veltrakin::desktop_update

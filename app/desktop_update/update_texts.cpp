@@ -4,8 +4,8 @@
 
 namespace veltrakin::desktop_update {
 
-UpdateTexts updateTexts(const ve::L& l, UpdateStatus status) {
-    using ve::pickText;
+UpdateTexts updateTexts(const app::L& l, UpdateStatus status) {
+    using app::pickText;
     UpdateTexts t;
     t.title = pickText(l, {"Update required", "Update erforderlich", "Mise à jour obligatoire",
                            "Actualización obligatoria"});

@@ -17,6 +17,6 @@ struct UpdateTexts {
     std::string download;
 };
 
-UpdateTexts updateTexts(const ve::L& l, UpdateStatus status);
+UpdateTexts updateTexts(const app::L& l, UpdateStatus status);
 
 }  // namespace veltrakin::desktop_update

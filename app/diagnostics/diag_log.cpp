@@ -6,7 +6,7 @@
 
 #include "app/util/read_file.h"
 
-namespace ve {
+namespace veltrakin::app {
 
 namespace fs = std::filesystem;
 
@@ -158,4 +158,4 @@ void DiagLog::resetForTesting() {
     maxBytes_ = kMaxBytes;
 }
 
-}  // namespace ve
+}  // namespace veltrakin::app

@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace ve {
+namespace veltrakin::app {
 
 class DiagLog {
   public:
@@ -50,4 +50,4 @@ class DiagLog {
     static ClockFn clock_;
 };
 
-}  // namespace ve
+}  // namespace veltrakin::app

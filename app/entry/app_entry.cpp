@@ -38,20 +38,20 @@ namespace {
 
 // Everything the start-up is given lives for the whole run.
 struct Running {
-    ve::ProcessEnvironment environment;
-    std::unique_ptr<ve::EngineToolkit> toolkit;
-    std::unique_ptr<ve::QtSystemInfo> system;
-    std::shared_ptr<ve::StartupContext> context;
-    std::shared_ptr<ve::ViewServices> views;
+    veltrakin::platform::ProcessEnvironment environment;
+    std::unique_ptr<veltrakin::platform::EngineToolkit> toolkit;
+    std::unique_ptr<veltrakin::platform::QtSystemInfo> system;
+    std::shared_ptr<veltrakin::app::StartupContext> context;
+    std::shared_ptr<veltrakin::app::ViewServices> views;
     std::shared_ptr<veltrakin::matchmaking::CrewServices> crew;
-    std::shared_ptr<ve::TradeServices> trade;
+    std::shared_ptr<veltrakin::app::TradeServices> trade;
     // The one HTTP client of the callables and the Google token exchange.
-    std::shared_ptr<ve::QNetworkHttpClient> http;
+    std::shared_ptr<veltrakin::platform::QNetworkHttpClient> http;
     std::shared_ptr<veltrakin::desktop_update::UpdateServices> update;
-    std::unique_ptr<ve::ChannelUrlOpener> opener;
+    std::unique_ptr<veltrakin::platform::ChannelUrlOpener> opener;
     std::shared_ptr<veltrakin::desktop_background::BackgroundMode> background;
     // Background mode's view of the update controller, once the update step built one.
-    std::unique_ptr<ve::BackgroundUpdatesAdapter> backgroundUpdates;
+    std::unique_ptr<veltrakin::app::BackgroundUpdatesAdapter> backgroundUpdates;
 };
 
 Running& running() {
@@ -62,47 +62,51 @@ Running& running() {
 // "firebase" and "callable client" before "ads bootstrap"; "identity
 // service", "listing repository", "match repository" and "matchmaking state"
 // right after it.
-void insertCrewSteps(std::vector<ve::StartupStep>& steps,
+void insertCrewSteps(std::vector<veltrakin::app::StartupStep>& steps,
                      std::shared_ptr<veltrakin::matchmaking::CrewServices> crew,
                      std::shared_ptr<veltrakin::matchmaking::HttpClient> http) {
     auto named = [&steps](const std::string& name) {
-        return std::find_if(steps.begin(), steps.end(),
-                            [&name](const ve::StartupStep& s) { return s.name == name; });
+        return std::find_if(
+            steps.begin(), steps.end(),
+            [&name](const veltrakin::app::StartupStep& s) { return s.name == name; });
     };
     if (named("firebase") == steps.end()) {
-        steps.insert(named("ads bootstrap"), firebase::firebaseStartupStep());
+        steps.insert(named("ads bootstrap"), veltrakin::platform::firebase::firebaseStartupStep());
     }
     steps.insert(named("firebase") + 1, veltrakin::matchmaking::callableClientStep(http));
-    auto services =
-        veltrakin::matchmaking::crewServiceSteps(std::move(crew), ve::channelUrlOpener, http);
+    auto services = veltrakin::matchmaking::crewServiceSteps(
+        std::move(crew), veltrakin::platform::channelUrlOpener, http);
     steps.insert(named("ads bootstrap") + 1, services.begin(), services.end());
 }
 
 // The trade data right after the ads hook, before the crew's services.
-void insertTradeStep(std::vector<ve::StartupStep>& steps,
-                     std::shared_ptr<ve::TradeServices> trade) {
-    auto ads = std::find_if(steps.begin(), steps.end(),
-                            [](const ve::StartupStep& s) { return s.name == "ads bootstrap"; });
+void insertTradeStep(std::vector<veltrakin::app::StartupStep>& steps,
+                     std::shared_ptr<veltrakin::app::TradeServices> trade) {
+    auto ads = std::find_if(steps.begin(), steps.end(), [](const veltrakin::app::StartupStep& s) {
+        return s.name == "ads bootstrap";
+    });
     steps.insert(ads + 1,
-                 ve::tradeDataStep(std::move(trade), std::make_shared<ve::QtPathProvider>()));
+                 veltrakin::app::tradeDataStep(
+                     std::move(trade), std::make_shared<veltrakin::platform::QtPathProvider>()));
 }
 
 // Background mode right before the root view, after the language and the
 // palette have been loaded; it watches the update controller when there is one.
-void insertBackgroundStep(std::vector<ve::StartupStep>& steps, ve::AppHost* host, Running& r) {
+void insertBackgroundStep(std::vector<veltrakin::app::StartupStep>& steps,
+                          veltrakin::engine::AppHost* host, Running& r) {
     namespace bg = veltrakin::desktop_background;
     bg::BackgroundStepInputs inputs;
     inputs.mode = r.background;
-    inputs.ports = [host, &r](ve::StartupContext&) {
+    inputs.ports = [host, &r](veltrakin::app::StartupContext&) {
         return bg::BackgroundPorts{
             std::make_shared<bg::WindowManagerFacade>(host->messenger()),
             std::make_shared<bg::TrayManagerFacade>(host->messenger(), host->assetFolder()),
-            std::make_shared<ve::XdgAutostart>(r.environment),
-            std::make_shared<ve::FreedesktopNotifications>(),
+            std::make_shared<veltrakin::platform::XdgAutostart>(r.environment),
+            std::make_shared<veltrakin::platform::FreedesktopNotifications>(),
             r.system->programPath(),
-            ve::systemPreferredLanguages()};
+            veltrakin::app::systemPreferredLanguages()};
     };
-    std::shared_ptr<ve::ViewServices> views = r.views;
+    std::shared_ptr<veltrakin::app::ViewServices> views = r.views;
     inputs.chosenLanguage = [views]() -> std::optional<std::string> {
         return views->locales ? views->locales->locale() : std::nullopt;
     };
@@ -112,40 +116,42 @@ void insertBackgroundStep(std::vector<ve::StartupStep>& steps, ve::AppHost* host
         if (!r.update || !r.update->controller) {
             return nullptr;
         }
-        r.backgroundUpdates = std::make_unique<ve::BackgroundUpdatesAdapter>(r.update->controller);
+        r.backgroundUpdates =
+            std::make_unique<veltrakin::app::BackgroundUpdatesAdapter>(r.update->controller);
         return r.backgroundUpdates.get();
     };
     steps.insert(steps.end() - 1, bg::backgroundStartupStep(std::move(inputs)));
 }
 
-ve::Future<ve::StepOutcome> runRootHoldingState(
-    ve::StartupStep root, std::shared_ptr<ve::ViewServices> views,
+veltrakin::engine::Future<veltrakin::app::StepOutcome> runRootHoldingState(
+    veltrakin::app::StartupStep root, std::shared_ptr<veltrakin::app::ViewServices> views,
     std::shared_ptr<veltrakin::matchmaking::CrewServices> crew,
-    std::shared_ptr<ve::TradeServices> trade, ve::StartupContext* ctx) {
-    ve::StepOutcome outcome = co_await root.run(*ctx);
+    std::shared_ptr<veltrakin::app::TradeServices> trade, veltrakin::app::StartupContext* ctx) {
+    veltrakin::app::StepOutcome outcome = co_await root.run(*ctx);
     if (views->root != nullptr) {
         views->root->setMatchmakingState(crew->state);
         views->root->setAppState(trade->state);
         if (crew->state) {
-            auto* identity = veltrakin::matchmaking::installIdentityViews(*views->root, crew->state,
-                                                                          ve::Scheduler::current());
+            auto* identity = veltrakin::matchmaking::installIdentityViews(
+                *views->root, crew->state, veltrakin::engine::Scheduler::current());
             identity->setServices({crew->urlOpener,
-                                   std::make_shared<ve::QtClipboard>(),
+                                   std::make_shared<veltrakin::platform::QtClipboard>(),
                                    ctx->config.buildNumber,
                                    ctx->config.legalPagesHost,
                                    {ctx->config.discordServerId, ctx->config.discordWebHost},
-                                   std::make_shared<ve::DesktopReducedMotion>()});
+                                   std::make_shared<veltrakin::platform::DesktopReducedMotion>()});
         }
     }
     co_return outcome;
 }
 
 // The root view holds the matchmaking state and the trade-data state for the run.
-void holdStatesInRoot(ve::StartupStep& root, std::shared_ptr<ve::ViewServices> views,
+void holdStatesInRoot(veltrakin::app::StartupStep& root,
+                      std::shared_ptr<veltrakin::app::ViewServices> views,
                       std::shared_ptr<veltrakin::matchmaking::CrewServices> crew,
-                      std::shared_ptr<ve::TradeServices> trade) {
-    ve::StartupStep inner = root;
-    root.run = [inner, views, crew, trade](ve::StartupContext& ctx) {
+                      std::shared_ptr<veltrakin::app::TradeServices> trade) {
+    veltrakin::app::StartupStep inner = root;
+    root.run = [inner, views, crew, trade](veltrakin::app::StartupContext& ctx) {
         return runRootHoldingState(inner, views, crew, trade, &ctx);
     };
 }
@@ -155,48 +161,51 @@ void holdStatesInRoot(ve::StartupStep& root, std::shared_ptr<ve::ViewServices> v
 // The view's colour until the root view shows: the scaffold colour of the
 // current palette, so that no frame before the root is white.
 extern "C" __attribute__((visibility("default"))) uint32_t VeltrakinAppBackgroundColor() {
-    return ve::buildTheme().scaffoldBackground;
+    return veltrakin::app::buildTheme().scaffoldBackground;
 }
 
 extern "C" __attribute__((visibility("default"))) void VeltrakinAppRegisterPlugins(
-    ve::AppHost* /*host*/) {
-    ve::PluginRegistrant::registerPlugins();
+    veltrakin::engine::AppHost* /*host*/) {
+    veltrakin::app::PluginRegistrant::registerPlugins();
 }
 
-extern "C" __attribute__((visibility("default"))) void VeltrakinAppMain(ve::AppHost* host) {
+extern "C" __attribute__((visibility("default"))) void VeltrakinAppMain(
+    veltrakin::engine::AppHost* host) {
     try {
         Running& r = running();
-        r.toolkit = std::make_unique<ve::EngineToolkit>(*host);
-        r.system = std::make_unique<ve::QtSystemInfo>(host->programPath());
-        auto ctx = std::make_shared<ve::StartupContext>();
+        r.toolkit = std::make_unique<veltrakin::platform::EngineToolkit>(*host);
+        r.system = std::make_unique<veltrakin::platform::QtSystemInfo>(host->programPath());
+        auto ctx = std::make_shared<veltrakin::app::StartupContext>();
         ctx->entryArguments = host->entryArguments();
-        ctx->config = ve::loadAppConfig(r.environment);
+        ctx->config = veltrakin::app::loadAppConfig(r.environment);
         ctx->messenger = &host->messenger();
         ctx->toolkit = r.toolkit.get();
-        ctx->assets = std::make_shared<ve::FileAssetSource>(host->assetFolder());
+        ctx->assets = std::make_shared<veltrakin::platform::FileAssetSource>(host->assetFolder());
         ctx->environment = &r.environment;
         ctx->system = r.system.get();
         r.context = ctx;
-        r.views = std::make_shared<ve::ViewServices>();
-        r.views->openPreferences = [] { return std::make_shared<ve::QSettingsPreferences>(); };
+        r.views = std::make_shared<veltrakin::app::ViewServices>();
+        r.views->openPreferences = [] {
+            return std::make_shared<veltrakin::platform::QSettingsPreferences>();
+        };
         r.crew = std::make_shared<veltrakin::matchmaking::CrewServices>();
-        r.trade = std::make_shared<ve::TradeServices>();
-        r.http = std::make_shared<ve::QNetworkHttpClient>();
+        r.trade = std::make_shared<veltrakin::app::TradeServices>();
+        r.http = std::make_shared<veltrakin::platform::QNetworkHttpClient>();
         r.background = std::make_shared<veltrakin::desktop_background::BackgroundMode>();
 
         r.update = std::make_shared<veltrakin::desktop_update::UpdateServices>();
-        r.opener = std::make_unique<ve::ChannelUrlOpener>(host->messenger());
+        r.opener = std::make_unique<veltrakin::platform::ChannelUrlOpener>(host->messenger());
         r.views->updateController = [update = r.update] { return update->controller; };
         r.views->manualDownloadUrl = ctx->config.manualDownloadUrl;
         r.views->openExternal = [opener = r.opener.get()](const std::string& url) {
             opener->open(url).ignore();  // not waited for, a failure goes unnoticed
         };
 
-        auto steps = ve::standardStartupSteps();
+        auto steps = veltrakin::app::standardStartupSteps();
         // Self-update right after the start line, in its own guard.
-        auto startLine = std::find_if(steps.begin(), steps.end(), [](const ve::StartupStep& s) {
-            return s.name == "start line";
-        });
+        auto startLine = std::find_if(
+            steps.begin(), steps.end(),
+            [](const veltrakin::app::StartupStep& s) { return s.name == "start line"; });
         steps.insert(startLine + 1,
                      veltrakin::desktop_update::updateStartupStep(
                          r.update, {veltrakin::desktop_update::realUpdatePorts,
@@ -204,17 +213,19 @@ extern "C" __attribute__((visibility("default"))) void VeltrakinAppMain(ve::AppH
                                         host->setExitRequestHandler(std::move(h));
                                     }}));
         // The empty root gives way to the application's root view.
-        steps.back() =
-            ve::rootViewStep(r.views, {[host]() -> QQmlEngine& { return host->qmlEngine(); },
-                                       [host](QQuickItem* root) { host->setRootItem(root); }});
-        steps.insert(steps.end() - 1, {ve::adsBootstrapStep(), ve::localeLoadStep(r.views),
-                                       ve::themeLoadStep(r.views)});
+        steps.back() = veltrakin::app::rootViewStep(
+            r.views, {[host]() -> QQmlEngine& { return host->qmlEngine(); },
+                      [host](QQuickItem* root) { host->setRootItem(root); }});
+        steps.insert(steps.end() - 1,
+                     {veltrakin::app::adsBootstrapStep(), veltrakin::app::localeLoadStep(r.views),
+                      veltrakin::app::themeLoadStep(r.views)});
         insertCrewSteps(steps, r.crew, r.http);
         insertTradeStep(steps, r.trade);
         insertBackgroundStep(steps, host, r);
         holdStatesInRoot(steps.back(), r.views, r.crew, r.trade);
-        ve::main(ctx, std::move(steps)).ignore();
+        veltrakin::app::main(ctx, std::move(steps)).ignore();
     } catch (...) {
-        ve::reportUncaughtError(std::current_exception(), ve::kZoneTag);
+        veltrakin::engine::reportUncaughtError(std::current_exception(),
+                                               veltrakin::engine::kZoneTag);
     }
 }

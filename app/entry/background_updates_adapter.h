@@ -9,7 +9,7 @@
 #include "app/desktop_background/background_updates.h"
 #include "app/desktop_update/update_controller.h"
 
-namespace ve {
+namespace veltrakin::app {
 
 class BackgroundUpdatesAdapter : public veltrakin::desktop_background::BackgroundUpdates {
   public:
@@ -20,17 +20,19 @@ class BackgroundUpdatesAdapter : public veltrakin::desktop_background::Backgroun
     bool isReady() const override {
         return controller_->status() == veltrakin::desktop_update::UpdateStatus::ready;
     }
-    ChangeNotifier::ListenerId addListener(std::function<void()> listener) override {
+    engine::ChangeNotifier::ListenerId addListener(std::function<void()> listener) override {
         return controller_->addListener(std::move(listener));
     }
-    void removeListener(ChangeNotifier::ListenerId id) override { controller_->removeListener(id); }
-    Future<void> restartNow(std::vector<std::string> args) override {
+    void removeListener(engine::ChangeNotifier::ListenerId id) override {
+        controller_->removeListener(id);
+    }
+    engine::Future<void> restartNow(std::vector<std::string> args) override {
         return controller_->restartNow(std::move(args));
     }
-    Future<void> applyOnExit() override { return controller_->applyOnExit(); }
+    engine::Future<void> applyOnExit() override { return controller_->applyOnExit(); }
 
   private:
     std::shared_ptr<veltrakin::desktop_update::UpdateController> controller_;
 };
 
-}  // namespace ve
+}  // namespace veltrakin::app

@@ -3,7 +3,7 @@
 #include "app/l10n/l_delegate.h"
 #include "app/l10n/locale_codes.h"
 
-namespace ve {
+namespace veltrakin::app {
 
 const LDelegate L::delegate{};
 
@@ -35,11 +35,11 @@ bool LDelegate::isSupported(const std::string& locale) const {
     return isSupportedLanguage(locale);
 }
 
-Future<const L*> LDelegate::load(const std::string& locale) const {
+engine::Future<const L*> LDelegate::load(const std::string& locale) const {
     try {
-        return makeReadyFuture<const L*>(&lookupL(locale));
+        return engine::makeReadyFuture<const L*>(&lookupL(locale));
     } catch (...) {
-        return makeErrorFuture<const L*>(std::current_exception());
+        return engine::makeErrorFuture<const L*>(std::current_exception());
     }
 }
 
@@ -47,4 +47,4 @@ bool LDelegate::shouldReload(const LDelegate&) const {
     return false;
 }
 
-}  // namespace ve
+}  // namespace veltrakin::app

@@ -8,7 +8,7 @@
 
 class QObject;
 
-namespace ve {
+namespace veltrakin::app {
 
 class LDelegate;
 
@@ -62,4 +62,4 @@ class ToolkitError : public std::runtime_error {
 // variants are process-wide constants. Any other language raises ToolkitError.
 const L& lookupL(const std::string& locale);
 
-}  // namespace ve
+}  // namespace veltrakin::app

@@ -5,18 +5,18 @@
 #include <string>
 
 #include "app/l10n/l.h"
-#include "ve/async/future.h"
+#include "veltrakin/engine/async/future.h"
 
-namespace ve {
+namespace veltrakin::app {
 
 class LDelegate {
   public:
     // True exactly when the locale's language code is "de", "en", "es" or "fr".
     bool isSupported(const std::string& locale) const;
     // An already completed result holding lookupL of the locale.
-    Future<const L*> load(const std::string& locale) const;
+    engine::Future<const L*> load(const std::string& locale) const;
     // The variants never change.
     bool shouldReload(const LDelegate& previous) const;
 };
 
-}  // namespace ve
+}  // namespace veltrakin::app

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace ve {
+namespace veltrakin::app {
 
 std::string languageCodeOf(std::string_view locale) {
     const auto end = locale.find_first_of("-_.@");
@@ -35,4 +35,4 @@ std::string resolveLocale(const std::vector<std::string>& preferred) {
     return "en";
 }
 
-}  // namespace ve
+}  // namespace veltrakin::app

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ve {
+namespace veltrakin::app {
 
 // The application's languages, in this order.
 inline constexpr std::array<std::string_view, 4> kSupportedLanguages = {"de", "en", "es", "fr"};
@@ -28,4 +28,4 @@ std::vector<std::string> preferredLocales(const std::optional<std::string>& chos
 // trying each preferred locale in order; "en" when none matches.
 std::string resolveLocale(const std::vector<std::string>& preferred);
 
-}  // namespace ve
+}  // namespace veltrakin::app

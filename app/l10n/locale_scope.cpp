@@ -3,7 +3,7 @@
 #include <QQmlEngine>
 #include <stdexcept>
 
-namespace ve {
+namespace veltrakin::app {
 
 LocaleScope::LocaleScope(QObject* parent) : QObject(parent), variant_(&lookupL("en")) {}
 
@@ -27,4 +27,4 @@ const L& L::of(const QObject* context) {
     throw std::logic_error("L::of called outside a localisation scope");
 }
 
-}  // namespace ve
+}  // namespace veltrakin::app

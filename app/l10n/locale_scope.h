@@ -10,7 +10,7 @@
 #include "app/l10n/l.h"
 #include "app/util/engine_singleton.h"
 
-namespace ve {
+namespace veltrakin::app {
 
 class LocaleScope : public QObject {
     Q_OBJECT
@@ -38,4 +38,4 @@ class LocaleScope : public QObject {
     const L* variant_;
 };
 
-}  // namespace ve
+}  // namespace veltrakin::app

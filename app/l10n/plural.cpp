@@ -8,7 +8,7 @@
 #include <memory>
 #include <stdexcept>
 
-namespace ve {
+namespace veltrakin::app {
 namespace {
 
 const icu::PluralRules& rulesFor(const std::string& localeName) {
@@ -43,4 +43,4 @@ const std::string& choosePlural(std::int64_t count, const std::string& localeNam
     return takesSingular(count, localeName) ? singular : plural;
 }
 
-}  // namespace ve
+}  // namespace veltrakin::app

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-namespace ve {
+namespace veltrakin::app {
 
 // True when the count takes the singular text in the locale ("de", "en",
 // "es", "fr"); the classification comes from ICU's CLDR plural rules.
@@ -14,4 +14,4 @@ bool takesSingular(std::int64_t count, const std::string& localeName);
 const std::string& choosePlural(std::int64_t count, const std::string& localeName,
                                 const std::string& singular, const std::string& plural);
 
-}  // namespace ve
+}  // namespace veltrakin::app

@@ -1,6 +1,6 @@
 #include "app/l10n/texts.h"
 
-namespace ve {
+namespace veltrakin::app {
 
 const std::string& pickText(const L& l, const Texts4& texts) {
     if (dynamic_cast<const LFr*>(&l)) {
@@ -15,4 +15,4 @@ const std::string& pickText(const L& l, const Texts4& texts) {
     return texts.de;
 }
 
-}  // namespace ve
+}  // namespace veltrakin::app

@@ -6,7 +6,7 @@
 
 #include "app/l10n/l.h"
 
-namespace ve {
+namespace veltrakin::app {
 
 struct Texts4 {
     std::string en;
@@ -17,4 +17,4 @@ struct Texts4 {
 
 const std::string& pickText(const L& l, const Texts4& texts);
 
-}  // namespace ve
+}  // namespace veltrakin::app

@@ -11,25 +11,25 @@
 namespace veltrakin::matchmaking {
 namespace {
 
-ve::Future<ve::StepOutcome> next() {
-    return ve::makeReadyFuture(ve::StepOutcome::next);
+engine::Future<app::StepOutcome> next() {
+    return engine::makeReadyFuture(app::StepOutcome::next);
 }
 
 }  // namespace
 
-ve::StartupStep callableClientStep(std::shared_ptr<HttpClient> http) {
-    return {"callable client", "", [http](ve::StartupContext& ctx) {
+app::StartupStep callableClientStep(std::shared_ptr<HttpClient> http) {
+    return {"callable client", "", [http](app::StartupContext& ctx) {
                 installHttpFunctionsPlatform(ctx.config.emulators.functions, http);
                 return next();
             }};
 }
 
-std::vector<ve::StartupStep> crewServiceSteps(std::shared_ptr<CrewServices> services,
-                                              UrlOpenerFactory openerFor,
-                                              std::shared_ptr<HttpClient> http) {
+std::vector<app::StartupStep> crewServiceSteps(std::shared_ptr<CrewServices> services,
+                                               UrlOpenerFactory openerFor,
+                                               std::shared_ptr<HttpClient> http) {
     return {
         {"identity service", "",
-         [services, openerFor, http](ve::StartupContext& ctx) {
+         [services, openerFor, http](app::StartupContext& ctx) {
              if (ctx.messenger == nullptr) {
                  throw std::logic_error("The start-up has no messenger for the URL opener.");
              }
@@ -38,20 +38,22 @@ std::vector<ve::StartupStep> crewServiceSteps(std::shared_ptr<CrewServices> serv
              return next();
          }},
         {"listing repository", "",
-         [services](ve::StartupContext&) {
+         [services](app::StartupContext&) {
              services->listings = std::make_shared<FirestoreListingRepository>(
-                 firebase::FirebaseFirestore::instance(), firebase::regionFunctions(),
-                 firebase::FirebaseAuth::instance());
+                 platform::firebase::FirebaseFirestore::instance(),
+                 platform::firebase::regionFunctions(),
+                 platform::firebase::FirebaseAuth::instance());
              return next();
          }},
         {"match repository", "",
-         [services](ve::StartupContext&) {
+         [services](app::StartupContext&) {
              services->matches = std::make_shared<FunctionsMatchRepository>(
-                 firebase::FirebaseFirestore::instance(), firebase::regionFunctions());
+                 platform::firebase::FirebaseFirestore::instance(),
+                 platform::firebase::regionFunctions());
              return next();
          }},
         {"matchmaking state", "",
-         [services](ve::StartupContext&) {
+         [services](app::StartupContext&) {
              services->state = std::make_shared<MatchmakingState>(services->auth, services->matches,
                                                                   services->listings);
              return next();

@@ -16,7 +16,7 @@
 #include "app/matchmaking/http_client.h"
 #include "app/matchmaking/matchmaking_state.h"
 #include "app/startup/startup_steps.h"
-#include "ve/channels/messenger.h"
+#include "veltrakin/engine/channels/messenger.h"
 
 namespace veltrakin::matchmaking {
 
@@ -31,17 +31,17 @@ struct CrewServices {
 // "callable client": every Cloud Functions call from here on goes over HTTPS
 // (to the local back end when FUNCTIONS_EMULATOR_HOST names it), through the
 // program's one HTTP client.
-ve::StartupStep callableClientStep(std::shared_ptr<HttpClient> http);
+app::StartupStep callableClientStep(std::shared_ptr<HttpClient> http);
 
 // The URL opener over the start-up's messenger. The caller that composes the
 // program gives the adapter.
-using UrlOpenerFactory = std::function<std::shared_ptr<UrlOpener>(ve::Messenger&)>;
+using UrlOpenerFactory = std::function<std::shared_ptr<UrlOpener>(engine::Messenger&)>;
 
 // "identity service", "listing repository", "match repository" and
 // "matchmaking state", in that order. The state subscribes at once. The
 // Google token exchange goes through `http`.
-std::vector<ve::StartupStep> crewServiceSteps(std::shared_ptr<CrewServices> services,
-                                              UrlOpenerFactory openerFor,
-                                              std::shared_ptr<HttpClient> http);
+std::vector<app::StartupStep> crewServiceSteps(std::shared_ptr<CrewServices> services,
+                                               UrlOpenerFactory openerFor,
+                                               std::shared_ptr<HttpClient> http);
 
 }  // namespace veltrakin::matchmaking

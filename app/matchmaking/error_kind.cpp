@@ -24,7 +24,7 @@ std::string typeName(const std::type_info& type) {
 std::string errorKind(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
-    } catch (const firebase::FirebaseAuthException& e) {
+    } catch (const platform::firebase::FirebaseAuthException& e) {
         return "FirebaseAuthException " + e.code();
     } catch (const std::exception& e) {
         return typeName(typeid(e));

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "ve/async/future.h"
+#include "veltrakin/engine/async/future.h"
 
 namespace veltrakin::matchmaking {
 
@@ -40,7 +40,7 @@ class HttpClient {
   public:
     virtual ~HttpClient() = default;
     // Completes on the loop; never fails (every outcome is an answer).
-    virtual ve::Future<HttpAnswer> post(HttpPost request) = 0;
+    virtual engine::Future<HttpAnswer> post(HttpPost request) = 0;
 };
 
 }  // namespace veltrakin::matchmaking

@@ -3,28 +3,29 @@
 #include <cstdio>
 
 #include "app/matchmaking/state_error.h"
-#include "ve/async/error_route.h"
-#include "ve/async/scheduler.h"
+#include "veltrakin/engine/async/error_route.h"
+#include "veltrakin/engine/async/scheduler.h"
 
 namespace veltrakin::matchmaking {
 namespace {
 
 Instant loopNow() {
-    return instantFromMillis(ve::nowMillis());
+    return instantFromMillis(engine::nowMillis());
 }
 
 // Waits for the old subscription to let go, subscribes anew (through the
 // callback), then lets the board's spinner stay a moment.
-ve::Future<void> refreshListings(ve::Future<void> cancelled, std::function<void()> resubscribe) {
+engine::Future<void> refreshListings(engine::Future<void> cancelled,
+                                     std::function<void()> resubscribe) {
     co_await cancelled;
     resubscribe();
-    co_await ve::delay(MatchmakingState::kRefreshSettle);
+    co_await engine::delay(MatchmakingState::kRefreshSettle);
 }
 
 }  // namespace
 
 std::string streamErrorLine(std::exception_ptr error) {
-    return "MatchmakingState stream error: " + ve::describeError(error);
+    return "MatchmakingState stream error: " + engine::describeError(error);
 }
 
 MatchmakingState::MatchmakingState(std::shared_ptr<AuthService> auth,
@@ -117,7 +118,7 @@ void MatchmakingState::notify() {
 
 void MatchmakingState::reportStreamError(std::exception_ptr error) {
     // The debug output only; the diagnostic log holds no stream errors.
-    auto passed = streamErrors_.pass(streamErrorLine(error), ve::Scheduler::current().now());
+    auto passed = streamErrors_.pass(streamErrorLine(error), engine::Scheduler::current().now());
     if (!passed) {
         return;
     }
@@ -193,46 +194,46 @@ void MatchmakingState::requireSignedIn(const char* word) const {
     }
 }
 
-ve::Future<std::string> MatchmakingState::post(NewListing listing) {
+engine::Future<std::string> MatchmakingState::post(NewListing listing) {
     requireSignedIn("post");
     return listingRepository_->createListing(std::move(listing));
 }
 
-ve::Future<void> MatchmakingState::report(std::string listingId) {
+engine::Future<void> MatchmakingState::report(std::string listingId) {
     requireSignedIn("report");
     return listingRepository_->reportListing(std::move(listingId));
 }
 
-ve::Future<void> MatchmakingState::close(std::string listingId) {
+engine::Future<void> MatchmakingState::close(std::string listingId) {
     return listingRepository_->closeListing(std::move(listingId));
 }
 
-ve::Future<JoinResult> MatchmakingState::joinMatch(std::string listingId) {
+engine::Future<JoinResult> MatchmakingState::joinMatch(std::string listingId) {
     requireSignedIn("join a match");
     return matchRepository_->joinMatch(std::move(listingId));
 }
 
-ve::Future<void> MatchmakingState::leaveMatch(std::string matchId) {
+engine::Future<void> MatchmakingState::leaveMatch(std::string matchId) {
     requireSignedIn("leave a match");
     return matchRepository_->leaveMatch(std::move(matchId));
 }
 
-ve::Future<void> MatchmakingState::approveMatch(std::string requestId) {
+engine::Future<void> MatchmakingState::approveMatch(std::string requestId) {
     requireSignedIn("approve a request");
     return matchRepository_->approveMatch(std::move(requestId));
 }
 
-ve::Future<void> MatchmakingState::denyMatch(std::string requestId) {
+engine::Future<void> MatchmakingState::denyMatch(std::string requestId) {
     requireSignedIn("deny a request");
     return matchRepository_->denyMatch(std::move(requestId));
 }
 
-ve::Future<void> MatchmakingState::freeAbsentSeats(std::string matchId) {
+engine::Future<void> MatchmakingState::freeAbsentSeats(std::string matchId) {
     requireSignedIn("free absent seats");
     return matchRepository_->freeAbsentSeats(std::move(matchId));
 }
 
-ve::Future<void> MatchmakingState::relistMatch(std::string listingId) {
+engine::Future<void> MatchmakingState::relistMatch(std::string listingId) {
     requireSignedIn("relist a session");
     return matchRepository_->relistMatch(std::move(listingId));
 }
@@ -242,7 +243,7 @@ void MatchmakingState::setFilter(ListingFilter filter) {
     notify();
 }
 
-ve::Future<void> MatchmakingState::refresh() {
+engine::Future<void> MatchmakingState::refresh() {
     std::weak_ptr<bool> alive = alive_;
     return refreshListings(listingsSub_.cancel(), [this, alive] {
         if (auto still = alive.lock(); still && *still) {

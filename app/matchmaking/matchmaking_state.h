@@ -17,7 +17,7 @@
 #include "app/matchmaking/data/match_repository.h"
 #include "app/matchmaking/domain/listing_filter.h"
 #include "app/matchmaking/report_throttle.h"
-#include "ve/async/change_notifier.h"
+#include "veltrakin/engine/async/change_notifier.h"
 
 namespace veltrakin::matchmaking {
 
@@ -30,7 +30,7 @@ struct VisibleBoard {
     ListingMatch match;
 };
 
-class MatchmakingState : public ve::ChangeNotifier {
+class MatchmakingState : public engine::ChangeNotifier {
   public:
     // How long refresh() waits after subscribing anew.
     static constexpr std::chrono::milliseconds kRefreshSettle{300};
@@ -70,20 +70,20 @@ class MatchmakingState : public ve::ChangeNotifier {
     // Each throws StateError ("Sign in required to <word>.") at once when
     // nobody is signed in, before any back-end call; otherwise it gives the
     // repository's operation, whose failures arrive unchanged.
-    ve::Future<std::string> post(NewListing listing);
-    ve::Future<void> report(std::string listingId);
-    ve::Future<void> close(std::string listingId);  // no sign-in check
-    ve::Future<JoinResult> joinMatch(std::string listingId);
-    ve::Future<void> leaveMatch(std::string matchId);
-    ve::Future<void> approveMatch(std::string requestId);
-    ve::Future<void> denyMatch(std::string requestId);
-    ve::Future<void> freeAbsentSeats(std::string matchId);
-    ve::Future<void> relistMatch(std::string listingId);
+    engine::Future<std::string> post(NewListing listing);
+    engine::Future<void> report(std::string listingId);
+    engine::Future<void> close(std::string listingId);  // no sign-in check
+    engine::Future<JoinResult> joinMatch(std::string listingId);
+    engine::Future<void> leaveMatch(std::string matchId);
+    engine::Future<void> approveMatch(std::string requestId);
+    engine::Future<void> denyMatch(std::string requestId);
+    engine::Future<void> freeAbsentSeats(std::string matchId);
+    engine::Future<void> relistMatch(std::string listingId);
 
     void setFilter(ListingFilter filter);
     // Pull to refresh: resubscribes the beacons, then waits kRefreshSettle.
     // The current beacons stay until the new subscription delivers.
-    ve::Future<void> refresh();
+    engine::Future<void> refresh();
     // The board's retry after an error: back to loading, then resubscribe.
     void retryListings();
     // Cancels every subscription; nothing is notified afterwards.
@@ -113,12 +113,12 @@ class MatchmakingState : public ve::ChangeNotifier {
     ListingFilter filter_;
     std::vector<Match> myMatches_;
     std::vector<MatchRequest> requestsForMe_;
-    std::optional<ve::Subscription> matchesSub_;
-    std::optional<ve::Subscription> requestsSub_;
+    std::optional<engine::Subscription> matchesSub_;
+    std::optional<engine::Subscription> requestsSub_;
     std::optional<std::string> wiredUid_;
     bool wired_ = false;
-    ve::Subscription authSub_;
-    ve::Subscription listingsSub_;
+    engine::Subscription authSub_;
+    engine::Subscription listingsSub_;
     bool matchesLoaded_ = false;
     bool requestsLoaded_ = false;
     bool disposed_ = false;

@@ -7,15 +7,16 @@
 #include <cstdio>
 #include <stdexcept>
 
-#include "ve/async/qt_scheduler.h"
+#include "veltrakin/engine/async/qt_scheduler.h"
 
-namespace ve {
+namespace veltrakin::platform {
 
-EngineToolkit::EngineToolkit(AppHost& host) : host_(host) {}
+EngineToolkit::EngineToolkit(engine::AppHost& host) : host_(host) {}
 
 EngineToolkit::~EngineToolkit() {
-    if (ownScheduler_ && Scheduler::hasCurrent() && &Scheduler::current() == ownScheduler_.get()) {
-        Scheduler::setCurrent(nullptr);
+    if (ownScheduler_ && engine::Scheduler::hasCurrent() &&
+        &engine::Scheduler::current() == ownScheduler_.get()) {
+        engine::Scheduler::setCurrent(nullptr);
     }
 }
 
@@ -23,9 +24,9 @@ void EngineToolkit::bind() {
     if (!QCoreApplication::instance()) {
         throw std::runtime_error("toolkit_unbound: no application object");
     }
-    if (!Scheduler::hasCurrent()) {
-        ownScheduler_ = std::make_unique<QtScheduler>();
-        Scheduler::setCurrent(ownScheduler_.get());
+    if (!engine::Scheduler::hasCurrent()) {
+        ownScheduler_ = std::make_unique<engine::QtScheduler>();
+        engine::Scheduler::setCurrent(ownScheduler_.get());
     }
 }
 
@@ -52,4 +53,4 @@ void EngineToolkit::showEmptyRoot(std::uint32_t argb) {
     host_.setRootItem(item);
 }
 
-}  // namespace ve
+}  // namespace veltrakin::platform

@@ -6,13 +6,15 @@
 #include "app/startup/startup_ports.h"
 #include "veltrakin/engine/app_host.h"
 
-namespace ve {
-
+namespace veltrakin::engine {
 class QtScheduler;
+}
 
-class EngineToolkit : public Toolkit {
+namespace veltrakin::platform {
+
+class EngineToolkit : public app::Toolkit {
   public:
-    explicit EngineToolkit(AppHost& host);
+    explicit EngineToolkit(engine::AppHost& host);
     ~EngineToolkit() override;
 
     // Needs Qt's application object; makes the loop the current scheduler
@@ -22,8 +24,8 @@ class EngineToolkit : public Toolkit {
     void showEmptyRoot(std::uint32_t argb) override;
 
   private:
-    AppHost& host_;
-    std::unique_ptr<QtScheduler> ownScheduler_;
+    engine::AppHost& host_;
+    std::unique_ptr<engine::QtScheduler> ownScheduler_;
 };
 
-}  // namespace ve
+}  // namespace veltrakin::platform

@@ -6,14 +6,14 @@
 
 #include "app/util/read_file.h"
 
-namespace ve {
+namespace veltrakin::platform {
 
 std::string FileAssetSource::readText(const std::string& assetPath) const {
     const std::filesystem::path path = std::filesystem::path(folder_) / assetPath;
     std::error_code ec;
     std::optional<std::string> text;
     if (std::filesystem::is_regular_file(path, ec)) {
-        text = readWholeFile(path.string());
+        text = app::readWholeFile(path.string());
     }
     if (!text) {
         throw std::runtime_error("asset_missing: " + assetPath);
@@ -21,4 +21,4 @@ std::string FileAssetSource::readText(const std::string& assetPath) const {
     return *std::move(text);
 }
 
-}  // namespace ve
+}  // namespace veltrakin::platform

@@ -5,9 +5,9 @@
 
 #include "app/startup/startup_ports.h"
 
-namespace ve {
+namespace veltrakin::platform {
 
-class FileAssetSource : public AssetSource {
+class FileAssetSource : public app::AssetSource {
   public:
     explicit FileAssetSource(std::string assetFolder) : folder_(std::move(assetFolder)) {}
     // Throws std::runtime_error "asset_missing: <path>" when it cannot be read.
@@ -17,4 +17,4 @@ class FileAssetSource : public AssetSource {
     std::string folder_;
 };
 
-}  // namespace ve
+}  // namespace veltrakin::platform

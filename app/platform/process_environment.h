@@ -4,12 +4,12 @@
 
 #include "app/config/environment.h"
 
-namespace ve {
+namespace veltrakin::platform {
 
-class ProcessEnvironment : public Environment {
+class ProcessEnvironment : public app::Environment {
   public:
     std::optional<std::string> get(const std::string& name) const override;
     std::optional<std::string> homeFolder() const override;
 };
 
-}  // namespace ve
+}  // namespace veltrakin::platform

@@ -7,9 +7,9 @@
 #include <QPointer>
 #include <QUrl>
 
-#include "ve/async/scheduler.h"
+#include "veltrakin/engine/async/scheduler.h"
 
-namespace ve {
+namespace veltrakin::platform {
 
 using veltrakin::matchmaking::HttpAnswer;
 using veltrakin::matchmaking::HttpPost;
@@ -19,7 +19,7 @@ namespace {
 // Why a request was abandoned before Qt finished it, if it was.
 struct RequestState {
     std::optional<HttpAnswer::Outcome> abandoned;
-    Scheduler::TimerId timer = 0;
+    engine::Scheduler::TimerId timer = 0;
 };
 
 void abandon(QNetworkReply* reply, RequestState& state, HttpAnswer::Outcome why) {
@@ -45,8 +45,8 @@ QNetworkHttpClient::~QNetworkHttpClient() {
     }
 }
 
-Future<HttpAnswer> QNetworkHttpClient::post(HttpPost request) {
-    Promise<HttpAnswer> promise;
+engine::Future<HttpAnswer> QNetworkHttpClient::post(HttpPost request) {
+    engine::Promise<HttpAnswer> promise;
     QNetworkRequest out(QUrl(QString::fromStdString(request.url)));
     for (const auto& [name, value] : request.headers) {
         out.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
@@ -58,7 +58,7 @@ Future<HttpAnswer> QNetworkHttpClient::post(HttpPost request) {
     QNetworkReply* reply = manager_->post(out, QByteArray::fromStdString(request.body));
 
     auto state = std::make_shared<RequestState>();
-    Scheduler* loop = &Scheduler::current();
+    engine::Scheduler* loop = &engine::Scheduler::current();
     const qint64 cap = replyCap_;
     if (request.limit) {
         QPointer<QNetworkReply> guarded(reply);
@@ -105,4 +105,4 @@ Future<HttpAnswer> QNetworkHttpClient::post(HttpPost request) {
     return promise.future();
 }
 
-}  // namespace ve
+}  // namespace veltrakin::platform

@@ -10,7 +10,7 @@
 
 class QNetworkAccessManager;
 
-namespace ve {
+namespace veltrakin::platform {
 
 class QNetworkHttpClient : public veltrakin::matchmaking::HttpClient {
   public:
@@ -24,7 +24,7 @@ class QNetworkHttpClient : public veltrakin::matchmaking::HttpClient {
     QNetworkHttpClient(const QNetworkHttpClient&) = delete;
     QNetworkHttpClient& operator=(const QNetworkHttpClient&) = delete;
 
-    Future<veltrakin::matchmaking::HttpAnswer> post(
+    engine::Future<veltrakin::matchmaking::HttpAnswer> post(
         veltrakin::matchmaking::HttpPost request) override;
 
   private:
@@ -32,4 +32,4 @@ class QNetworkHttpClient : public veltrakin::matchmaking::HttpClient {
     qint64 replyCap_;
 };
 
-}  // namespace ve
+}  // namespace veltrakin::platform

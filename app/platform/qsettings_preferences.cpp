@@ -2,7 +2,7 @@
 
 #include <QSettings>
 
-namespace ve {
+namespace veltrakin::platform {
 
 QSettingsPreferences::QSettingsPreferences()
     : settings_(
@@ -18,16 +18,17 @@ void QSettingsPreferences::checkStatus(const char* action) const {
         case QSettings::NoError:
             return;
         case QSettings::AccessError:
-            throw PreferencesError(std::string("preferences ") + action +
-                                   " failed: access denied (" +
-                                   settings_->fileName().toStdString() + ")");
+            throw app::PreferencesError(std::string("preferences ") + action +
+                                        " failed: access denied (" +
+                                        settings_->fileName().toStdString() + ")");
         case QSettings::FormatError:
-            throw PreferencesError(std::string("preferences ") + action + " failed: bad format (" +
-                                   settings_->fileName().toStdString() + ")");
+            throw app::PreferencesError(std::string("preferences ") + action +
+                                        " failed: bad format (" +
+                                        settings_->fileName().toStdString() + ")");
     }
 }
 
-Future<std::optional<std::string>> QSettingsPreferences::getString(std::string key) {
+engine::Future<std::optional<std::string>> QSettingsPreferences::getString(std::string key) {
     try {
         checkStatus("read");
         const QVariant value = settings_->value(QString::fromStdString(key));
@@ -35,32 +36,32 @@ Future<std::optional<std::string>> QSettingsPreferences::getString(std::string k
         if (value.isValid()) {
             result = value.toString().toStdString();
         }
-        return makeReadyFuture(std::move(result));
+        return engine::makeReadyFuture(std::move(result));
     } catch (...) {
-        return makeErrorFuture<std::optional<std::string>>(std::current_exception());
+        return engine::makeErrorFuture<std::optional<std::string>>(std::current_exception());
     }
 }
 
-Future<void> QSettingsPreferences::setString(std::string key, std::string value) {
+engine::Future<void> QSettingsPreferences::setString(std::string key, std::string value) {
     try {
         settings_->setValue(QString::fromStdString(key), QString::fromStdString(value));
         settings_->sync();
         checkStatus("write");
-        return makeReadyFuture();
+        return engine::makeReadyFuture();
     } catch (...) {
-        return makeErrorFuture<void>(std::current_exception());
+        return engine::makeErrorFuture<void>(std::current_exception());
     }
 }
 
-Future<void> QSettingsPreferences::remove(std::string key) {
+engine::Future<void> QSettingsPreferences::remove(std::string key) {
     try {
         settings_->remove(QString::fromStdString(key));
         settings_->sync();
         checkStatus("write");
-        return makeReadyFuture();
+        return engine::makeReadyFuture();
     } catch (...) {
-        return makeErrorFuture<void>(std::current_exception());
+        return engine::makeErrorFuture<void>(std::current_exception());
     }
 }
 
-}  // namespace ve
+}  // namespace veltrakin::platform

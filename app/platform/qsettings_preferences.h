@@ -9,9 +9,9 @@
 
 class QSettings;
 
-namespace ve {
+namespace veltrakin::platform {
 
-class QSettingsPreferences : public Preferences {
+class QSettingsPreferences : public app::Preferences {
   public:
     // The application's own store.
     QSettingsPreferences();
@@ -19,13 +19,13 @@ class QSettingsPreferences : public Preferences {
     explicit QSettingsPreferences(const QString& iniFile);
     ~QSettingsPreferences() override;
 
-    Future<std::optional<std::string>> getString(std::string key) override;
-    Future<void> setString(std::string key, std::string value) override;
-    Future<void> remove(std::string key) override;
+    engine::Future<std::optional<std::string>> getString(std::string key) override;
+    engine::Future<void> setString(std::string key, std::string value) override;
+    engine::Future<void> remove(std::string key) override;
 
   private:
     void checkStatus(const char* action) const;
     std::unique_ptr<QSettings> settings_;
 };
 
-}  // namespace ve
+}  // namespace veltrakin::platform

@@ -5,17 +5,18 @@
 #include <QString>
 #include <stdexcept>
 
-namespace ve {
+namespace veltrakin::platform {
 
-Future<void> QtClipboard::setText(std::string text) {
+engine::Future<void> QtClipboard::setText(std::string text) {
     auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     QClipboard* clipboard = app ? QGuiApplication::clipboard() : nullptr;
     if (!clipboard) {
-        return makeErrorFuture<void>(std::runtime_error("no clipboard: no GUI application"));
+        return engine::makeErrorFuture<void>(
+            std::runtime_error("no clipboard: no GUI application"));
     }
     // The platform has taken the text when setText returns.
     clipboard->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
-    return makeReadyFuture();
+    return engine::makeReadyFuture();
 }
 
-}  // namespace ve
+}  // namespace veltrakin::platform

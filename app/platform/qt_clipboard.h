@@ -5,12 +5,12 @@
 
 #include "app/matchmaking/ui/controls/clipboard.h"
 
-namespace ve {
+namespace veltrakin::platform {
 
 class QtClipboard : public veltrakin::matchmaking::Clipboard {
   public:
     // Fails when no Qt GUI application is running.
-    Future<void> setText(std::string text) override;
+    engine::Future<void> setText(std::string text) override;
 };
 
-}  // namespace ve
+}  // namespace veltrakin::platform

@@ -3,7 +3,7 @@
 #include <QStandardPaths>
 #include <stdexcept>
 
-namespace ve {
+namespace veltrakin::platform {
 
 std::string QtPathProvider::applicationSupportFolder() const {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -13,4 +13,4 @@ std::string QtPathProvider::applicationSupportFolder() const {
     return folder.toStdString();
 }
 
-}  // namespace ve
+}  // namespace veltrakin::platform

@@ -5,7 +5,7 @@
 
 #include "app/data/path_provider.h"
 
-namespace ve {
+namespace veltrakin::platform {
 
 class QtPathProvider : public veltrakin::trade::PathProvider {
   public:
@@ -13,4 +13,4 @@ class QtPathProvider : public veltrakin::trade::PathProvider {
     std::string applicationSupportFolder() const override;
 };
 
-}  // namespace ve
+}  // namespace veltrakin::platform

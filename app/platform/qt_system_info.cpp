@@ -4,7 +4,7 @@
 #include <QSysInfo>
 #include <filesystem>
 
-namespace ve {
+namespace veltrakin::platform {
 
 std::string QtSystemInfo::programPath() const {
     std::string path = program_;
@@ -20,4 +20,4 @@ std::string QtSystemInfo::osVersionText() const {
     return QSysInfo::prettyProductName().toStdString();
 }
 
-}  // namespace ve
+}  // namespace veltrakin::platform

@@ -6,9 +6,9 @@
 
 #include "app/startup/startup_ports.h"
 
-namespace ve {
+namespace veltrakin::platform {
 
-class QtSystemInfo : public SystemInfo {
+class QtSystemInfo : public app::SystemInfo {
   public:
     // The path the engine reports; resolved (links, "..") when possible.
     explicit QtSystemInfo(std::string programPath) : program_(std::move(programPath)) {}
@@ -19,4 +19,4 @@ class QtSystemInfo : public SystemInfo {
     std::string program_;
 };
 
-}  // namespace ve
+}  // namespace veltrakin::platform

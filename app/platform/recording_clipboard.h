@@ -10,17 +10,17 @@
 
 #include "app/matchmaking/ui/controls/clipboard.h"
 
-namespace ve {
+namespace veltrakin::platform {
 
 class RecordingClipboard : public veltrakin::matchmaking::Clipboard {
   public:
     std::vector<std::string> texts;
     bool holdWrites = false;
 
-    Future<void> setText(std::string text) override {
+    engine::Future<void> setText(std::string text) override {
         texts.push_back(std::move(text));
         if (!holdWrites) {
-            return makeReadyFuture();
+            return engine::makeReadyFuture();
         }
         pending_.emplace();
         return pending_->future();
@@ -41,7 +41,7 @@ class RecordingClipboard : public veltrakin::matchmaking::Clipboard {
     }
 
   private:
-    std::optional<Promise<void>> pending_;
+    std::optional<engine::Promise<void>> pending_;
 };
 
-}  // namespace ve
+}  // namespace veltrakin::platform

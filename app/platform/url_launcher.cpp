@@ -1,22 +1,22 @@
 #include "app/platform/url_launcher.h"
 
-namespace ve {
+namespace veltrakin::platform {
 
 namespace {
 
-Future<bool> openOver(Messenger& messenger, std::string url) {
-    MethodChannel channel(messenger, kUrlLauncherChannel);
+engine::Future<bool> openOver(engine::Messenger& messenger, std::string url) {
+    engine::MethodChannel channel(messenger, kUrlLauncherChannel);
     const std::string method = "open";
-    ValueMap arguments;
+    engine::ValueMap arguments;
     arguments["url"] = std::move(url);
-    Value answer = co_await channel.invoke(method, Value(std::move(arguments)));
+    engine::Value answer = co_await channel.invoke(method, engine::Value(std::move(arguments)));
     co_return answer.isBool() && answer.asBool();
 }
 
 }  // namespace
 
-Future<bool> ChannelUrlOpener::open(const std::string& url) {
+engine::Future<bool> ChannelUrlOpener::open(const std::string& url) {
     return openOver(messenger_, url);
 }
 
-}  // namespace ve
+}  // namespace veltrakin::platform

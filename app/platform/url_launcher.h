@@ -6,26 +6,27 @@
 #include <string>
 
 #include "app/matchmaking/auth/url_opener.h"
-#include "ve/channels/messenger.h"
+#include "veltrakin/engine/channels/messenger.h"
 
-namespace ve {
+namespace veltrakin::platform {
 
 inline constexpr const char* kUrlLauncherChannel = "veltrakin/url_launcher";
 
 class ChannelUrlOpener : public veltrakin::matchmaking::UrlOpener {
   public:
-    explicit ChannelUrlOpener(Messenger& messenger) : messenger_(messenger) {}
+    explicit ChannelUrlOpener(engine::Messenger& messenger) : messenger_(messenger) {}
     // A failure of the channel (no plug-in, bad arguments) fails the
     // future; the callers count it as no.
-    Future<bool> open(const std::string& url) override;
+    engine::Future<bool> open(const std::string& url) override;
 
   private:
-    Messenger& messenger_;
+    engine::Messenger& messenger_;
 };
 
 // The opener over the given messenger, as the crew's start-up steps build it.
-inline std::shared_ptr<veltrakin::matchmaking::UrlOpener> channelUrlOpener(Messenger& messenger) {
+inline std::shared_ptr<veltrakin::matchmaking::UrlOpener> channelUrlOpener(
+    engine::Messenger& messenger) {
     return std::make_shared<ChannelUrlOpener>(messenger);
 }
 
-}  // namespace ve
+}  // namespace veltrakin::platform

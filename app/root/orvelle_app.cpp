@@ -22,7 +22,7 @@
 // The module's type registration, generated with it.
 void qml_register_types_Veltrakin_App();
 
-namespace ve {
+namespace veltrakin::app {
 
 namespace {
 
@@ -119,4 +119,4 @@ void OrvelleApp::followWindow(QQuickItem* root) {
     connect(root, &QQuickItem::windowChanged, this, setTitle);
 }
 
-}  // namespace ve
+}  // namespace veltrakin::app

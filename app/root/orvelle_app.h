@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "ve/async/change_notifier.h"
+#include "veltrakin/engine/async/change_notifier.h"
 
 namespace veltrakin::matchmaking {
 class MatchmakingState;
@@ -28,7 +28,7 @@ class UpdateShellModel;
 class QQmlEngine;
 class QQuickItem;
 
-namespace ve {
+namespace veltrakin::app {
 
 class AppShellModel;
 class LocaleController;
@@ -96,12 +96,12 @@ class OrvelleApp : public QObject {
     LocaleScope* scope_;
     ThemeObject* theme_;
     AppShellModel* shell_;
-    ChangeNotifier::ListenerId localeListener_ = 0;
-    ChangeNotifier::ListenerId themeListener_ = 0;
+    engine::ChangeNotifier::ListenerId localeListener_ = 0;
+    engine::ChangeNotifier::ListenerId themeListener_ = 0;
     std::shared_ptr<veltrakin::matchmaking::MatchmakingState> matchmaking_;
     std::shared_ptr<veltrakin::trade::AppState> appState_;
     std::shared_ptr<veltrakin::desktop_update::UpdateController> update_;
     veltrakin::desktop_update::UpdateShellModel* updateShell_;
 };
 
-}  // namespace ve
+}  // namespace veltrakin::app

@@ -3,30 +3,30 @@
 #include "app/ads/ads_bootstrap.h"
 #include "app/locale_controller.h"
 #include "app/theme_controller.h"
-#include "ve/async/error_route.h"
+#include "veltrakin/engine/async/error_route.h"
 
-namespace ve {
+namespace veltrakin::app {
 
 void startAds() {
     // Not awaited; an error would reach the zone guard.
     AdsBootstrap::start();
 }
 
-Future<void> loadLocaleChoice(LocaleController* controller) {
+engine::Future<void> loadLocaleChoice(LocaleController* controller) {
     try {
         co_await controller->load();
     } catch (...) {
-        reportUncaughtError(std::current_exception(), kLocaleLoadTag);
+        engine::reportUncaughtError(std::current_exception(), kLocaleLoadTag);
     }
 }
 
-Future<void> loadThemeChoice(ThemeController* controller) {
+engine::Future<void> loadThemeChoice(ThemeController* controller) {
     try {
         co_await controller->load();
     } catch (...) {
-        reportUncaughtError(std::current_exception(), kThemeLoadTag);
+        engine::reportUncaughtError(std::current_exception(), kThemeLoadTag);
         AppColors::setCurrent(controller->palette());
     }
 }
 
-}  // namespace ve
+}  // namespace veltrakin::app

@@ -2,9 +2,9 @@
 // language and palette choices inside their guards, and running the root view.
 #pragma once
 
-#include "ve/async/future.h"
+#include "veltrakin/engine/async/future.h"
 
-namespace ve {
+namespace veltrakin::app {
 
 class LocaleController;
 class ThemeController;
@@ -17,10 +17,10 @@ void startAds();
 
 // Awaits the locale controller's load; a failure is reported under
 // "localeLoad" and the controller keeps no choice (the system language).
-Future<void> loadLocaleChoice(LocaleController* controller);
+engine::Future<void> loadLocaleChoice(LocaleController* controller);
 
 // Awaits the theme controller's load; a failure is reported under
 // "themeLoad" and the controller's palette becomes the current palette.
-Future<void> loadThemeChoice(ThemeController* controller);
+engine::Future<void> loadThemeChoice(ThemeController* controller);
 
-}  // namespace ve
+}  // namespace veltrakin::app

@@ -9,7 +9,7 @@
 #include "app/root/view_startup.h"
 #include "app/ui/app_fonts.h"
 
-namespace ve {
+namespace veltrakin::app {
 namespace {
 
 std::shared_ptr<Preferences> preferencesOf(ViewServices& services) {
@@ -22,13 +22,13 @@ std::shared_ptr<Preferences> preferencesOf(ViewServices& services) {
     return services.preferences;
 }
 
-Future<StepOutcome> loadLocale(std::shared_ptr<ViewServices> services) {
+engine::Future<StepOutcome> loadLocale(std::shared_ptr<ViewServices> services) {
     services->locales = std::make_unique<LocaleController>(preferencesOf(*services));
     co_await loadLocaleChoice(services->locales.get());
     co_return StepOutcome::next;
 }
 
-Future<StepOutcome> loadTheme(std::shared_ptr<ViewServices> services) {
+engine::Future<StepOutcome> loadTheme(std::shared_ptr<ViewServices> services) {
     services->themes = std::make_unique<ThemeController>(preferencesOf(*services), kCinderVale);
     co_await loadThemeChoice(services->themes.get());
     co_return StepOutcome::next;
@@ -39,7 +39,7 @@ Future<StepOutcome> loadTheme(std::shared_ptr<ViewServices> services) {
 StartupStep adsBootstrapStep() {
     return {"ads bootstrap", "", [](StartupContext&) {
                 startAds();
-                return makeReadyFuture(StepOutcome::next);
+                return engine::makeReadyFuture(StepOutcome::next);
             }};
 }
 
@@ -63,8 +63,8 @@ StartupStep rootViewStep(std::shared_ptr<ViewServices> services, RootViewHost ho
                 }
                 host.setRootItem(app->create());
                 services->root = app;
-                return makeReadyFuture(StepOutcome::next);
+                return engine::makeReadyFuture(StepOutcome::next);
             }};
 }
 
-}  // namespace ve
+}  // namespace veltrakin::app

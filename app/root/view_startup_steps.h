@@ -21,7 +21,7 @@ namespace veltrakin::desktop_update {
 class UpdateController;
 }
 
-namespace ve {
+namespace veltrakin::app {
 
 class OrvelleApp;
 
@@ -51,4 +51,4 @@ StartupStep themeLoadStep(std::shared_ptr<ViewServices> services);
 // Unguarded: a view that cannot be built stops the start-up under "zone".
 StartupStep rootViewStep(std::shared_ptr<ViewServices> services, RootViewHost host);
 
-}  // namespace ve
+}  // namespace veltrakin::app

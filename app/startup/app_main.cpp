@@ -2,11 +2,12 @@
 
 #include "app/startup/report_error.h"
 
-namespace ve {
+namespace veltrakin::app {
 
-Future<StartupOutcome> main(std::shared_ptr<StartupContext> ctx, std::vector<StartupStep> steps) {
+engine::Future<StartupOutcome> main(std::shared_ptr<StartupContext> ctx,
+                                    std::vector<StartupStep> steps) {
     installReportingRoute();
     return runStartupInZone(std::move(ctx), std::move(steps));
 }
 
-}  // namespace ve
+}  // namespace veltrakin::app

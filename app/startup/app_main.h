@@ -7,11 +7,11 @@
 
 #include "app/startup/startup_steps.h"
 
-namespace ve {
+namespace veltrakin::app {
 
 // The context is kept for the whole run. The returned future tells how the
 // start-up ended (tests read it; the entry drops it).
-Future<StartupOutcome> main(std::shared_ptr<StartupContext> ctx,
-                            std::vector<StartupStep> steps = standardStartupSteps());
+engine::Future<StartupOutcome> main(std::shared_ptr<StartupContext> ctx,
+                                    std::vector<StartupStep> steps = standardStartupSteps());
 
-}  // namespace ve
+}  // namespace veltrakin::app

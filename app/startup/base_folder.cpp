@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-namespace ve {
+namespace veltrakin::app {
 
 namespace {
 
@@ -51,4 +51,4 @@ std::string stagingFolderUnder(const std::string& base) {
     return joinUnder(base, {"Veltrakin", "updates"});
 }
 
-}  // namespace ve
+}  // namespace veltrakin::app

@@ -8,7 +8,7 @@
 
 #include "app/config/environment.h"
 
-namespace ve {
+namespace veltrakin::app {
 
 #if defined(_WIN32)
 inline constexpr char kPathSeparator = '\\';
@@ -29,4 +29,4 @@ std::string logFileUnder(const std::string& base);
 // base + "/Veltrakin/updates"
 std::string stagingFolderUnder(const std::string& base);
 
-}  // namespace ve
+}  // namespace veltrakin::app

@@ -10,7 +10,7 @@
 
 class QQmlEngine;
 
-namespace ve {
+namespace veltrakin::app {
 
 // An error that Qt reported as a message.
 class FrameworkError : public std::runtime_error {
@@ -46,4 +46,4 @@ class PlatformErrorHook {
     static void uninstallForTesting();
 };
 
-}  // namespace ve
+}  // namespace veltrakin::app

@@ -7,9 +7,9 @@
 
 #include "app/startup/error_hooks.h"
 #include "app/startup/report_error.h"
-#include "ve/async/scheduler.h"
+#include "veltrakin/engine/async/scheduler.h"
 
-namespace ve {
+namespace veltrakin::app {
 
 namespace {
 
@@ -29,11 +29,12 @@ HookState& state() {
 
 void reportFramework(const std::string& text, bool fatal) {
     auto error = std::make_exception_ptr(FrameworkError(text));
-    if (fatal || std::this_thread::get_id() == state().loopThread || !Scheduler::hasCurrent()) {
+    if (fatal || std::this_thread::get_id() == state().loopThread ||
+        !engine::Scheduler::hasCurrent()) {
         _reportError(error, "", FrameworkErrorHook::kTag);
         return;
     }
-    Scheduler::current().postFromAnyThread(
+    engine::Scheduler::current().postFromAnyThread(
         [error] { _reportError(error, "", FrameworkErrorHook::kTag); });
 }
 
@@ -98,4 +99,4 @@ void FrameworkErrorHook::uninstallForTesting() {
     s = HookState{};
 }
 
-}  // namespace ve
+}  // namespace veltrakin::app

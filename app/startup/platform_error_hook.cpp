@@ -5,7 +5,7 @@
 #include "app/startup/error_hooks.h"
 #include "app/startup/report_error.h"
 
-namespace ve {
+namespace veltrakin::app {
 
 namespace {
 
@@ -60,4 +60,4 @@ void PlatformErrorHook::uninstallForTesting() {
     s = HookState{};
 }
 
-}  // namespace ve
+}  // namespace veltrakin::app

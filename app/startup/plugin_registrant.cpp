@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "ve/async/error_route.h"
+#include "veltrakin/engine/async/error_route.h"
 
-namespace ve {
+namespace veltrakin::app {
 
 namespace {
 
@@ -45,7 +45,7 @@ void PluginRegistrant::registerPlugins(const std::vector<AppPluginRegistration>&
             registeredNames().push_back(plugin.name);
         } catch (...) {
             const std::string line =
-                failureLine(plugin.name, describeError(std::current_exception())) + "\n";
+                failureLine(plugin.name, engine::describeError(std::current_exception())) + "\n";
             std::fwrite(line.data(), 1, line.size(), stdout);
             std::fflush(stdout);
         }
@@ -66,4 +66,4 @@ void PluginRegistrant::resetForTesting() {
     registeredNames().clear();
 }
 
-}  // namespace ve
+}  // namespace veltrakin::app

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace ve {
+namespace veltrakin::app {
 
 struct AppPluginRegistration {
     std::string name;
@@ -30,4 +30,4 @@ class PluginRegistrant {
     static void resetForTesting();
 };
 
-}  // namespace ve
+}  // namespace veltrakin::app

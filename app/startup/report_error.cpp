@@ -3,13 +3,13 @@
 #include <cstdio>
 
 #include "app/diagnostics/diag_log.h"
-#include "ve/async/error_route.h"
+#include "veltrakin/engine/async/error_route.h"
 
-namespace ve {
+namespace veltrakin::app {
 
 void _reportError(std::exception_ptr error, const std::string& stack, const std::string& tag) {
     try {
-        const std::string text = describeError(error);
+        const std::string text = engine::describeError(error);
         const std::string printed = "[" + tag + "] uncaught error: " + text + "\n" + stack + "\n";
         std::fwrite(printed.data(), 1, printed.size(), stdout);
         std::fflush(stdout);
@@ -20,7 +20,7 @@ void _reportError(std::exception_ptr error, const std::string& stack, const std:
 }
 
 void installReportingRoute() {
-    setUncaughtErrorHandler(_reportError);
+    engine::setUncaughtErrorHandler(_reportError);
 }
 
-}  // namespace ve
+}  // namespace veltrakin::app

@@ -6,7 +6,7 @@
 #include <exception>
 #include <string>
 
-namespace ve {
+namespace veltrakin::app {
 
 // Never throws.
 void _reportError(std::exception_ptr error, const std::string& stack, const std::string& tag);
@@ -15,4 +15,4 @@ void _reportError(std::exception_ptr error, const std::string& stack, const std:
 // that escapes a loop task ("zone") or view code ("qt") reaches it.
 void installReportingRoute();
 
-}  // namespace ve
+}  // namespace veltrakin::app

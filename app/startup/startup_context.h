@@ -11,15 +11,15 @@
 #include "app/config/app_config.h"
 #include "app/config/environment.h"
 #include "app/startup/startup_ports.h"
-#include "ve/channels/messenger.h"
+#include "veltrakin/engine/channels/messenger.h"
 
-namespace ve {
+namespace veltrakin::app {
 
 struct StartupContext {
     // Given.
     std::vector<std::string> entryArguments;
     AppConfig config;
-    Messenger* messenger = nullptr;
+    engine::Messenger* messenger = nullptr;
     Toolkit* toolkit = nullptr;
     std::shared_ptr<const AssetSource> assets;
     const Environment* environment = nullptr;
@@ -29,4 +29,4 @@ struct StartupContext {
     std::optional<std::string> baseFolder;  // the "base folder" step; none when no rule gives one
 };
 
-}  // namespace ve
+}  // namespace veltrakin::app

@@ -8,7 +8,7 @@
 
 class QQmlEngine;
 
-namespace ve {
+namespace veltrakin::app {
 
 // The UI toolkit as the engine offers it.
 class Toolkit {
@@ -40,4 +40,4 @@ class SystemInfo {
     virtual std::string osVersionText() const = 0;
 };
 
-}  // namespace ve
+}  // namespace veltrakin::app

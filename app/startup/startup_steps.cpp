@@ -8,29 +8,30 @@
 #include "app/startup/base_folder.h"
 #include "app/startup/error_hooks.h"
 #include "app/startup/report_error.h"
-#include "ve/async/error_route.h"
+#include "veltrakin/engine/async/error_route.h"
 
-namespace ve {
+namespace veltrakin::app {
 
 namespace {
 
-Future<StepOutcome> done() {
-    return makeReadyFuture(StepOutcome::next);
+engine::Future<StepOutcome> done() {
+    return engine::makeReadyFuture(StepOutcome::next);
 }
 
 }  // namespace
 
-Future<StepOutcome> bindToolkitStep(StartupContext& ctx) {
+engine::Future<StepOutcome> bindToolkitStep(StartupContext& ctx) {
     ctx.toolkit->bind();
     return done();
 }
 
-Future<StepOutcome> initializeWindowManagerStep(StartupContext& ctx) {
-    co_await ctx.messenger->invokeMethod(channelName(kWindowManagerPlugin), "ensureInitialized");
+engine::Future<StepOutcome> initializeWindowManagerStep(StartupContext& ctx) {
+    co_await ctx.messenger->invokeMethod(engine::channelName(kWindowManagerPlugin),
+                                         "ensureInitialized");
     co_return StepOutcome::next;
 }
 
-Future<StepOutcome> registerFontLicenseStep(StartupContext& ctx) {
+engine::Future<StepOutcome> registerFontLicenseStep(StartupContext& ctx) {
     std::shared_ptr<const AssetSource> assets = ctx.assets;
     LicenseRegistry::addLicense([assets] {
         return std::vector<LicenseEntry>{{{"fonts"}, assets->readText(kFontLicenseAsset)}};
@@ -38,22 +39,22 @@ Future<StepOutcome> registerFontLicenseStep(StartupContext& ctx) {
     return done();
 }
 
-Future<StepOutcome> installFrameworkHookStep(StartupContext& ctx) {
+engine::Future<StepOutcome> installFrameworkHookStep(StartupContext& ctx) {
     FrameworkErrorHook::install(ctx.toolkit->qmlEngine());
     return done();
 }
 
-Future<StepOutcome> installPlatformHookStep(StartupContext&) {
+engine::Future<StepOutcome> installPlatformHookStep(StartupContext&) {
     PlatformErrorHook::install();
     return done();
 }
 
-Future<StepOutcome> determineBaseFolderStep(StartupContext& ctx) {
+engine::Future<StepOutcome> determineBaseFolderStep(StartupContext& ctx) {
     ctx.baseFolder = resolveBaseFolder(*ctx.environment);
     return done();
 }
 
-Future<StepOutcome> enableDiagLogStep(StartupContext& ctx) {
+engine::Future<StepOutcome> enableDiagLogStep(StartupContext& ctx) {
     // Without a base folder there is no log folder: logging stays off.
     if (ctx.baseFolder) {
         DiagLog::enable(logFileUnder(*ctx.baseFolder));
@@ -65,13 +66,13 @@ std::string startLine(int buildNumber, const std::string& program, const std::st
     return "start build=" + std::to_string(buildNumber) + " exe=" + program + " os=" + os;
 }
 
-Future<StepOutcome> logStartLineStep(StartupContext& ctx) {
+engine::Future<StepOutcome> logStartLineStep(StartupContext& ctx) {
     DiagLog::log("app", startLine(build::kBuildNumber, ctx.system->programPath(),
                                   ctx.system->osVersionText()));
     return done();
 }
 
-Future<StepOutcome> showRootStep(StartupContext& ctx) {
+engine::Future<StepOutcome> showRootStep(StartupContext& ctx) {
     ctx.toolkit->showEmptyRoot(kEmptyRootColor);
     return done();
 }
@@ -91,8 +92,8 @@ std::vector<StartupStep> standardStartupSteps() {
     };
 }
 
-Future<StartupOutcome> runStartupSteps(std::shared_ptr<StartupContext> ctx,
-                                       std::vector<StartupStep> steps) {
+engine::Future<StartupOutcome> runStartupSteps(std::shared_ptr<StartupContext> ctx,
+                                               std::vector<StartupStep> steps) {
     for (const StartupStep& step : steps) {
         StepOutcome outcome = StepOutcome::next;
         if (step.guardTag.empty()) {
@@ -116,8 +117,8 @@ Future<StartupOutcome> runStartupSteps(std::shared_ptr<StartupContext> ctx,
     co_return StartupOutcome::running;
 }
 
-Future<StartupOutcome> runStartupInZone(std::shared_ptr<StartupContext> ctx,
-                                        std::vector<StartupStep> steps) {
+engine::Future<StartupOutcome> runStartupInZone(std::shared_ptr<StartupContext> ctx,
+                                                std::vector<StartupStep> steps) {
     std::exception_ptr failure;
     StartupOutcome outcome = StartupOutcome::stopped;
     try {
@@ -126,10 +127,10 @@ Future<StartupOutcome> runStartupInZone(std::shared_ptr<StartupContext> ctx,
         failure = std::current_exception();
     }
     if (failure) {
-        reportUncaughtError(failure, kZoneTag);
+        engine::reportUncaughtError(failure, engine::kZoneTag);
         co_return StartupOutcome::stopped;
     }
     co_return outcome;
 }
 
-}  // namespace ve
+}  // namespace veltrakin::app

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "app/startup/startup_context.h"
-#include "ve/async/future.h"
+#include "veltrakin/engine/async/future.h"
 
-namespace ve {
+namespace veltrakin::app {
 
 enum class StepOutcome { next, endStartup };
 enum class StartupOutcome { running, replaced, stopped };
@@ -26,7 +26,7 @@ struct StartupStep {
     std::string name;
     // Empty: unguarded.
     std::string guardTag;
-    std::function<Future<StepOutcome>(StartupContext&)> run;
+    std::function<engine::Future<StepOutcome>(StartupContext&)> run;
 };
 
 // The background colour of the empty root shown until the shell exists
@@ -37,23 +37,23 @@ inline constexpr const char* kWindowManagerPlugin = "window_manager";
 inline constexpr const char* kFontLicenseAsset = "assets/fonts/OFL.txt";
 
 // 1. Bind the UI toolkit to the engine.
-Future<StepOutcome> bindToolkitStep(StartupContext& ctx);
+engine::Future<StepOutcome> bindToolkitStep(StartupContext& ctx);
 // 2. Initialise the window manager; awaited.
-Future<StepOutcome> initializeWindowManagerStep(StartupContext& ctx);
+engine::Future<StepOutcome> initializeWindowManagerStep(StartupContext& ctx);
 // 3. Register the font licence (loaded when the licence list is read).
-Future<StepOutcome> registerFontLicenseStep(StartupContext& ctx);
+engine::Future<StepOutcome> registerFontLicenseStep(StartupContext& ctx);
 // 4. Install the framework error hook ("qt").
-Future<StepOutcome> installFrameworkHookStep(StartupContext& ctx);
+engine::Future<StepOutcome> installFrameworkHookStep(StartupContext& ctx);
 // 5. Install the platform error hook ("platform").
-Future<StepOutcome> installPlatformHookStep(StartupContext& ctx);
+engine::Future<StepOutcome> installPlatformHookStep(StartupContext& ctx);
 // 6. Determine the base folder.
-Future<StepOutcome> determineBaseFolderStep(StartupContext& ctx);
+engine::Future<StepOutcome> determineBaseFolderStep(StartupContext& ctx);
 // 7. Turn the diagnostic log on (it stays off when its folder cannot be made).
-Future<StepOutcome> enableDiagLogStep(StartupContext& ctx);
+engine::Future<StepOutcome> enableDiagLogStep(StartupContext& ctx);
 // 8. The start line.
-Future<StepOutcome> logStartLineStep(StartupContext& ctx);
+engine::Future<StepOutcome> logStartLineStep(StartupContext& ctx);
 // Last: the root view (for now an empty root in the background colour).
-Future<StepOutcome> showRootStep(StartupContext& ctx);
+engine::Future<StepOutcome> showRootStep(StartupContext& ctx);
 
 // "start build=15 exe=<program> os=<version>"
 std::string startLine(int buildNumber, const std::string& program, const std::string& os);
@@ -62,12 +62,12 @@ std::vector<StartupStep> standardStartupSteps();
 
 // Runs the steps in order. Guarded failures are reported under their tag;
 // an unguarded failure fails the returned future.
-Future<StartupOutcome> runStartupSteps(std::shared_ptr<StartupContext> ctx,
-                                       std::vector<StartupStep> steps);
+engine::Future<StartupOutcome> runStartupSteps(std::shared_ptr<StartupContext> ctx,
+                                               std::vector<StartupStep> steps);
 
 // The guarded zone around the body: an error that escapes it is reported
 // under "zone" through the uncaught-error route, and the outcome is stopped.
-Future<StartupOutcome> runStartupInZone(std::shared_ptr<StartupContext> ctx,
-                                        std::vector<StartupStep> steps);
+engine::Future<StartupOutcome> runStartupInZone(std::shared_ptr<StartupContext> ctx,
+                                                std::vector<StartupStep> steps);
 
-}  // namespace ve
+}  // namespace veltrakin::app

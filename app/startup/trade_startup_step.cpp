@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace ve {
+namespace veltrakin::app {
 
 StartupStep tradeDataStep(std::shared_ptr<TradeServices> services,
                           std::shared_ptr<const veltrakin::trade::PathProvider> paths) {
@@ -24,8 +24,8 @@ StartupStep tradeDataStep(std::shared_ptr<TradeServices> services,
                     std::make_shared<AppState>(std::move(repository), std::move(readAsset));
                 // Not awaited.
                 services->loaded = services->state->init();
-                return makeReadyFuture(StepOutcome::next);
+                return engine::makeReadyFuture(StepOutcome::next);
             }};
 }
 
-}  // namespace ve
+}  // namespace veltrakin::app

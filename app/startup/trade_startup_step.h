@@ -11,16 +11,16 @@
 #include "app/data/path_provider.h"
 #include "app/startup/startup_steps.h"
 
-namespace ve {
+namespace veltrakin::app {
 
 struct TradeServices {
     std::shared_ptr<veltrakin::trade::AppState> state;
     // Settles when init is done (tests wait for it).
-    Future<void> loaded;
+    engine::Future<void> loaded;
 };
 
 // "trade data", with the per-user folders from `paths`.
 StartupStep tradeDataStep(std::shared_ptr<TradeServices> services,
                           std::shared_ptr<const veltrakin::trade::PathProvider> paths);
 
-}  // namespace ve
+}  // namespace veltrakin::app

@@ -5,7 +5,7 @@
 #include <QFontDatabase>
 #include <QtDebug>
 
-namespace ve {
+namespace veltrakin::app {
 
 QStringList loadAppFonts(const std::string& assetFolder) {
     const QDir fonts(QString::fromStdString(assetFolder) + QStringLiteral("/assets/fonts"));
@@ -31,4 +31,4 @@ void aliasAppFonts() {
     QFont::insertSubstitution(QStringLiteral("JetBrainsMono"), QStringLiteral("JetBrains Mono"));
 }
 
-}  // namespace ve
+}  // namespace veltrakin::app

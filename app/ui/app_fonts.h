@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <string>
 
-namespace ve {
+namespace veltrakin::app {
 
 // Makes "JetBrainsMono" name the "JetBrains Mono" family. The engine has
 // registered the asset folder's fonts by the time the application starts.
@@ -17,4 +17,4 @@ void aliasAppFonts();
 // warning.
 QStringList loadAppFonts(const std::string& assetFolder);
 
-}  // namespace ve
+}  // namespace veltrakin::app

@@ -9,9 +9,9 @@
 #include "app/ui/language_options.h"
 #include "app/ui/shell_texts.h"
 #include "app/ui/text_style_font.h"
-#include "ve/async/error_route.h"
+#include "veltrakin/engine/async/error_route.h"
 
-namespace ve {
+namespace veltrakin::app {
 
 AppShellModel::AppShellModel(LocaleScope& scope, LocaleController& locales, ThemeController& themes,
                              QObject* parent)
@@ -73,7 +73,7 @@ QVariantMap AppShellModel::palettePicker() const {
 }
 
 void AppShellModel::pickLanguage(const QString& code) {
-    runGuarded(kQtTag, [&] {
+    engine::runGuarded(engine::kQtTag, [&] {
         std::optional<std::string> choice;
         if (!code.isEmpty()) {
             choice = code.toStdString();
@@ -84,7 +84,7 @@ void AppShellModel::pickLanguage(const QString& code) {
 }
 
 void AppShellModel::pickPalette(const QString& key) {
-    runGuarded(kQtTag, [&] { themes_.setThemeKey(key.toStdString()); });
+    engine::runGuarded(engine::kQtTag, [&] { themes_.setThemeKey(key.toStdString()); });
 }
 
 void AppShellModel::setSources(Sources sources) {
@@ -92,4 +92,4 @@ void AppShellModel::setSources(Sources sources) {
     emit sourcesChanged();
 }
 
-}  // namespace ve
+}  // namespace veltrakin::app

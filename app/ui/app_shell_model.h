@@ -11,13 +11,13 @@
 #include <memory>
 
 #include "app/util/engine_singleton.h"
-#include "ve/async/change_notifier.h"
+#include "veltrakin/engine/async/change_notifier.h"
 
 namespace veltrakin::trade {
 class AppState;
 }
 
-namespace ve {
+namespace veltrakin::app {
 
 class LocaleController;
 class LocaleScope;
@@ -85,7 +85,7 @@ class AppShellModel : public QObject {
     ThemeController& themes_;
     std::shared_ptr<veltrakin::trade::AppState> tradeData_;
     Sources sources_;
-    ve::ChangeNotifier::ListenerId tradeListener_ = 0;
+    engine::ChangeNotifier::ListenerId tradeListener_ = 0;
 };
 
-}  // namespace ve
+}  // namespace veltrakin::app

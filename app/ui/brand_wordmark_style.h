@@ -4,7 +4,7 @@
 
 #include "app/theme.h"
 
-namespace ve {
+namespace veltrakin::app {
 
 inline TextStyle brandWordmarkStyle() {
     TextStyle style = AppType::hudTitle(15);
@@ -13,4 +13,4 @@ inline TextStyle brandWordmarkStyle() {
     return style;
 }
 
-}  // namespace ve
+}  // namespace veltrakin::app

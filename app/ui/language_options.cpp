@@ -2,7 +2,7 @@
 
 #include "app/ui/shell_texts.h"
 
-namespace ve {
+namespace veltrakin::app {
 
 std::vector<LanguageRow> languageRows(const L& l, const std::optional<std::string>& chosen) {
     std::vector<LanguageRow> rows = {
@@ -18,4 +18,4 @@ std::vector<LanguageRow> languageRows(const L& l, const std::optional<std::strin
     return rows;
 }
 
-}  // namespace ve
+}  // namespace veltrakin::app

@@ -8,7 +8,7 @@
 
 #include "app/l10n/l.h"
 
-namespace ve {
+namespace veltrakin::app {
 
 struct LanguageRow {
     std::optional<std::string> code;  // none: follow the system
@@ -19,4 +19,4 @@ struct LanguageRow {
 // `chosen` is the controller's choice; a choice outside the four ticks no row.
 std::vector<LanguageRow> languageRows(const L& l, const std::optional<std::string>& chosen);
 
-}  // namespace ve
+}  // namespace veltrakin::app

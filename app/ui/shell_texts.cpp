@@ -2,7 +2,7 @@
 
 #include "app/l10n/texts.h"
 
-namespace ve {
+namespace veltrakin::app {
 
 ShellTexts shellTexts(const L& l) {
     return ShellTexts{
@@ -13,4 +13,4 @@ ShellTexts shellTexts(const L& l) {
     };
 }
 
-}  // namespace ve
+}  // namespace veltrakin::app

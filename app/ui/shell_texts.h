@@ -5,7 +5,7 @@
 
 #include "app/l10n/l.h"
 
-namespace ve {
+namespace veltrakin::app {
 
 struct ShellTexts {
     std::string chooseTheme;     // palette button tooltip, palette picker title
@@ -15,4 +15,4 @@ struct ShellTexts {
 
 ShellTexts shellTexts(const L& l);
 
-}  // namespace ve
+}  // namespace veltrakin::app

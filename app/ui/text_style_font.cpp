@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-namespace ve {
+namespace veltrakin::app {
 
 QColor toQColor(Argb argb) {
     return QColor::fromRgba(argb);
@@ -22,4 +22,4 @@ QFont toQFont(const TextStyle& style) {
     return font;
 }
 
-}  // namespace ve
+}  // namespace veltrakin::app

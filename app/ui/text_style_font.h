@@ -6,7 +6,7 @@
 
 #include "app/theme.h"
 
-namespace ve {
+namespace veltrakin::app {
 
 QColor toQColor(Argb argb);
 
@@ -14,4 +14,4 @@ QColor toQColor(Argb argb);
 // the 96 dpi that logical pixels stand for.
 QFont toQFont(const TextStyle& style);
 
-}  // namespace ve
+}  // namespace veltrakin::app

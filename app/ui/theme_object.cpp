@@ -4,9 +4,9 @@
 
 #include "app/ui/brand_wordmark_style.h"
 #include "app/ui/text_style_font.h"
-#include "ve/async/error_route.h"
+#include "veltrakin/engine/async/error_route.h"
 
-namespace ve {
+namespace veltrakin::app {
 
 ThemeObject::ThemeObject(QObject* parent)
     : QObject(parent), from_(buildTheme()), target_(from_), shown_(from_) {}
@@ -16,8 +16,8 @@ ThemeObject::~ThemeObject() {
 }
 
 void ThemeObject::stopTimer() {
-    if (timer_ != 0 && Scheduler::hasCurrent()) {
-        Scheduler::current().cancelTimer(timer_);
+    if (timer_ != 0 && engine::Scheduler::hasCurrent()) {
+        engine::Scheduler::current().cancelTimer(timer_);
     }
     timer_ = 0;
 }
@@ -31,13 +31,13 @@ void ThemeObject::refresh() {
     stopTimer();
     from_ = shown_;
     target_ = next;
-    started_ = Scheduler::current().now();
+    started_ = engine::Scheduler::current().now();
     tick();
 }
 
 void ThemeObject::tick() {
     timer_ = 0;
-    const auto elapsed = Scheduler::current().now() - started_;
+    const auto elapsed = engine::Scheduler::current().now() - started_;
     const double t =
         std::chrono::duration<double>(elapsed) / std::chrono::duration<double>(kChangeDuration);
     if (t >= 1.0) {
@@ -45,9 +45,11 @@ void ThemeObject::tick() {
     } else {
         shown_ = lerpTheme(from_, target_, t);
         // The last frame falls exactly at the end of the change.
-        const auto remaining = std::chrono::ceil<Scheduler::Duration>(kChangeDuration - elapsed);
-        timer_ = Scheduler::current().startTimer(
-            std::min(kFrame, remaining), [this] { runGuarded(kQtTag, [this] { tick(); }); });
+        const auto remaining =
+            std::chrono::ceil<engine::Scheduler::Duration>(kChangeDuration - elapsed);
+        timer_ = engine::Scheduler::current().startTimer(std::min(kFrame, remaining), [this] {
+            engine::runGuarded(engine::kQtTag, [this] { tick(); });
+        });
     }
     emit themeChanged();
 }
@@ -179,4 +181,4 @@ QFont ThemeObject::wordmarkFont() const {
     return toQFont(brandWordmarkStyle());
 }
 
-}  // namespace ve
+}  // namespace veltrakin::app

@@ -11,9 +11,9 @@
 
 #include "app/theme.h"
 #include "app/util/engine_singleton.h"
-#include "ve/async/scheduler.h"
+#include "veltrakin/engine/async/scheduler.h"
 
-namespace ve {
+namespace veltrakin::app {
 
 class ThemeObject : public QObject {
     Q_OBJECT
@@ -64,8 +64,8 @@ class ThemeObject : public QObject {
     Q_PROPERTY(QFont wordmarkFont READ wordmarkFont CONSTANT)
 
   public:
-    static constexpr Scheduler::Duration kChangeDuration{200};
-    static constexpr Scheduler::Duration kFrame{16};
+    static constexpr engine::Scheduler::Duration kChangeDuration{200};
+    static constexpr engine::Scheduler::Duration kFrame{16};
 
     // Never default-built: QML would build a second theme instead of asking
     // create() for the root view's.
@@ -138,8 +138,8 @@ class ThemeObject : public QObject {
     ThemeData from_;
     ThemeData target_;
     ThemeData shown_;
-    Scheduler::Clock::time_point started_;
-    Scheduler::TimerId timer_ = 0;
+    engine::Scheduler::Clock::time_point started_;
+    engine::Scheduler::TimerId timer_ = 0;
 };
 
-}  // namespace ve
+}  // namespace veltrakin::app

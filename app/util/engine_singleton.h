@@ -8,7 +8,7 @@
 #include <QQmlEngine>
 #include <map>
 
-namespace ve {
+namespace veltrakin::app {
 
 template <typename T>
 class EngineSingleton {
@@ -42,4 +42,4 @@ class EngineSingleton {
     }
 };
 
-}  // namespace ve
+}  // namespace veltrakin::app

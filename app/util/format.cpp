@@ -1,9 +1,9 @@
 #include "app/util/format.h"
 
 #include "app/l10n/texts.h"
-#include "ve/async/scheduler.h"
+#include "veltrakin/engine/async/scheduler.h"
 
-namespace ve {
+namespace veltrakin::app {
 namespace {
 
 std::string withNumber(const L& l, std::int64_t n, const Texts4& before, const Texts4& after) {
@@ -13,7 +13,7 @@ std::string withNumber(const L& l, std::int64_t n, const Texts4& before, const T
 }  // namespace
 
 std::string relativeFromNow(const L& l, std::chrono::system_clock::time_point timestamp) {
-    return relativeFromNow(l, timestamp, Scheduler::current().now());
+    return relativeFromNow(l, timestamp, engine::Scheduler::current().now());
 }
 
 std::string relativeFromNow(const L& l, std::chrono::system_clock::time_point timestamp,
@@ -40,4 +40,4 @@ std::string relativeFromNow(const L& l, std::chrono::system_clock::time_point ti
     return withNumber(l, days, {"", "vor ", "il y a ", "hace "}, {" d ago", " Tg.", " j", " d"});
 }
 
-}  // namespace ve
+}  // namespace veltrakin::app

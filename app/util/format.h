@@ -6,7 +6,7 @@
 
 #include "app/l10n/l.h"
 
-namespace ve {
+namespace veltrakin::app {
 
 // The age of a time stamp as text: "just now" under 45 seconds (and for a
 // time stamp in the future), else whole minutes under 60, whole hours under
@@ -17,4 +17,4 @@ std::string relativeFromNow(const L& l, std::chrono::system_clock::time_point ti
 std::string relativeFromNow(const L& l, std::chrono::system_clock::time_point timestamp,
                             std::chrono::system_clock::time_point now);
 
-}  // namespace ve
+}  // namespace veltrakin::app

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-namespace ve {
+namespace veltrakin::app {
 
 std::optional<std::string> readWholeFile(const std::string& path) {
     std::FILE* in = std::fopen(path.c_str(), "rb");
@@ -23,4 +23,4 @@ std::optional<std::string> readWholeFile(const std::string& path) {
     return text;
 }
 
-}  // namespace ve
+}  // namespace veltrakin::app

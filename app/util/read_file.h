@@ -4,9 +4,9 @@
 #include <optional>
 #include <string>
 
-namespace ve {
+namespace veltrakin::app {
 
 // The file's bytes, or none when it cannot be opened or read to its end.
 std::optional<std::string> readWholeFile(const std::string& path);
 
-}  // namespace ve
+}  // namespace veltrakin::app

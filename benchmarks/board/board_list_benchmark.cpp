@@ -151,7 +151,7 @@ struct Board {
     std::vector<Listing> listings;
     ListingFilter filter;
     BoardListModel model;
-    ve::LEn language;
+    veltrakin::app::LEn language;
     // The snapshot's search texts, as the state keeps them from its first
     // search until the next snapshot.
     std::optional<std::vector<std::string>> texts;

@@ -12,7 +12,7 @@
 #include "app/platform/update/linux/local_file_system.h"
 #include "fake_http.h"
 #include "update_test_support.h"
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 
 namespace {
 
@@ -54,8 +54,8 @@ UpdateManifest manifestFor(const std::string& body) {
 }
 
 void BM_VerifiedDownload(benchmark::State& state) {
-    ve::ManualScheduler loop;
-    ve::ScopedScheduler scope(loop);
+    veltrakin::engine::ManualScheduler loop;
+    veltrakin::engine::ScopedScheduler scope(loop);
     LocalFileSystem files;
     const UpdateManifest manifest = manifestFor(payload());
     testing::FakeReply reply{200, {}};
@@ -107,8 +107,8 @@ const std::string& archive() {
 }
 
 void BM_StageZip(benchmark::State& state) {
-    ve::ManualScheduler loop;
-    ve::ScopedScheduler scope(loop);
+    veltrakin::engine::ManualScheduler loop;
+    veltrakin::engine::ScopedScheduler scope(loop);
     LocalFileSystem files;
     const std::string zip = archive();
     for (auto _ : state) {

@@ -45,28 +45,30 @@ void BM_LoopbackGrpcRoundTrip(benchmark::State& state) {
 BENCHMARK(BM_LoopbackGrpcRoundTrip)->Unit(benchmark::kMicrosecond);
 
 void BM_CommitToSnapshot(benchmark::State& state) {
-    fbtest::TestLoop loop;
+    veltrakin::firebase::testing::TestLoop loop;
     veltrakin::testing::BackendProcess backend;
-    fbclient::FirestoreSettings settings{backend.firestore(), false, {}};
-    fbclient::FirestoreClient writer(backend.project(), settings,
-                                     fbclient::fixedTokenProvider("owner"), loop.scheduler());
-    fbclient::FirestoreClient reader(backend.project(), settings,
-                                     fbclient::fixedTokenProvider("owner"), loop.scheduler());
+    veltrakin::firebase::FirestoreSettings settings{backend.firestore(), false, {}};
+    veltrakin::firebase::FirestoreClient writer(backend.project(), settings,
+                                                veltrakin::firebase::fixedTokenProvider("owner"),
+                                                loop.scheduler());
+    veltrakin::firebase::FirestoreClient reader(backend.project(), settings,
+                                                veltrakin::firebase::fixedTokenProvider("owner"),
+                                                loop.scheduler());
     std::int64_t seen = -1;
     bool first = false;
-    auto subscription =
-        reader
-            .listen({"",
-                     "listings",
-                     {{"status", fbclient::FieldFilter::Op::equal, ve::Value("recruiting")}}})
-            .listen([&](const fbclient::QuerySnapshot& snapshot) {
-                first = true;
-                for (const auto& doc : snapshot.docs) {
-                    if (doc.id == "bench") {
-                        seen = doc.fields.at("round").asInt();
-                    }
-                }
-            });
+    auto subscription = reader
+                            .listen({"",
+                                     "listings",
+                                     {{"status", veltrakin::firebase::FieldFilter::Op::equal,
+                                       veltrakin::engine::Value("recruiting")}}})
+                            .listen([&](const veltrakin::firebase::QuerySnapshot& snapshot) {
+                                first = true;
+                                for (const auto& doc : snapshot.docs) {
+                                    if (doc.id == "bench") {
+                                        seen = doc.fields.at("round").asInt();
+                                    }
+                                }
+                            });
     if (!loop.runUntil([&] { return first; })) {  // the (empty) first result
         state.SkipWithError("no first snapshot");
         return;
@@ -74,7 +76,7 @@ void BM_CommitToSnapshot(benchmark::State& state) {
     std::int64_t round = 0;
     for (auto _ : state) {
         ++round;
-        ve::ValueMap fields{{"status", "recruiting"}, {"round", round}};
+        veltrakin::engine::ValueMap fields{{"status", "recruiting"}, {"round", round}};
         writer.set("listings/bench", fields, {}).ignore();
         if (!loop.runUntil([&] { return seen == round; })) {
             state.SkipWithError("no snapshot");

@@ -2,7 +2,7 @@
 
 #include <dlfcn.h>
 
-namespace ve::engine {
+namespace veltrakin::engine {
 
 std::unique_ptr<AppLibrary> AppLibrary::load(const std::string& path) {
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -28,4 +28,4 @@ std::optional<uint32_t> AppLibrary::backgroundColor() const {
     return backgroundColor_();
 }
 
-}  // namespace ve::engine
+}  // namespace veltrakin::engine

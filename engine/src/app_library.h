@@ -8,7 +8,7 @@
 
 #include "veltrakin/engine/app_host.h"
 
-namespace ve::engine {
+namespace veltrakin::engine {
 
 class AppLibrary {
   public:
@@ -32,4 +32,4 @@ class AppLibrary {
     VeAppColorEntry backgroundColor_;
 };
 
-}  // namespace ve::engine
+}  // namespace veltrakin::engine

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace ve::engine {
+namespace veltrakin::engine {
 
 namespace {
 
@@ -49,4 +49,4 @@ void AssetFonts::reload() {
     load();
 }
 
-}  // namespace ve::engine
+}  // namespace veltrakin::engine

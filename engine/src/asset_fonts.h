@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace ve::engine {
+namespace veltrakin::engine {
 
 class AssetFonts {
   public:
@@ -26,4 +26,4 @@ class AssetFonts {
     std::vector<int> ids_;
 };
 
-}  // namespace ve::engine
+}  // namespace veltrakin::engine

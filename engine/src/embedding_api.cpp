@@ -5,7 +5,7 @@
 
 #include "engine.h"
 #include "program_location.h"
-#include "ve/async/error_route.h"
+#include "veltrakin/engine/async/error_route.h"
 #include "veltrakin/engine/embedding.h"
 #include "view_controller.h"
 
@@ -18,7 +18,7 @@ R guarded(R fallback, Fn&& fn) {
     try {
         return fn();
     } catch (...) {
-        ve::reportUncaughtError(std::current_exception(), kPlatformTag);
+        veltrakin::engine::reportUncaughtError(std::current_exception(), kPlatformTag);
         return fallback;
     }
 }
@@ -28,7 +28,7 @@ void guardedVoid(Fn&& fn) {
     try {
         fn();
     } catch (...) {
-        ve::reportUncaughtError(std::current_exception(), kPlatformTag);
+        veltrakin::engine::reportUncaughtError(std::current_exception(), kPlatformTag);
     }
 }
 
@@ -38,8 +38,8 @@ extern "C" {
 
 VeEngineRef VeEngineCreate(const VeEngineProperties* properties) {
     return guarded<VeEngineRef>(nullptr, [&]() -> VeEngineRef {
-        auto project =
-            ve::engine::projectFromProperties(properties, ve::engine::runningProgramPath());
+        auto project = veltrakin::engine::projectFromProperties(
+            properties, veltrakin::engine::runningProgramPath());
         if (!project) {
             return nullptr;
         }

@@ -1,8 +1,8 @@
 #include "engine.h"
 
-#include "ve/async/error_route.h"
+#include "veltrakin/engine/async/error_route.h"
 
-VeEngine_::VeEngine_(ve::engine::Project project) : project(std::move(project)) {
+VeEngine_::VeEngine_(veltrakin::engine::Project project) : project(std::move(project)) {
     if (QCoreApplication::instance() == nullptr) {
         // Qt interprets none of the entry arguments: they belong to the
         // application. The platform and scale come from the environment.
@@ -10,14 +10,17 @@ VeEngine_::VeEngine_(ve::engine::Project project) : project(std::move(project)) 
         qtArgv = {qtProgram.data(), nullptr};
         ownedApplication = std::make_unique<QApplication>(qtArgc, qtArgv.data());
     }
-    scheduler = std::make_unique<ve::QtScheduler>();
-    previousScheduler = ve::Scheduler::hasCurrent() ? &ve::Scheduler::current() : nullptr;
-    ve::Scheduler::setCurrent(scheduler.get());
+    scheduler = std::make_unique<veltrakin::engine::QtScheduler>();
+    previousScheduler = veltrakin::engine::Scheduler::hasCurrent()
+                            ? &veltrakin::engine::Scheduler::current()
+                            : nullptr;
+    veltrakin::engine::Scheduler::setCurrent(scheduler.get());
 }
 
 VeEngine_::~VeEngine_() {
-    if (ve::Scheduler::hasCurrent() && &ve::Scheduler::current() == scheduler.get()) {
-        ve::Scheduler::setCurrent(previousScheduler);
+    if (veltrakin::engine::Scheduler::hasCurrent() &&
+        &veltrakin::engine::Scheduler::current() == scheduler.get()) {
+        veltrakin::engine::Scheduler::setCurrent(previousScheduler);
     }
 }
 

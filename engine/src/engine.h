@@ -11,13 +11,13 @@
 #include "asset_fonts.h"
 #include "plugin_registry.h"
 #include "project.h"
-#include "ve/async/qt_scheduler.h"
-#include "ve/channels/messenger.h"
+#include "veltrakin/engine/async/qt_scheduler.h"
+#include "veltrakin/engine/channels/messenger.h"
 
 struct VeViewController_;
 
 struct VeEngine_ {
-    explicit VeEngine_(ve::engine::Project project);
+    explicit VeEngine_(veltrakin::engine::Project project);
     ~VeEngine_();
     VeEngine_(const VeEngine_&) = delete;
     VeEngine_& operator=(const VeEngine_&) = delete;
@@ -30,7 +30,7 @@ struct VeEngine_ {
     // Runs the pending next-frame callback once, if there is one.
     void frameRendered();
 
-    ve::engine::Project project;
+    veltrakin::engine::Project project;
 
     // QApplication keeps references to its argument count and vector.
     int qtArgc = 1;
@@ -38,11 +38,11 @@ struct VeEngine_ {
     std::vector<char*> qtArgv;
     std::unique_ptr<QApplication> ownedApplication;
 
-    std::unique_ptr<ve::QtScheduler> scheduler;
-    ve::Scheduler* previousScheduler = nullptr;
-    ve::Messenger messenger;
+    std::unique_ptr<veltrakin::engine::QtScheduler> scheduler;
+    veltrakin::engine::Scheduler* previousScheduler = nullptr;
+    veltrakin::engine::Messenger messenger;
     VePluginRegistry_ registry{*this};
-    ve::engine::AssetFonts fonts{project.assetsPath};
+    veltrakin::engine::AssetFonts fonts{project.assetsPath};
 
     VeViewController_* controller = nullptr;  // the view, while one exists
     VeVoidCallback nextFrameCallback = nullptr;

@@ -3,7 +3,7 @@
 #include "engine.h"
 #include "view_controller.h"
 
-namespace ve::engine {
+namespace veltrakin::engine {
 
 const std::vector<std::string>& EngineAppHost::entryArguments() const {
     return controller_.engine.project.arguments;
@@ -33,4 +33,4 @@ void EngineAppHost::setExitRequestHandler(ExitRequestHandler handler) {
     controller_.exitRequestHandler = std::move(handler);
 }
 
-}  // namespace ve::engine
+}  // namespace veltrakin::engine

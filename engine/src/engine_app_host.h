@@ -1,11 +1,11 @@
-// The engine's side of ve::AppHost, handed to the application's entries.
+// The engine's side of engine::AppHost, handed to the application's entries.
 #pragma once
 
 #include "veltrakin/engine/app_host.h"
 
 struct VeViewController_;
 
-namespace ve::engine {
+namespace veltrakin::engine {
 
 class EngineAppHost : public AppHost {
   public:
@@ -23,4 +23,4 @@ class EngineAppHost : public AppHost {
     VeViewController_& controller_;
 };
 
-}  // namespace ve::engine
+}  // namespace veltrakin::engine

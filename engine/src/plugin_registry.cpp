@@ -14,7 +14,7 @@ VePluginRegistrar_::~VePluginRegistrar_() {
     }
 }
 
-ve::Messenger& VePluginRegistrar_::messenger() {
+veltrakin::engine::Messenger& VePluginRegistrar_::messenger() {
     return engine.messenger;
 }
 
@@ -30,7 +30,7 @@ QWindow* VePluginRegistrar_::topLevelWindow() const {
     return window;
 }
 
-void VePluginRegistrar_::addPlugin(std::unique_ptr<ve::Plugin> plugin) {
+void VePluginRegistrar_::addPlugin(std::unique_ptr<veltrakin::engine::Plugin> plugin) {
     if (plugin) {
         plugins.push_back(std::move(plugin));
     }
@@ -52,10 +52,10 @@ VePluginRegistrar_& VePluginRegistry_::registrarFor(const std::string& name) {
     return *it->second;
 }
 
-namespace ve {
+namespace veltrakin::engine {
 
 PluginRegistrar* pluginRegistrar(VePluginRegistrarRef registrar) {
     return registrar;
 }
 
-}  // namespace ve
+}  // namespace veltrakin::engine

@@ -10,19 +10,19 @@
 
 struct VeEngine_;
 
-struct VePluginRegistrar_ : ve::PluginRegistrar {
+struct VePluginRegistrar_ : veltrakin::engine::PluginRegistrar {
     VePluginRegistrar_(VeEngine_& engine, std::string name);
     ~VePluginRegistrar_() override;
 
     const std::string& pluginName() const override { return name; }
-    ve::Messenger& messenger() override;
+    veltrakin::engine::Messenger& messenger() override;
     QWindow* view() const override;
     QWindow* topLevelWindow() const override;
-    void addPlugin(std::unique_ptr<ve::Plugin> plugin) override;
+    void addPlugin(std::unique_ptr<veltrakin::engine::Plugin> plugin) override;
 
     VeEngine_& engine;
     std::string name;
-    std::vector<std::unique_ptr<ve::Plugin>> plugins;
+    std::vector<std::unique_ptr<veltrakin::engine::Plugin>> plugins;
 };
 
 struct VePluginRegistry_ {

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-namespace ve::engine {
+namespace veltrakin::engine {
 
 std::string runningProgramPath() {
     std::error_code error;
@@ -24,4 +24,4 @@ std::string resolveAgainst(const std::string& folder, const std::string& path) {
     return (std::filesystem::path(folder) / given).lexically_normal().string();
 }
 
-}  // namespace ve::engine
+}  // namespace veltrakin::engine

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace ve::engine {
+namespace veltrakin::engine {
 
 // The running program's resolved full path; empty when it cannot be read.
 std::string runningProgramPath();
@@ -13,4 +13,4 @@ std::string runningProgramFolder();
 // An absolute path as it is; a relative one joined to `folder`.
 std::string resolveAgainst(const std::string& folder, const std::string& path);
 
-}  // namespace ve::engine
+}  // namespace veltrakin::engine

@@ -4,7 +4,7 @@
 
 #include "program_location.h"
 
-namespace ve::engine {
+namespace veltrakin::engine {
 
 namespace {
 std::string text(const char* value) {
@@ -36,4 +36,4 @@ std::optional<Project> projectFromProperties(const VeEngineProperties* propertie
     return project;
 }
 
-}  // namespace ve::engine
+}  // namespace veltrakin::engine

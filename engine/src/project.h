@@ -8,7 +8,7 @@
 
 #include "veltrakin/engine/embedding.h"
 
-namespace ve::engine {
+namespace veltrakin::engine {
 
 struct Project {
     std::string programPath;
@@ -24,4 +24,4 @@ struct Project {
 std::optional<Project> projectFromProperties(const VeEngineProperties* properties,
                                              const std::string& programPath);
 
-}  // namespace ve::engine
+}  // namespace veltrakin::engine

@@ -13,7 +13,7 @@
 
 #include "engine.h"
 #include "engine_app_host.h"
-#include "ve/async/error_route.h"
+#include "veltrakin/engine/async/error_route.h"
 
 namespace {
 
@@ -27,7 +27,7 @@ int toLogical(int physical, qreal ratio) {
 }  // namespace
 
 VeViewController_* VeViewController_::create(int width, int height, VeEngine_& engine) {
-    auto app = ve::engine::AppLibrary::load(engine.project.appLibraryPath);
+    auto app = veltrakin::engine::AppLibrary::load(engine.project.appLibraryPath);
     if (!app) {
         return nullptr;
     }
@@ -37,7 +37,8 @@ VeViewController_* VeViewController_::create(int width, int height, VeEngine_& e
     return controller;
 }
 
-VeViewController_::VeViewController_(VeEngine_& engine, std::unique_ptr<ve::engine::AppLibrary> app)
+VeViewController_::VeViewController_(VeEngine_& engine,
+                                     std::unique_ptr<veltrakin::engine::AppLibrary> app)
     : engine(engine), app(std::move(app)) {
     engine.retain();
     engine.controller = this;
@@ -62,7 +63,8 @@ void VeViewController_::build(int width, int height) {
     // platform window (never shown, rendered off screen) does not get.
     QQuickWindow* window = view.window.data();
     auto fitContent = [window] {
-        ve::runGuarded(ve::kQtTag, [&] { window->contentItem()->setSize(window->size()); });
+        veltrakin::engine::runGuarded(veltrakin::engine::kQtTag,
+                                      [&] { window->contentItem()->setSize(window->size()); });
     };
     fitContent();
     QObject::connect(window, &QWindow::widthChanged, window, fitContent);
@@ -72,16 +74,19 @@ void VeViewController_::build(int width, int height) {
     // the loop thread.
     QObject::connect(
         view.window.data(), &QQuickWindow::frameSwapped, qml.get(),
-        [this] { ve::runGuarded(ve::kQtTag, [this] { engine.frameRendered(); }); },
+        [this] {
+            veltrakin::engine::runGuarded(veltrakin::engine::kQtTag,
+                                          [this] { engine.frameRendered(); });
+        },
         Qt::QueuedConnection);
 
-    appHost = std::make_shared<ve::engine::EngineAppHost>(*this);
+    appHost = std::make_shared<veltrakin::engine::EngineAppHost>(*this);
 
     if (auto* gui = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        QObject::connect(gui, &QGuiApplication::commitDataRequest, qml.get(),
-                         [this](QSessionManager&) {
-                             ve::runGuarded(kPlatformTag, [this] { answerSessionEnd(); });
-                         });
+        QObject::connect(
+            gui, &QGuiApplication::commitDataRequest, qml.get(), [this](QSessionManager&) {
+                veltrakin::engine::runGuarded(kPlatformTag, [this] { answerSessionEnd(); });
+            });
     }
 }
 
@@ -94,9 +99,9 @@ bool VeViewController_::offerClose(QWindow* topLevel) {
     }
     exitPending = true;
     QPointer<QWindow> window = topLevel;
-    ve::Future<bool> answer = exitRequestHandler();
+    veltrakin::engine::Future<bool> answer = exitRequestHandler();
     QPointer<QQuickWindow> alive = view.window;
-    answer.onComplete([this, window, alive](const ve::Result<bool>& result) {
+    answer.onComplete([this, window, alive](const veltrakin::engine::Result<bool>& result) {
         if (!alive) {
             return;
         }
@@ -115,10 +120,10 @@ void VeViewController_::answerSessionEnd() {
         return;
     }
     exitPending = true;
-    ve::Future<bool> answer = exitRequestHandler();
+    veltrakin::engine::Future<bool> answer = exitRequestHandler();
     QEventLoop wait;
     bool answered = false;
-    answer.onComplete([&wait, &answered](const ve::Result<bool>&) {
+    answer.onComplete([&wait, &answered](const veltrakin::engine::Result<bool>&) {
         answered = true;
         wait.quit();
     });
@@ -132,17 +137,17 @@ void VeViewController_::answerSessionEnd() {
 void VeViewController_::queueApplicationStart() {
     // The host registers its plug-ins after this returns; the application's
     // registrant and entry run as the loop's first tasks, in that order.
-    std::weak_ptr<ve::engine::EngineAppHost> host = appHost;
+    std::weak_ptr<veltrakin::engine::EngineAppHost> host = appHost;
     const VeAppEntry registerPlugins = app->registerPlugins();
     const VeAppEntry main = app->main();
     engine.scheduler->post([host, registerPlugins] {
         if (auto alive = host.lock()) {
-            ve::runGuarded(kPlatformTag, [&] { registerPlugins(alive.get()); });
+            veltrakin::engine::runGuarded(kPlatformTag, [&] { registerPlugins(alive.get()); });
         }
     });
     engine.scheduler->post([host, main] {
         if (auto alive = host.lock()) {
-            ve::runGuarded(kPlatformTag, [&] { main(alive.get()); });
+            veltrakin::engine::runGuarded(kPlatformTag, [&] { main(alive.get()); });
         }
     });
 }
@@ -172,7 +177,7 @@ void VeViewController_::forceRedraw() {
     }
     const QImage frame = window->grabWindow();
     if (frame.isNull()) {
-        ve::reportUncaughtError(
+        veltrakin::engine::reportUncaughtError(
             std::make_exception_ptr(std::runtime_error("the view could not render off screen")),
             kPlatformTag);
     }
@@ -195,7 +200,8 @@ void VeViewController_::setRootItem(QQuickItem* next) {
     next->setPosition(QPointF(0, 0));
     next->setSize(content->size());
     auto fill = [content, next] {
-        ve::runGuarded(ve::kQtTag, [&] { next->setSize(content->size()); });
+        veltrakin::engine::runGuarded(veltrakin::engine::kQtTag,
+                                      [&] { next->setSize(content->size()); });
     };
     QObject::connect(content, &QQuickItem::widthChanged, next, fill);
     QObject::connect(content, &QQuickItem::heightChanged, next, fill);

@@ -8,7 +8,7 @@
 #include <functional>
 #include <memory>
 
-#include "ve/async/future.h"
+#include "veltrakin/engine/async/future.h"
 
 #include "app_library.h"
 
@@ -16,7 +16,7 @@ class QQmlEngine;
 class QQuickItem;
 struct VeEngine_;
 
-namespace ve::engine {
+namespace veltrakin::engine {
 class EngineAppHost;
 }
 
@@ -48,13 +48,13 @@ struct VeViewController_ {
     VeEngine_& engine;
     VeView_ view;
     std::unique_ptr<QQmlEngine> qml;
-    std::unique_ptr<ve::engine::AppLibrary> app;
-    std::shared_ptr<ve::engine::EngineAppHost> appHost;
+    std::unique_ptr<veltrakin::engine::AppLibrary> app;
+    std::shared_ptr<veltrakin::engine::EngineAppHost> appHost;
     QPointer<QQuickItem> root;
-    std::function<ve::Future<bool>()> exitRequestHandler;
+    std::function<veltrakin::engine::Future<bool>()> exitRequestHandler;
 
   private:
-    VeViewController_(VeEngine_& engine, std::unique_ptr<ve::engine::AppLibrary> app);
+    VeViewController_(VeEngine_& engine, std::unique_ptr<veltrakin::engine::AppLibrary> app);
     void build(int width, int height);
     void queueApplicationStart();
 

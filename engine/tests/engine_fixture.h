@@ -15,7 +15,7 @@
 
 #include "veltrakin/engine/embedding.h"
 
-namespace ve::testing {
+namespace veltrakin::engine::testing {
 
 // Relative to the test program's folder, as the host's paths are.
 inline constexpr const char* kTestAppLibrary = "engine_test_bundle/data/app.so";
@@ -123,4 +123,4 @@ class EngineFixture : public ::testing::Test {
     std::string appLibrary_;
 };
 
-}  // namespace ve::testing
+}  // namespace veltrakin::engine::testing

@@ -8,10 +8,10 @@
 #include <filesystem>
 
 #include "engine_fixture.h"
-#include "ve/channels/messenger.h"
+#include "veltrakin/engine/channels/messenger.h"
 #include "veltrakin/engine/plugin_registrar.h"
 
-namespace ve::testing {
+namespace veltrakin::engine::testing {
 namespace {
 
 QQuickWindow* viewWindow(VeViewControllerRef controller) {
@@ -258,4 +258,4 @@ TEST_F(EngineRuntimeTest, LinuxSpecificsOfTheEmbeddingInterface) {
 }
 
 }  // namespace
-}  // namespace ve::testing
+}  // namespace veltrakin::engine::testing

@@ -9,7 +9,7 @@
 #include "veltrakin/firebase/http_client.h"
 #include "veltrakin/firebase/io_thread.h"
 
-namespace fbclient {
+namespace veltrakin::firebase {
 
 namespace {
 
@@ -34,7 +34,7 @@ App& App::create(const std::string& name, const AppOptions& options) {
         }
         throw AppError("duplicate-app", "A Firebase app named " + name + " already exists.");
     }
-    std::unique_ptr<App> app(new App(name, options, ve::Scheduler::current()));
+    std::unique_ptr<App> app(new App(name, options, engine::Scheduler::current()));
     App& made = *app;
     apps.emplace(name, std::move(app));
     return made;
@@ -58,7 +58,7 @@ void App::deleteAll() {
     registry().clear();
 }
 
-App::App(std::string name, AppOptions options, ve::Scheduler& loop)
+App::App(std::string name, AppOptions options, engine::Scheduler& loop)
     : name_(std::move(name)), options_(std::move(options)), loop_(loop) {}
 
 App::~App() {
@@ -89,4 +89,4 @@ FirestoreClient& App::firestore() {
     return *firestore_;
 }
 
-}  // namespace fbclient
+}  // namespace veltrakin::firebase

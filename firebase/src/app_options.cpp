@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-namespace fbclient {
+namespace veltrakin::firebase {
 
 std::optional<std::string> emulatorHost(const char* variable) {
     const char* value = std::getenv(variable);
@@ -12,4 +12,4 @@ std::optional<std::string> emulatorHost(const char* variable) {
     return std::string(value);
 }
 
-}  // namespace fbclient
+}  // namespace veltrakin::firebase

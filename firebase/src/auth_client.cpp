@@ -10,7 +10,7 @@
 #include "veltrakin/firebase/http_client.h"
 #include "veltrakin/firebase/json_value.h"
 
-namespace fbclient {
+namespace veltrakin::firebase {
 
 namespace {
 
@@ -18,7 +18,7 @@ std::string percentEncoded(const std::string& text) {
     return QUrl::toPercentEncoding(QString::fromStdString(text)).toStdString();
 }
 
-std::int64_t millisOf(ve::Scheduler::Clock::time_point t) {
+std::int64_t millisOf(engine::Scheduler::Clock::time_point t) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
 }
 
@@ -103,7 +103,7 @@ AuthEndpoints AuthEndpoints::fromEnvironment() {
 
 AuthClient::AuthClient(std::string apiKey, AuthEndpoints endpoints,
                        std::shared_ptr<HttpClient> http, std::shared_ptr<CredentialStore> store,
-                       ve::Scheduler& loop)
+                       engine::Scheduler& loop)
     : apiKey_(std::move(apiKey)),
       endpoints_(std::move(endpoints)),
       http_(std::move(http)),
@@ -122,11 +122,11 @@ AuthClient::~AuthClient() {
     }
 }
 
-ve::Future<void> AuthClient::restored() const {
+engine::Future<void> AuthClient::restored() const {
     return restoredPromise_.future();
 }
 
-ve::Future<void> AuthClient::restore() {
+engine::Future<void> AuthClient::restore() {
     std::weak_ptr<bool> alive = alive_;
     std::optional<std::string> saved;
     try {
@@ -165,7 +165,7 @@ std::optional<UserInfo> AuthClient::currentUser() const {
     return session_->user;
 }
 
-ve::Future<nlohmann::json> AuthClient::callToolkit(std::string method, nlohmann::json body) {
+engine::Future<nlohmann::json> AuthClient::callToolkit(std::string method, nlohmann::json body) {
     std::string url =
         endpoints_.identityToolkit + "/accounts:" + method + "?key=" + percentEncoded(apiKey_);
     HttpResponse response = co_await http_->post(url, "application/json", body.dump());
@@ -177,7 +177,7 @@ void AuthClient::Session::setIdToken(std::string token) {
     claims = claimsOfIdToken(idToken);
 }
 
-ve::Future<UserInfo> AuthClient::completeSignIn(nlohmann::json reply) {
+engine::Future<UserInfo> AuthClient::completeSignIn(nlohmann::json reply) {
     Session session;
     session.user.uid = textField(reply, "localId");
     session.user.email = textField(reply, "email");
@@ -197,23 +197,23 @@ ve::Future<UserInfo> AuthClient::completeSignIn(nlohmann::json reply) {
     co_return user;
 }
 
-ve::Future<UserInfo> AuthClient::signInWithEmailAndPassword(std::string email,
-                                                            std::string password) {
+engine::Future<UserInfo> AuthClient::signInWithEmailAndPassword(std::string email,
+                                                                std::string password) {
     co_await restored();
     nlohmann::json body = passwordBody(email, password);
     nlohmann::json reply = co_await callToolkit("signInWithPassword", std::move(body));
     co_return co_await completeSignIn(std::move(reply));
 }
 
-ve::Future<UserInfo> AuthClient::createUserWithEmailAndPassword(std::string email,
-                                                                std::string password) {
+engine::Future<UserInfo> AuthClient::createUserWithEmailAndPassword(std::string email,
+                                                                    std::string password) {
     co_await restored();
     nlohmann::json body = passwordBody(email, password);
     nlohmann::json reply = co_await callToolkit("signUp", std::move(body));
     co_return co_await completeSignIn(std::move(reply));
 }
 
-ve::Future<UserInfo> AuthClient::signInWithGoogleCredential(
+engine::Future<UserInfo> AuthClient::signInWithGoogleCredential(
     std::string idToken, std::optional<std::string> accessToken) {
     co_await restored();
     std::string postBody = "id_token=" + percentEncoded(idToken);
@@ -226,7 +226,7 @@ ve::Future<UserInfo> AuthClient::signInWithGoogleCredential(
     co_return co_await completeSignIn(std::move(reply));
 }
 
-ve::Future<void> AuthClient::sendEmailVerification() {
+engine::Future<void> AuthClient::sendEmailVerification() {
     auto token = co_await getIdToken(false);
     if (!token) {
         throw AuthError("no-current-user", "No user is signed in.");
@@ -235,21 +235,21 @@ ve::Future<void> AuthClient::sendEmailVerification() {
     co_await callToolkit("sendOobCode", std::move(body));
 }
 
-ve::Future<void> AuthClient::sendPasswordResetEmail(std::string email) {
+engine::Future<void> AuthClient::sendPasswordResetEmail(std::string email) {
     nlohmann::json body = oobBody("PASSWORD_RESET", "email", email);
     co_await callToolkit("sendOobCode", std::move(body));
 }
 
-ve::Future<void> AuthClient::signOut() {
+engine::Future<void> AuthClient::signOut() {
     co_await restored();
     co_await setSession(std::nullopt);
 }
 
-ve::Future<void> AuthClient::setSession(std::optional<Session> session) {
+engine::Future<void> AuthClient::setSession(std::optional<Session> session) {
     ++generation_;
     session_ = std::move(session);
     scheduleRefresh();
-    ve::Future<void> saved;
+    engine::Future<void> saved;
     if (session_) {
         saved = store_->save(savedForm(*session_));
     } else {
@@ -259,18 +259,18 @@ ve::Future<void> AuthClient::setSession(std::optional<Session> session) {
     co_await saved;
 }
 
-ve::Future<void> AuthClient::refresh() {
+engine::Future<void> AuthClient::refresh() {
     if (!session_) {
         throw AuthError("no-current-user", "No user is signed in.");
     }
     if (!refreshing_) {
         refreshing_ = refreshOnce(generation_);
     }
-    ve::Future<void> running = *refreshing_;
+    engine::Future<void> running = *refreshing_;
     co_await running;
 }
 
-ve::Future<void> AuthClient::refreshOnce(std::uint64_t generation) {
+engine::Future<void> AuthClient::refreshOnce(std::uint64_t generation) {
     std::weak_ptr<bool> alive = alive_;
     std::string body =
         "grant_type=refresh_token&refresh_token=" + percentEncoded(session_->refreshToken);
@@ -315,7 +315,7 @@ ve::Future<void> AuthClient::refreshOnce(std::uint64_t generation) {
         session_->refreshToken = refreshToken;
     }
     session_->expiresAtMs = millisOf(loop_.now()) + secondsField(reply, "expires_in", 3600) * 1000;
-    ve::Future<void> saved = store_->save(savedForm(*session_));
+    engine::Future<void> saved = store_->save(savedForm(*session_));
     scheduleRefresh();
     notify();
     co_await saved;
@@ -344,7 +344,7 @@ void AuthClient::scheduleRefresh() {
         });
 }
 
-ve::Future<IdTokenResult> AuthClient::getIdTokenResult(bool forceRefresh) {
+engine::Future<IdTokenResult> AuthClient::getIdTokenResult(bool forceRefresh) {
     co_await restored();
     if (!session_) {
         throw AuthError("no-current-user", "No user is signed in.");
@@ -358,7 +358,7 @@ ve::Future<IdTokenResult> AuthClient::getIdTokenResult(bool forceRefresh) {
     co_return resultOf(*session_);
 }
 
-ve::Future<std::optional<std::string>> AuthClient::getIdToken(bool forceRefresh) {
+engine::Future<std::optional<std::string>> AuthClient::getIdToken(bool forceRefresh) {
     co_await restored();
     if (!session_) {
         co_return std::nullopt;
@@ -395,15 +395,15 @@ IdTokenResult AuthClient::resultOf(const Session& session) const {
     return result;
 }
 
-ve::Stream<std::optional<UserInfo>> AuthClient::idTokenChanges() {
-    ve::StreamController<std::optional<UserInfo>> controller;
+engine::Stream<std::optional<UserInfo>> AuthClient::idTokenChanges() {
+    engine::StreamController<std::optional<UserInfo>> controller;
     auto id = nextListener_++;
     std::weak_ptr<bool> alive = alive_;
     controller.setOnCancel([this, alive, id] {
         if (!alive.expired()) {
             listeners_.erase(id);
         }
-        return ve::makeReadyFuture();
+        return engine::makeReadyFuture();
     });
     listeners_.emplace(id, controller);
     if (restored_) {
@@ -421,4 +421,4 @@ void AuthClient::notify() {
     }
 }
 
-}  // namespace fbclient
+}  // namespace veltrakin::firebase

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <map>
 
-namespace fbclient {
+namespace veltrakin::firebase {
 
 std::string authCodeForServiceMessage(const std::string& message) {
     static const std::map<std::string, std::string> known = {
@@ -38,4 +38,4 @@ std::string authCodeForServiceMessage(const std::string& message) {
     return code;
 }
 
-}  // namespace fbclient
+}  // namespace veltrakin::firebase

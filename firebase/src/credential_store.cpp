@@ -8,28 +8,28 @@
 #include "pending_results.h"
 #include "veltrakin/firebase/io_thread.h"
 
-namespace fbclient {
+namespace veltrakin::firebase {
 
-ve::Future<std::optional<std::string>> MemoryCredentialStore::load() {
-    return ve::makeReadyFuture(secret_);
+engine::Future<std::optional<std::string>> MemoryCredentialStore::load() {
+    return engine::makeReadyFuture(secret_);
 }
 
-ve::Future<void> MemoryCredentialStore::save(std::string secret) {
+engine::Future<void> MemoryCredentialStore::save(std::string secret) {
     secret_ = std::move(secret);
-    return ve::makeReadyFuture();
+    return engine::makeReadyFuture();
 }
 
-ve::Future<void> MemoryCredentialStore::clear() {
+engine::Future<void> MemoryCredentialStore::clear() {
     secret_.reset();
-    return ve::makeReadyFuture();
+    return engine::makeReadyFuture();
 }
 
 struct KeychainCredentialStore::Core {
-    std::map<std::uint64_t, ve::Promise<Outcome>> pending;
+    std::map<std::uint64_t, engine::Promise<Outcome>> pending;
     std::uint64_t next = 1;
 };
 
-KeychainCredentialStore::KeychainCredentialStore(ve::Scheduler& loop, std::string service,
+KeychainCredentialStore::KeychainCredentialStore(engine::Scheduler& loop, std::string service,
                                                  std::string key)
     : io_(IoThread::credentialThread()),
       loop_(loop),
@@ -39,13 +39,13 @@ KeychainCredentialStore::KeychainCredentialStore(ve::Scheduler& loop, std::strin
 
 KeychainCredentialStore::~KeychainCredentialStore() = default;
 
-ve::Future<KeychainCredentialStore::Outcome> KeychainCredentialStore::runJob(Op op,
-                                                                             std::string data) {
+engine::Future<KeychainCredentialStore::Outcome> KeychainCredentialStore::runJob(Op op,
+                                                                                 std::string data) {
     auto id = core_->next++;
-    ve::Promise<Outcome> promise;
+    engine::Promise<Outcome> promise;
     core_->pending.emplace(id, promise);
     std::weak_ptr<Core> weak = core_;
-    ve::Scheduler* loop = &loop_;
+    engine::Scheduler* loop = &loop_;
     QObject* context = io_.context();
     QString service = QString::fromStdString(service_);
     QString key = QString::fromStdString(key_);
@@ -93,7 +93,7 @@ void KeychainCredentialStore::fallBack(const std::string& why) {
                  why.c_str());
 }
 
-ve::Future<std::optional<std::string>> KeychainCredentialStore::load() {
+engine::Future<std::optional<std::string>> KeychainCredentialStore::load() {
     if (fallback_) {
         co_return co_await fallback_->load();
     }
@@ -107,7 +107,7 @@ ve::Future<std::optional<std::string>> KeychainCredentialStore::load() {
     co_return std::nullopt;
 }
 
-ve::Future<void> KeychainCredentialStore::save(std::string secret) {
+engine::Future<void> KeychainCredentialStore::save(std::string secret) {
     if (!fallback_) {
         Outcome outcome = co_await runJob(Op::write, secret);
         if (outcome.ok) {
@@ -118,7 +118,7 @@ ve::Future<void> KeychainCredentialStore::save(std::string secret) {
     co_await fallback_->save(std::move(secret));
 }
 
-ve::Future<void> KeychainCredentialStore::clear() {
+engine::Future<void> KeychainCredentialStore::clear() {
     if (fallback_) {
         co_await fallback_->clear();
         co_return;
@@ -129,4 +129,4 @@ ve::Future<void> KeychainCredentialStore::clear() {
     }
 }
 
-}  // namespace fbclient
+}  // namespace veltrakin::firebase

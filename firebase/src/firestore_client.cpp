@@ -11,7 +11,7 @@
 #include "veltrakin/firebase/auth_client.h"
 #include "veltrakin/firebase/error.h"
 
-namespace fbclient {
+namespace veltrakin::firebase {
 
 namespace fv1 = google::firestore::v1;
 
@@ -53,7 +53,7 @@ fv1::StructuredQuery::FieldFilter fieldFilterOf(const FieldFilter& filter) {
 class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
   public:
     Impl(std::string projectId, FirestoreSettings settings, std::shared_ptr<TokenProvider> auth,
-         ve::Scheduler& loop)
+         engine::Scheduler& loop)
         : projectId_(std::move(projectId)),
           database_(databaseName(projectId_)),
           settings_(std::move(settings)),
@@ -99,8 +99,8 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
         tracker_->cancelAllAndWait();
     }
 
-    ve::Stream<QuerySnapshot> listen(QuerySpec query) {
-        ve::StreamController<QuerySnapshot> sink;
+    engine::Stream<QuerySnapshot> listen(QuerySpec query) {
+        engine::StreamController<QuerySnapshot> sink;
         int id = nextTargetId_;
         nextTargetId_ += 2;
         Target& target = targets_[id];
@@ -112,7 +112,7 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
             if (auto self = weak.lock()) {
                 self->removeTarget(id);
             }
-            return ve::makeReadyFuture();
+            return engine::makeReadyFuture();
         });
         if (stream_ != nullptr) {
             stream_->write(addTargetRequest(target));
@@ -122,7 +122,7 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
         return sink.stream();
     }
 
-    ve::Future<void> commit(fv1::Write write) {
+    engine::Future<void> commit(fv1::Write write) {
         std::weak_ptr<Impl> weak = weak_from_this();
         Metadata metadata = co_await metadataFor(false);
         auto self = weak.lock();
@@ -132,9 +132,9 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
         fv1::CommitRequest request;
         request.set_database(database_);
         *request.add_writes() = std::move(write);
-        ve::Promise<grpc::Status> done;
-        auto pending = std::make_shared<ve::Promise<grpc::Status>>(done);
-        ve::Scheduler* loop = &loop_;
+        engine::Promise<grpc::Status> done;
+        auto pending = std::make_shared<engine::Promise<grpc::Status>>(done);
+        engine::Scheduler* loop = &loop_;
         // The promise stays on the loop: gRPC's thread only posts the status.
         std::uint64_t id = nextCommit_++;
         commits_.emplace(id, done);
@@ -171,10 +171,10 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
         bool emitted = false;
         std::map<std::string, DocumentData> docs;
         std::map<std::string, DocumentData> lastEmitted;
-        ve::StreamController<QuerySnapshot> sink;
+        engine::StreamController<QuerySnapshot> sink;
     };
 
-    ve::Future<Metadata> metadataFor(bool forceRefresh) {
+    engine::Future<Metadata> metadataFor(bool forceRefresh) {
         Metadata metadata;
         metadata.emplace_back("google-cloud-resource-prefix", database_);
         if (auth_ != nullptr) {
@@ -262,7 +262,7 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
         open(++streamGeneration_).ignore();
     }
 
-    ve::Future<void> open(std::uint64_t generation) {
+    engine::Future<void> open(std::uint64_t generation) {
         std::weak_ptr<Impl> weak = weak_from_this();
         bool force = forceRefresh_;
         forceRefresh_ = false;
@@ -275,7 +275,7 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
         if (targets_.empty()) {
             co_return;
         }
-        ve::Scheduler* loop = &loop_;
+        engine::Scheduler* loop = &loop_;
         auto call = ListenCall::start(
             *stub_, metadata, tracker_,
             [weak, loop, generation](fv1::ListenResponse response) {
@@ -434,7 +434,7 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
             if (auto self = weak.lock()) {
                 self->removeTarget(id);
             }
-            return ve::makeReadyFuture();
+            return engine::makeReadyFuture();
         });
         Target& placed = targets_[id] = std::move(fresh);
         stream_->write(addTargetRequest(placed));
@@ -509,7 +509,7 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
     std::string database_;
     FirestoreSettings settings_;
     std::shared_ptr<TokenProvider> auth_;
-    ve::Scheduler& loop_;
+    engine::Scheduler& loop_;
     std::shared_ptr<CallTracker> tracker_;
     std::shared_ptr<grpc::Channel> channel_;
     std::unique_ptr<fv1::Firestore::Stub> stub_;
@@ -525,14 +525,14 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
     bool closing_ = false;
     bool forceRefresh_ = false;
     int attempts_ = 0;
-    ve::Scheduler::TimerId backoffTimer_ = 0;
-    ve::Subscription authChanges_;
-    std::map<std::uint64_t, ve::Promise<grpc::Status>> commits_;
+    engine::Scheduler::TimerId backoffTimer_ = 0;
+    engine::Subscription authChanges_;
+    std::map<std::uint64_t, engine::Promise<grpc::Status>> commits_;
     std::uint64_t nextCommit_ = 1;
 };
 
 FirestoreClient::FirestoreClient(std::string projectId, FirestoreSettings settings,
-                                 std::shared_ptr<TokenProvider> tokens, ve::Scheduler& loop)
+                                 std::shared_ptr<TokenProvider> tokens, engine::Scheduler& loop)
     : impl_(std::make_shared<Impl>(std::move(projectId), std::move(settings), std::move(tokens),
                                    loop)) {
     impl_->start();
@@ -542,11 +542,11 @@ FirestoreClient::~FirestoreClient() {
     impl_->shutdown();
 }
 
-ve::Stream<QuerySnapshot> FirestoreClient::listen(QuerySpec query) {
+engine::Stream<QuerySnapshot> FirestoreClient::listen(QuerySpec query) {
     return impl_->listen(std::move(query));
 }
 
-ve::Future<void> FirestoreClient::update(std::string path, ve::ValueMap fields) {
+engine::Future<void> FirestoreClient::update(std::string path, engine::ValueMap fields) {
     fv1::Write write;
     auto* doc = write.mutable_update();
     doc->set_name(impl_->documentName(path));
@@ -558,8 +558,8 @@ ve::Future<void> FirestoreClient::update(std::string path, ve::ValueMap fields) 
     return impl_->commit(std::move(write));
 }
 
-ve::Future<void> FirestoreClient::set(std::string path, ve::ValueMap fields,
-                                      std::vector<std::string> serverTimestamps) {
+engine::Future<void> FirestoreClient::set(std::string path, engine::ValueMap fields,
+                                          std::vector<std::string> serverTimestamps) {
     fv1::Write write;
     auto* doc = write.mutable_update();
     doc->set_name(impl_->documentName(path));
@@ -574,4 +574,4 @@ ve::Future<void> FirestoreClient::set(std::string path, ve::ValueMap fields,
     return impl_->commit(std::move(write));
 }
 
-}  // namespace fbclient
+}  // namespace veltrakin::firebase

@@ -2,48 +2,48 @@
 
 #include "veltrakin/firebase/app_options.h"
 
-namespace fbclient {
+namespace veltrakin::firebase {
 
 namespace fv1 = google::firestore::v1;
 
-fv1::Value toProto(const ve::Value& value) {
+fv1::Value toProto(const engine::Value& value) {
     fv1::Value out;
     switch (value.type()) {
-        case ve::Value::Type::null:
+        case engine::Value::Type::null:
             out.set_null_value(google::protobuf::NULL_VALUE);
             break;
-        case ve::Value::Type::boolean:
+        case engine::Value::Type::boolean:
             out.set_boolean_value(value.asBool());
             break;
-        case ve::Value::Type::integer:
+        case engine::Value::Type::integer:
             out.set_integer_value(value.asInt());
             break;
-        case ve::Value::Type::real:
+        case engine::Value::Type::real:
             out.set_double_value(value.asDouble());
             break;
-        case ve::Value::Type::text:
+        case engine::Value::Type::text:
             out.set_string_value(value.asString());
             break;
-        case ve::Value::Type::bytes: {
+        case engine::Value::Type::bytes: {
             const auto& data = value.asBytes().data;
             out.set_bytes_value(std::string(data.begin(), data.end()));
             break;
         }
-        case ve::Value::Type::list: {
+        case engine::Value::Type::list: {
             auto* array = out.mutable_array_value();
             for (const auto& item : value.asList()) {
                 *array->add_values() = toProto(item);
             }
             break;
         }
-        case ve::Value::Type::map: {
+        case engine::Value::Type::map: {
             auto* fields = out.mutable_map_value()->mutable_fields();
             for (const auto& [key, item] : value.asMap()) {
                 (*fields)[key] = toProto(item);
             }
             break;
         }
-        case ve::Value::Type::timestamp: {
+        case engine::Value::Type::timestamp: {
             auto* ts = out.mutable_timestamp_value();
             ts->set_seconds(value.asTimestamp().seconds);
             ts->set_nanos(value.asTimestamp().nanoseconds);
@@ -53,44 +53,46 @@ fv1::Value toProto(const ve::Value& value) {
     return out;
 }
 
-ve::Value fromProto(const fv1::Value& value) {
+engine::Value fromProto(const fv1::Value& value) {
     switch (value.value_type_case()) {
         case fv1::Value::kBooleanValue:
-            return ve::Value(value.boolean_value());
+            return engine::Value(value.boolean_value());
         case fv1::Value::kIntegerValue:
-            return ve::Value(static_cast<std::int64_t>(value.integer_value()));
+            return engine::Value(static_cast<std::int64_t>(value.integer_value()));
         case fv1::Value::kDoubleValue:
-            return ve::Value(value.double_value());
+            return engine::Value(value.double_value());
         case fv1::Value::kTimestampValue:
-            return ve::Value(
-                ve::Timestamp{value.timestamp_value().seconds(), value.timestamp_value().nanos()});
+            return engine::Value(engine::Timestamp{value.timestamp_value().seconds(),
+                                                   value.timestamp_value().nanos()});
         case fv1::Value::kStringValue:
-            return ve::Value(value.string_value());
+            return engine::Value(value.string_value());
         case fv1::Value::kBytesValue: {
             const auto& data = value.bytes_value();
-            return ve::Value(ve::Bytes{std::vector<std::uint8_t>(data.begin(), data.end())});
+            return engine::Value(
+                engine::Bytes{std::vector<std::uint8_t>(data.begin(), data.end())});
         }
         case fv1::Value::kReferenceValue:
-            return ve::Value(value.reference_value());
+            return engine::Value(value.reference_value());
         case fv1::Value::kGeoPointValue:
-            return ve::Value(ve::ValueMap{{"latitude", value.geo_point_value().latitude()},
-                                          {"longitude", value.geo_point_value().longitude()}});
+            return engine::Value(
+                engine::ValueMap{{"latitude", value.geo_point_value().latitude()},
+                                 {"longitude", value.geo_point_value().longitude()}});
         case fv1::Value::kArrayValue: {
-            ve::ValueList list;
+            engine::ValueList list;
             for (const auto& item : value.array_value().values()) {
                 list.push_back(fromProto(item));
             }
-            return ve::Value(std::move(list));
+            return engine::Value(std::move(list));
         }
         case fv1::Value::kMapValue: {
-            ve::ValueMap map;
+            engine::ValueMap map;
             for (const auto& [key, item] : value.map_value().fields()) {
                 map.emplace(key, fromProto(item));
             }
-            return ve::Value(std::move(map));
+            return engine::Value(std::move(map));
         }
         default:
-            return ve::Value();
+            return engine::Value();
     }
 }
 
@@ -143,4 +145,4 @@ FirestoreSettings FirestoreSettings::fromEnvironment() {
     return {"firestore.googleapis.com:443", true, {}};
 }
 
-}  // namespace fbclient
+}  // namespace veltrakin::firebase

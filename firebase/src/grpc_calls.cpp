@@ -1,6 +1,6 @@
 #include "grpc_calls.h"
 
-namespace fbclient {
+namespace veltrakin::firebase {
 
 namespace fv1 = google::firestore::v1;
 
@@ -139,4 +139,4 @@ void startCommit(fv1::Firestore::Stub& stub, const Metadata& metadata,
         });
 }
 
-}  // namespace fbclient
+}  // namespace veltrakin::firebase

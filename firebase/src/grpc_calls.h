@@ -16,9 +16,9 @@
 #include <vector>
 
 #include "google/firestore/v1/firestore.grpc.pb.h"
-#include "ve/async/scheduler.h"
+#include "veltrakin/engine/async/scheduler.h"
 
-namespace fbclient {
+namespace veltrakin::firebase {
 
 using Metadata = std::vector<std::pair<std::string, std::string>>;
 
@@ -85,4 +85,4 @@ void startCommit(google::firestore::v1::Firestore::Stub& stub, const Metadata& m
                  std::shared_ptr<CallTracker> tracker, google::firestore::v1::CommitRequest request,
                  std::function<void(grpc::Status)> onDone);
 
-}  // namespace fbclient
+}  // namespace veltrakin::firebase

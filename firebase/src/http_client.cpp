@@ -11,12 +11,12 @@
 #include "pending_results.h"
 #include "veltrakin/firebase/io_thread.h"
 
-namespace fbclient {
+namespace veltrakin::firebase {
 
 // Loop-side state: the promises of requests in flight, by id. Promises stay on
 // the loop thread; the worker only hands back an id and a response.
 struct QtHttpClient::Core {
-    std::map<std::uint64_t, ve::Promise<HttpResponse>> pending;
+    std::map<std::uint64_t, engine::Promise<HttpResponse>> pending;
     std::uint64_t next = 1;
 };
 
@@ -35,7 +35,7 @@ QNetworkAccessManager* managerFor(QObject* context) {
 
 }  // namespace
 
-QtHttpClient::QtHttpClient(IoThread& io, ve::Scheduler& loop, int timeoutMs, qint64 replyCap)
+QtHttpClient::QtHttpClient(IoThread& io, engine::Scheduler& loop, int timeoutMs, qint64 replyCap)
     : io_(io),
       loop_(loop),
       timeoutMs_(timeoutMs),
@@ -44,13 +44,14 @@ QtHttpClient::QtHttpClient(IoThread& io, ve::Scheduler& loop, int timeoutMs, qin
 
 QtHttpClient::~QtHttpClient() = default;
 
-ve::Future<HttpResponse> QtHttpClient::post(const std::string& url, const std::string& contentType,
-                                            const std::string& body) {
+engine::Future<HttpResponse> QtHttpClient::post(const std::string& url,
+                                                const std::string& contentType,
+                                                const std::string& body) {
     auto id = core_->next++;
-    ve::Promise<HttpResponse> promise;
+    engine::Promise<HttpResponse> promise;
     core_->pending.emplace(id, promise);
     std::weak_ptr<Core> weak = core_;
-    ve::Scheduler* loop = &loop_;
+    engine::Scheduler* loop = &loop_;
     QObject* context = io_.context();
     int timeout = timeoutMs_;
     qint64 cap = replyCap_;
@@ -87,4 +88,4 @@ ve::Future<HttpResponse> QtHttpClient::post(const std::string& url, const std::s
     return promise.future();
 }
 
-}  // namespace fbclient
+}  // namespace veltrakin::firebase

@@ -4,7 +4,7 @@
 #include <QObject>
 #include <QThread>
 
-namespace fbclient {
+namespace veltrakin::firebase {
 
 IoThread::IoThread() : thread_(new QThread), context_(new QObject) {
     thread_->setObjectName("firebase-io");
@@ -30,4 +30,4 @@ void IoThread::run(std::function<void()> task) {
     QMetaObject::invokeMethod(context_, std::move(task), Qt::QueuedConnection);
 }
 
-}  // namespace fbclient
+}  // namespace veltrakin::firebase

@@ -2,11 +2,11 @@
 
 #include <QByteArray>
 
-#include "ve/channels/json_value.h"
+#include "veltrakin/engine/channels/json_value.h"
 
-namespace fbclient {
+namespace veltrakin::firebase {
 
-ve::ValueMap claimsOfIdToken(const std::string& token) {
+engine::ValueMap claimsOfIdToken(const std::string& token) {
     auto first = token.find('.');
     if (first == std::string::npos) {
         return {};
@@ -25,7 +25,7 @@ ve::ValueMap claimsOfIdToken(const std::string& token) {
     if (!json.is_object()) {
         return {};
     }
-    return ve::valueFromJson(json).asMap();
+    return engine::valueFromJson(json).asMap();
 }
 
-}  // namespace fbclient
+}  // namespace veltrakin::firebase

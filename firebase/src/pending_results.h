@@ -8,12 +8,12 @@
 #include <memory>
 #include <utility>
 
-#include "ve/async/scheduler.h"
+#include "veltrakin/engine/async/scheduler.h"
 
-namespace fbclient {
+namespace veltrakin::firebase {
 
 template <typename Owner, typename T>
-void settlePendingOnLoop(ve::Scheduler* loop, std::weak_ptr<Owner> owner, std::uint64_t id,
+void settlePendingOnLoop(engine::Scheduler* loop, std::weak_ptr<Owner> owner, std::uint64_t id,
                          T value) {
     loop->postFromAnyThread([owner = std::move(owner), id, value = std::move(value)] {
         auto core = owner.lock();
@@ -30,4 +30,4 @@ void settlePendingOnLoop(ve::Scheduler* loop, std::weak_ptr<Owner> owner, std::u
     });
 }
 
-}  // namespace fbclient
+}  // namespace veltrakin::firebase

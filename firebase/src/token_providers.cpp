@@ -4,21 +4,21 @@
 #include "veltrakin/firebase/auth_client.h"
 #include "veltrakin/firebase/firestore_client.h"
 
-namespace fbclient {
+namespace veltrakin::firebase {
 
 namespace {
 
 class IdTokenProvider : public TokenProvider {
   public:
     explicit IdTokenProvider(AuthClient& auth) : auth_(auth) {}
-    ve::Future<void> ready() override { return auth_.restored(); }
-    ve::Future<std::optional<std::string>> token(bool forceRefresh) override {
+    engine::Future<void> ready() override { return auth_.restored(); }
+    engine::Future<std::optional<std::string>> token(bool forceRefresh) override {
         return auth_.getIdToken(forceRefresh);
     }
-    ve::Stream<int> changes() override {
+    engine::Stream<int> changes() override {
         auto first = std::make_shared<bool>(true);
-        ve::StreamController<int> out;
-        auto upstream = std::make_shared<ve::Subscription>();
+        engine::StreamController<int> out;
+        auto upstream = std::make_shared<engine::Subscription>();
         AuthClient* auth = &auth_;
         out.setOnListen([out, upstream, first, auth] {
             *upstream = auth->idTokenChanges().listen([out, first](const std::optional<UserInfo>&) {
@@ -40,11 +40,11 @@ class IdTokenProvider : public TokenProvider {
 class FixedTokenProvider : public TokenProvider {
   public:
     explicit FixedTokenProvider(std::string token) : token_(std::move(token)) {}
-    ve::Future<void> ready() override { return ve::makeReadyFuture(); }
-    ve::Future<std::optional<std::string>> token(bool) override {
-        return ve::makeReadyFuture(std::optional<std::string>(token_));
+    engine::Future<void> ready() override { return engine::makeReadyFuture(); }
+    engine::Future<std::optional<std::string>> token(bool) override {
+        return engine::makeReadyFuture(std::optional<std::string>(token_));
     }
-    ve::Stream<int> changes() override { return ve::StreamController<int>().stream(); }
+    engine::Stream<int> changes() override { return engine::StreamController<int>().stream(); }
 
   private:
     std::string token_;
@@ -60,4 +60,4 @@ std::shared_ptr<TokenProvider> fixedTokenProvider(std::string token) {
     return std::make_shared<FixedTokenProvider>(std::move(token));
 }
 
-}  // namespace fbclient
+}  // namespace veltrakin::firebase

@@ -14,9 +14,9 @@
 
 namespace {
 
-using fbclient::AuthClient;
-using fbclient::AuthError;
-using fbclient::UserInfo;
+using veltrakin::firebase::AuthClient;
+using veltrakin::firebase::AuthError;
+using veltrakin::firebase::UserInfo;
 using veltrakin::testing::BackendOptions;
 using veltrakin::testing::BackendProcess;
 
@@ -27,7 +27,8 @@ class AuthClientTest : public ::testing::Test {
     static void SetUpTestSuite() {
         veltrakin::testing::ensureQtApp();
         BackendOptions options;
-        options.seedFile = fbtest::seedWithDisabledAccount(fbtest::tempDir("auth-seed"));
+        options.seedFile = veltrakin::firebase::testing::seedWithDisabledAccount(
+            veltrakin::firebase::testing::tempDir("auth-seed"));
         backend_ = new BackendProcess(options);
     }
     static void TearDownTestSuite() {
@@ -35,26 +36,27 @@ class AuthClientTest : public ::testing::Test {
         backend_ = nullptr;
     }
 
-    std::unique_ptr<AuthClient> makeClient(const std::string& authHost,
-                                           std::shared_ptr<fbclient::CredentialStore> store = {}) {
+    std::unique_ptr<AuthClient> makeClient(
+        const std::string& authHost,
+        std::shared_ptr<veltrakin::firebase::CredentialStore> store = {}) {
         if (!store) {
-            store = std::make_shared<fbclient::MemoryCredentialStore>();
+            store = std::make_shared<veltrakin::firebase::MemoryCredentialStore>();
         }
-        auto http = std::make_shared<fbclient::QtHttpClient>(io_, loop_.scheduler());
+        auto http = std::make_shared<veltrakin::firebase::QtHttpClient>(io_, loop_.scheduler());
         return std::make_unique<AuthClient>("test-api-key",
-                                            fbclient::AuthEndpoints::emulator(authHost), http,
-                                            store, loop_.scheduler());
+                                            veltrakin::firebase::AuthEndpoints::emulator(authHost),
+                                            http, store, loop_.scheduler());
     }
 
     // The code of the failure the future ends with ("" when it succeeds).
     template <typename T>
-    std::string codeOf(const ve::Future<T>& future) {
+    std::string codeOf(const veltrakin::engine::Future<T>& future) {
         return loop_.failureCode<AuthError>(future);
     }
 
     static BackendProcess* backend_;
-    fbtest::TestLoop loop_;
-    fbclient::IoThread io_;
+    veltrakin::firebase::testing::TestLoop loop_;
+    veltrakin::firebase::IoThread io_;
 };
 
 BackendProcess* AuthClientTest::backend_ = nullptr;
@@ -67,7 +69,7 @@ TEST_F(AuthClientTest, ChangeStreamFollowsSignUpSignOutSignInAndRefresh) {
     ASSERT_TRUE(loop_.runUntil([&] { return events.size() == 1; }));
     EXPECT_FALSE(events[0].has_value()) << "no session: the first value is none";
 
-    std::string email = fbtest::uniqueEmail();
+    std::string email = veltrakin::firebase::testing::uniqueEmail();
     UserInfo created = loop_.await(auth->createUserWithEmailAndPassword(email, kPassword));
     EXPECT_FALSE(created.uid.empty());
     EXPECT_EQ(created.email, email);
@@ -101,7 +103,8 @@ TEST_F(AuthClientTest, ChangeStreamFollowsSignUpSignOutSignInAndRefresh) {
 
 TEST_F(AuthClientTest, CustomClaimsAppearOnlyAfterAForcedRefresh) {
     auto auth = makeClient(backend_->auth());
-    loop_.await(auth->createUserWithEmailAndPassword(fbtest::uniqueEmail(), kPassword));
+    loop_.await(auth->createUserWithEmailAndPassword(veltrakin::firebase::testing::uniqueEmail(),
+                                                     kPassword));
     auto before = loop_.await(auth->getIdTokenResult(false));
     EXPECT_EQ(before.claims.count("discordId"), 0u);
     EXPECT_EQ(before.claims.at("sub").asString(), auth->currentUser()->uid);
@@ -122,16 +125,16 @@ TEST_F(AuthClientTest, CustomClaimsAppearOnlyAfterAForcedRefresh) {
 
 TEST_F(AuthClientTest, ServiceMessagesBecomeTheirCodes) {
     auto auth = makeClient(backend_->auth());
-    std::string taken = fbtest::uniqueEmail();
+    std::string taken = veltrakin::firebase::testing::uniqueEmail();
     loop_.await(auth->createUserWithEmailAndPassword(taken, kPassword));
     loop_.await(auth->signOut());
-    std::string locked = fbtest::uniqueEmail();
+    std::string locked = veltrakin::firebase::testing::uniqueEmail();
     loop_.await(auth->createUserWithEmailAndPassword(locked, kPassword));
     loop_.await(auth->signOut());
 
     struct Case {
         const char* name;
-        std::function<ve::Future<UserInfo>()> call;
+        std::function<veltrakin::engine::Future<UserInfo>()> call;
         const char* code;
     };
     const std::vector<Case> cases = {
@@ -141,13 +144,19 @@ TEST_F(AuthClientTest, ServiceMessagesBecomeTheirCodes) {
          [&] { return auth->createUserWithEmailAndPassword("not-an-address", kPassword); },
          "invalid-email"},
         {"short password",
-         [&] { return auth->createUserWithEmailAndPassword(fbtest::uniqueEmail(), "abc"); },
+         [&] {
+             return auth->createUserWithEmailAndPassword(
+                 veltrakin::firebase::testing::uniqueEmail(), "abc");
+         },
          "weak-password"},
         {"wrong password",
          [&] { return auth->signInWithEmailAndPassword(taken, "not-the-password"); },
          "wrong-password"},
         {"unknown address",
-         [&] { return auth->signInWithEmailAndPassword(fbtest::uniqueEmail(), kPassword); },
+         [&] {
+             return auth->signInWithEmailAndPassword(veltrakin::firebase::testing::uniqueEmail(),
+                                                     kPassword);
+         },
          "user-not-found"},
         {"disabled account",
          [&] { return auth->signInWithEmailAndPassword("disabled@example.com", "secret-pass"); },
@@ -168,11 +177,12 @@ TEST_F(AuthClientTest, EnumerationProtectionAnswersInvalidCredential) {
     options.extraArgs = {"--enumeration-protection"};
     BackendProcess protectedBackend(options);
     auto auth = makeClient(protectedBackend.auth());
-    std::string email = fbtest::uniqueEmail();
+    std::string email = veltrakin::firebase::testing::uniqueEmail();
     loop_.await(auth->createUserWithEmailAndPassword(email, kPassword));
     loop_.await(auth->signOut());
     EXPECT_EQ(codeOf(auth->signInWithEmailAndPassword(email, "wrong")), "invalid-credential");
-    EXPECT_EQ(codeOf(auth->signInWithEmailAndPassword(fbtest::uniqueEmail(), kPassword)),
+    EXPECT_EQ(codeOf(auth->signInWithEmailAndPassword(veltrakin::firebase::testing::uniqueEmail(),
+                                                      kPassword)),
               "invalid-credential");
 }
 
@@ -181,12 +191,13 @@ TEST_F(AuthClientTest, NoAnswerIsANetworkFailure) {
     std::string address = gone.auth();
     gone.stop();
     auto auth = makeClient(address);
-    EXPECT_EQ(codeOf(auth->signInWithEmailAndPassword(fbtest::uniqueEmail(), kPassword)),
+    EXPECT_EQ(codeOf(auth->signInWithEmailAndPassword(veltrakin::firebase::testing::uniqueEmail(),
+                                                      kPassword)),
               "network-request-failed");
 }
 
 TEST_F(AuthClientTest, ARefusedRefreshTokenEndsTheSession) {
-    auto store = std::make_shared<fbclient::MemoryCredentialStore>();
+    auto store = std::make_shared<veltrakin::firebase::MemoryCredentialStore>();
     loop_.await(
         store->save(R"({"uid":"ghost","email":"ghost@example.com","idToken":"a.b.c",)"
                     R"("refreshToken":"not-a-refresh-token","expiresAtMs":4102444800000})"));

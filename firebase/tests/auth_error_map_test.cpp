@@ -30,7 +30,7 @@ TEST(AuthErrorMap, ServiceMessagesMapToApplicationCodes) {
         {"", "internal-error"},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(fbclient::authCodeForServiceMessage(c.message), c.code) << c.message;
+        EXPECT_EQ(veltrakin::firebase::authCodeForServiceMessage(c.message), c.code) << c.message;
     }
 }
 

@@ -15,15 +15,17 @@
 
 namespace {
 
-using fbclient::FieldFilter;
-using fbclient::FirestoreClient;
-using fbclient::QuerySnapshot;
-using fbclient::QuerySpec;
+using veltrakin::firebase::FieldFilter;
+using veltrakin::firebase::FirestoreClient;
+using veltrakin::firebase::QuerySnapshot;
+using veltrakin::firebase::QuerySpec;
 using veltrakin::testing::BackendOptions;
 using veltrakin::testing::BackendProcess;
 
 QuerySpec openBeacons() {
-    return {"", "listings", {{"status", FieldFilter::Op::equal, ve::Value("recruiting")}}};
+    return {"",
+            "listings",
+            {{"status", FieldFilter::Op::equal, veltrakin::engine::Value("recruiting")}}};
 }
 
 nlohmann::json beacon(const std::string& poster, const std::string& note) {
@@ -35,14 +37,14 @@ struct Recorder {
     std::vector<QuerySnapshot> snapshots;
     std::vector<std::string> errors;
     bool done = false;
-    ve::Subscription subscription;
+    veltrakin::engine::Subscription subscription;
 
-    void listen(ve::Stream<QuerySnapshot> stream) {
+    void listen(veltrakin::engine::Stream<QuerySnapshot> stream) {
         subscription = stream.listen([this](const QuerySnapshot& s) { snapshots.push_back(s); },
                                      [this](std::exception_ptr e) {
                                          try {
                                              std::rethrow_exception(e);
-                                         } catch (const fbclient::FirebaseError& error) {
+                                         } catch (const veltrakin::firebase::FirebaseError& error) {
                                              errors.push_back(error.code());
                                          } catch (...) {
                                              errors.push_back("?");
@@ -63,32 +65,35 @@ struct Recorder {
     }
 };
 
-std::string errorCode(fbtest::TestLoop& loop, const ve::Future<void>& future) {
-    return loop.failureCode<fbclient::FirestoreError>(future);
+std::string errorCode(veltrakin::firebase::testing::TestLoop& loop,
+                      const veltrakin::engine::Future<void>& future) {
+    return loop.failureCode<veltrakin::firebase::FirestoreError>(future);
 }
 
 class FirestoreClientTest : public ::testing::Test {
   protected:
     std::unique_ptr<FirestoreClient> ownerClient(const BackendProcess& backend) {
         return std::make_unique<FirestoreClient>(
-            backend.project(), fbclient::FirestoreSettings{backend.firestore(), false, {}},
-            fbclient::fixedTokenProvider("owner"), loop_.scheduler());
+            backend.project(),
+            veltrakin::firebase::FirestoreSettings{backend.firestore(), false, {}},
+            veltrakin::firebase::fixedTokenProvider("owner"), loop_.scheduler());
     }
-    std::unique_ptr<fbclient::AuthClient> authClient(const BackendProcess& backend) {
-        return std::make_unique<fbclient::AuthClient>(
-            "test-api-key", fbclient::AuthEndpoints::emulator(backend.auth()),
-            std::make_shared<fbclient::QtHttpClient>(io_, loop_.scheduler()),
-            std::make_shared<fbclient::MemoryCredentialStore>(), loop_.scheduler());
+    std::unique_ptr<veltrakin::firebase::AuthClient> authClient(const BackendProcess& backend) {
+        return std::make_unique<veltrakin::firebase::AuthClient>(
+            "test-api-key", veltrakin::firebase::AuthEndpoints::emulator(backend.auth()),
+            std::make_shared<veltrakin::firebase::QtHttpClient>(io_, loop_.scheduler()),
+            std::make_shared<veltrakin::firebase::MemoryCredentialStore>(), loop_.scheduler());
     }
     std::unique_ptr<FirestoreClient> userClient(const BackendProcess& backend,
-                                                fbclient::AuthClient& auth) {
+                                                veltrakin::firebase::AuthClient& auth) {
         return std::make_unique<FirestoreClient>(
-            backend.project(), fbclient::FirestoreSettings{backend.firestore(), false, {}},
-            fbclient::idTokenProvider(auth), loop_.scheduler());
+            backend.project(),
+            veltrakin::firebase::FirestoreSettings{backend.firestore(), false, {}},
+            veltrakin::firebase::idTokenProvider(auth), loop_.scheduler());
     }
 
-    fbtest::TestLoop loop_;
-    fbclient::IoThread io_;
+    veltrakin::firebase::testing::TestLoop loop_;
+    veltrakin::firebase::IoThread io_;
     BackendProcess backend_;
 };
 
@@ -122,7 +127,7 @@ TEST_F(FirestoreClientTest, AListenerSeesAnotherClientsCreateUpdateAndDelete) {
 }
 
 TEST_F(FirestoreClientTest, AfterABackEndRestartTheListenerResumesWithNothingLostOrRepeated) {
-    std::string dataDir = fbtest::tempDir("firestore-restart");
+    std::string dataDir = veltrakin::firebase::testing::tempDir("firestore-restart");
     BackendOptions options;
     options.dataDir = dataDir;
     auto first = std::make_unique<BackendProcess>(options);
@@ -171,7 +176,8 @@ TEST_F(FirestoreClientTest, AListenerOpenedSignedOutKeepsDeliveringAfterSignIn) 
     recorder.listen(client->listen(openBeacons()));
     ASSERT_TRUE(loop_.runUntil([&] { return recorder.lastIs({"early"}); }));
 
-    loop_.await(auth->createUserWithEmailAndPassword(fbtest::uniqueEmail(), "correct-horse"));
+    loop_.await(auth->createUserWithEmailAndPassword(veltrakin::firebase::testing::uniqueEmail(),
+                                                     "correct-horse"));
     veltrakin::testing::put(backend_, "listings/later", beacon("p2", "later"));
     ASSERT_TRUE(loop_.runUntil([&] { return recorder.lastIs({"early", "later"}); }));
 
@@ -181,7 +187,9 @@ TEST_F(FirestoreClientTest, AListenerOpenedSignedOutKeepsDeliveringAfterSignIn) 
                             {{"status", "open"}, {"memberUids", nlohmann::json::array({uid})}});
     Recorder sessions;
     sessions.listen(client->listen(
-        {"", "matches", {{"memberUids", FieldFilter::Op::arrayContains, ve::Value(uid)}}}));
+        {"",
+         "matches",
+         {{"memberUids", FieldFilter::Op::arrayContains, veltrakin::engine::Value(uid)}}}));
     ASSERT_TRUE(loop_.runUntil([&] { return sessions.lastIs({"m1"}); }));
     EXPECT_TRUE(recorder.errors.empty());
     EXPECT_TRUE(sessions.errors.empty());
@@ -193,7 +201,9 @@ TEST_F(FirestoreClientTest, ADeniedQueryFailsOnceAndEnds) {
     Recorder recorder;
     // Signed out, nobody may read the sessions.
     recorder.listen(client->listen(
-        {"", "matches", {{"memberUids", FieldFilter::Op::arrayContains, ve::Value("x")}}}));
+        {"",
+         "matches",
+         {{"memberUids", FieldFilter::Op::arrayContains, veltrakin::engine::Value("x")}}}));
     ASSERT_TRUE(loop_.runUntil([&] { return recorder.done; }));
     EXPECT_EQ(recorder.errors, std::vector<std::string>{"permission-denied"});
     EXPECT_TRUE(recorder.snapshots.empty());
@@ -202,7 +212,8 @@ TEST_F(FirestoreClientTest, ADeniedQueryFailsOnceAndEnds) {
 TEST_F(FirestoreClientTest, WritesReportTheirCanonicalCodes) {
     veltrakin::testing::put(backend_, "listings/theirs", beacon("someone-else", "x"));
     auto auth = authClient(backend_);
-    loop_.await(auth->createUserWithEmailAndPassword(fbtest::uniqueEmail(), "correct-horse"));
+    loop_.await(auth->createUserWithEmailAndPassword(veltrakin::firebase::testing::uniqueEmail(),
+                                                     "correct-horse"));
     auto client = userClient(backend_, *auth);
     auto owner = ownerClient(backend_);
 
@@ -216,7 +227,8 @@ TEST_F(FirestoreClientTest, WritesReportTheirCanonicalCodes) {
 TEST_F(FirestoreClientTest, AServerTimeStampReadsBackAsATimeStamp) {
     veltrakin::testing::put(backend_, "listings/reported", beacon("someone-else", "x"));
     auto auth = authClient(backend_);
-    loop_.await(auth->createUserWithEmailAndPassword(fbtest::uniqueEmail(), "correct-horse"));
+    loop_.await(auth->createUserWithEmailAndPassword(veltrakin::firebase::testing::uniqueEmail(),
+                                                     "correct-horse"));
     std::string uid = auth->currentUser()->uid;
     auto client = userClient(backend_, *auth);
     EXPECT_EQ(errorCode(loop_, client->set("listings/reported/reports/" + uid,

@@ -16,8 +16,8 @@
 
 namespace {
 
-using fbclient::FieldFilter;
-using fbclient::FirestoreClient;
+using veltrakin::firebase::FieldFilter;
+using veltrakin::firebase::FirestoreClient;
 using veltrakin::testing::BackendOptions;
 using veltrakin::testing::BackendProcess;
 
@@ -48,8 +48,8 @@ class RecordingFirestore final : public google::firestore::v1::Firestore::Servic
 };
 
 TEST(FirestoreTls, HostedFormOverTlsWithTheResourcePrefixHeader) {
-    fbtest::TestLoop loop;
-    std::string dir = fbtest::tempDir("firestore-tls");
+    veltrakin::firebase::testing::TestLoop loop;
+    std::string dir = veltrakin::firebase::testing::tempDir("firestore-tls");
     auto certificate = veltrakin::testing::makeTestCertificate(dir);
 
     // What goes out on the wire: a server of our own with the same certificate.
@@ -64,9 +64,9 @@ TEST(FirestoreTls, HostedFormOverTlsWithTheResourcePrefixHeader) {
     auto server = builder.BuildAndStart();
     ASSERT_GT(port, 0);
     {
-        FirestoreClient client("demo-veltrakin",
-                               {"127.0.0.1:" + std::to_string(port), true, certificate.certPem},
-                               fbclient::fixedTokenProvider("player-token"), loop.scheduler());
+        FirestoreClient client(
+            "demo-veltrakin", {"127.0.0.1:" + std::to_string(port), true, certificate.certPem},
+            veltrakin::firebase::fixedTokenProvider("player-token"), loop.scheduler());
         loop.await(client.update("listings/a", {{"status", "closed"}}));
     }
     {
@@ -87,12 +87,14 @@ TEST(FirestoreTls, HostedFormOverTlsWithTheResourcePrefixHeader) {
     options.tlsKey = certificate.keyFile;
     BackendProcess backend(options);
     FirestoreClient client(backend.project(), {backend.firestore(), true, certificate.certPem},
-                           fbclient::fixedTokenProvider("owner"), loop.scheduler());
-    std::vector<fbclient::QuerySnapshot> snapshots;
+                           veltrakin::firebase::fixedTokenProvider("owner"), loop.scheduler());
+    std::vector<veltrakin::firebase::QuerySnapshot> snapshots;
     auto subscription =
         client
-            .listen({"", "listings", {{"status", FieldFilter::Op::equal, ve::Value("recruiting")}}})
-            .listen([&](const fbclient::QuerySnapshot& s) { snapshots.push_back(s); });
+            .listen({"",
+                     "listings",
+                     {{"status", FieldFilter::Op::equal, veltrakin::engine::Value("recruiting")}}})
+            .listen([&](const veltrakin::firebase::QuerySnapshot& s) { snapshots.push_back(s); });
     ASSERT_TRUE(loop.runUntil([&] { return !snapshots.empty(); }));
     EXPECT_TRUE(snapshots.back().docs.empty());
     loop.await(client.set("listings/secure", {{"status", "recruiting"}}, {"createdAt"}));
@@ -103,8 +105,8 @@ TEST(FirestoreTls, HostedFormOverTlsWithTheResourcePrefixHeader) {
 }
 
 TEST(FirestoreTls, AnUntrustedCertificateIsRefused) {
-    fbtest::TestLoop loop;
-    std::string dir = fbtest::tempDir("firestore-tls-untrusted");
+    veltrakin::firebase::testing::TestLoop loop;
+    std::string dir = veltrakin::firebase::testing::tempDir("firestore-tls-untrusted");
     std::filesystem::create_directories(dir + "/served");
     std::filesystem::create_directories(dir + "/other");
     auto served = veltrakin::testing::makeTestCertificate(dir + "/served");
@@ -114,13 +116,13 @@ TEST(FirestoreTls, AnUntrustedCertificateIsRefused) {
     options.tlsKey = served.keyFile;
     BackendProcess backend(options);
     FirestoreClient client(backend.project(), {backend.firestore(), true, other.certPem},
-                           fbclient::fixedTokenProvider("owner"), loop.scheduler());
+                           veltrakin::firebase::fixedTokenProvider("owner"), loop.scheduler());
     auto write = client.update("listings/a", {{"status", "closed"}});
     ASSERT_TRUE(loop.runUntil([&] { return write.isReady(); }));
     ASSERT_TRUE(write.failed());
     try {
         std::rethrow_exception(write.error());
-    } catch (const fbclient::FirebaseError& error) {
+    } catch (const veltrakin::firebase::FirebaseError& error) {
         EXPECT_EQ(error.code(), "unavailable");
     }
     std::filesystem::remove_all(dir);

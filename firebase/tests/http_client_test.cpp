@@ -10,7 +10,7 @@
 #include <atomic>
 #include <thread>
 
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 #include "veltrakin/firebase/io_thread.h"
 
 namespace {
@@ -56,21 +56,22 @@ class QtHttpClientTest : public ::testing::Test {
             static QCoreApplication app(argc, argv);
         }
     }
-    fbclient::HttpResponse post(fbclient::HttpClient& client, const std::string& url) {
+    veltrakin::firebase::HttpResponse post(veltrakin::firebase::HttpClient& client,
+                                           const std::string& url) {
         auto response = client.post(url, "application/json", R"({"password":"secret"})");
         EXPECT_TRUE(loop.runUntil([&] { return response.isReady(); }));
         return response.value();
     }
 
-    ve::ManualScheduler loop;
-    fbclient::IoThread io;
+    veltrakin::engine::ManualScheduler loop;
+    veltrakin::firebase::IoThread io;
 };
 
 TEST_F(QtHttpClientTest, ARedirectIsTheAnswer) {
     Server elsewhere([](const httplib::Request&, httplib::Response& out) {
         out.set_content(R"({"idToken":"taken"})", "application/json");
     });
-    fbclient::QtHttpClient client(io, loop);
+    veltrakin::firebase::QtHttpClient client(io, loop);
     for (int status : {301, 302, 307, 308}) {
         SCOPED_TRACE(status);
         Server first([&](const httplib::Request&, httplib::Response& out) {
@@ -86,7 +87,7 @@ TEST_F(QtHttpClientTest, ARedirectIsTheAnswer) {
 }
 
 TEST_F(QtHttpClientTest, AReplyOverTheCapIsNoAnswer) {
-    fbclient::QtHttpClient client(io, loop, 30000, 1024);
+    veltrakin::firebase::QtHttpClient client(io, loop, 30000, 1024);
     struct {
         std::size_t bytes;
         bool answered;

@@ -1,6 +1,6 @@
 // JSON numbers as channel values, and the claims of an ID token's payload.
 #include "veltrakin/firebase/json_value.h"
-#include "ve/channels/json_value.h"
+#include "veltrakin/engine/channels/json_value.h"
 
 #include <gtest/gtest.h>
 
@@ -22,7 +22,8 @@ TEST(JsonValue, IntegersBeyondTheSignedRangeBecomeReals) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.json);
-        ve::Value value = ve::valueFromJson(nlohmann::json::parse(c.json));
+        veltrakin::engine::Value value =
+            veltrakin::engine::valueFromJson(nlohmann::json::parse(c.json));
         EXPECT_EQ(value.isInt(), c.integer);
         if (c.integer) {
             EXPECT_EQ(static_cast<double>(value.asInt()), c.value);
@@ -41,14 +42,14 @@ TEST(JsonValue, ClaimsOfAnIdToken) {
                    .toStdString() +
                ".sig";
     };
-    auto claims = fbclient::claimsOfIdToken(
+    auto claims = veltrakin::firebase::claimsOfIdToken(
         token(R"({"sub": "u1", "exp": 1700000000, "big": 18446744073709551615})"));
-    EXPECT_EQ(claims.at("sub"), ve::Value("u1"));
-    EXPECT_EQ(claims.at("exp"), ve::Value(std::int64_t{1700000000}));
+    EXPECT_EQ(claims.at("sub"), veltrakin::engine::Value("u1"));
+    EXPECT_EQ(claims.at("exp"), veltrakin::engine::Value(std::int64_t{1700000000}));
     EXPECT_TRUE(claims.at("big").isDouble());
-    EXPECT_TRUE(fbclient::claimsOfIdToken("two.parts").empty());
-    EXPECT_TRUE(fbclient::claimsOfIdToken(token("[1]")).empty());
-    EXPECT_TRUE(fbclient::claimsOfIdToken("a.!!!.c").empty());
+    EXPECT_TRUE(veltrakin::firebase::claimsOfIdToken("two.parts").empty());
+    EXPECT_TRUE(veltrakin::firebase::claimsOfIdToken(token("[1]")).empty());
+    EXPECT_TRUE(veltrakin::firebase::claimsOfIdToken("a.!!!.c").empty());
 }
 
 }  // namespace

@@ -15,32 +15,33 @@ using veltrakin::testing::BackendProcess;
 
 // One run of "the program": its own worker thread, store and client.
 struct ProgramRun {
-    ProgramRun(fbtest::TestLoop& loop, const std::string& authHost, const std::string& key)
-        : store(std::make_shared<fbclient::KeychainCredentialStore>(loop.scheduler(),
-                                                                    "Veltrakin-tests", key)),
-          auth(std::make_unique<fbclient::AuthClient>(
-              "test-api-key", fbclient::AuthEndpoints::emulator(authHost),
-              std::make_shared<fbclient::QtHttpClient>(io, loop.scheduler()), store,
+    ProgramRun(veltrakin::firebase::testing::TestLoop& loop, const std::string& authHost,
+               const std::string& key)
+        : store(std::make_shared<veltrakin::firebase::KeychainCredentialStore>(
+              loop.scheduler(), "Veltrakin-tests", key)),
+          auth(std::make_unique<veltrakin::firebase::AuthClient>(
+              "test-api-key", veltrakin::firebase::AuthEndpoints::emulator(authHost),
+              std::make_shared<veltrakin::firebase::QtHttpClient>(io, loop.scheduler()), store,
               loop.scheduler())) {}
     ~ProgramRun() { auth.reset(); }
 
-    fbclient::IoThread io;
-    std::shared_ptr<fbclient::KeychainCredentialStore> store;
-    std::unique_ptr<fbclient::AuthClient> auth;
+    veltrakin::firebase::IoThread io;
+    std::shared_ptr<veltrakin::firebase::KeychainCredentialStore> store;
+    std::unique_ptr<veltrakin::firebase::AuthClient> auth;
 };
 
 TEST(KeychainRestore, TheSignedInUserIsBackAfterARestartAndGoneAfterSignOut) {
     ASSERT_NE(std::getenv("DBUS_SESSION_BUS_ADDRESS"), nullptr) << "run under with-keyring.sh";
-    fbtest::TestLoop loop;
+    veltrakin::firebase::testing::TestLoop loop;
     BackendProcess backend;
-    std::string key = "session-" + fbtest::uniqueEmail();
+    std::string key = "session-" + veltrakin::firebase::testing::uniqueEmail();
     std::string uid;
     {
         ProgramRun first(loop, backend.auth(), key);
         loop.await(first.auth->restored());
         EXPECT_FALSE(first.auth->currentUser().has_value());
-        uid = loop.await(first.auth->createUserWithEmailAndPassword(fbtest::uniqueEmail(),
-                                                                    "correct-horse"))
+        uid = loop.await(first.auth->createUserWithEmailAndPassword(
+                             veltrakin::firebase::testing::uniqueEmail(), "correct-horse"))
                   .uid;
         EXPECT_TRUE(first.store->persistent()) << "the keyring answered";
     }

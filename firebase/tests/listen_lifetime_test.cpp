@@ -13,15 +13,15 @@
 #include <string>
 #include <vector>
 
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 #include "veltrakin/firebase/firestore_client.h"
 
 namespace {
 
-using fbclient::FieldFilter;
-using fbclient::FirestoreClient;
-using fbclient::QuerySnapshot;
-using fbclient::QuerySpec;
+using veltrakin::firebase::FieldFilter;
+using veltrakin::firebase::FirestoreClient;
+using veltrakin::firebase::QuerySnapshot;
+using veltrakin::firebase::QuerySpec;
 using namespace std::chrono_literals;
 
 // A loopback port that is bound but never listens: connecting to it is
@@ -51,25 +51,27 @@ class RefusingPort {
 };
 
 QuerySpec query(int n) {
-    return {"", "listings", {{"slot", FieldFilter::Op::equal, ve::Value(std::int64_t{n})}}};
+    return {"",
+            "listings",
+            {{"slot", FieldFilter::Op::equal, veltrakin::engine::Value(std::int64_t{n})}}};
 }
 
-ve::Subscription subscribe(FirestoreClient& client, int n) {
+veltrakin::engine::Subscription subscribe(FirestoreClient& client, int n) {
     return client.listen(query(n)).listen([](const QuerySnapshot&) {}, [](std::exception_ptr) {});
 }
 
 class ListenLifetimeTest : public ::testing::Test {
   protected:
     std::unique_ptr<FirestoreClient> newClient() {
-        fbclient::FirestoreSettings settings;
+        veltrakin::firebase::FirestoreSettings settings;
         settings.host = port.hostAndPort();
         settings.ssl = false;
-        return std::make_unique<FirestoreClient>("demo-lifetime", settings,
-                                                 fbclient::fixedTokenProvider("owner"), loop);
+        return std::make_unique<FirestoreClient>(
+            "demo-lifetime", settings, veltrakin::firebase::fixedTokenProvider("owner"), loop);
     }
     // Starts a stream for one target that stays, then writes and removes
     // targets on it at once, while gRPC is failing the call.
-    void churn(FirestoreClient& client, std::vector<ve::Subscription>& kept) {
+    void churn(FirestoreClient& client, std::vector<veltrakin::engine::Subscription>& kept) {
         for (int i = 0; i < 40; ++i) {
             auto passing = subscribe(client, 1000 + i);
             kept.push_back(subscribe(client, i));
@@ -83,14 +85,14 @@ class ListenLifetimeTest : public ::testing::Test {
     }
 
     RefusingPort port;
-    ve::ManualScheduler loop;
-    ve::ScopedScheduler scope{loop};
+    veltrakin::engine::ManualScheduler loop;
+    veltrakin::engine::ScopedScheduler scope{loop};
 };
 
 TEST_F(ListenLifetimeTest, StreamsThatFailWhileTargetsAreWritten) {
     for (int round = 0; round < 20; ++round) {
         auto client = newClient();
-        std::vector<ve::Subscription> kept;
+        std::vector<veltrakin::engine::Subscription> kept;
         kept.push_back(subscribe(*client, -1));
         for (int reconnect = 0; reconnect < 4; ++reconnect) {
             loop.runUntilIdle();  // the stream opens once the token is read
@@ -111,7 +113,7 @@ TEST_F(ListenLifetimeTest, StreamsThatFailWhileTargetsAreWritten) {
 TEST_F(ListenLifetimeTest, ClientsDestroyedWhileTheirStreamsEnd) {
     for (int round = 0; round < 40; ++round) {
         auto client = newClient();
-        std::vector<ve::Subscription> kept;
+        std::vector<veltrakin::engine::Subscription> kept;
         kept.push_back(subscribe(*client, -1));
         loop.runUntilIdle();
         churn(*client, kept);

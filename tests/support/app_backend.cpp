@@ -11,7 +11,7 @@
 #include "app/platform/qnetwork_http_client.h"
 #include "qt_loop.h"
 #include "unique_email.h"
-#include "ve/channels/messenger.h"
+#include "veltrakin/engine/channels/messenger.h"
 #include "veltrakin/plugins/cloud_firestore_plugin.h"
 #include "veltrakin/plugins/firebase_auth_plugin.h"
 #include "veltrakin/plugins/firebase_core_plugin.h"
@@ -19,7 +19,7 @@
 namespace veltrakin::testing {
 
 struct AppBackend::Plugins {
-    ve::Messenger messenger;
+    engine::Messenger messenger;
     veltrakin::plugins::FirebaseCorePlugin core{messenger};
     veltrakin::plugins::FirebaseAuthPlugin auth{messenger};
     veltrakin::plugins::CloudFirestorePlugin firestore{messenger};
@@ -39,16 +39,16 @@ AppBackend::AppBackend() {
     ::setenv("FUNCTIONS_EMULATOR_HOST", backend_->functions().c_str(), 1);
     plugins_ = std::make_unique<Plugins>();
 
-    firebase::FirebaseOptions options;
+    platform::firebase::FirebaseOptions options;
     options.apiKey = "local-api-key";
     options.appId = "1:000000000000:web:apptests";
     options.messagingSenderId = "000000000000";
     options.projectId = backend_->project();
     options.authDomain = "localhost";
     options.storageBucket = "local-bucket";
-    await(firebase::initializeFirebase(plugins_->messenger, options));
+    await(platform::firebase::initializeFirebase(plugins_->messenger, options));
     matchmaking::installHttpFunctionsPlatform(backend_->functions(),
-                                              std::make_shared<ve::QNetworkHttpClient>());
+                                              std::make_shared<platform::QNetworkHttpClient>());
 }
 
 bool AppBackend::pumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
@@ -62,27 +62,27 @@ Player AppBackend::newPlayer(const std::string& stem) {
 }
 
 void AppBackend::signInApp(const Player& player) {
-    await(firebase::FirebaseAuth::instance().signInWithEmailAndPassword(player.email,
-                                                                        "secret-pass-1"));
+    await(platform::firebase::FirebaseAuth::instance().signInWithEmailAndPassword(player.email,
+                                                                                  "secret-pass-1"));
 }
 
 void AppBackend::signOutApp() {
-    await(firebase::FirebaseAuth::instance().signOut());
+    await(platform::firebase::FirebaseAuth::instance().signOut());
 }
 
 std::shared_ptr<matchmaking::MatchRepository> AppBackend::matchRepository() {
     return std::make_shared<matchmaking::FunctionsMatchRepository>(
-        firebase::FirebaseFirestore::instance(), firebase::regionFunctions());
+        platform::firebase::FirebaseFirestore::instance(), platform::firebase::regionFunctions());
 }
 
 std::shared_ptr<matchmaking::ListingRepository> AppBackend::listingRepository() {
     return std::make_shared<matchmaking::FirestoreListingRepository>(
-        firebase::FirebaseFirestore::instance(), firebase::regionFunctions(),
-        firebase::FirebaseAuth::instance());
+        platform::firebase::FirebaseFirestore::instance(), platform::firebase::regionFunctions(),
+        platform::firebase::FirebaseAuth::instance());
 }
 
 void AppBackend::put(const std::string& path, const nlohmann::json& fields,
-                     const std::map<std::string, ve::Timestamp>& stamps) {
+                     const std::map<std::string, engine::Timestamp>& stamps) {
     fs::Write write = updateWrite(*backend_, path, fields, {}, false);
     for (const auto& [key, stamp] : stamps) {
         auto& value = (*write.mutable_update()->mutable_fields())[key];

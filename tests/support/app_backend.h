@@ -21,9 +21,9 @@
 #include "app/matchmaking/data/match_repository.h"
 #include "backend_clients.h"
 #include "backend_process.h"
-#include "ve/async/future.h"
-#include "ve/async/manual_scheduler.h"
-#include "ve/channels/value.h"
+#include "veltrakin/engine/async/future.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
+#include "veltrakin/engine/channels/value.h"
 
 namespace veltrakin::testing {
 
@@ -34,7 +34,7 @@ class AppBackend {
     static AppBackend& get();
 
     BackendProcess& process() { return *backend_; }
-    ve::ManualScheduler& loop() { return loop_; }
+    engine::ManualScheduler& loop() { return loop_; }
 
     // Turns the loop (and Qt's events) until done() holds; false after the
     // real-time safety limit.
@@ -42,13 +42,13 @@ class AppBackend {
                    std::chrono::milliseconds limit = std::chrono::seconds(20));
     // Waits for the future and gives its value; throws its error.
     template <typename T>
-    ve::Stored<T> await(const ve::Future<T>& future) {
+    engine::Stored<T> await(const engine::Future<T>& future) {
         settle(future);
         return future.value();
     }
     // Waits for the future and gives its error, or null when it succeeded.
     template <typename T>
-    std::exception_ptr failureOf(const ve::Future<T>& future) {
+    std::exception_ptr failureOf(const engine::Future<T>& future) {
         settle(future);
         return future.error();
     }
@@ -69,7 +69,7 @@ class AppBackend {
     // Owner writes that bypass the rules, for documents the callables never
     // write. Values may be JSON; `stamps` sets time-stamp fields.
     void put(const std::string& path, const nlohmann::json& fields,
-             const std::map<std::string, ve::Timestamp>& stamps = {});
+             const std::map<std::string, engine::Timestamp>& stamps = {});
     void remove(const std::string& path);
 
   private:
@@ -77,15 +77,15 @@ class AppBackend {
     struct Plugins;
 
     template <typename T>
-    void settle(const ve::Future<T>& future) {
+    void settle(const engine::Future<T>& future) {
         future.ignore();
         if (!pumpUntil([&] { return future.isReady(); })) {
             throw std::runtime_error("future did not complete in time");
         }
     }
 
-    ve::ManualScheduler loop_;
-    ve::ScopedScheduler scope_{loop_};
+    engine::ManualScheduler loop_;
+    engine::ScopedScheduler scope_{loop_};
     std::unique_ptr<BackendProcess> backend_;
     std::unique_ptr<Plugins> plugins_;
 };

@@ -18,7 +18,7 @@ void ensureQtApp() {
 
 namespace {
 
-bool turn(ve::ManualScheduler& loop, const std::function<bool()>& done,
+bool turn(engine::ManualScheduler& loop, const std::function<bool()>& done,
           std::chrono::steady_clock::time_point deadline) {
     ensureQtApp();
     // Wakes Qt's dispatcher often, so loop tasks queued by Qt callbacks run
@@ -39,7 +39,7 @@ bool turn(ve::ManualScheduler& loop, const std::function<bool()>& done,
 
 }  // namespace
 
-bool pumpUntil(ve::ManualScheduler& loop, const std::function<bool()>& done,
+bool pumpUntil(engine::ManualScheduler& loop, const std::function<bool()>& done,
                std::chrono::milliseconds limit) {
     return turn(loop, done, std::chrono::steady_clock::now() + limit);
 }

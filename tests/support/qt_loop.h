@@ -6,7 +6,7 @@
 #include <chrono>
 #include <functional>
 
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 
 namespace veltrakin::testing {
 
@@ -15,7 +15,7 @@ void ensureQtApp();
 
 // Turns Qt's events and the loop's tasks until done() holds; false when the
 // real-time limit passed first. Never advances virtual time.
-bool pumpUntil(ve::ManualScheduler& loop, const std::function<bool()>& done,
+bool pumpUntil(engine::ManualScheduler& loop, const std::function<bool()>& done,
                std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 }  // namespace veltrakin::testing

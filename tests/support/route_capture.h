@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ve/async/error_route.h"
+#include "veltrakin/engine/async/error_route.h"
 
 namespace veltrakin::testing {
 
@@ -15,19 +15,19 @@ class RouteCapture {
         std::string text;
     };
     RouteCapture() {
-        previous_ = ve::setUncaughtErrorHandler(
+        previous_ = engine::setUncaughtErrorHandler(
             [this](std::exception_ptr e, const std::string&, const std::string& tag) {
-                entries.push_back({tag, ve::describeError(e)});
+                entries.push_back({tag, engine::describeError(e)});
             });
     }
-    ~RouteCapture() { ve::setUncaughtErrorHandler(previous_); }
+    ~RouteCapture() { engine::setUncaughtErrorHandler(previous_); }
     RouteCapture(const RouteCapture&) = delete;
     RouteCapture& operator=(const RouteCapture&) = delete;
 
     std::vector<Entry> entries;
 
   private:
-    ve::ErrorHandler previous_;
+    engine::ErrorHandler previous_;
 };
 
 }  // namespace veltrakin::testing

@@ -6,9 +6,9 @@
 
 #include <stdexcept>
 
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 
-namespace ve {
+namespace veltrakin::app {
 namespace {
 
 // A consent interface that reports a form error, none, or throws when asked.
@@ -16,13 +16,14 @@ class ScriptedForms : public ConsentForms {
   public:
     enum class Answer { FormError, NoError, Throws };
     explicit ScriptedForms(Answer answer) : answer_(answer) {}
-    Future<std::optional<std::string>> showPrivacyOptionsForm() override {
+    engine::Future<std::optional<std::string>> showPrivacyOptionsForm() override {
         ++asked;
         switch (answer_) {
             case Answer::FormError:
-                return makeReadyFuture(std::optional<std::string>("Form unavailable (code 2)"));
+                return engine::makeReadyFuture(
+                    std::optional<std::string>("Form unavailable (code 2)"));
             case Answer::NoError:
-                return makeReadyFuture(std::optional<std::string>());
+                return engine::makeReadyFuture(std::optional<std::string>());
             case Answer::Throws:
                 break;
         }
@@ -36,10 +37,10 @@ class ScriptedForms : public ConsentForms {
 
 // Runs showPrivacyOptions on the forms given and returns what reached stdout.
 std::string printedBy(ConsentForms* forms) {
-    ManualScheduler loop;
-    ScopedScheduler scope(loop);
+    engine::ManualScheduler loop;
+    engine::ScopedScheduler scope(loop);
     ::testing::internal::CaptureStdout();
-    Future<void> shown =
+    engine::Future<void> shown =
         forms ? ConsentManager::showPrivacyOptions(forms) : ConsentManager::showPrivacyOptions();
     loop.runUntilIdle();
     std::string printed = ::testing::internal::GetCapturedStdout();
@@ -77,13 +78,13 @@ TEST(ConsentManager, OnThisPlatformAskingFailsAndIsOnlyPrinted) {
 }
 
 TEST(ConsentManager, PrivacyOptionsAreNeverRequired) {
-    ManualScheduler loop;
-    ScopedScheduler scope(loop);
-    Future<bool> required = ConsentManager::privacyOptionsRequired();
+    engine::ManualScheduler loop;
+    engine::ScopedScheduler scope(loop);
+    engine::Future<bool> required = ConsentManager::privacyOptionsRequired();
     loop.runUntilIdle();
     ASSERT_TRUE(required.isReady());
     EXPECT_FALSE(required.value());
 }
 
 }  // namespace
-}  // namespace ve
+}  // namespace veltrakin::app

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace ve {
+namespace veltrakin::app {
 namespace {
 
 TEST(LicenseEntry, ParagraphsAreSeparatedByBlankLinesAndWrappedLinesJoined) {
@@ -43,4 +43,4 @@ TEST(LicenseRegistry, CollectorsRunWhenTheListIsReadAndFailuresReachTheReader) {
 }
 
 }  // namespace
-}  // namespace ve
+}  // namespace veltrakin::app

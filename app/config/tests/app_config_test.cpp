@@ -11,7 +11,7 @@
 #include "app/platform/test/map_environment.h"
 #include "temp_folder.h"
 
-namespace ve {
+namespace veltrakin::app {
 namespace {
 
 bool allDigits(const std::string& s) {
@@ -20,7 +20,7 @@ bool allDigits(const std::string& s) {
 }
 
 TEST(AppConfig, BuildTimeValuesHaveTheirDocumentedForms) {
-    const AppConfig c = loadAppConfig(MapEnvironment{});
+    const AppConfig c = loadAppConfig(platform::MapEnvironment{});
     EXPECT_EQ(c.buildNumber, 15);
     EXPECT_EQ(c.functionsRegion, "europe-west1");
 
@@ -63,7 +63,7 @@ TEST(AppConfig, BuildTimeValuesHaveTheirDocumentedForms) {
 }
 
 TEST(AppConfig, EmulatorVariablesPointAtTheLocalBackEnd) {
-    const AppConfig c = loadAppConfig(MapEnvironment({
+    const AppConfig c = loadAppConfig(platform::MapEnvironment({
         {"FUNCTIONS_EMULATOR_HOST", "127.0.0.1:5001"},
         {"VELTRAKIN_PAGES_HOST", "127.0.0.1:9100"},
         {"VELTRAKIN_UPDATE_HOST", "localhost:8443"},
@@ -81,12 +81,12 @@ TEST(AppConfig, EmulatorVariablesPointAtTheLocalBackEnd) {
     // The Authentication or Firestore emulator alone also switches the project,
     // while the redirect stays on the hosted form.
     const AppConfig auth =
-        loadAppConfig(MapEnvironment({{"FIREBASE_AUTH_EMULATOR_HOST", "[::1]:9099"}}));
+        loadAppConfig(platform::MapEnvironment({{"FIREBASE_AUTH_EMULATOR_HOST", "[::1]:9099"}}));
     EXPECT_EQ(auth.firebaseOptions.projectId, "demo-veltrakin");
     EXPECT_EQ(auth.discord.discordRedirectUri,
               "https://europe-west1-demo-veltrakin.cloudfunctions.net/discordCallback");
     // An empty or malformed variable is not set.
-    const AppConfig bad = loadAppConfig(MapEnvironment(
+    const AppConfig bad = loadAppConfig(platform::MapEnvironment(
         {{"FIRESTORE_EMULATOR_HOST", ""}, {"FUNCTIONS_EMULATOR_HOST", "http://x:1"}}));
     EXPECT_FALSE(bad.emulators.firebase());
     EXPECT_EQ(bad.firebaseOptions.projectId, build::kProjectId);
@@ -112,20 +112,21 @@ TEST(AppConfig, SecretsComeFromTheEnvironmentThenTheSettingsFile) {
     veltrakin::testing::writeFile(
         file, R"({"firebaseApiKey": "from-file-key", "googleClientSecret": "from-file-secret"})");
 
-    AppConfig c = loadAppConfig(MapEnvironment({{"VELTRAKIN_SETTINGS_FILE", file}}));
+    AppConfig c = loadAppConfig(platform::MapEnvironment({{"VELTRAKIN_SETTINGS_FILE", file}}));
     EXPECT_EQ(c.firebaseOptions.apiKey.reveal(), "from-file-key");
     EXPECT_EQ(c.discord.googleClientSecret.reveal(), "from-file-secret");
 
-    c = loadAppConfig(MapEnvironment(
+    c = loadAppConfig(platform::MapEnvironment(
         {{"VELTRAKIN_SETTINGS_FILE", file}, {"VELTRAKIN_FIREBASE_API_KEY", "from-env-key"}}));
     EXPECT_EQ(c.firebaseOptions.apiKey.reveal(), "from-env-key");
     EXPECT_EQ(c.discord.googleClientSecret.reveal(), "from-file-secret");
 
     // A file that is no JSON object, or is missing, leaves the defaults.
     veltrakin::testing::writeFile(file, "[1, 2");
-    c = loadAppConfig(MapEnvironment({{"VELTRAKIN_SETTINGS_FILE", file}}));
+    c = loadAppConfig(platform::MapEnvironment({{"VELTRAKIN_SETTINGS_FILE", file}}));
     EXPECT_EQ(c.firebaseOptions.apiKey.reveal(), build::kDefaultApiKey);
-    c = loadAppConfig(MapEnvironment({{"VELTRAKIN_SETTINGS_FILE", dir / "missing.json"}}));
+    c = loadAppConfig(
+        platform::MapEnvironment({{"VELTRAKIN_SETTINGS_FILE", dir / "missing.json"}}));
     EXPECT_EQ(c.discord.googleClientSecret.reveal(), build::kDefaultGoogleClientSecret);
 }
 
@@ -140,4 +141,4 @@ TEST(Secret, NoTextFormShowsTheValue) {
 }
 
 }  // namespace
-}  // namespace ve
+}  // namespace veltrakin::app

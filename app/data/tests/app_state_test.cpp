@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/data/tests/trade_fixtures.h"
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 
 namespace veltrakin::trade {
 namespace {
@@ -38,8 +38,8 @@ class AppStateTest : public ::testing::Test {
         return state;
     }
 
-    ve::ManualScheduler loop;
-    ve::ScopedScheduler current{loop};
+    engine::ManualScheduler loop;
+    engine::ScopedScheduler current{loop};
     TempFolder support;
     TempFolder assets;
 };

@@ -4,7 +4,7 @@
 
 #include "app/data/tests/trade_fixtures.h"
 #include "app/data/trade_repository.h"
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 
 namespace veltrakin::trade {
 namespace {
@@ -24,8 +24,8 @@ class CacheStoreTest : public ::testing::Test {
         writeFile(temp.path() / CacheStore::kFileName, text);
     }
 
-    ve::ManualScheduler loop;
-    ve::ScopedScheduler current{loop};
+    engine::ManualScheduler loop;
+    engine::ScopedScheduler current{loop};
     TempFolder temp;
 };
 

@@ -4,7 +4,7 @@
 
 #include "app/data/tests/trade_fixtures.h"
 #include "app/models/trade_text.h"
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 
 namespace veltrakin::trade {
 namespace {
@@ -73,8 +73,8 @@ class CatalogueAssetsTest : public ::testing::Test {
         writeFile(temp.path() / kVehiclesAsset, vehicles);
     }
 
-    ve::ManualScheduler loop;
-    ve::ScopedScheduler current{loop};
+    engine::ManualScheduler loop;
+    engine::ScopedScheduler current{loop};
     TempFolder temp;
 };
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 
 namespace veltrakin::trade {
 namespace {
@@ -11,8 +11,8 @@ using Json = nlohmann::json;
 
 class MarketSnapshotTest : public ::testing::Test {
   protected:
-    ve::ManualScheduler loop;
-    ve::ScopedScheduler current{loop};
+    engine::ManualScheduler loop;
+    engine::ScopedScheduler current{loop};
 };
 
 TEST_F(MarketSnapshotTest, AListMemberOfAnotherTypeIsATypeError) {

@@ -10,7 +10,7 @@
 #include "app/data/catalogue.h"
 #include "app/data/tests/trade_fixtures.h"
 #include "app/domain/route_optimizer.h"
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 
 namespace veltrakin::trade {
 namespace {
@@ -91,8 +91,8 @@ class Mutator {
 
 class ReaderMutationTest : public ::testing::Test {
   protected:
-    ve::ManualScheduler loop;
-    ve::ScopedScheduler current{loop};
+    engine::ManualScheduler loop;
+    engine::ScopedScheduler current{loop};
     TempFolder temp;
 };
 

@@ -13,8 +13,8 @@
 #include "app/l10n/l.h"
 #include "recording_facades.h"
 #include "temp_folder.h"
-#include "ve/async/error_route.h"
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/error_route.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 
 namespace veltrakin::desktop_background {
 namespace {
@@ -34,23 +34,23 @@ constexpr const char* kNotice =
 class BackgroundControllerTest : public ::testing::Test {
   protected:
     BackgroundControllerTest() {
-        ve::DiagLog::enable((folder.path() / "veltrakin.log").string());
-        previousRoute = ve::setUncaughtErrorHandler(
+        app::DiagLog::enable((folder.path() / "veltrakin.log").string());
+        previousRoute = engine::setUncaughtErrorHandler(
             [this](std::exception_ptr error, const std::string&, const std::string& tag) {
-                uncaught.push_back(tag + ": " + ve::describeError(error));
+                uncaught.push_back(tag + ": " + engine::describeError(error));
             });
     }
     ~BackgroundControllerTest() override {
         controller.reset();
         loop.runUntilIdle();
-        ve::setUncaughtErrorHandler(previousRoute);
-        ve::DiagLog::resetForTesting();
+        engine::setUncaughtErrorHandler(previousRoute);
+        app::DiagLog::resetForTesting();
     }
 
     BackgroundController& make(bool startMinimized = false, bool withUpdates = true) {
         controller = std::make_unique<BackgroundController>(
             BackgroundFacades{window, tray, autostart, notifier},
-            backgroundStringsFor(ve::lookupL("en")), withUpdates ? &updates : nullptr,
+            backgroundStringsFor(app::lookupL("en")), withUpdates ? &updates : nullptr,
             startMinimized, loop);
         return *controller;
     }
@@ -60,11 +60,11 @@ class BackgroundControllerTest : public ::testing::Test {
         journal.clear();
         return made;
     }
-    ve::Result<void> run(ve::Future<void> future) {
+    engine::Result<void> run(engine::Future<void> future) {
         future.ignore();  // the test reads the outcome itself
         loop.runUntilIdle();
         EXPECT_TRUE(future.isReady());
-        return future.isReady() ? *future.result() : ve::Result<void>::success(ve::Unit{});
+        return future.isReady() ? *future.result() : engine::Result<void>::success(engine::Unit{});
     }
     void closeWindow() {
         window->requestClose();
@@ -89,12 +89,12 @@ class BackgroundControllerTest : public ::testing::Test {
         return static_cast<std::size_t>(std::count(journal.begin(), journal.end(), call));
     }
 
-    ve::ManualScheduler loop;
-    ve::ScopedScheduler scope{loop};
+    engine::ManualScheduler loop;
+    engine::ScopedScheduler scope{loop};
     veltrakin::testing::TempFolder folder;
     Journal journal;
     std::vector<std::string> uncaught;
-    ve::ErrorHandler previousRoute;
+    engine::ErrorHandler previousRoute;
     std::shared_ptr<RecordingWindow> window = std::make_shared<RecordingWindow>(journal);
     std::shared_ptr<RecordingTray> tray = std::make_shared<RecordingTray>(journal);
     std::shared_ptr<RecordingAutostart> autostart = std::make_shared<RecordingAutostart>(journal);
@@ -297,7 +297,7 @@ TEST_F(BackgroundControllerTest, AnInstallWhileHiddenThatComesBackClearsExiting)
         tray->choose("quit");
         loop.runUntilIdle();
         EXPECT_EQ(journal.back(), "window.destroy");
-        updates.restart = ve::Promise<void>();
+        updates.restart = engine::Promise<void>();
     }
 }
 
@@ -371,9 +371,9 @@ TEST_F(BackgroundControllerTest, QuitInstallsAReadyUpdateThenRemovesTrayAndWindo
 TEST_F(BackgroundControllerTest, ATrayThatCannotBeInstalledUndoesCloseToTray) {
     tray->failInstall = true;
     window->visible = false;  // the host kept it hidden for "--minimized"
-    const ve::Result<void> outcome = run(make(true).start());
+    const engine::Result<void> outcome = run(make(true).start());
     ASSERT_FALSE(outcome.ok());
-    EXPECT_EQ(ve::describeError(outcome.error()), "tray_unavailable");
+    EXPECT_EQ(engine::describeError(outcome.error()), "tray_unavailable");
     EXPECT_EQ(journal,
               (Journal{"autostart.isEnabled", "window.setPreventClose true",
                        "tray.install assets/tray/veltrakin.ico Veltrakin",

@@ -100,7 +100,7 @@ class BackgroundEndToEnd : public ::testing::Test {
                                     {window,
                                      tray,
                                      std::make_shared<NoAutostart>(),
-                                     std::make_shared<ve::FreedesktopNotifications>(),
+                                     std::make_shared<platform::FreedesktopNotifications>(),
                                      "/opt/Veltrakin/Veltrakin",
                                      {"en-GB"}},
                                     mode));
@@ -165,12 +165,12 @@ class BackgroundEndToEnd : public ::testing::Test {
         return std::vector<Shown>(shown.begin() + static_cast<std::ptrdiff_t>(seen), shown.end());
     }
 
-    class NoAutostart : public ve::LaunchAtStartup {
+    class NoAutostart : public platform::LaunchAtStartup {
       public:
         void setup(std::string, std::string, std::vector<std::string>) override {}
-        ve::Future<bool> isEnabled() override { return ve::makeReadyFuture(false); }
-        ve::Future<bool> enable() override { return ve::makeReadyFuture(false); }
-        ve::Future<bool> disable() override { return ve::makeReadyFuture(false); }
+        engine::Future<bool> isEnabled() override { return engine::makeReadyFuture(false); }
+        engine::Future<bool> enable() override { return engine::makeReadyFuture(false); }
+        engine::Future<bool> disable() override { return engine::makeReadyFuture(false); }
     };
 
     static QProcess* dunst;

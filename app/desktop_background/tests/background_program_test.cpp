@@ -122,7 +122,7 @@ TEST_F(BackgroundProgramTest, TheTrayMenuSwitchesLaunchAtStartupAndQuits) {
 }
 
 TEST_F(BackgroundProgramTest, ClosingHidesTheWindowAndTheNoticeOrTheTrayBringsItBack) {
-    ve::testing::FakeNotificationServer notices;
+    platform::testing::FakeNotificationServer notices;
     ASSERT_TRUE(notices.start());
     start({});
     ASSERT_TRUE(logHas("[bg] notifications ready=true"));

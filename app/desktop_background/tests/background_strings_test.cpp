@@ -37,7 +37,7 @@ TEST(BackgroundStrings, EachLanguageHasItsEightTexts) {
           "Únete al canal de voz en Veltrakin."}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(backgroundStringsFor(ve::lookupL(c.locale)), c.texts) << c.locale;
+        EXPECT_EQ(backgroundStringsFor(app::lookupL(c.locale)), c.texts) << c.locale;
     }
 }
 

@@ -9,9 +9,9 @@
 #include <QDeadlineTimer>
 #include <functional>
 
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 
-namespace ve::testing {
+namespace veltrakin::desktop_background::testing {
 
 class LoopTurningTest : public ::testing::Test {
   protected:
@@ -25,14 +25,14 @@ class LoopTurningTest : public ::testing::Test {
         return done();
     }
     template <typename T>
-    Result<T> await(Future<T> future) {
+    engine::Result<T> await(engine::Future<T> future) {
         future.ignore();  // the test reads the outcome itself
         EXPECT_TRUE(turnUntil([&] { return future.isReady(); }));
         return *future.result();
     }
 
-    ManualScheduler loop;
-    ScopedScheduler scope{loop};
+    engine::ManualScheduler loop;
+    engine::ScopedScheduler scope{loop};
 };
 
-}  // namespace ve::testing
+}  // namespace veltrakin::desktop_background::testing

@@ -6,23 +6,23 @@
 #include "app/platform/notifications/freedesktop_notifications.h"
 #include "app/platform/notifications/tests/fake_notification_server.h"
 #include "loop_turning_test.h"
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 
 namespace veltrakin::desktop_background {
 namespace {
 
-class NotifierFacadeDesktopTest : public ve::testing::LoopTurningTest {
+class NotifierFacadeDesktopTest : public testing::LoopTurningTest {
   protected:
     ~NotifierFacadeDesktopTest() override { server.stop(); }
 
-    void await(ve::Future<void> future) {
+    void await(engine::Future<void> future) {
         future.ignore();  // the test reads the outcome itself
         ASSERT_TRUE(turnUntil([&] { return future.isReady(); }));
         EXPECT_TRUE(future.succeeded());
     }
 
-    ve::testing::FakeNotificationServer server;
-    ve::FreedesktopNotifications service;
+    platform::testing::FakeNotificationServer server;
+    platform::FreedesktopNotifications service;
     int taps = 0;
     LocalNotificationsFacade notifier{service, [this] { ++taps; }};
 };

@@ -11,13 +11,13 @@
 
 #include "app/desktop_background/desktop_channels.h"
 #include "app/diagnostics/diag_log.h"
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 
 namespace veltrakin::desktop_background {
 namespace {
 
-using ve::Value;
-using ve::ValueMap;
+using engine::Value;
+using engine::ValueMap;
 
 struct Call {
     std::string channel;
@@ -27,7 +27,8 @@ struct Call {
 };
 
 std::ostream& operator<<(std::ostream& out, const Call& call) {
-    return out << call.channel << " " << call.method << " " << ve::toDebugString(call.arguments);
+    return out << call.channel << " " << call.method << " "
+               << engine::toDebugString(call.arguments);
 }
 
 class FacadesTest : public ::testing::Test {
@@ -39,7 +40,7 @@ class FacadesTest : public ::testing::Test {
                 channel, [this, channel](const std::string& method, const Value& arguments) {
                     calls.push_back({channel, method, arguments});
                     auto it = answers.find(method);
-                    return ve::makeReadyFuture(it == answers.end() ? Value() : it->second);
+                    return engine::makeReadyFuture(it == answers.end() ? Value() : it->second);
                 });
         }
         messenger.setStreamHandler(channels::kWindowManagerEvents,
@@ -49,20 +50,20 @@ class FacadesTest : public ::testing::Test {
     }
 
     template <typename T>
-    ve::Result<T> await(ve::Future<T> future) {
+    engine::Result<T> await(engine::Future<T> future) {
         future.ignore();  // the test reads the outcome itself
         loop.runUntilIdle();
         EXPECT_TRUE(future.isReady());
         return *future.result();
     }
 
-    ve::ManualScheduler loop;
-    ve::ScopedScheduler scope{loop};
-    ve::Messenger messenger;
+    engine::ManualScheduler loop;
+    engine::ScopedScheduler scope{loop};
+    engine::Messenger messenger;
     std::vector<Call> calls;
     std::map<std::string, Value> answers;
-    ve::StreamController<Value> windowEvents;
-    ve::StreamController<Value> trayEvents = ve::StreamController<Value>::broadcast();
+    engine::StreamController<Value> windowEvents;
+    engine::StreamController<Value> trayEvents = engine::StreamController<Value>::broadcast();
 };
 
 Value map(std::initializer_list<std::pair<const std::string, Value>> entries) {
@@ -88,7 +89,7 @@ TEST_F(FacadesTest, WindowOperationsGoToTheWindowPlugins) {
                                         {channels::kWindowManager, "destroy", {}}}));
 
     answers["isVisible"] = "yes";
-    EXPECT_THROW(await(window.isVisible()).value(), ve::ChannelError);
+    EXPECT_THROW(await(window.isVisible()).value(), engine::ChannelError);
 }
 
 TEST_F(FacadesTest, CloseEventsReachTheCallbackOnceClosingIsPrevented) {
@@ -127,7 +128,7 @@ TEST_F(FacadesTest, InstallSetsIconTooltipAndMenuInOrder) {
                     .ok());
     const Value menu = map(
         {{"items",
-          ve::ValueList{
+          engine::ValueList{
               map({{"type", "normal"},
                    {"key", "open"},
                    {"label", "Open Veltrakin"},
@@ -178,39 +179,40 @@ TEST_F(FacadesTest, TrayEventsReachTheCallbacksUntilDestroy) {
 }
 
 TEST_F(FacadesTest, AFailingStepEndsInstall) {
-    messenger.setMethodHandler(channels::kTrayManager,
-                               [this](const std::string& method, const Value& arguments) {
-                                   calls.push_back({channels::kTrayManager, method, arguments});
-                                   if (method == "setIcon") {
-                                       throw ve::ChannelError("tray_unavailable", "no system tray");
-                                   }
-                                   return ve::makeReadyFuture(Value());
-                               });
+    messenger.setMethodHandler(
+        channels::kTrayManager, [this](const std::string& method, const Value& arguments) {
+            calls.push_back({channels::kTrayManager, method, arguments});
+            if (method == "setIcon") {
+                throw engine::ChannelError("tray_unavailable", "no system tray");
+            }
+            return engine::makeReadyFuture(Value());
+        });
     TrayManagerFacade tray(messenger, "/a");
     auto installed = await(tray.install(
         "i.ico", {}, [] {}, [](const std::string&) {}, "V"));
     ASSERT_FALSE(installed.ok());
-    EXPECT_THROW(installed.value(), ve::ChannelError);
+    EXPECT_THROW(installed.value(), engine::ChannelError);
     EXPECT_EQ(calls.size(), 1u) << "nothing after the failing step";
 }
 
 // A notification service that answers as told and records what it shows.
-class RecordingService : public ve::NotificationService {
+class RecordingService : public platform::NotificationService {
   public:
-    ve::Future<bool> initialize(ve::NotificationIdentity id, ActivationCallback cb) override {
+    engine::Future<bool> initialize(platform::NotificationIdentity id,
+                                    ActivationCallback cb) override {
         identity = std::move(id);
         onActivated = std::move(cb);
         if (failInit) {
-            return ve::makeErrorFuture<bool>(std::runtime_error("no service"));
+            return engine::makeErrorFuture<bool>(std::runtime_error("no service"));
         }
-        return ve::makeReadyFuture(answer);
+        return engine::makeReadyFuture(answer);
     }
-    ve::Future<void> show(int id, std::string title, std::optional<std::string> body) override {
+    engine::Future<void> show(int id, std::string title, std::optional<std::string> body) override {
         shown.push_back({id, std::move(title), std::move(body)});
         if (failShow) {
-            return ve::makeErrorFuture<void>(ve::NotificationError("refused"));
+            return engine::makeErrorFuture<void>(platform::NotificationError("refused"));
         }
-        return ve::makeReadyFuture();
+        return engine::makeReadyFuture();
     }
 
     struct Shown {
@@ -222,7 +224,7 @@ class RecordingService : public ve::NotificationService {
     bool answer = true;
     bool failInit = false;
     bool failShow = false;
-    ve::NotificationIdentity identity;
+    platform::NotificationIdentity identity;
     ActivationCallback onActivated;
     std::vector<Shown> shown;
 };
@@ -230,9 +232,9 @@ class RecordingService : public ve::NotificationService {
 class NotificationsFacadeTest : public FacadesTest {
   protected:
     NotificationsFacadeTest() {
-        ve::DiagLog::enable(folder.filePath("veltrakin.log").toStdString());
+        app::DiagLog::enable(folder.filePath("veltrakin.log").toStdString());
     }
-    ~NotificationsFacadeTest() override { ve::DiagLog::resetForTesting(); }
+    ~NotificationsFacadeTest() override { app::DiagLog::resetForTesting(); }
 
     std::string logText() const {
         std::ifstream in(folder.filePath("veltrakin.log").toStdString());
@@ -269,7 +271,7 @@ TEST_F(NotificationsFacadeTest, ShowsWithRunningIdsAndTheTitleAloneForAnEmptyBod
 TEST_F(NotificationsFacadeTest, AFailingShowFailsAndTheIdIsNotReused) {
     ASSERT_TRUE(await(notifier.init()).ok());
     service.failShow = true;
-    EXPECT_THROW(await(notifier.show("a", "b")).value(), ve::NotificationError);
+    EXPECT_THROW(await(notifier.show("a", "b")).value(), platform::NotificationError);
     service.failShow = false;
     ASSERT_TRUE(await(notifier.show("c", "d")).ok());
     EXPECT_EQ(service.shown.back().id, 2);

@@ -20,38 +20,38 @@ namespace veltrakin::desktop_background::testing {
 
 using Journal = std::vector<std::string>;
 
-inline ve::Future<void> doneOr(bool fail, const char* what) {
+inline engine::Future<void> doneOr(bool fail, const char* what) {
     if (fail) {
-        return ve::makeErrorFuture<void>(ve::NotificationError(what));
+        return engine::makeErrorFuture<void>(platform::NotificationError(what));
     }
-    return ve::makeReadyFuture();
+    return engine::makeReadyFuture();
 }
 
 class RecordingWindow : public WindowFacade {
   public:
     explicit RecordingWindow(Journal& journal) : journal_(journal) {}
 
-    ve::Future<void> hide() override {
+    engine::Future<void> hide() override {
         return record("window.hide", [this] { visible = false; });
     }
-    ve::Future<void> show() override {
+    engine::Future<void> show() override {
         return record("window.show", [this] { visible = true; });
     }
-    ve::Future<void> focus() override {
+    engine::Future<void> focus() override {
         return record("window.focus", [this] { focused = true; });
     }
-    ve::Future<void> destroy() override {
+    engine::Future<void> destroy() override {
         return record("window.destroy", [] {});
     }
-    ve::Future<bool> isVisible() override {
+    engine::Future<bool> isVisible() override {
         journal_.push_back("window.isVisible");
-        return ve::makeReadyFuture(visible);
+        return engine::makeReadyFuture(visible);
     }
-    ve::Future<bool> isFocused() override {
+    engine::Future<bool> isFocused() override {
         journal_.push_back("window.isFocused");
-        return ve::makeReadyFuture(focused);
+        return engine::makeReadyFuture(focused);
     }
-    ve::Future<void> setPreventClose(bool prevent) override {
+    engine::Future<void> setPreventClose(bool prevent) override {
         return record(std::string("window.setPreventClose ") + (prevent ? "true" : "false"), [] {});
     }
     void setOnClose(std::function<void()> onClose) override { onClose_ = std::move(onClose); }
@@ -68,10 +68,10 @@ class RecordingWindow : public WindowFacade {
     bool focused = true;
 
   private:
-    ve::Future<void> record(std::string call, const std::function<void()>& effect) {
+    engine::Future<void> record(std::string call, const std::function<void()>& effect) {
         journal_.push_back(std::move(call));
         effect();
-        return ve::makeReadyFuture();
+        return engine::makeReadyFuture();
     }
 
     Journal& journal_;
@@ -82,24 +82,24 @@ class RecordingTray : public TrayFacade {
   public:
     explicit RecordingTray(Journal& journal) : journal_(journal) {}
 
-    ve::Future<void> install(std::string iconAsset, std::vector<TrayMenuEntry> entries,
-                             ClickCallback onClick, MenuCallback onMenu,
-                             std::string tooltip) override {
+    engine::Future<void> install(std::string iconAsset, std::vector<TrayMenuEntry> entries,
+                                 ClickCallback onClick, MenuCallback onMenu,
+                                 std::string tooltip) override {
         journal_.push_back("tray.install " + iconAsset + " " + tooltip);
         if (failInstall) {
-            return ve::makeErrorFuture<void>(std::runtime_error("tray_unavailable"));
+            return engine::makeErrorFuture<void>(std::runtime_error("tray_unavailable"));
         }
         menus.push_back(std::move(entries));
         onClick_ = std::move(onClick);
         onMenu_ = std::move(onMenu);
-        return ve::makeReadyFuture();
+        return engine::makeReadyFuture();
     }
-    ve::Future<void> updateMenu(std::vector<TrayMenuEntry> entries) override {
+    engine::Future<void> updateMenu(std::vector<TrayMenuEntry> entries) override {
         journal_.push_back("tray.updateMenu");
         menus.push_back(std::move(entries));
-        return ve::makeReadyFuture();
+        return engine::makeReadyFuture();
     }
-    ve::Future<void> destroy() override {
+    engine::Future<void> destroy() override {
         journal_.push_back("tray.destroy");
         return doneOr(failDestroy, "tray gone");
     }
@@ -121,24 +121,24 @@ class RecordingAutostart : public AutostartFacade {
   public:
     explicit RecordingAutostart(Journal& journal) : journal_(journal) {}
 
-    ve::Future<bool> isEnabled() override {
+    engine::Future<bool> isEnabled() override {
         journal_.push_back("autostart.isEnabled");
-        return ve::makeReadyFuture(enabled);
+        return engine::makeReadyFuture(enabled);
     }
-    ve::Future<void> enable() override { return change("autostart.enable", true); }
-    ve::Future<void> disable() override { return change("autostart.disable", false); }
+    engine::Future<void> enable() override { return change("autostart.enable", true); }
+    engine::Future<void> disable() override { return change("autostart.disable", false); }
 
     bool enabled = false;
     bool fail = false;
 
   private:
-    ve::Future<void> change(const char* call, bool to) {
+    engine::Future<void> change(const char* call, bool to) {
         journal_.push_back(call);
         if (fail) {
-            return ve::makeErrorFuture<void>(ve::AutostartError("read-only folder"));
+            return engine::makeErrorFuture<void>(platform::AutostartError("read-only folder"));
         }
         enabled = to;
-        return ve::makeReadyFuture();
+        return engine::makeReadyFuture();
     }
 
     Journal& journal_;
@@ -148,8 +148,8 @@ class RecordingNotifier : public NotifierFacade {
   public:
     explicit RecordingNotifier(Journal& journal) : journal_(journal) {}
 
-    ve::Future<void> init() override { return ve::makeReadyFuture(); }
-    ve::Future<void> show(std::string title, std::string body) override {
+    engine::Future<void> init() override { return engine::makeReadyFuture(); }
+    engine::Future<void> show(std::string title, std::string body) override {
         journal_.push_back("notify " + title + " | " + body);
         return doneOr(fail, "server gone");
     }
@@ -161,18 +161,18 @@ class RecordingNotifier : public NotifierFacade {
 };
 
 // The update controller as background mode sees it.
-class FakeUpdates : public BackgroundUpdates, public ve::ChangeNotifier {
+class FakeUpdates : public BackgroundUpdates, public engine::ChangeNotifier {
   public:
     explicit FakeUpdates(Journal& journal) : journal_(journal) {}
 
     bool isReady() const override { return ready; }
-    ve::ChangeNotifier::ListenerId addListener(std::function<void()> listener) override {
-        return ve::ChangeNotifier::addListener(std::move(listener));
+    engine::ChangeNotifier::ListenerId addListener(std::function<void()> listener) override {
+        return engine::ChangeNotifier::addListener(std::move(listener));
     }
-    void removeListener(ve::ChangeNotifier::ListenerId id) override {
-        ve::ChangeNotifier::removeListener(id);
+    void removeListener(engine::ChangeNotifier::ListenerId id) override {
+        engine::ChangeNotifier::removeListener(id);
     }
-    ve::Future<void> restartNow(std::vector<std::string> args) override {
+    engine::Future<void> restartNow(std::vector<std::string> args) override {
         std::string call = "updates.restartNow";
         for (const std::string& arg : args) {
             call += " " + arg;
@@ -180,9 +180,9 @@ class FakeUpdates : public BackgroundUpdates, public ve::ChangeNotifier {
         journal_.push_back(call);
         return restart.future();
     }
-    ve::Future<void> applyOnExit() override {
+    engine::Future<void> applyOnExit() override {
         journal_.push_back("updates.applyOnExit");
-        return ve::makeReadyFuture();
+        return engine::makeReadyFuture();
     }
 
     void becomeReady() {
@@ -193,7 +193,7 @@ class FakeUpdates : public BackgroundUpdates, public ve::ChangeNotifier {
     bool ready = false;
     // What restartNow answers: pending (the process ends) until the test
     // completes it.
-    ve::Promise<void> restart;
+    engine::Promise<void> restart;
 
   private:
     Journal& journal_;

@@ -13,8 +13,8 @@
 #include "app/matchmaking/tests/crew/crew_fakes.h"
 #include "recording_facades.h"
 #include "temp_folder.h"
-#include "ve/async/error_route.h"
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/error_route.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 
 namespace veltrakin::desktop_background {
 namespace {
@@ -39,7 +39,7 @@ TEST(StartBackground, TextsFollowTheChosenElseTheSystemsFirstLanguage) {
         SCOPED_TRACE(std::string(c.chosen.value_or("-")) + " on " +
                      (c.system.empty() ? std::string("-") : c.system.front()));
         EXPECT_EQ(startupBackgroundStrings(c.chosen, c.system),
-                  backgroundStringsFor(ve::lookupL(c.expectedLanguage)));
+                  backgroundStringsFor(app::lookupL(c.expectedLanguage)));
     }
 }
 
@@ -59,7 +59,7 @@ TEST(StartBackground, MinimizedOnlyForTheExactWholeArgument) {
     }
 }
 
-class RecordingLaunchAtStartup : public ve::LaunchAtStartup {
+class RecordingLaunchAtStartup : public platform::LaunchAtStartup {
   public:
     explicit RecordingLaunchAtStartup(Journal& journal) : journal_(journal) {}
     void setup(std::string appName, std::string appPath,
@@ -70,31 +70,31 @@ class RecordingLaunchAtStartup : public ve::LaunchAtStartup {
         }
         journal_.push_back(call);
     }
-    ve::Future<bool> isEnabled() override { return ve::makeReadyFuture(false); }
-    ve::Future<bool> enable() override { return answer("autostart.enable"); }
-    ve::Future<bool> disable() override { return answer("autostart.disable"); }
+    engine::Future<bool> isEnabled() override { return engine::makeReadyFuture(false); }
+    engine::Future<bool> enable() override { return answer("autostart.enable"); }
+    engine::Future<bool> disable() override { return answer("autostart.disable"); }
 
   private:
-    ve::Future<bool> answer(const char* call) {
+    engine::Future<bool> answer(const char* call) {
         journal_.push_back(call);
-        return ve::makeReadyFuture(true);
+        return engine::makeReadyFuture(true);
     }
     Journal& journal_;
 };
 
-class RecordingNotifications : public ve::NotificationService {
+class RecordingNotifications : public platform::NotificationService {
   public:
     explicit RecordingNotifications(Journal& journal) : journal_(journal) {}
-    ve::Future<bool> initialize(ve::NotificationIdentity identity,
-                                ActivationCallback onActivated) override {
+    engine::Future<bool> initialize(platform::NotificationIdentity identity,
+                                    ActivationCallback onActivated) override {
         journal_.push_back("notifications.initialize " + identity.appName);
         activate = std::move(onActivated);
-        return ve::makeReadyFuture(true);
+        return engine::makeReadyFuture(true);
     }
-    ve::Future<void> show(int id, std::string title, std::optional<std::string> body) override {
+    engine::Future<void> show(int id, std::string title, std::optional<std::string> body) override {
         journal_.push_back("notify " + std::to_string(id) + " " + title + " | " +
                            body.value_or("(none)"));
-        return ve::makeReadyFuture();
+        return engine::makeReadyFuture();
     }
     ActivationCallback activate;
 
@@ -112,23 +112,23 @@ matchmaking::MatchRequest pending(std::string id, std::string name) {
 class StartBackgroundTest : public ::testing::Test {
   protected:
     StartBackgroundTest() {
-        ve::DiagLog::enable((folder.path() / "veltrakin.log").string());
+        app::DiagLog::enable((folder.path() / "veltrakin.log").string());
         window->focused = false;  // another program is in front
     }
     ~StartBackgroundTest() override {
         mode.reset();
         state.reset();
         loop.runUntilIdle();
-        ve::DiagLog::resetForTesting();
+        app::DiagLog::resetForTesting();
     }
 
     BackgroundPorts ports(std::vector<std::string> systemLanguages = {"en-GB"}) {
         return {window,         tray, launchAtStartup, notifications, "/opt/Veltrakin/Veltrakin",
                 systemLanguages};
     }
-    ve::Result<void> start(std::vector<std::string> arguments,
-                           std::optional<std::string> chosen = std::nullopt,
-                           std::vector<std::string> systemLanguages = {"en-GB"}) {
+    engine::Result<void> start(std::vector<std::string> arguments,
+                               std::optional<std::string> chosen = std::nullopt,
+                               std::vector<std::string> systemLanguages = {"en-GB"}) {
         auto future = _startBackground({std::move(arguments), std::move(chosen), state.get()},
                                        ports(std::move(systemLanguages)), mode);
         future.ignore();
@@ -146,8 +146,8 @@ class StartBackgroundTest : public ::testing::Test {
         return lines;
     }
 
-    ve::ManualScheduler loop;
-    ve::ScopedScheduler scope{loop};
+    engine::ManualScheduler loop;
+    engine::ScopedScheduler scope{loop};
     veltrakin::testing::TempFolder folder;
     Journal journal;
     std::shared_ptr<testing::RecordingWindow> window =
@@ -204,10 +204,10 @@ TEST_F(StartBackgroundTest, ARequestThereAtSignInRaisesNothingALaterOneANotifica
 
 TEST_F(StartBackgroundTest, TheTextsStayInTheLanguageOfTheStart) {
     std::optional<std::string> chosen = "fr";
-    std::shared_ptr<ve::StartupContext> ctx = std::make_shared<ve::StartupContext>();
-    ve::StartupStep step =
+    std::shared_ptr<app::StartupContext> ctx = std::make_shared<app::StartupContext>();
+    app::StartupStep step =
         backgroundStartupStep({mode,
-                               [this](ve::StartupContext&) { return ports({"es-ES"}); },
+                               [this](app::StartupContext&) { return ports({"es-ES"}); },
                                [&chosen] { return chosen; },
                                [this] { return state.get(); },
                                {}});
@@ -226,28 +226,28 @@ TEST_F(StartBackgroundTest, TheTextsStayInTheLanguageOfTheStart) {
               "l'horloge pour quitter.");
 }
 
-ve::Future<ve::StepOutcome> rootView(ve::StartupContext& ctx) {
+engine::Future<app::StepOutcome> rootView(app::StartupContext& ctx) {
     ctx.baseFolder = "root shown";
-    return ve::makeReadyFuture(ve::StepOutcome::next);
+    return engine::makeReadyFuture(app::StepOutcome::next);
 }
 
 TEST_F(StartBackgroundTest, AFailingStepIsReportedOnceUnderBackgroundAndTheViewStillShows) {
     tray->failInstall = true;
-    auto ctx = std::make_shared<ve::StartupContext>();
-    std::vector<ve::StartupStep> steps{
+    auto ctx = std::make_shared<app::StartupContext>();
+    std::vector<app::StartupStep> steps{
         backgroundStartupStep({mode,
-                               [this](ve::StartupContext&) { return ports(); },
+                               [this](app::StartupContext&) { return ports(); },
                                [] { return std::nullopt; },
                                [this] { return state.get(); },
                                {}}),
         {"root view", "", rootView}};
     ::testing::internal::CaptureStdout();
-    auto outcome = ve::runStartupSteps(ctx, steps);
+    auto outcome = app::runStartupSteps(ctx, steps);
     loop.runUntilIdle();
     const std::string out = ::testing::internal::GetCapturedStdout();
 
     ASSERT_TRUE(outcome.isReady());
-    EXPECT_EQ(outcome.value(), ve::StartupOutcome::running);
+    EXPECT_EQ(outcome.value(), app::StartupOutcome::running);
     EXPECT_EQ(ctx->baseFolder, "root shown");
     EXPECT_EQ(logLines(),
               (std::vector<std::string>{"[bg] notifications ready=true", "[bg] tray unavailable",

@@ -10,9 +10,9 @@
 
 namespace veltrakin::desktop_background::testing {
 
-class TestRegistrar : public ve::PluginRegistrar {
+class TestRegistrar : public engine::PluginRegistrar {
   public:
-    TestRegistrar(ve::Messenger& messenger, QWindow* window)
+    TestRegistrar(engine::Messenger& messenger, QWindow* window)
         : messenger_(messenger), window_(window) {}
     ~TestRegistrar() override {
         while (!plugins_.empty()) {
@@ -21,19 +21,19 @@ class TestRegistrar : public ve::PluginRegistrar {
     }
 
     const std::string& pluginName() const override { return name_; }
-    ve::Messenger& messenger() override { return messenger_; }
+    engine::Messenger& messenger() override { return messenger_; }
     QWindow* view() const override { return window_; }
     QWindow* topLevelWindow() const override { return window_; }
-    void addPlugin(std::unique_ptr<ve::Plugin> plugin) override {
+    void addPlugin(std::unique_ptr<engine::Plugin> plugin) override {
         plugins_.push_back(std::move(plugin));
     }
     void setWindow(QWindow* window) { window_ = window; }
 
   private:
     std::string name_ = "test";
-    ve::Messenger& messenger_;
+    engine::Messenger& messenger_;
     QWindow* window_;
-    std::vector<std::unique_ptr<ve::Plugin>> plugins_;
+    std::vector<std::unique_ptr<engine::Plugin>> plugins_;
 };
 
 }  // namespace veltrakin::desktop_background::testing

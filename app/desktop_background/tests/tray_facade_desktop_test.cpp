@@ -21,14 +21,14 @@
 #include "loop_turning_test.h"
 #include "test_registrar.h"
 #include "tray_manager_plugin.h"
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 
 namespace veltrakin::desktop_background {
 namespace {
 
 using testing::MenuNode;
 
-class TrayFacadeDesktopTest : public ve::testing::LoopTurningTest {
+class TrayFacadeDesktopTest : public testing::LoopTurningTest {
   protected:
     static void SetUpTestSuite() {
         // Qt asks once per process whether a tray host is there: the watcher
@@ -39,7 +39,7 @@ class TrayFacadeDesktopTest : public ve::testing::LoopTurningTest {
     }
 
     TrayFacadeDesktopTest() {
-        auto made = std::make_unique<ve::plugins::TrayManagerPlugin>(registrar);
+        auto made = std::make_unique<plugins::TrayManagerPlugin>(registrar);
         plugin = made.get();
         registrar.addPlugin(std::move(made));
     }
@@ -82,7 +82,7 @@ class TrayFacadeDesktopTest : public ve::testing::LoopTurningTest {
         return testing::readMenuNode(reply.arguments().value(1).value<QDBusArgument>());
     }
 
-    ve::Future<void> install() {
+    engine::Future<void> install() {
         itemsBefore = watcher->registeredItems();
         return tray.install(
             "assets/tray/veltrakin.ico",
@@ -97,9 +97,9 @@ class TrayFacadeDesktopTest : public ve::testing::LoopTurningTest {
     static testing::FakeStatusNotifierWatcher* watcher;
     static QDBusConnection reader;
 
-    ve::Messenger messenger;
+    engine::Messenger messenger;
     testing::TestRegistrar registrar{messenger, nullptr};
-    ve::plugins::TrayManagerPlugin* plugin = nullptr;
+    plugins::TrayManagerPlugin* plugin = nullptr;
     TrayManagerFacade tray{messenger, VELTRAKIN_ASSET_DIR};
     int clicks = 0;
     std::vector<std::string> keys;

@@ -11,7 +11,7 @@
 #include "app/desktop_background/real_facades.h"
 #include "loop_turning_test.h"
 #include "test_registrar.h"
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 #include "window_manager_plugin.h"
 #include "window_to_front_plugin.h"
 
@@ -31,15 +31,15 @@ class MainWidget : public QWidget {
     }
 };
 
-class WindowFacadeDesktopTest : public ve::testing::LoopTurningTest {
+class WindowFacadeDesktopTest : public testing::LoopTurningTest {
   protected:
     WindowFacadeDesktopTest() {
         widget.setWindowTitle("Veltrakin");
         widget.resize(400, 300);
         widget.winId();
         registrar.setWindow(widget.windowHandle());
-        registrar.addPlugin(std::make_unique<ve::plugins::WindowManagerPlugin>(registrar));
-        registrar.addPlugin(std::make_unique<ve::plugins::WindowToFrontPlugin>(registrar));
+        registrar.addPlugin(std::make_unique<plugins::WindowManagerPlugin>(registrar));
+        registrar.addPlugin(std::make_unique<plugins::WindowToFrontPlugin>(registrar));
         window.setOnClose([this] { ++closes; });
     }
 
@@ -49,7 +49,7 @@ class WindowFacadeDesktopTest : public ve::testing::LoopTurningTest {
         ASSERT_TRUE(turnUntil([&] { return widget.windowHandle()->isActive(); }));
     }
 
-    ve::Messenger messenger;
+    engine::Messenger messenger;
     MainWidget widget;
     testing::TestRegistrar registrar{messenger, nullptr};
     WindowManagerFacade window{messenger};
@@ -130,11 +130,11 @@ TEST_F(WindowFacadeDesktopTest, DestroyEndsTheLoopWithZeroAndNoCloseRequest) {
 TEST_F(WindowFacadeDesktopTest, WithoutAWindowTheCallsFail) {
     registrar.setWindow(nullptr);
     for (auto call : {&WindowFacade::hide, &WindowFacade::show, &WindowFacade::focus}) {
-        ve::Result<void> result = await((window.*call)());
+        engine::Result<void> result = await((window.*call)());
         ASSERT_FALSE(result.ok());
         try {
             result.value();
-        } catch (const ve::ChannelError& e) {
+        } catch (const engine::ChannelError& e) {
             EXPECT_EQ(e.code(), "no_window");
         }
     }

@@ -27,34 +27,34 @@ class FakeResponse : public HttpResponse {
     explicit FakeResponse(FakeReply reply) : reply_(std::move(reply)) {
         pending_.assign(reply_.chunks.begin(), reply_.chunks.end());
     }
-    ve::Future<int> status() override {
+    engine::Future<int> status() override {
         if (reply_.unreachable) {
-            return ve::makeErrorFuture<int>(HttpException("connection refused"));
+            return engine::makeErrorFuture<int>(HttpException("connection refused"));
         }
         if (aborted) {
-            return ve::makeErrorFuture<int>(HttpException("aborted"));
+            return engine::makeErrorFuture<int>(HttpException("aborted"));
         }
-        return ve::makeReadyFuture(reply_.status);
+        return engine::makeReadyFuture(reply_.status);
     }
-    ve::Future<std::optional<std::string>> nextChunk() override {
+    engine::Future<std::optional<std::string>> nextChunk() override {
         using R = std::optional<std::string>;
         if (aborted) {
-            return ve::makeErrorFuture<R>(HttpException("aborted"));
+            return engine::makeErrorFuture<R>(HttpException("aborted"));
         }
         if (!pending_.empty()) {
             ++served;
             std::string chunk = pending_.front();
             pending_.pop_front();
-            return ve::makeReadyFuture(R(std::move(chunk)));
+            return engine::makeReadyFuture(R(std::move(chunk)));
         }
         if (reply_.cut) {
-            return ve::makeErrorFuture<R>(HttpException("connection closed"));
+            return engine::makeErrorFuture<R>(HttpException("connection closed"));
         }
         if (reply_.stall) {
-            stalled_ = ve::Promise<R>();
+            stalled_ = engine::Promise<R>();
             return stalled_->future();
         }
-        return ve::makeReadyFuture(R());
+        return engine::makeReadyFuture(R());
     }
     void abort() override {
         aborted = true;
@@ -71,7 +71,7 @@ class FakeResponse : public HttpResponse {
   private:
     FakeReply reply_;
     std::deque<std::string> pending_;
-    std::optional<ve::Promise<std::optional<std::string>>> stalled_;
+    std::optional<engine::Promise<std::optional<std::string>>> stalled_;
 };
 
 class FakeHttpClient : public HttpClient {

@@ -12,7 +12,7 @@
 #include "app/platform/update/test/fault_file_system.h"
 #include "fake_http.h"
 #include "update_test_support.h"
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 
 namespace veltrakin::desktop_update {
 namespace {
@@ -26,13 +26,14 @@ const char* kArchive = "https://www.dorkaleth.example/dl/veltrakin-16.zip";
 
 class RecordingLauncher : public ProcessLauncher {
   public:
-    ve::Future<void> startDetached(const std::string& program, const std::vector<std::string>& args,
-                                   const std::string& folder) override {
+    engine::Future<void> startDetached(const std::string& program,
+                                       const std::vector<std::string>& args,
+                                       const std::string& folder) override {
         started.push_back({program, args, folder});
         if (cannotStart) {
-            return ve::makeErrorFuture<void>(std::runtime_error("cannot start " + program));
+            return engine::makeErrorFuture<void>(std::runtime_error("cannot start " + program));
         }
-        return ve::makeReadyFuture();
+        return engine::makeReadyFuture();
     }
     bool cannotStart = false;
     void exitProcess(int code) override { exitCodes.push_back(code); }
@@ -48,11 +49,11 @@ class RecordingLauncher : public ProcessLauncher {
 class ControllerTest : public ::testing::Test {
   protected:
     ControllerTest() {
-        ve::DiagLog::enable(dir / "log/veltrakin.log");
+        app::DiagLog::enable(dir / "log/veltrakin.log");
         testing::writeTree(install, {{"Veltrakin", "build 15"}});
         fs::create_directories(staging);
     }
-    ~ControllerTest() override { ve::DiagLog::resetForTesting(); }
+    ~ControllerTest() override { app::DiagLog::resetForTesting(); }
 
     std::unique_ptr<UpdateController> make(std::string installDir = {}) {
         UpdatePorts ports{
@@ -77,17 +78,17 @@ class ControllerTest : public ::testing::Test {
             {{"veltrakin-build.txt", "16", 0644}, {"Veltrakin", "build 16", 0644}});
     }
 
-    void run(ve::Future<void> f) {
+    void run(engine::Future<void> f) {
         loop.runUntilIdle();
         ASSERT_TRUE(f.isReady());
     }
 
     bool logged(const std::string& line) {
-        return ve::DiagLog::tail().find("[update] " + line) != std::string::npos;
+        return app::DiagLog::tail().find("[update] " + line) != std::string::npos;
     }
 
-    ve::ManualScheduler loop;
-    ve::ScopedScheduler scope{loop};
+    engine::ManualScheduler loop;
+    engine::ScopedScheduler scope{loop};
     testing::TempDir dir{"controller"};
     std::string install = dir / "install";
     std::string staging = dir / "staging";

@@ -12,7 +12,7 @@
 #include "app/platform/update/test/fault_file_system.h"
 #include "fake_http.h"
 #include "update_test_support.h"
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 
 namespace veltrakin::desktop_update {
 namespace {
@@ -26,7 +26,7 @@ using testing::TempDir;
 using testing::ZipEntry;
 
 template <typename T>
-std::string failureCode(const ve::Future<T>& f) {
+std::string failureCode(const engine::Future<T>& f) {
     try {
         f.value();
     } catch (const UpdateException& e) {
@@ -40,7 +40,7 @@ std::string failureCode(const ve::Future<T>& f) {
 class InstallerTest : public ::testing::Test {
   protected:
     template <typename T>
-    void settle(const ve::Future<T>& f) {
+    void settle(const engine::Future<T>& f) {
         f.ignore();
         loop.runUntilIdle();
         ASSERT_TRUE(f.isReady());
@@ -52,8 +52,8 @@ class InstallerTest : public ::testing::Test {
         return path;
     }
 
-    ve::ManualScheduler loop;
-    ve::ScopedScheduler scope{loop};
+    engine::ManualScheduler loop;
+    engine::ScopedScheduler scope{loop};
     FaultFileSystem files;
     TempDir dir{"installer"};
 };

@@ -21,7 +21,7 @@
 #include "app/platform/update/linux/local_file_system.h"
 #include "tls_update_server.h"
 #include "update_test_support.h"
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 #include "window_marks.h"
 
 namespace veltrakin::desktop_update {
@@ -272,8 +272,8 @@ TEST_F(UpdateProgramTest, AStagedBuildInstallsAtStartAndTheProgramRelaunchesInto
     serve(routes(0, {200, archive}));
     {
         // Staged as the program stages it, into its own staging folder.
-        ve::ManualScheduler loop;
-        ve::ScopedScheduler scope{loop};
+        engine::ManualScheduler loop;
+        engine::ScopedScheduler scope{loop};
         LocalFileSystem files;
         fs::create_directories(stagingOf(*session));
         const std::string zip = stagingOf(*session) / "16.zip";

@@ -23,7 +23,7 @@
 #include "app/theme_controller.h"
 #include "fake_http.h"
 #include "update_test_support.h"
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 
 namespace veltrakin::desktop_update {
 namespace {
@@ -51,7 +51,7 @@ QString textOf(QQuickItem* item) {
 
 class UpdateShellUiTest : public ::testing::Test {
   protected:
-    void SetUp() override { ve::AppColors::setCurrent(ve::kCinderVale); }
+    void SetUp() override { app::AppColors::setCurrent(app::kCinderVale); }
     void TearDown() override {
         delete root_;
         app_.reset();
@@ -83,10 +83,10 @@ class UpdateShellUiTest : public ::testing::Test {
         controller_ =
             std::make_shared<UpdateController>(installDir.empty() ? install_ : installDir,
                                                key_.publicKey(), dir_ / "staging", ports, 15);
-        locales_ = std::make_unique<ve::LocaleController>(prefs_);
-        themes_ = std::make_unique<ve::ThemeController>(prefs_);
-        app_ = std::make_unique<ve::OrvelleApp>(*engine_, *locales_, *themes_,
-                                                [language] { return std::vector{language}; });
+        locales_ = std::make_unique<app::LocaleController>(prefs_);
+        themes_ = std::make_unique<app::ThemeController>(prefs_);
+        app_ = std::make_unique<app::OrvelleApp>(*engine_, *locales_, *themes_,
+                                                 [language] { return std::vector{language}; });
         app_->setUpdateController(controller_, "https://www.dorkaleth.example/veltrakin",
                                   [this](const std::string& url) { opened_.push_back(url); });
         root_ = app_->create();
@@ -127,16 +127,16 @@ class UpdateShellUiTest : public ::testing::Test {
         pump();
     }
 
-    ve::ManualScheduler loop_;
-    ve::ScopedScheduler scoped_{loop_};
+    engine::ManualScheduler loop_;
+    engine::ScopedScheduler scoped_{loop_};
     // QML keeps a singleton per engine: each root view gets an engine of its own.
     std::unique_ptr<QQmlEngine> engine_ = std::make_unique<QQmlEngine>();
     QQuickWindow window_;
-    std::shared_ptr<ve::testing::MemoryPreferences> prefs_ =
-        std::make_shared<ve::testing::MemoryPreferences>();
-    std::unique_ptr<ve::LocaleController> locales_;
-    std::unique_ptr<ve::ThemeController> themes_;
-    std::unique_ptr<ve::OrvelleApp> app_;
+    std::shared_ptr<app::testing::MemoryPreferences> prefs_ =
+        std::make_shared<app::testing::MemoryPreferences>();
+    std::unique_ptr<app::LocaleController> locales_;
+    std::unique_ptr<app::ThemeController> themes_;
+    std::unique_ptr<app::OrvelleApp> app_;
     QQuickItem* root_ = nullptr;
     testing::TempDir dir_{"shell"};
     std::string install_ = dir_ / "install";

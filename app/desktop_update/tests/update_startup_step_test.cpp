@@ -15,12 +15,12 @@
 #include "app/startup/report_error.h"
 #include "fake_http.h"
 #include "update_test_support.h"
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 
 namespace veltrakin::desktop_update {
 namespace {
 
-class ProgramIn : public ve::SystemInfo {
+class ProgramIn : public app::SystemInfo {
   public:
     explicit ProgramIn(std::string folder) : folder_(std::move(folder)) {}
     std::string programPath() const override { return folder_ + "/Veltrakin"; }
@@ -32,10 +32,10 @@ class ProgramIn : public ve::SystemInfo {
 
 class NoLauncher : public ProcessLauncher {
   public:
-    ve::Future<void> startDetached(const std::string&, const std::vector<std::string>& args,
-                                   const std::string&) override {
+    engine::Future<void> startDetached(const std::string&, const std::vector<std::string>& args,
+                                       const std::string&) override {
         starts.push_back(args);
-        return ve::makeReadyFuture();
+        return engine::makeReadyFuture();
     }
     void exitProcess(int) override {}
     std::vector<std::vector<std::string>> starts;
@@ -44,40 +44,41 @@ class NoLauncher : public ProcessLauncher {
 class UpdateStepTest : public ::testing::Test {
   protected:
     UpdateStepTest() {
-        ve::installReportingRoute();
-        ve::DiagLog::enable(dir / "base/Veltrakin/logs/veltrakin.log");
+        app::installReportingRoute();
+        app::DiagLog::enable(dir / "base/Veltrakin/logs/veltrakin.log");
         testing::writeTree(dir / "install", {{"Veltrakin", "build 15"}});
-        ctx->config = ve::loadAppConfig(env);
+        ctx->config = app::loadAppConfig(env);
         ctx->config.updatePublicKey = testing::base64(key.publicKey());
         ctx->baseFolder = dir / "base";
         ctx->system = &system;
         ctx->environment = &env;
     }
-    ~UpdateStepTest() override { ve::DiagLog::resetForTesting(); }
+    ~UpdateStepTest() override { app::DiagLog::resetForTesting(); }
 
-    ve::StartupOutcome runSteps() {
+    app::StartupOutcome runSteps() {
         UpdateStepHooks hooks;
-        hooks.makePorts = [this](const ve::StartupContext& c) {
+        hooks.makePorts = [this](const app::StartupContext& c) {
             return UpdatePorts{files, client, launcher, UpdateHost::parse(c.config.makerWebHost),
                                QUrl(QString::fromStdString(c.config.updateAnnouncementUrl))};
         };
         hooks.registerExitHook = [this](ExitRequestHandler h) { exitHook = std::move(h); };
-        std::vector<ve::StartupStep> steps{updateStartupStep(services, hooks),
-                                           {"firebase", "", [this](ve::StartupContext&) {
-                                                firebaseRan = true;
-                                                return ve::makeReadyFuture(ve::StepOutcome::next);
-                                            }}};
-        auto outcome = ve::runStartupSteps(ctx, steps);
+        std::vector<app::StartupStep> steps{
+            updateStartupStep(services, hooks),
+            {"firebase", "", [this](app::StartupContext&) {
+                 firebaseRan = true;
+                 return engine::makeReadyFuture(app::StepOutcome::next);
+             }}};
+        auto outcome = app::runStartupSteps(ctx, steps);
         loop.runUntilIdle();
         return outcome.value();
     }
 
-    ve::ManualScheduler loop;
-    ve::ScopedScheduler scope{loop};
+    engine::ManualScheduler loop;
+    engine::ScopedScheduler scope{loop};
     testing::TempDir dir{"step"};
-    ve::MapEnvironment env;
+    platform::MapEnvironment env;
     ProgramIn system{dir / "install"};
-    std::shared_ptr<ve::StartupContext> ctx = std::make_shared<ve::StartupContext>();
+    std::shared_ptr<app::StartupContext> ctx = std::make_shared<app::StartupContext>();
     testing::SigningKey key;
     std::shared_ptr<testing::FaultFileSystem> files = std::make_shared<testing::FaultFileSystem>();
     std::shared_ptr<testing::FakeHttpClient> client = std::make_shared<testing::FakeHttpClient>();
@@ -90,7 +91,7 @@ class UpdateStepTest : public ::testing::Test {
 TEST_F(UpdateStepTest, AStagedNewerBuildEndsTheStartUpBeforeFirebase) {
     testing::writeTree(dir / "base/Veltrakin/updates",
                        {{"16/Veltrakin", "build 16"}, {"16/.verified", "16"}});
-    EXPECT_EQ(runSteps(), ve::StartupOutcome::replaced);
+    EXPECT_EQ(runSteps(), app::StartupOutcome::replaced);
     EXPECT_FALSE(firebaseRan);
     ASSERT_EQ(launcher->starts.size(), 1u);
     EXPECT_TRUE(launcher->starts[0].empty());
@@ -102,12 +103,12 @@ TEST_F(UpdateStepTest, AKeyThatDoesNotDecodeRunsWithoutSelfUpdate) {
         SCOPED_TRACE(bad);
         ctx->config.updatePublicKey = bad;
         firebaseRan = false;
-        const std::string before = ve::DiagLog::tail();
-        EXPECT_EQ(runSteps(), ve::StartupOutcome::running);
+        const std::string before = app::DiagLog::tail();
+        EXPECT_EQ(runSteps(), app::StartupOutcome::running);
         EXPECT_TRUE(firebaseRan);
         EXPECT_EQ(services->controller, nullptr);
         EXPECT_FALSE(exitHook);
-        const std::string added = ve::DiagLog::tail().substr(before.size());
+        const std::string added = app::DiagLog::tail().substr(before.size());
         std::size_t lines = 0;
         for (std::size_t at = added.find("[error:update]"); at != std::string::npos;
              at = added.find("[error:update]", at + 1)) {
@@ -118,7 +119,7 @@ TEST_F(UpdateStepTest, AKeyThatDoesNotDecodeRunsWithoutSelfUpdate) {
 }
 
 TEST_F(UpdateStepTest, OtherwiseChecksAndHooksTheExit) {
-    EXPECT_EQ(runSteps(), ve::StartupOutcome::running);
+    EXPECT_EQ(runSteps(), app::StartupOutcome::running);
     EXPECT_TRUE(firebaseRan);
     ASSERT_NE(services->controller, nullptr);
     ASSERT_TRUE(exitHook);
@@ -133,14 +134,14 @@ TEST_F(UpdateStepTest, TheDevelopmentHostBringsItsOwnKey) {
     testing::SigningKey dev;
     env.set("VELTRAKIN_UPDATE_HOST", "127.0.0.1:8443");
     env.set("VELTRAKIN_UPDATE_KEY", testing::base64(dev.publicKey()));
-    ctx->config = ve::loadAppConfig(env);
+    ctx->config = app::loadAppConfig(env);
     EXPECT_EQ(updatePublicKey(*ctx), dev.publicKey());
     EXPECT_EQ(ctx->config.updateAnnouncementUrl, "https://127.0.0.1:8443/dl/veltrakin-linux.json");
     EXPECT_EQ(ctx->config.manualDownloadUrl, "https://127.0.0.1:8443/veltrakin");
     // Without the development host the variable is not read.
-    ve::MapEnvironment plain;
+    platform::MapEnvironment plain;
     plain.set("VELTRAKIN_UPDATE_KEY", testing::base64(dev.publicKey()));
-    ctx->config = ve::loadAppConfig(plain);
+    ctx->config = app::loadAppConfig(plain);
     ctx->environment = &plain;
     EXPECT_NE(updatePublicKey(*ctx), dev.publicKey());
 }

@@ -8,7 +8,7 @@
 #include "app/diagnostics/diag_log.h"
 #include "temp_folder.h"
 
-namespace ve {
+namespace veltrakin::app {
 namespace {
 
 using namespace std::chrono;
@@ -80,4 +80,4 @@ TEST(DiagLogFormat, LinesAreUtcUnderAnotherTimeZone) {
 }
 
 }  // namespace
-}  // namespace ve
+}  // namespace veltrakin::app

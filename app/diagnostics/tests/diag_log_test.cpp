@@ -8,7 +8,7 @@
 
 #include "temp_folder.h"
 
-namespace ve {
+namespace veltrakin::app {
 namespace {
 
 namespace fs = std::filesystem;
@@ -202,4 +202,4 @@ TEST_F(DiagLogTest, WriteFailuresAreSwallowedAndTheNextCallTriesAgain) {
 }
 
 }  // namespace
-}  // namespace ve
+}  // namespace veltrakin::app

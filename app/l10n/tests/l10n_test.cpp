@@ -4,9 +4,9 @@
 #include "app/l10n/l_delegate.h"
 #include "app/l10n/locale_codes.h"
 #include "app/l10n/texts.h"
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 
-namespace ve {
+namespace veltrakin::app {
 namespace {
 
 struct ResolutionCase {
@@ -46,8 +46,8 @@ TEST(LDelegate, SupportsTheFourLanguagesByLanguageCode) {
 }
 
 TEST(LDelegate, LoadCompletesAtOnceWithTheVariant) {
-    ManualScheduler loop;
-    ScopedScheduler scoped(loop);
+    engine::ManualScheduler loop;
+    engine::ScopedScheduler scoped(loop);
     const auto loaded = L::delegate.load("fr-CA");
     ASSERT_TRUE(loaded.isReady());
     EXPECT_EQ(loaded.value()->localeName(), "fr");
@@ -81,4 +81,4 @@ TEST(PickText, FrenchSpanishEnglishElseGerman) {
 }
 
 }  // namespace
-}  // namespace ve
+}  // namespace veltrakin::app

@@ -2,7 +2,7 @@
 
 #include "app/l10n/plural.h"
 
-namespace ve {
+namespace veltrakin::app {
 namespace {
 
 struct PluralCase {
@@ -34,4 +34,4 @@ INSTANTIATE_TEST_SUITE_P(Cases, PluralTable,
                              PluralCase{1000000, "fr", false}));
 
 }  // namespace
-}  // namespace ve
+}  // namespace veltrakin::app

@@ -7,13 +7,13 @@
 #include <string>
 
 #include "app/matchmaking/auth/auth_user.h"
-#include "ve/async/future.h"
-#include "ve/async/stream.h"
+#include "veltrakin/engine/async/future.h"
+#include "veltrakin/engine/async/stream.h"
 
 namespace veltrakin::matchmaking {
 
-using ve::Future;
-using ve::Stream;
+using engine::Future;
+using engine::Stream;
 
 // A signed-in user, or none when signed out. Shared: identity equality.
 using AuthUserPtr = std::shared_ptr<const AuthUser>;

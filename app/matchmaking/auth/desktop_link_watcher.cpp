@@ -21,7 +21,7 @@ DesktopLinkWatcher::DesktopLinkWatcher(OpenBrowser openBrowser, Refresh refresh,
       interval_(interval),
       timeout_(timeout) {}
 
-ve::Future<ve::ValueMap> DesktopLinkWatcher::run() {
+engine::Future<engine::ValueMap> DesktopLinkWatcher::run() {
     if (started_) {
         return result_.future();
     }
@@ -30,14 +30,14 @@ ve::Future<ve::ValueMap> DesktopLinkWatcher::run() {
     auto browserFailed = [self] {
         self->_fail(std::make_exception_ptr(AuthFailedException("desktop_browser_failed")));
     };
-    ve::Future<bool> opened;
+    engine::Future<bool> opened;
     try {
         opened = openBrowser_();
     } catch (...) {
         browserFailed();
         return result_.future();
     }
-    opened.onComplete([self, browserFailed](const ve::Result<bool>& answer) {
+    opened.onComplete([self, browserFailed](const engine::Result<bool>& answer) {
         if (self->done_) {
             return;
         }
@@ -45,7 +45,7 @@ ve::Future<ve::ValueMap> DesktopLinkWatcher::run() {
             browserFailed();
             return;
         }
-        self->timeoutTimer_ = ve::Scheduler::current().startTimer(self->timeout_, [self] {
+        self->timeoutTimer_ = engine::Scheduler::current().startTimer(self->timeout_, [self] {
             self->timeoutTimer_.reset();
             self->_fail(std::make_exception_ptr(AuthFailedException("desktop_link_timeout")));
         });
@@ -63,7 +63,7 @@ void DesktopLinkWatcher::_arm() {
         return;
     }
     auto self = shared_from_this();
-    refreshTimer_ = ve::Scheduler::current().startTimer(interval_, [self] {
+    refreshTimer_ = engine::Scheduler::current().startTimer(interval_, [self] {
         self->refreshTimer_.reset();
         self->_refreshOnce();
     });
@@ -75,21 +75,21 @@ void DesktopLinkWatcher::_refreshOnce() {
     }
     ++refreshes_;
     refreshing_ = true;
-    ve::Future<ve::ValueMap> answer;
+    engine::Future<engine::ValueMap> answer;
     try {
         answer = refresh_();
     } catch (...) {
         // A refresh that fails at once counts as no answer, like a late failure.
-        ve::Promise<ve::ValueMap> failed;
+        engine::Promise<engine::ValueMap> failed;
         failed.setError(std::current_exception());
         answer = failed.future();
     }
     auto self = shared_from_this();
     answer.onComplete(
-        [self](const ve::Result<ve::ValueMap>& claims) { self->_onRefreshed(claims); });
+        [self](const engine::Result<engine::ValueMap>& claims) { self->_onRefreshed(claims); });
 }
 
-void DesktopLinkWatcher::_onRefreshed(const ve::Result<ve::ValueMap>& answer) {
+void DesktopLinkWatcher::_onRefreshed(const engine::Result<engine::ValueMap>& answer) {
     refreshing_ = false;
     if (done_) {
         return;
@@ -106,7 +106,7 @@ void DesktopLinkWatcher::_onRefreshed(const ve::Result<ve::ValueMap>& answer) {
 
 void DesktopLinkWatcher::_stop() {
     done_ = true;
-    auto& loop = ve::Scheduler::current();
+    auto& loop = engine::Scheduler::current();
     if (refreshTimer_) {
         loop.cancelTimer(*refreshTimer_);
         refreshTimer_.reset();

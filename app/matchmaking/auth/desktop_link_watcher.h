@@ -9,18 +9,18 @@
 #include <memory>
 #include <optional>
 
-#include "ve/async/future.h"
-#include "ve/async/scheduler.h"
-#include "ve/channels/value.h"
+#include "veltrakin/engine/async/future.h"
+#include "veltrakin/engine/async/scheduler.h"
+#include "veltrakin/engine/channels/value.h"
 
 namespace veltrakin::matchmaking {
 
 class DesktopLinkWatcher : public std::enable_shared_from_this<DesktopLinkWatcher> {
   public:
     // Opens the authorisation page; yes when the browser opened.
-    using OpenBrowser = std::function<ve::Future<bool>()>;
+    using OpenBrowser = std::function<engine::Future<bool>()>;
     // Force-refreshes the ID token and gives its claims.
-    using Refresh = std::function<ve::Future<ve::ValueMap>()>;
+    using Refresh = std::function<engine::Future<engine::ValueMap>()>;
 
     static constexpr std::chrono::milliseconds kInterval = std::chrono::seconds(2);
     static constexpr std::chrono::milliseconds kTimeout = std::chrono::seconds(90);
@@ -33,7 +33,7 @@ class DesktopLinkWatcher : public std::enable_shared_from_this<DesktopLinkWatche
     // that hold the link. Fails with AuthFailedException
     // ("desktop_browser_failed", "desktop_link_timeout") or
     // AuthCancelledException.
-    ve::Future<ve::ValueMap> run();
+    engine::Future<engine::ValueMap> run();
     void cancel();
 
     int refreshes() const { return refreshes_; }
@@ -47,7 +47,7 @@ class DesktopLinkWatcher : public std::enable_shared_from_this<DesktopLinkWatche
 
     void _arm();
     void _refreshOnce();
-    void _onRefreshed(const ve::Result<ve::ValueMap>& answer);
+    void _onRefreshed(const engine::Result<engine::ValueMap>& answer);
     void _stop();
     void _fail(std::exception_ptr failure);
 
@@ -56,9 +56,9 @@ class DesktopLinkWatcher : public std::enable_shared_from_this<DesktopLinkWatche
     std::chrono::milliseconds interval_;
     std::chrono::milliseconds timeout_;
 
-    ve::Promise<ve::ValueMap> result_;
-    std::optional<ve::Scheduler::TimerId> refreshTimer_;
-    std::optional<ve::Scheduler::TimerId> timeoutTimer_;
+    engine::Promise<engine::ValueMap> result_;
+    std::optional<engine::Scheduler::TimerId> refreshTimer_;
+    std::optional<engine::Scheduler::TimerId> timeoutTimer_;
     bool started_ = false;
     bool done_ = false;
     bool refreshing_ = false;

@@ -18,8 +18,8 @@
 
 namespace veltrakin::matchmaking {
 
-using firebase::FirebaseAuth;
-using firebase::FirebaseAuthException;
+using platform::firebase::FirebaseAuth;
+using platform::firebase::FirebaseAuthException;
 
 namespace {
 
@@ -49,18 +49,18 @@ std::string count(const std::shared_ptr<DesktopLinkWatcher>& watcher) {
 
 Future<bool> openAndLog(std::shared_ptr<UrlOpener> opener, std::string url) {
     bool opened = co_await opener->open(url);
-    ve::DiagLog::log("link", std::string("browser opened=") + (opened ? "true" : "false"));
+    app::DiagLog::log("link", std::string("browser opened=") + (opened ? "true" : "false"));
     co_return opened;
 }
 
-Future<ve::ValueMap> refreshClaims(firebase::User user) {
+Future<engine::ValueMap> refreshClaims(platform::firebase::User user) {
     try {
-        firebase::IdTokenResult result = co_await user.getIdTokenResult(true);
-        ve::ValueMap claims = claimsOfResult(result);
-        ve::DiagLog::log("link", "refresh " + describeTokenResult(result, claims));
+        platform::firebase::IdTokenResult result = co_await user.getIdTokenResult(true);
+        engine::ValueMap claims = claimsOfResult(result);
+        app::DiagLog::log("link", "refresh " + describeTokenResult(result, claims));
         co_return claims;
     } catch (...) {
-        ve::DiagLog::log("link", "refresh failed: " + errorKind(std::current_exception()));
+        app::DiagLog::log("link", "refresh failed: " + errorKind(std::current_exception()));
         throw;
     }
 }
@@ -74,7 +74,7 @@ Future<void> signInWithEmailOp(std::string email, std::string password) {
 }
 
 Future<void> signUpWithEmailOp(std::string email, std::string password) {
-    firebase::UserCredential credential;
+    platform::firebase::UserCredential credential;
     try {
         credential = co_await FirebaseAuth::instance().createUserWithEmailAndPassword(
             unicodeTrim(email), password);
@@ -110,7 +110,7 @@ Future<void> signOutOp() {
 Future<void> deleteAccountOp() {
     try {
         const std::string name = "deleteAccount";
-        co_await firebase::regionFunctions().httpsCallable(name).call(ve::Value());
+        co_await platform::firebase::regionFunctions().httpsCallable(name).call(engine::Value());
     } catch (const CallableException& e) {
         throw AuthFailedException(e.code());
     }
@@ -124,39 +124,39 @@ std::string typeNameOf(std::exception_ptr failure) {
 
 }  // namespace
 
-Future<ve::ValueMap> claimsOf(firebase::User user) {
+Future<engine::ValueMap> claimsOf(platform::firebase::User user) {
     try {
-        firebase::IdTokenResult result = co_await user.getIdTokenResult(false);
-        ve::ValueMap claims = claimsOfResult(result);
-        ve::DiagLog::log("auth", "claims " + describeTokenResult(result, claims));
+        platform::firebase::IdTokenResult result = co_await user.getIdTokenResult(false);
+        engine::ValueMap claims = claimsOfResult(result);
+        app::DiagLog::log("auth", "claims " + describeTokenResult(result, claims));
         co_return claims;
     } catch (...) {
-        ve::DiagLog::log("auth", "claims failed: " + errorKind(std::current_exception()));
+        app::DiagLog::log("auth", "claims failed: " + errorKind(std::current_exception()));
         throw;
     }
 }
 
 std::shared_ptr<DiscordAuthService> DiscordAuthService::create(
     Settings settings, std::shared_ptr<UrlOpener> opener,
-    std::optional<ve::StreamController<AuthUserPtr>> linked) {
+    std::optional<engine::StreamController<AuthUserPtr>> linked) {
     return std::shared_ptr<DiscordAuthService>(
         new DiscordAuthService(std::move(settings), std::move(opener), std::move(linked)));
 }
 
 DiscordAuthService::DiscordAuthService(Settings settings, std::shared_ptr<UrlOpener> opener,
-                                       std::optional<ve::StreamController<AuthUserPtr>> linked)
+                                       std::optional<engine::StreamController<AuthUserPtr>> linked)
     : settings_(std::move(settings)), opener_(std::move(opener)), linked_(std::move(linked)) {}
 
 Stream<AuthUserPtr> DiscordAuthService::authState() {
     Stream<IdentityEvent> events = FirebaseAuth::instance().idTokenChanges().map(
-        [](const std::optional<firebase::User>& user) -> IdentityEvent {
+        [](const std::optional<platform::firebase::User>& user) -> IdentityEvent {
             if (!user) {
                 return std::nullopt;
             }
             return RawIdentity{user->uid(), user->displayName(), claimsOf(*user)};
         });
     Stream<AuthUserPtr> linked =
-        linked_ ? linked_->stream() : ve::StreamController<AuthUserPtr>().stream();
+        linked_ ? linked_->stream() : engine::StreamController<AuthUserPtr>().stream();
     return identityStream(std::move(events), std::move(linked));
 }
 
@@ -192,23 +192,23 @@ void DiscordAuthService::cancelDiscordLink() {
 }
 
 Future<void> DiscordAuthService::_linkDiscordOnDesktop(std::shared_ptr<DiscordAuthService> self) {
-    std::optional<firebase::User> user = FirebaseAuth::instance().currentUser();
+    std::optional<platform::firebase::User> user = FirebaseAuth::instance().currentUser();
     if (!user) {
         throw AuthFailedException("link_session_lost");
     }
-    ve::Value data;
+    engine::Value data;
     try {
         const std::string name = "beginDiscordLink";
-        ve::ValueMap arguments;
+        engine::ValueMap arguments;
         arguments["platform"] = "desktop";
-        firebase::HttpsCallableResult result =
-            co_await firebase::regionFunctions().httpsCallable(name).call(
-                ve::Value(std::move(arguments)));
+        platform::firebase::HttpsCallableResult result =
+            co_await platform::firebase::regionFunctions().httpsCallable(name).call(
+                engine::Value(std::move(arguments)));
         data = std::move(result.data);
     } catch (const CallableException& e) {
         throw AuthFailedException(e.code());
     }
-    const ve::ValueMap& answer = data.asMap();  // not a map: that type error, unchanged
+    const engine::ValueMap& answer = data.asMap();  // not a map: that type error, unchanged
     auto ticket = answer.find("ticket");
     if (ticket == answer.end() || !ticket->second.isString() || ticket->second.asString().empty()) {
         throw AuthFailedException("no_link_ticket");
@@ -221,9 +221,9 @@ Future<void> DiscordAuthService::_linkDiscordOnDesktop(std::shared_ptr<DiscordAu
         self->linkWatcher_.reset();
         previous->cancel();
     }
-    ve::DiagLog::log("link", "ticket ok, opening browser");
+    app::DiagLog::log("link", "ticket ok, opening browser");
     std::shared_ptr<UrlOpener> opener = self->opener_;
-    firebase::User captured = *user;
+    platform::firebase::User captured = *user;
     auto watcher = DesktopLinkWatcher::create([opener, url] { return openAndLog(opener, url); },
                                               [captured] { return refreshClaims(captured); });
     self->linkWatcher_ = watcher;
@@ -233,15 +233,15 @@ Future<void> DiscordAuthService::_linkDiscordOnDesktop(std::shared_ptr<DiscordAu
         }
     };
 
-    ve::ValueMap claims;
+    engine::ValueMap claims;
     try {
         claims = co_await watcher->run();
     } catch (const AuthFailedException& e) {
-        ve::DiagLog::log("link", "failed: " + e.code() + " after " + count(watcher));
+        app::DiagLog::log("link", "failed: " + e.code() + " after " + count(watcher));
         forget();
         throw;
     } catch (const AuthCancelledException&) {
-        ve::DiagLog::log("link", "cancelled after " + count(watcher));
+        app::DiagLog::log("link", "cancelled after " + count(watcher));
         forget();
         throw;
     } catch (...) {
@@ -254,12 +254,12 @@ Future<void> DiscordAuthService::_linkDiscordOnDesktop(std::shared_ptr<DiscordAu
     // out or another player signed in meanwhile, these claims are not the
     // captured player's, and publishing them would bring the previous player
     // back into the crew state.
-    std::optional<firebase::User> now = FirebaseAuth::instance().currentUser();
+    std::optional<platform::firebase::User> now = FirebaseAuth::instance().currentUser();
     if (!now || now->uid() != captured.uid()) {
-        ve::DiagLog::log("link", "failed: link_session_lost after " + count(watcher));
+        app::DiagLog::log("link", "failed: link_session_lost after " + count(watcher));
         throw AuthFailedException("link_session_lost");
     }
-    ve::DiagLog::log("link", "linked after " + count(watcher));
+    app::DiagLog::log("link", "linked after " + count(watcher));
     if (self->linked_) {
         self->linked_->add(mapClaimsToUser(claims, captured.displayName(), captured.uid()));
     }
@@ -308,7 +308,7 @@ Future<void> DiscordAuthService::_signInWithGoogleOnDesktop(
 
     try {
         co_await FirebaseAuth::instance().signInWithCredential(
-            firebase::GoogleAuthProvider::credential(tokens.idToken, tokens.accessToken));
+            platform::firebase::GoogleAuthProvider::credential(tokens.idToken, tokens.accessToken));
     } catch (const FirebaseAuthException& e) {
         if (isUserCancellationCode(e.code())) {
             throw AuthCancelledException();
@@ -320,7 +320,7 @@ Future<void> DiscordAuthService::_signInWithGoogleOnDesktop(
     }
 }
 
-std::shared_ptr<DiscordAuthService> buildDiscordAuthService(const ve::AppConfig& config,
+std::shared_ptr<DiscordAuthService> buildDiscordAuthService(const app::AppConfig& config,
                                                             std::shared_ptr<UrlOpener> opener,
                                                             std::shared_ptr<HttpClient> http) {
     DiscordAuthService::Settings settings;
@@ -339,7 +339,7 @@ std::shared_ptr<DiscordAuthService> buildDiscordAuthService(const ve::AppConfig&
         settings.googleEndpoints.token = config.googleTokenEndpoint;
     }
     return DiscordAuthService::create(std::move(settings), std::move(opener),
-                                      ve::StreamController<AuthUserPtr>::broadcast());
+                                      engine::StreamController<AuthUserPtr>::broadcast());
 }
 
 }  // namespace veltrakin::matchmaking

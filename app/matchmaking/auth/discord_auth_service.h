@@ -26,7 +26,7 @@ class DiscordAuthService : public AuthService,
         std::string discordClientId;
         std::string discordRedirectUri;
         std::string googleClientId;
-        ve::Secret googleClientSecret;
+        app::Secret googleClientSecret;
         // Where the two authorisation pages and the token exchange are.
         std::string discordAuthorizeEndpoint = kDiscordAuthorizeEndpoint;
         GoogleEndpoints googleEndpoints;
@@ -38,7 +38,7 @@ class DiscordAuthService : public AuthService,
     // every identity stream; none publishes nothing.
     static std::shared_ptr<DiscordAuthService> create(
         Settings settings, std::shared_ptr<UrlOpener> opener,
-        std::optional<ve::StreamController<AuthUserPtr>> linked);
+        std::optional<engine::StreamController<AuthUserPtr>> linked);
 
     Stream<AuthUserPtr> authState() override;
     Future<void> signInWithGoogle() override;
@@ -58,26 +58,26 @@ class DiscordAuthService : public AuthService,
 
   private:
     DiscordAuthService(Settings settings, std::shared_ptr<UrlOpener> opener,
-                       std::optional<ve::StreamController<AuthUserPtr>> linked);
+                       std::optional<engine::StreamController<AuthUserPtr>> linked);
 
     static Future<void> _linkDiscordOnDesktop(std::shared_ptr<DiscordAuthService> self);
     static Future<void> _signInWithGoogleOnDesktop(std::shared_ptr<DiscordAuthService> self);
 
     Settings settings_;
     std::shared_ptr<UrlOpener> opener_;
-    std::optional<ve::StreamController<AuthUserPtr>> linked_;
+    std::optional<engine::StreamController<AuthUserPtr>> linked_;
     std::shared_ptr<GoogleDesktopSignIn> googleSignIn_;
     std::shared_ptr<DesktopLinkWatcher> linkWatcher_;
 };
 
 // The claims of the user's current ID token (not forced), logged by key
 // under "auth"; a failure is logged by its kind and passed on.
-Future<ve::ValueMap> claimsOf(firebase::User user);
+Future<engine::ValueMap> claimsOf(platform::firebase::User user);
 
 // The start-up's identity service: the four settings and the pages of the
 // configuration, the URL opener, the HTTP client of the Google token
 // exchange, and a new broadcast controller for linked users.
-std::shared_ptr<DiscordAuthService> buildDiscordAuthService(const ve::AppConfig& config,
+std::shared_ptr<DiscordAuthService> buildDiscordAuthService(const app::AppConfig& config,
                                                             std::shared_ptr<UrlOpener> opener,
                                                             std::shared_ptr<HttpClient> http);
 

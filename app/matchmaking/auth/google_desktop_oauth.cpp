@@ -57,7 +57,7 @@ GoogleDesktopSignIn::GoogleDesktopSignIn(Settings settings, OpenBrowser openBrow
         exchange_ = [endpoint = settings_.endpoints.token,
                      http = settings_.http](GoogleTokenRequest request) {
             if (!http) {
-                return ve::makeErrorFuture<GoogleDesktopTokens>(
+                return engine::makeErrorFuture<GoogleDesktopTokens>(
                     std::logic_error("The Google sign-in has no HTTP client."));
             }
             return exchangeGoogleCode(std::move(request), endpoint, http);
@@ -76,11 +76,11 @@ std::shared_ptr<GoogleDesktopSignIn> GoogleDesktopSignIn::create(Settings settin
         std::move(settings), std::move(openBrowser), std::move(exchange), std::move(bindServer)));
 }
 
-ve::Future<GoogleDesktopTokens> GoogleDesktopSignIn::run() {
+engine::Future<GoogleDesktopTokens> GoogleDesktopSignIn::run() {
     if (!started_) {
         started_ = true;
         auto self = shared_from_this();
-        _start(self).onComplete([self](const ve::Result<void>& outcome) {
+        _start(self).onComplete([self](const engine::Result<void>& outcome) {
             if (!outcome.ok()) {
                 self->_failWith("google_desktop_unexpected");
             }
@@ -93,7 +93,7 @@ void GoogleDesktopSignIn::cancel() {
     _fail(std::make_exception_ptr(AuthCancelledException()));
 }
 
-ve::Future<void> GoogleDesktopSignIn::_start(std::shared_ptr<GoogleDesktopSignIn> self) {
+engine::Future<void> GoogleDesktopSignIn::_start(std::shared_ptr<GoogleDesktopSignIn> self) {
     std::shared_ptr<LoopbackServer> server;
     try {
         auto binding = self->bindServer_();
@@ -121,7 +121,7 @@ ve::Future<void> GoogleDesktopSignIn::_start(std::shared_ptr<GoogleDesktopSignIn
     self->subscription_ = server->requests().listen(
         [self, state, verifier, redirectUri](const std::shared_ptr<LoopbackRequest>& request) {
             _onRequest(self, request, state, verifier, redirectUri)
-                .onComplete([self](const ve::Result<void>& outcome) {
+                .onComplete([self](const engine::Result<void>& outcome) {
                     if (!outcome.ok()) {
                         self->_failWith("google_desktop_unexpected");
                     }
@@ -150,8 +150,8 @@ ve::Future<void> GoogleDesktopSignIn::_start(std::shared_ptr<GoogleDesktopSignIn
     }
 }
 
-ve::Future<void> GoogleDesktopSignIn::_answer(std::shared_ptr<LoopbackRequest> request, int status,
-                                              std::string html) {
+engine::Future<void> GoogleDesktopSignIn::_answer(std::shared_ptr<LoopbackRequest> request,
+                                                  int status, std::string html) {
     try {
         auto written = request->respond(status, std::move(html));
         co_await written;
@@ -160,10 +160,10 @@ ve::Future<void> GoogleDesktopSignIn::_answer(std::shared_ptr<LoopbackRequest> r
     }
 }
 
-ve::Future<void> GoogleDesktopSignIn::_onRequest(std::shared_ptr<GoogleDesktopSignIn> self,
-                                                 std::shared_ptr<LoopbackRequest> request,
-                                                 std::string state, std::string verifier,
-                                                 std::string redirectUri) {
+engine::Future<void> GoogleDesktopSignIn::_onRequest(std::shared_ptr<GoogleDesktopSignIn> self,
+                                                     std::shared_ptr<LoopbackRequest> request,
+                                                     std::string state, std::string verifier,
+                                                     std::string redirectUri) {
     if (self->stopped_) {
         {
             auto answered = _answer(request, 404, "");
@@ -269,7 +269,7 @@ ve::Future<void> GoogleDesktopSignIn::_onRequest(std::shared_ptr<GoogleDesktopSi
 }
 
 void GoogleDesktopSignIn::_startTimer(std::chrono::milliseconds limit) {
-    auto& loop = ve::Scheduler::current();
+    auto& loop = engine::Scheduler::current();
     if (timer_) {
         loop.cancelTimer(*timer_);
     }
@@ -300,7 +300,7 @@ void GoogleDesktopSignIn::_fail(std::exception_ptr error) {
 void GoogleDesktopSignIn::_stop() {
     stopped_ = true;
     if (timer_) {
-        ve::Scheduler::current().cancelTimer(*timer_);
+        engine::Scheduler::current().cancelTimer(*timer_);
         timer_.reset();
     }
     _closeServer();

@@ -13,9 +13,9 @@
 
 #include "app/matchmaking/auth/google_token_exchange.h"
 #include "app/matchmaking/auth/loopback_server.h"
-#include "ve/async/future.h"
-#include "ve/async/scheduler.h"
-#include "ve/async/stream.h"
+#include "veltrakin/engine/async/future.h"
+#include "veltrakin/engine/async/scheduler.h"
+#include "veltrakin/engine/async/stream.h"
 
 namespace veltrakin::matchmaking {
 
@@ -40,9 +40,9 @@ std::string googleDesktopAuthorizeUrl(const std::string& endpoint, const std::st
 
 class GoogleDesktopSignIn : public std::enable_shared_from_this<GoogleDesktopSignIn> {
   public:
-    using OpenBrowser = std::function<ve::Future<bool>(std::string url)>;
-    using Exchange = std::function<ve::Future<GoogleDesktopTokens>(GoogleTokenRequest)>;
-    using BindServer = std::function<ve::Future<std::shared_ptr<LoopbackServer>>()>;
+    using OpenBrowser = std::function<engine::Future<bool>(std::string url)>;
+    using Exchange = std::function<engine::Future<GoogleDesktopTokens>(GoogleTokenRequest)>;
+    using BindServer = std::function<engine::Future<std::shared_ptr<LoopbackServer>>()>;
 
     struct Settings {
         std::string clientId;
@@ -63,19 +63,20 @@ class GoogleDesktopSignIn : public std::enable_shared_from_this<GoogleDesktopSig
     // Starts the flow on the first call; every call returns the same result.
     // Fails with AuthFailedException (a "google_desktop_..." code) or
     // AuthCancelledException.
-    ve::Future<GoogleDesktopTokens> run();
+    engine::Future<GoogleDesktopTokens> run();
     void cancel();
 
   private:
     GoogleDesktopSignIn(Settings settings, OpenBrowser openBrowser, Exchange exchange,
                         BindServer bindServer);
 
-    static ve::Future<void> _start(std::shared_ptr<GoogleDesktopSignIn> self);
-    static ve::Future<void> _onRequest(std::shared_ptr<GoogleDesktopSignIn> self,
-                                       std::shared_ptr<LoopbackRequest> request, std::string state,
-                                       std::string verifier, std::string redirectUri);
-    static ve::Future<void> _answer(std::shared_ptr<LoopbackRequest> request, int status,
-                                    std::string html);
+    static engine::Future<void> _start(std::shared_ptr<GoogleDesktopSignIn> self);
+    static engine::Future<void> _onRequest(std::shared_ptr<GoogleDesktopSignIn> self,
+                                           std::shared_ptr<LoopbackRequest> request,
+                                           std::string state, std::string verifier,
+                                           std::string redirectUri);
+    static engine::Future<void> _answer(std::shared_ptr<LoopbackRequest> request, int status,
+                                        std::string html);
     void _startTimer(std::chrono::milliseconds limit);
     void _timeUp();
     void _fail(std::exception_ptr failure);
@@ -88,13 +89,13 @@ class GoogleDesktopSignIn : public std::enable_shared_from_this<GoogleDesktopSig
     Exchange exchange_;
     BindServer bindServer_;
 
-    ve::Promise<GoogleDesktopTokens> result_;
+    engine::Promise<GoogleDesktopTokens> result_;
     bool started_ = false;
     bool stopped_ = false;
     bool handled_ = false;
     std::shared_ptr<LoopbackServer> server_;
-    std::optional<ve::Subscription> subscription_;
-    std::optional<ve::Scheduler::TimerId> timer_;
+    std::optional<engine::Subscription> subscription_;
+    std::optional<engine::Scheduler::TimerId> timer_;
 };
 
 }  // namespace veltrakin::matchmaking

@@ -77,8 +77,9 @@ GoogleDesktopTokens googleTokensFromReply(int status, const std::string& body) {
     return GoogleDesktopTokens{*idToken, textMember("access_token")};
 }
 
-ve::Future<GoogleDesktopTokens> exchangeGoogleCode(GoogleTokenRequest request, std::string endpoint,
-                                                   std::shared_ptr<HttpClient> client) {
+engine::Future<GoogleDesktopTokens> exchangeGoogleCode(GoogleTokenRequest request,
+                                                       std::string endpoint,
+                                                       std::shared_ptr<HttpClient> client) {
     HttpPost post;
     post.url = std::move(endpoint);
     post.headers = {{"Content-Type", "application/x-www-form-urlencoded; charset=utf-8"},

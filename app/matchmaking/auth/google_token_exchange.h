@@ -9,7 +9,7 @@
 
 #include "app/matchmaking/auth/form_encoding.h"
 #include "app/matchmaking/http_client.h"
-#include "ve/async/future.h"
+#include "veltrakin/engine/async/future.h"
 
 namespace veltrakin::matchmaking {
 
@@ -57,8 +57,9 @@ std::string _withDetail(const std::string& code, const std::optional<std::string
 // code, the verifier and the secret go nowhere else),
 // "google_desktop_exchange_failed: no_id_token" without a usable
 // "id_token". The client must outlive the exchange.
-ve::Future<GoogleDesktopTokens> exchangeGoogleCode(GoogleTokenRequest request, std::string endpoint,
-                                                   std::shared_ptr<HttpClient> client);
+engine::Future<GoogleDesktopTokens> exchangeGoogleCode(GoogleTokenRequest request,
+                                                       std::string endpoint,
+                                                       std::shared_ptr<HttpClient> client);
 
 // The reading of a token answer (status and body), apart from the network.
 GoogleDesktopTokens googleTokensFromReply(int status, const std::string& body);

@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "ve/channels/json_value.h"
+#include "veltrakin/engine/channels/json_value.h"
 
 namespace veltrakin::matchmaking {
 
@@ -39,7 +39,7 @@ std::optional<std::string> decodeBase64Url(const std::string& text) {
     return result.decoded.toStdString();
 }
 
-const std::string* nonEmptyText(const ve::ValueMap& claims, const std::string& key) {
+const std::string* nonEmptyText(const engine::ValueMap& claims, const std::string& key) {
     auto it = claims.find(key);
     if (it == claims.end() || !it->second.isString() || it->second.asString().empty()) {
         return nullptr;
@@ -49,8 +49,8 @@ const std::string* nonEmptyText(const ve::ValueMap& claims, const std::string& k
 
 }  // namespace
 
-ve::ValueMap claimsOrFromToken(const std::optional<ve::ValueMap>& claims,
-                               const std::optional<std::string>& token) {
+engine::ValueMap claimsOrFromToken(const std::optional<engine::ValueMap>& claims,
+                                   const std::optional<std::string>& token) {
     if (claims) {
         return *claims;
     }
@@ -75,12 +75,12 @@ ve::ValueMap claimsOrFromToken(const std::optional<ve::ValueMap>& claims,
     if (!json.is_object()) {
         return {};
     }
-    ve::Value value = ve::valueFromJson(json);
+    engine::Value value = engine::valueFromJson(json);
     return value.asMap();
 }
 
-ve::ValueMap claimsOfResult(const firebase::IdTokenResult& result) {
-    std::optional<ve::ValueMap> claims;
+engine::ValueMap claimsOfResult(const platform::firebase::IdTokenResult& result) {
+    std::optional<engine::ValueMap> claims;
     if (!result.claims.empty()) {
         claims = result.claims;
     }
@@ -99,11 +99,11 @@ std::string discordIdFromUid(const std::string& uid) {
     return {};
 }
 
-bool hasDiscordClaim(const ve::ValueMap& claims) {
+bool hasDiscordClaim(const engine::ValueMap& claims) {
     return nonEmptyText(claims, "discordId") != nullptr;
 }
 
-AuthUserPtr mapClaimsToUser(const ve::ValueMap& claims,
+AuthUserPtr mapClaimsToUser(const engine::ValueMap& claims,
                             const std::optional<std::string>& displayName, const std::string& uid) {
     auto user = std::make_shared<AuthUser>();
     user->uid = uid;
@@ -114,7 +114,8 @@ AuthUserPtr mapClaimsToUser(const ve::ValueMap& claims,
     return user;
 }
 
-std::string describeTokenResult(const firebase::IdTokenResult& result, const ve::ValueMap& claims) {
+std::string describeTokenResult(const platform::firebase::IdTokenResult& result,
+                                const engine::ValueMap& claims) {
     std::string text = "plugin=";
     text += result.claims.empty() ? "null" : std::to_string(result.claims.size()) + " keys";
     text += " token=";

@@ -9,32 +9,33 @@
 
 #include "app/matchmaking/auth/auth_service.h"
 #include "app/platform/firebase/firebase_auth.h"
-#include "ve/channels/value.h"
+#include "veltrakin/engine/channels/value.h"
 
 namespace veltrakin::matchmaking {
 
 // The claims when present (even empty); otherwise the object in the middle
 // part of a three-part token; an empty map when there is none or it does
 // not decode (bad Base64url, bad UTF-8, bad JSON, not an object).
-ve::ValueMap claimsOrFromToken(const std::optional<ve::ValueMap>& claims,
-                               const std::optional<std::string>& token);
+engine::ValueMap claimsOrFromToken(const std::optional<engine::ValueMap>& claims,
+                                   const std::optional<std::string>& token);
 
 // The claims of an ID-token result of our Firebase client, read the same
 // way. The client gives an empty map when the plug-in sent no claims (a
 // real ID token always carries some), so an empty map counts as absent.
-ve::ValueMap claimsOfResult(const firebase::IdTokenResult& result);
+engine::ValueMap claimsOfResult(const platform::firebase::IdTokenResult& result);
 
 // The rest of the user id after "discord_", else "".
 std::string discordIdFromUid(const std::string& uid);
 
 // The claim "discordId" is a non-empty text.
-bool hasDiscordClaim(const ve::ValueMap& claims);
+bool hasDiscordClaim(const engine::ValueMap& claims);
 
-AuthUserPtr mapClaimsToUser(const ve::ValueMap& claims,
+AuthUserPtr mapClaimsToUser(const engine::ValueMap& claims,
                             const std::optional<std::string>& displayName, const std::string& uid);
 
 // For the diagnostic log: how many claims the result carried, the token's
 // length and number of parts, and the claim keys; never a value or the token.
-std::string describeTokenResult(const firebase::IdTokenResult& result, const ve::ValueMap& claims);
+std::string describeTokenResult(const platform::firebase::IdTokenResult& result,
+                                const engine::ValueMap& claims);
 
 }  // namespace veltrakin::matchmaking

@@ -13,12 +13,12 @@ namespace veltrakin::matchmaking {
 namespace {
 
 struct IdentityStreamState {
-    std::optional<ve::StreamController<AuthUserPtr>> out;
-    ve::Stream<IdentityEvent> events;
-    ve::Stream<AuthUserPtr> linked;
+    std::optional<engine::StreamController<AuthUserPtr>> out;
+    engine::Stream<IdentityEvent> events;
+    engine::Stream<AuthUserPtr> linked;
     std::uint64_t generation = 0;
-    ve::Subscription eventSubscription;
-    ve::Subscription linkedSubscription;
+    engine::Subscription eventSubscription;
+    engine::Subscription linkedSubscription;
 
     void emit(AuthUserPtr user) const {
         if (out && !out->isClosed()) {
@@ -37,8 +37,8 @@ void onEvent(const StatePtr& state, const IdentityEvent& event) {
     }
     AuthUserPtr provisional = mapClaimsToUser({}, event->displayName, event->uid);
     std::weak_ptr<IdentityStreamState> weak = state;
-    auto& loop = ve::Scheduler::current();
-    ve::Scheduler::TimerId timer =
+    auto& loop = engine::Scheduler::current();
+    engine::Scheduler::TimerId timer =
         loop.startTimer(kProvisionalUserDelay, [weak, generation, provisional] {
             auto s = weak.lock();
             if (s && s->generation == generation) {
@@ -48,8 +48,8 @@ void onEvent(const StatePtr& state, const IdentityEvent& event) {
     std::string uid = event->uid;
     std::optional<std::string> displayName = event->displayName;
     event->claims.onComplete([weak, generation, provisional, timer, uid,
-                              displayName](const ve::Result<ve::ValueMap>& claims) {
-        ve::Scheduler::current().cancelTimer(timer);
+                              displayName](const engine::Result<engine::ValueMap>& claims) {
+        engine::Scheduler::current().cancelTimer(timer);
         auto s = weak.lock();
         if (!s || s->generation != generation) {
             return;
@@ -58,7 +58,7 @@ void onEvent(const StatePtr& state, const IdentityEvent& event) {
     });
 }
 
-ve::Future<void> stopListening(StatePtr state) {
+engine::Future<void> stopListening(StatePtr state) {
     ++state->generation;
     co_await state->eventSubscription.cancel();
     co_await state->linkedSubscription.cancel();
@@ -68,8 +68,8 @@ ve::Future<void> stopListening(StatePtr state) {
 
 }  // namespace
 
-ve::Stream<AuthUserPtr> identityStream(ve::Stream<IdentityEvent> events,
-                                       ve::Stream<AuthUserPtr> linked) {
+engine::Stream<AuthUserPtr> identityStream(engine::Stream<IdentityEvent> events,
+                                           engine::Stream<AuthUserPtr> linked) {
     auto state = std::make_shared<IdentityStreamState>();
     state->out.emplace();
     state->events = std::move(events);

@@ -9,9 +9,9 @@
 #include <string>
 
 #include "app/matchmaking/auth/auth_service.h"
-#include "ve/async/future.h"
-#include "ve/async/stream.h"
-#include "ve/channels/value.h"
+#include "veltrakin/engine/async/future.h"
+#include "veltrakin/engine/async/stream.h"
+#include "veltrakin/engine/channels/value.h"
 
 namespace veltrakin::matchmaking {
 
@@ -21,7 +21,7 @@ inline constexpr std::chrono::milliseconds kProvisionalUserDelay{1200};
 struct RawIdentity {
     std::string uid;
     std::optional<std::string> displayName;
-    ve::Future<ve::ValueMap> claims;
+    engine::Future<engine::ValueMap> claims;
 };
 
 // None: signed out.
@@ -31,7 +31,7 @@ using IdentityEvent = std::optional<RawIdentity>;
 // it is listened to. Only the newest identity event may emit: a newer one,
 // and cancelling, silence the pending timer and claims of older ones.
 // Errors of the events pass through as errors; the stream goes on.
-ve::Stream<AuthUserPtr> identityStream(ve::Stream<IdentityEvent> events,
-                                       ve::Stream<AuthUserPtr> linked);
+engine::Stream<AuthUserPtr> identityStream(engine::Stream<IdentityEvent> events,
+                                           engine::Stream<AuthUserPtr> linked);
 
 }  // namespace veltrakin::matchmaking

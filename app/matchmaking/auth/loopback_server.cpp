@@ -56,8 +56,8 @@ std::string responseHead(int status, std::size_t length) {
 
 // Writes the whole answer, closes the connection once it is out, and
 // completes when the socket is disconnected or gone.
-ve::Future<void> writeAndClose(QTcpSocket* socket, const std::string& bytes) {
-    ve::Promise<void> done;
+engine::Future<void> writeAndClose(QTcpSocket* socket, const std::string& bytes) {
+    engine::Promise<void> done;
     if (socket == nullptr || socket->state() != QAbstractSocket::ConnectedState) {
         done.setValue();
         return done.future();
@@ -81,9 +81,9 @@ class IoLoopbackRequest : public LoopbackRequest {
 
     const std::string& method() const override { return method_; }
     const std::string& uri() const override { return uri_; }
-    ve::Future<void> respond(int status, std::string html) override {
+    engine::Future<void> respond(int status, std::string html) override {
         if (responded_) {
-            return ve::makeErrorFuture<void>(std::logic_error("request already answered"));
+            return engine::makeErrorFuture<void>(std::logic_error("request already answered"));
         }
         responded_ = true;
         return writeAndClose(socket_.data(), responseHead(status, html.size()) + html);
@@ -100,7 +100,7 @@ class IoLoopbackRequest : public LoopbackRequest {
 
 struct IoLoopbackServer::Impl {
     QTcpServer server;
-    ve::StreamController<std::shared_ptr<LoopbackRequest>> requests;
+    engine::StreamController<std::shared_ptr<LoopbackRequest>> requests;
     std::vector<QPointer<QTcpSocket>> sockets;
     bool closed = false;
 
@@ -188,17 +188,17 @@ IoLoopbackServer::~IoLoopbackServer() {
     inner_->shutDown();
 }
 
-ve::Future<std::shared_ptr<LoopbackServer>> IoLoopbackServer::bind() {
+engine::Future<std::shared_ptr<LoopbackServer>> IoLoopbackServer::bind() {
     auto server = std::make_shared<IoLoopbackServer>();
     // IPv4 loopback only: never every interface, never IPv6.
     if (!server->inner_->server.listen(QHostAddress(QHostAddress::LocalHost), 0)) {
-        return ve::makeErrorFuture<std::shared_ptr<LoopbackServer>>(
+        return engine::makeErrorFuture<std::shared_ptr<LoopbackServer>>(
             std::runtime_error("loopback server could not bind"));
     }
-    return ve::makeReadyFuture<std::shared_ptr<LoopbackServer>>(std::move(server));
+    return engine::makeReadyFuture<std::shared_ptr<LoopbackServer>>(std::move(server));
 }
 
-ve::Stream<std::shared_ptr<LoopbackRequest>> IoLoopbackServer::requests() {
+engine::Stream<std::shared_ptr<LoopbackRequest>> IoLoopbackServer::requests() {
     return inner_->requests.stream();
 }
 
@@ -206,10 +206,10 @@ std::uint16_t IoLoopbackServer::port() const {
     return inner_->server.serverPort();
 }
 
-ve::Future<void> IoLoopbackServer::close() {
+engine::Future<void> IoLoopbackServer::close() {
     if (!closing_) {
         inner_->shutDown();
-        closing_ = ve::makeReadyFuture();
+        closing_ = engine::makeReadyFuture();
     }
     return *closing_;
 }

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "ve/async/future.h"
-#include "ve/async/stream.h"
+#include "veltrakin/engine/async/future.h"
+#include "veltrakin/engine/async/stream.h"
 
 class QTcpServer;
 
@@ -24,18 +24,18 @@ class LoopbackRequest {
     virtual const std::string& uri() const = 0;
     // Answers with the status and an HTML text; completes once the answer is
     // written and the connection closed (or gone).
-    virtual ve::Future<void> respond(int status, std::string html) = 0;
+    virtual engine::Future<void> respond(int status, std::string html) = 0;
 };
 
 class LoopbackServer {
   public:
     virtual ~LoopbackServer() = default;
     // Single subscription; ends when the server closes.
-    virtual ve::Stream<std::shared_ptr<LoopbackRequest>> requests() = 0;
+    virtual engine::Stream<std::shared_ptr<LoopbackRequest>> requests() = 0;
     virtual std::uint16_t port() const = 0;
     // Stops listening and drops every open connection. The first call
     // starts the close; every call returns that same pending close.
-    virtual ve::Future<void> close() = 0;
+    virtual engine::Future<void> close() = 0;
 };
 
 class IoLoopbackServer : public LoopbackServer {
@@ -44,19 +44,19 @@ class IoLoopbackServer : public LoopbackServer {
     static constexpr std::size_t kMaxRequestHead = 8192;
 
     // Binds 127.0.0.1 on port 0; fails when the system refuses.
-    static ve::Future<std::shared_ptr<LoopbackServer>> bind();
+    static engine::Future<std::shared_ptr<LoopbackServer>> bind();
 
     IoLoopbackServer();
     ~IoLoopbackServer() override;
 
-    ve::Stream<std::shared_ptr<LoopbackRequest>> requests() override;
+    engine::Stream<std::shared_ptr<LoopbackRequest>> requests() override;
     std::uint16_t port() const override;
-    ve::Future<void> close() override;
+    engine::Future<void> close() override;
 
   private:
     struct Impl;
     std::shared_ptr<Impl> inner_;
-    std::optional<ve::Future<void>> closing_;
+    std::optional<engine::Future<void>> closing_;
 };
 
 }  // namespace veltrakin::matchmaking

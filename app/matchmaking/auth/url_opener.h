@@ -4,21 +4,23 @@
 
 #include <string>
 
-#include "ve/async/future.h"
+#include "veltrakin/engine/async/future.h"
 
 namespace veltrakin::matchmaking {
 
 class UrlOpener {
   public:
     virtual ~UrlOpener() = default;
-    virtual ve::Future<bool> open(const std::string& url) = 0;
+    virtual engine::Future<bool> open(const std::string& url) = 0;
 };
 
 // Opens nothing and says so: stands in where no opener was given (a window
 // before the composition root gives one, a test without browser flows).
 class RefusingUrlOpener : public UrlOpener {
   public:
-    ve::Future<bool> open(const std::string&) override { return ve::makeReadyFuture(false); }
+    engine::Future<bool> open(const std::string&) override {
+        return engine::makeReadyFuture(false);
+    }
 };
 
 }  // namespace veltrakin::matchmaking

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "ve/channels/json_value.h"
+#include "veltrakin/engine/channels/json_value.h"
 
 namespace veltrakin::matchmaking {
 namespace {
@@ -64,9 +64,9 @@ std::string callableUrl(const std::string& name, const std::string& projectId,
     return "https://" + region + "-" + projectId + "." + kCloudFunctionsDomain + "/" + name;
 }
 
-std::string callableRequestBody(const ve::Value& data) {
+std::string callableRequestBody(const engine::Value& data) {
     nlohmann::json body = nlohmann::json::object();
-    body["data"] = ve::jsonFromValue(data);
+    body["data"] = engine::jsonFromValue(data);
     return body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
@@ -99,7 +99,7 @@ std::optional<CallableException> _failureFor(int status,
     return CallableException(code, message);
 }
 
-ve::Value callableResultOf(int status, std::string_view body) {
+engine::Value callableResultOf(int status, std::string_view body) {
     std::optional<nlohmann::json> decoded;
     try {
         // The parser rejects malformed UTF-8 as well as malformed JSON.
@@ -112,10 +112,10 @@ ve::Value callableResultOf(int status, std::string_view body) {
     }
     if (decoded && decoded->is_object()) {
         if (auto result = decoded->find("result"); result != decoded->end()) {
-            return ve::valueFromJson(*result);
+            return engine::valueFromJson(*result);
         }
         if (auto data = decoded->find("data"); data != decoded->end()) {
-            return ve::valueFromJson(*data);
+            return engine::valueFromJson(*data);
         }
     }
     throw CallableException("internal", "Response is missing data field.");

@@ -9,7 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/matchmaking/data/callable_exception.h"
-#include "ve/channels/value.h"
+#include "veltrakin/engine/channels/value.h"
 
 namespace veltrakin::matchmaking {
 
@@ -22,7 +22,7 @@ std::string callableUrl(const std::string& name, const std::string& projectId,
                         const std::optional<std::string>& emulatorHost = std::nullopt);
 
 // The JSON text of {"data": data}.
-std::string callableRequestBody(const ve::Value& data);
+std::string callableRequestBody(const engine::Value& data);
 
 // The failure a reply stands for, or none for a success: the HTTP status
 // gives the code, an "error" object of the body may replace it.
@@ -30,6 +30,6 @@ std::optional<CallableException> _failureFor(int status, const std::optional<nlo
 
 // The result of a reply (status and raw body): "result", else "data", of a
 // successful reply; throws the CallableException it stands for otherwise.
-ve::Value callableResultOf(int status, std::string_view body);
+engine::Value callableResultOf(int status, std::string_view body);
 
 }  // namespace veltrakin::matchmaking

@@ -2,10 +2,10 @@
 
 namespace veltrakin::matchmaking {
 
-ve::Future<ve::ValueMap> callForObject(firebase::FirebaseFunctions* functions, std::string name,
-                                       ve::Value data) {
+engine::Future<engine::ValueMap> callForObject(platform::firebase::FirebaseFunctions* functions,
+                                               std::string name, engine::Value data) {
     auto pending = functions->httpsCallable(name).call(std::move(data));
-    firebase::HttpsCallableResult result = co_await pending;
+    platform::firebase::HttpsCallableResult result = co_await pending;
     if (!result.data.isMap()) {
         throw CallableResultTypeError(name);
     }

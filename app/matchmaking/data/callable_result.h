@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/platform/firebase/cloud_functions.h"
-#include "ve/async/future.h"
+#include "veltrakin/engine/async/future.h"
 
 namespace veltrakin::matchmaking {
 
@@ -18,7 +18,7 @@ class CallableResultTypeError : public std::runtime_error {
 
 // Calls the function of the client with its default options and gives the
 // result object.
-ve::Future<ve::ValueMap> callForObject(firebase::FirebaseFunctions* functions, std::string name,
-                                       ve::Value data);
+engine::Future<engine::ValueMap> callForObject(platform::firebase::FirebaseFunctions* functions,
+                                               std::string name, engine::Value data);
 
 }  // namespace veltrakin::matchmaking

@@ -3,14 +3,14 @@
 namespace veltrakin::matchmaking {
 namespace {
 
-ve::Value textOrNull(const std::optional<std::string>& text) {
-    return text ? ve::Value(*text) : ve::Value(nullptr);
+engine::Value textOrNull(const std::optional<std::string>& text) {
+    return text ? engine::Value(*text) : engine::Value(nullptr);
 }
 
 }  // namespace
 
-ve::Value createListingData(const NewListing& listing) {
-    return ve::ValueMap{
+engine::Value createListingData(const NewListing& listing) {
+    return engine::ValueMap{
         {"activity", listing.activity},
         {"role", listing.role},
         {"language", listing.language},

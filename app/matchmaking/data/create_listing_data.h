@@ -2,13 +2,13 @@
 #pragma once
 
 #include "app/matchmaking/models/new_listing.h"
-#include "ve/channels/value.h"
+#include "veltrakin/engine/channels/value.h"
 
 namespace veltrakin::matchmaking {
 
 // "activity", "role", "language", "note" as texts; "beaconType" by name;
 // "reward" and "system" as text or null; "headcount" as an integer;
 // "ttlHours" 3, the time to live every beacon gets; "requiresApproval".
-ve::Value createListingData(const NewListing& listing);
+engine::Value createListingData(const NewListing& listing);
 
 }  // namespace veltrakin::matchmaking

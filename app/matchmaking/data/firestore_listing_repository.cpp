@@ -13,16 +13,17 @@
 namespace veltrakin::matchmaking {
 namespace {
 
-ve::Future<std::string> createThrough(firebase::FirebaseFunctions* functions, ve::Value data) {
-    ve::ValueMap result = co_await callForObject(functions, "createListing", std::move(data));
+engine::Future<std::string> createThrough(platform::firebase::FirebaseFunctions* functions,
+                                          engine::Value data) {
+    engine::ValueMap result = co_await callForObject(functions, "createListing", std::move(data));
     co_return textForm(fieldOf(result, "id"));
 }
 
 // Completes normally when the write fails with one of the codes.
-ve::Future<void> swallowing(ve::Future<void> write, std::string codeA, std::string codeB) {
+engine::Future<void> swallowing(engine::Future<void> write, std::string codeA, std::string codeB) {
     try {
         co_await write;
-    } catch (const firebase::FirebaseFirestoreException& failure) {
+    } catch (const platform::firebase::FirebaseFirestoreException& failure) {
         if (failure.code() != codeA && failure.code() != codeB) {
             throw;
         }
@@ -31,31 +32,31 @@ ve::Future<void> swallowing(ve::Future<void> write, std::string codeA, std::stri
 
 }  // namespace
 
-FirestoreListingRepository::FirestoreListingRepository(firebase::FirebaseFirestore firestore,
-                                                       firebase::FirebaseFunctions& functions,
-                                                       firebase::FirebaseAuth& auth)
+FirestoreListingRepository::FirestoreListingRepository(
+    platform::firebase::FirebaseFirestore firestore,
+    platform::firebase::FirebaseFunctions& functions, platform::firebase::FirebaseAuth& auth)
     : firestore_(std::move(firestore)), functions_(&functions), auth_(&auth) {}
 
-ve::Stream<std::vector<Listing>> FirestoreListingRepository::watchOpenListings() {
+engine::Stream<std::vector<Listing>> FirestoreListingRepository::watchOpenListings() {
     return col().whereEqualTo("status", "recruiting").snapshots().map(listingsOf);
 }
 
-ve::Future<std::string> FirestoreListingRepository::createListing(NewListing listing) {
+engine::Future<std::string> FirestoreListingRepository::createListing(NewListing listing) {
     return createThrough(functions_, createListingData(listing));
 }
 
-ve::Future<void> FirestoreListingRepository::closeListing(std::string listingId) {
-    auto write = col().doc(listingId).update(ve::ValueMap{{"status", "closed"}});
+engine::Future<void> FirestoreListingRepository::closeListing(std::string listingId) {
+    auto write = col().doc(listingId).update(engine::ValueMap{{"status", "closed"}});
     return swallowing(std::move(write), "permission-denied", "not-found");
 }
 
-ve::Future<void> FirestoreListingRepository::reportListing(std::string listingId) {
+engine::Future<void> FirestoreListingRepository::reportListing(std::string listingId) {
     auto user = auth_->currentUser();
     if (!user) {
-        return ve::makeErrorFuture<void>(StateError(kReportNeedsUser));
+        return engine::makeErrorFuture<void>(StateError(kReportNeedsUser));
     }
-    firebase::DocumentData report;
-    report.emplace("at", firebase::FieldValue::serverTimestamp());
+    platform::firebase::DocumentData report;
+    report.emplace("at", platform::firebase::FieldValue::serverTimestamp());
     report.emplace("reporterUid", user->uid());
     auto write = col().doc(listingId).collection("reports").doc(user->uid()).set(std::move(report));
     return swallowing(std::move(write), "permission-denied", "already-exists");

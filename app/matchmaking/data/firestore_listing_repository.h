@@ -15,25 +15,27 @@ class FirestoreListingRepository : public ListingRepository {
     static constexpr const char* kReportNeedsUser = "reportListing requires an authenticated user";
 
     // The clients are process-wide and outlive the repository.
-    FirestoreListingRepository(firebase::FirebaseFirestore firestore,
-                               firebase::FirebaseFunctions& functions,
-                               firebase::FirebaseAuth& auth);
+    FirestoreListingRepository(platform::firebase::FirebaseFirestore firestore,
+                               platform::firebase::FirebaseFunctions& functions,
+                               platform::firebase::FirebaseAuth& auth);
 
-    ve::Stream<std::vector<Listing>> watchOpenListings() override;
-    ve::Future<std::string> createListing(NewListing listing) override;
+    engine::Stream<std::vector<Listing>> watchOpenListings() override;
+    engine::Future<std::string> createListing(NewListing listing) override;
     // A beacon already deleted ("not-found") or not the player's
     // ("permission-denied") counts as closed.
-    ve::Future<void> closeListing(std::string listingId) override;
+    engine::Future<void> closeListing(std::string listingId) override;
     // Fails with StateError while signed out. A report the back end refuses
     // ("permission-denied", "already-exists") counts as made.
-    ve::Future<void> reportListing(std::string listingId) override;
+    engine::Future<void> reportListing(std::string listingId) override;
 
   private:
-    firebase::CollectionReference col() const { return firestore_.collection("listings"); }
+    platform::firebase::CollectionReference col() const {
+        return firestore_.collection("listings");
+    }
 
-    firebase::FirebaseFirestore firestore_;
-    firebase::FirebaseFunctions* functions_;
-    firebase::FirebaseAuth* auth_;
+    platform::firebase::FirebaseFirestore firestore_;
+    platform::firebase::FirebaseFunctions* functions_;
+    platform::firebase::FirebaseAuth* auth_;
 };
 
 }  // namespace veltrakin::matchmaking

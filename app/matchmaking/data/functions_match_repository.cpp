@@ -10,19 +10,20 @@
 namespace veltrakin::matchmaking {
 namespace {
 
-ve::Future<JoinResult> joinThrough(firebase::FirebaseFunctions* functions, std::string listingId) {
+engine::Future<JoinResult> joinThrough(platform::firebase::FirebaseFunctions* functions,
+                                       std::string listingId) {
     // Built before the await: g++ 12 mishandles braced initialisers inside it.
-    ve::ValueMap data;
+    engine::ValueMap data;
     data.emplace("listingId", std::move(listingId));
     auto pending = callForObject(functions, "joinMatch", std::move(data));
-    ve::ValueMap result = co_await pending;
+    engine::ValueMap result = co_await pending;
     co_return JoinResult::fromMap(result);
 }
 
 // A callable whose result object is not read.
-ve::Future<void> callIgnoringResult(firebase::FirebaseFunctions* functions, std::string name,
-                                    std::string key, std::string id) {
-    ve::ValueMap data;
+engine::Future<void> callIgnoringResult(platform::firebase::FirebaseFunctions* functions,
+                                        std::string name, std::string key, std::string id) {
+    engine::ValueMap data;
     data.emplace(std::move(key), std::move(id));
     auto pending = callForObject(functions, std::move(name), std::move(data));
     co_await pending;
@@ -30,18 +31,18 @@ ve::Future<void> callIgnoringResult(firebase::FirebaseFunctions* functions, std:
 
 }  // namespace
 
-FunctionsMatchRepository::FunctionsMatchRepository(firebase::FirebaseFirestore firestore,
-                                                   firebase::FirebaseFunctions& functions)
+FunctionsMatchRepository::FunctionsMatchRepository(platform::firebase::FirebaseFirestore firestore,
+                                                   platform::firebase::FirebaseFunctions& functions)
     : firestore_(std::move(firestore)), functions_(&functions) {}
 
-ve::Stream<std::vector<Match>> FunctionsMatchRepository::watchMyMatches(std::string uid) {
+engine::Stream<std::vector<Match>> FunctionsMatchRepository::watchMyMatches(std::string uid) {
     return firestore_.collection("matches")
         .whereArrayContains("memberUids", uid)
         .snapshots()
         .map(openMatchesOf);
 }
 
-ve::Stream<std::vector<MatchRequest>> FunctionsMatchRepository::watchRequestsForMe(
+engine::Stream<std::vector<MatchRequest>> FunctionsMatchRepository::watchRequestsForMe(
     std::string uid) {
     return firestore_.collection("matchRequests")
         .whereEqualTo("posterUid", uid)
@@ -50,27 +51,27 @@ ve::Stream<std::vector<MatchRequest>> FunctionsMatchRepository::watchRequestsFor
         .map(requestsOf);
 }
 
-ve::Future<JoinResult> FunctionsMatchRepository::joinMatch(std::string listingId) {
+engine::Future<JoinResult> FunctionsMatchRepository::joinMatch(std::string listingId) {
     return joinThrough(functions_, std::move(listingId));
 }
 
-ve::Future<void> FunctionsMatchRepository::leaveMatch(std::string matchId) {
+engine::Future<void> FunctionsMatchRepository::leaveMatch(std::string matchId) {
     return callIgnoringResult(functions_, "leaveMatch", "matchId", std::move(matchId));
 }
 
-ve::Future<void> FunctionsMatchRepository::approveMatch(std::string requestId) {
+engine::Future<void> FunctionsMatchRepository::approveMatch(std::string requestId) {
     return callIgnoringResult(functions_, "approveMatch", "requestId", std::move(requestId));
 }
 
-ve::Future<void> FunctionsMatchRepository::denyMatch(std::string requestId) {
+engine::Future<void> FunctionsMatchRepository::denyMatch(std::string requestId) {
     return callIgnoringResult(functions_, "denyMatch", "requestId", std::move(requestId));
 }
 
-ve::Future<void> FunctionsMatchRepository::freeAbsentSeats(std::string matchId) {
+engine::Future<void> FunctionsMatchRepository::freeAbsentSeats(std::string matchId) {
     return callIgnoringResult(functions_, "freeAbsentSeats", "matchId", std::move(matchId));
 }
 
-ve::Future<void> FunctionsMatchRepository::relistMatch(std::string listingId) {
+engine::Future<void> FunctionsMatchRepository::relistMatch(std::string listingId) {
     return callIgnoringResult(functions_, "relistMatch", "listingId", std::move(listingId));
 }
 

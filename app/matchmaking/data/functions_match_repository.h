@@ -12,22 +12,22 @@ namespace veltrakin::matchmaking {
 class FunctionsMatchRepository : public MatchRepository {
   public:
     // The clients are process-wide and outlive the repository.
-    FunctionsMatchRepository(firebase::FirebaseFirestore firestore,
-                             firebase::FirebaseFunctions& functions);
+    FunctionsMatchRepository(platform::firebase::FirebaseFirestore firestore,
+                             platform::firebase::FirebaseFunctions& functions);
 
-    ve::Stream<std::vector<Match>> watchMyMatches(std::string uid) override;
-    ve::Stream<std::vector<MatchRequest>> watchRequestsForMe(std::string uid) override;
+    engine::Stream<std::vector<Match>> watchMyMatches(std::string uid) override;
+    engine::Stream<std::vector<MatchRequest>> watchRequestsForMe(std::string uid) override;
 
-    ve::Future<JoinResult> joinMatch(std::string listingId) override;
-    ve::Future<void> leaveMatch(std::string matchId) override;
-    ve::Future<void> approveMatch(std::string requestId) override;
-    ve::Future<void> denyMatch(std::string requestId) override;
-    ve::Future<void> freeAbsentSeats(std::string matchId) override;
-    ve::Future<void> relistMatch(std::string listingId) override;
+    engine::Future<JoinResult> joinMatch(std::string listingId) override;
+    engine::Future<void> leaveMatch(std::string matchId) override;
+    engine::Future<void> approveMatch(std::string requestId) override;
+    engine::Future<void> denyMatch(std::string requestId) override;
+    engine::Future<void> freeAbsentSeats(std::string matchId) override;
+    engine::Future<void> relistMatch(std::string listingId) override;
 
   private:
-    firebase::FirebaseFirestore firestore_;
-    firebase::FirebaseFunctions* functions_;
+    platform::firebase::FirebaseFirestore firestore_;
+    platform::firebase::FirebaseFunctions* functions_;
 };
 
 }  // namespace veltrakin::matchmaking

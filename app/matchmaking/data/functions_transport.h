@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "ve/async/future.h"
-#include "ve/channels/value.h"
+#include "veltrakin/engine/async/future.h"
+#include "veltrakin/engine/channels/value.h"
 
 namespace veltrakin::matchmaking {
 
@@ -27,8 +27,9 @@ class FunctionsTransport {
                                                             const std::string& region) = 0;
     // Calls the function; completes with its result or fails with a
     // CallableException (or another error the transport cannot map).
-    virtual ve::Future<ve::Value> call(const std::string& name, const CallableOptions& options,
-                                       ve::Value data) = 0;
+    virtual engine::Future<engine::Value> call(const std::string& name,
+                                               const CallableOptions& options,
+                                               engine::Value data) = 0;
 };
 
 }  // namespace veltrakin::matchmaking

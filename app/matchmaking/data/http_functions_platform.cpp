@@ -6,8 +6,8 @@
 namespace veltrakin::matchmaking {
 namespace {
 
-ve::Future<ve::Value> callThrough(std::shared_ptr<HttpFunctionsPlatform> transport,
-                                  std::string name, ve::Value data) {
+engine::Future<engine::Value> callThrough(std::shared_ptr<HttpFunctionsPlatform> transport,
+                                          std::string name, engine::Value data) {
     // Getting the token is outside the failure logging below.
     auto pendingToken = transport->idToken()();
     std::optional<std::string> token = co_await pendingToken;
@@ -20,11 +20,11 @@ ve::Future<ve::Value> callThrough(std::shared_ptr<HttpFunctionsPlatform> transpo
         std::string url =
             callableUrl(name, settings.projectId, settings.region, settings.emulatorHost);
         auto posted = postCallable(transport->client(), std::move(data), token, std::move(url));
-        ve::Value result = co_await posted;
-        ve::DiagLog::log("fn", name + " ok" + tokenNote);
+        engine::Value result = co_await posted;
+        app::DiagLog::log("fn", name + " ok" + tokenNote);
         co_return result;
     } catch (const CallableException& failure) {
-        ve::DiagLog::log("fn", name + " failed: " + failure.code() + tokenNote);
+        app::DiagLog::log("fn", name + " failed: " + failure.code() + tokenNote);
         throw;
     }
 }
@@ -43,8 +43,9 @@ std::shared_ptr<FunctionsTransport> HttpFunctionsPlatform::delegateFor(const std
     return std::make_shared<HttpFunctionsPlatform>(std::move(settings), idToken_, client_);
 }
 
-ve::Future<ve::Value> HttpFunctionsPlatform::call(const std::string& name,
-                                                  const CallableOptions& options, ve::Value data) {
+engine::Future<engine::Value> HttpFunctionsPlatform::call(const std::string& name,
+                                                          const CallableOptions& options,
+                                                          engine::Value data) {
     return httpsCallable(name, options).call(std::move(data));
 }
 
@@ -53,12 +54,12 @@ HttpCallable HttpFunctionsPlatform::httpsCallable(const std::string& name,
     return HttpCallable(shared_from_this(), name, options);
 }
 
-ve::Future<ve::Value> HttpCallable::call(ve::Value data) const {
+engine::Future<engine::Value> HttpCallable::call(engine::Value data) const {
     return callThrough(transport_, name_, std::move(data));
 }
 
-ve::Future<ve::Value> postCallable(std::shared_ptr<HttpClient> client, ve::Value data,
-                                   std::optional<std::string> token, std::string url) {
+engine::Future<engine::Value> postCallable(std::shared_ptr<HttpClient> client, engine::Value data,
+                                           std::optional<std::string> token, std::string url) {
     HttpPost request;
     request.url = std::move(url);
     request.headers.emplace_back("Content-Type", "application/json");

@@ -15,7 +15,7 @@
 namespace veltrakin::matchmaking {
 
 // The current ID token of the signed-in user, or none when signed out.
-using IdTokenSource = std::function<ve::Future<std::optional<std::string>>()>;
+using IdTokenSource = std::function<engine::Future<std::optional<std::string>>()>;
 
 // How long a callable may take, whatever the caller's options say.
 inline constexpr std::chrono::seconds kCallableLimit{60};
@@ -41,8 +41,8 @@ class HttpFunctionsPlatform : public FunctionsTransport,
     // client, token source and local back end.
     std::shared_ptr<FunctionsTransport> delegateFor(const std::string& projectId,
                                                     const std::string& region) override;
-    ve::Future<ve::Value> call(const std::string& name, const CallableOptions& options,
-                               ve::Value data) override;
+    engine::Future<engine::Value> call(const std::string& name, const CallableOptions& options,
+                                       engine::Value data) override;
 
     HttpCallable httpsCallable(const std::string& name, CallableOptions options = {});
 
@@ -64,7 +64,7 @@ class HttpCallable {
                  CallableOptions options)
         : transport_(std::move(transport)), name_(std::move(name)), options_(options) {}
 
-    ve::Future<ve::Value> call(ve::Value data) const;
+    engine::Future<engine::Value> call(engine::Value data) const;
 
   private:
     std::shared_ptr<HttpFunctionsPlatform> transport_;
@@ -77,7 +77,7 @@ class HttpCallable {
 // "internal" when the request itself failed or its reply was too large. A
 // redirect is not followed: its status maps as any the protocol does not
 // list.
-ve::Future<ve::Value> postCallable(std::shared_ptr<HttpClient> client, ve::Value data,
-                                   std::optional<std::string> token, std::string url);
+engine::Future<engine::Value> postCallable(std::shared_ptr<HttpClient> client, engine::Value data,
+                                           std::optional<std::string> token, std::string url);
 
 }  // namespace veltrakin::matchmaking

@@ -7,12 +7,14 @@
 namespace veltrakin::matchmaking {
 namespace {
 
-class AdaptedCallable : public firebase::HttpsCallablePlatform {
+class AdaptedCallable : public platform::firebase::HttpsCallablePlatform {
   public:
     AdaptedCallable(std::shared_ptr<HttpFunctionsPlatform> transport, std::string name,
                     CallableOptions options)
         : callable_(transport->httpsCallable(name, options)) {}
-    ve::Future<ve::Value> call(ve::Value data) override { return callable_.call(std::move(data)); }
+    engine::Future<engine::Value> call(engine::Value data) override {
+        return callable_.call(std::move(data));
+    }
 
   private:
     HttpCallable callable_;
@@ -20,9 +22,10 @@ class AdaptedCallable : public firebase::HttpsCallablePlatform {
 
 }  // namespace
 
-ve::Future<std::optional<std::string>> signedInUserIdToken(std::string appName) {
-    auto user =
-        firebase::FirebaseAuth::instanceFor(firebase::FirebaseApp::instance(appName)).currentUser();
+engine::Future<std::optional<std::string>> signedInUserIdToken(std::string appName) {
+    auto user = platform::firebase::FirebaseAuth::instanceFor(
+                    platform::firebase::FirebaseApp::instance(appName))
+                    .currentUser();
     if (!user) {
         co_return std::nullopt;
     }
@@ -33,28 +36,28 @@ ve::Future<std::optional<std::string>> signedInUserIdToken(std::string appName) 
         // Whatever the failure (the plug-in's, none answering, another):
         // the request goes out without "Authorization" and the back end's
         // reply decides. The line names the failure's kind, never its text.
-        ve::DiagLog::log("fn", "no token: " + errorKind(std::current_exception()));
+        app::DiagLog::log("fn", "no token: " + errorKind(std::current_exception()));
         token.reset();
     }
     co_return token;
 }
 
-HttpFunctionsPlatformAdapter::HttpFunctionsPlatformAdapter(std::optional<firebase::FirebaseApp> app,
-                                                           std::string region,
-                                                           std::optional<std::string> emulatorHost,
-                                                           std::shared_ptr<HttpClient> client)
+HttpFunctionsPlatformAdapter::HttpFunctionsPlatformAdapter(
+    std::optional<platform::firebase::FirebaseApp> app, std::string region,
+    std::optional<std::string> emulatorHost, std::shared_ptr<HttpClient> client)
     : app_(std::move(app)),
       region_(std::move(region)),
       emulatorHost_(std::move(emulatorHost)),
       client_(std::move(client)) {}
 
-std::shared_ptr<firebase::FunctionsPlatform> HttpFunctionsPlatformAdapter::delegateFor(
-    const firebase::FirebaseApp& app, const std::string& region) {
+std::shared_ptr<platform::firebase::FunctionsPlatform> HttpFunctionsPlatformAdapter::delegateFor(
+    const platform::firebase::FirebaseApp& app, const std::string& region) {
     return std::make_shared<HttpFunctionsPlatformAdapter>(app, region, emulatorHost_, client_);
 }
 
-std::shared_ptr<firebase::HttpsCallablePlatform> HttpFunctionsPlatformAdapter::httpsCallable(
-    const std::string& name, const firebase::HttpsCallableOptions& options) {
+std::shared_ptr<platform::firebase::HttpsCallablePlatform>
+HttpFunctionsPlatformAdapter::httpsCallable(
+    const std::string& name, const platform::firebase::HttpsCallableOptions& options) {
     CallableOptions own{options.timeout, options.limitedUseAppCheckToken};
     return std::make_shared<AdaptedCallable>(transport(), name, own);
 }
@@ -63,7 +66,8 @@ std::shared_ptr<HttpFunctionsPlatform> HttpFunctionsPlatformAdapter::transport()
     if (!transport_) {
         // The app is read when the first callable is made, not before
         // Firebase is initialised.
-        firebase::FirebaseApp app = app_ ? *app_ : firebase::FirebaseApp::instance();
+        platform::firebase::FirebaseApp app =
+            app_ ? *app_ : platform::firebase::FirebaseApp::instance();
         std::string appName = app.name();
         HttpFunctionsPlatform::Settings settings{app.options().projectId, region_, emulatorHost_};
         transport_ = std::make_shared<HttpFunctionsPlatform>(
@@ -74,8 +78,9 @@ std::shared_ptr<HttpFunctionsPlatform> HttpFunctionsPlatformAdapter::transport()
 
 void installHttpFunctionsPlatform(std::optional<std::string> emulatorHost,
                                   std::shared_ptr<HttpClient> client) {
-    firebase::FunctionsPlatform::setInstance(std::make_shared<HttpFunctionsPlatformAdapter>(
-        std::nullopt, "us-central1", std::move(emulatorHost), std::move(client)));
+    platform::firebase::FunctionsPlatform::setInstance(
+        std::make_shared<HttpFunctionsPlatformAdapter>(std::nullopt, "us-central1",
+                                                       std::move(emulatorHost), std::move(client)));
 }
 
 }  // namespace veltrakin::matchmaking

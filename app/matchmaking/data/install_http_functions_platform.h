@@ -17,29 +17,29 @@ namespace veltrakin::matchmaking {
 // it cached (no forced refresh); none when signed out or when getting it
 // fails in any way (logged under "fn" by the failure's kind only), so the
 // call goes out without the header.
-ve::Future<std::optional<std::string>> signedInUserIdToken(std::string appName);
+engine::Future<std::optional<std::string>> signedInUserIdToken(std::string appName);
 
 // The Cloud Functions transport over HTTPS. Without an app it stands for the
 // default one.
-class HttpFunctionsPlatformAdapter : public firebase::FunctionsPlatform {
+class HttpFunctionsPlatformAdapter : public platform::firebase::FunctionsPlatform {
   public:
     // emulatorHost: "h:p" of the local back end's functions, when they are
     // served there.
-    HttpFunctionsPlatformAdapter(std::optional<firebase::FirebaseApp> app, std::string region,
-                                 std::optional<std::string> emulatorHost,
+    HttpFunctionsPlatformAdapter(std::optional<platform::firebase::FirebaseApp> app,
+                                 std::string region, std::optional<std::string> emulatorHost,
                                  std::shared_ptr<HttpClient> client);
 
-    std::shared_ptr<firebase::FunctionsPlatform> delegateFor(const firebase::FirebaseApp& app,
-                                                             const std::string& region) override;
-    std::shared_ptr<firebase::HttpsCallablePlatform> httpsCallable(
-        const std::string& name, const firebase::HttpsCallableOptions& options) override;
+    std::shared_ptr<platform::firebase::FunctionsPlatform> delegateFor(
+        const platform::firebase::FirebaseApp& app, const std::string& region) override;
+    std::shared_ptr<platform::firebase::HttpsCallablePlatform> httpsCallable(
+        const std::string& name, const platform::firebase::HttpsCallableOptions& options) override;
 
     const std::string& region() const { return region_; }
 
   private:
     std::shared_ptr<HttpFunctionsPlatform> transport();
 
-    std::optional<firebase::FirebaseApp> app_;
+    std::optional<platform::firebase::FirebaseApp> app_;
     std::string region_;
     std::optional<std::string> emulatorHost_;
     std::shared_ptr<HttpClient> client_;

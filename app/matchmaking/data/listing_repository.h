@@ -7,8 +7,8 @@
 
 #include "app/matchmaking/models/listing.h"
 #include "app/matchmaking/models/new_listing.h"
-#include "ve/async/future.h"
-#include "ve/async/stream.h"
+#include "veltrakin/engine/async/future.h"
+#include "veltrakin/engine/async/stream.h"
 
 namespace veltrakin::matchmaking {
 
@@ -19,11 +19,11 @@ class ListingRepository {
     // Every recruiting beacon, one list per snapshot. A document that cannot
     // be read turns its snapshot into an error event; later snapshots still
     // arrive.
-    virtual ve::Stream<std::vector<Listing>> watchOpenListings() = 0;
+    virtual engine::Stream<std::vector<Listing>> watchOpenListings() = 0;
     // The new beacon's id.
-    virtual ve::Future<std::string> createListing(NewListing listing) = 0;
-    virtual ve::Future<void> closeListing(std::string listingId) = 0;
-    virtual ve::Future<void> reportListing(std::string listingId) = 0;
+    virtual engine::Future<std::string> createListing(NewListing listing) = 0;
+    virtual engine::Future<void> closeListing(std::string listingId) = 0;
+    virtual engine::Future<void> reportListing(std::string listingId) = 0;
 };
 
 }  // namespace veltrakin::matchmaking

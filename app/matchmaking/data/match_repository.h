@@ -8,8 +8,8 @@
 #include "app/matchmaking/models/join_result.h"
 #include "app/matchmaking/models/match.h"
 #include "app/matchmaking/models/match_request.h"
-#include "ve/async/future.h"
-#include "ve/async/stream.h"
+#include "veltrakin/engine/async/future.h"
+#include "veltrakin/engine/async/stream.h"
 
 namespace veltrakin::matchmaking {
 
@@ -18,17 +18,17 @@ class MatchRepository {
     virtual ~MatchRepository() = default;
 
     // The open sessions that list the player among their members.
-    virtual ve::Stream<std::vector<Match>> watchMyMatches(std::string uid) = 0;
+    virtual engine::Stream<std::vector<Match>> watchMyMatches(std::string uid) = 0;
     // The pending requests to join the player's beacons.
-    virtual ve::Stream<std::vector<MatchRequest>> watchRequestsForMe(std::string uid) = 0;
+    virtual engine::Stream<std::vector<MatchRequest>> watchRequestsForMe(std::string uid) = 0;
 
-    virtual ve::Future<JoinResult> joinMatch(std::string listingId) = 0;
-    virtual ve::Future<void> leaveMatch(std::string matchId) = 0;
-    virtual ve::Future<void> approveMatch(std::string requestId) = 0;
-    virtual ve::Future<void> denyMatch(std::string requestId) = 0;
-    virtual ve::Future<void> freeAbsentSeats(std::string matchId) = 0;
+    virtual engine::Future<JoinResult> joinMatch(std::string listingId) = 0;
+    virtual engine::Future<void> leaveMatch(std::string matchId) = 0;
+    virtual engine::Future<void> approveMatch(std::string requestId) = 0;
+    virtual engine::Future<void> denyMatch(std::string requestId) = 0;
+    virtual engine::Future<void> freeAbsentSeats(std::string matchId) = 0;
     // listingId: the beacon of the session.
-    virtual ve::Future<void> relistMatch(std::string listingId) = 0;
+    virtual engine::Future<void> relistMatch(std::string listingId) = 0;
 };
 
 }  // namespace veltrakin::matchmaking

@@ -6,24 +6,24 @@
 
 namespace veltrakin::matchmaking {
 
-ve::ValueMap withMillisTimes(const ve::ValueMap& data) {
-    ve::ValueMap copy = data;
+engine::ValueMap withMillisTimes(const engine::ValueMap& data) {
+    engine::ValueMap copy = data;
     for (const char* key : {"createdAt", "expiresAt"}) {
         auto it = copy.find(key);
         if (it == copy.end() || !it->second.isTimestamp()) {
             continue;
         }
-        const ve::Timestamp stamp = it->second.asTimestamp();
+        const engine::Timestamp stamp = it->second.asTimestamp();
         // Beyond the instant range the product would not fit 64 bits.
         if (stamp.seconds > kMaxInstantMillis / 1000 || stamp.seconds < -kMaxInstantMillis / 1000) {
             throw RecordFormatError(key, "time beyond the instant range");
         }
-        it->second = ve::Value(timestampMillis(stamp));
+        it->second = engine::Value(timestampMillis(stamp));
     }
     return copy;
 }
 
-std::vector<Listing> listingsOf(const firebase::QuerySnapshot& snapshot) {
+std::vector<Listing> listingsOf(const platform::firebase::QuerySnapshot& snapshot) {
     std::vector<Listing> out;
     out.reserve(snapshot.size());
     for (const auto& doc : snapshot.docs) {
@@ -32,7 +32,7 @@ std::vector<Listing> listingsOf(const firebase::QuerySnapshot& snapshot) {
     return out;
 }
 
-std::vector<Match> openMatchesOf(const firebase::QuerySnapshot& snapshot) {
+std::vector<Match> openMatchesOf(const platform::firebase::QuerySnapshot& snapshot) {
     std::vector<Match> out;
     for (const auto& doc : snapshot.docs) {
         Match match = Match::fromMap(doc.id(), doc.data());
@@ -43,7 +43,7 @@ std::vector<Match> openMatchesOf(const firebase::QuerySnapshot& snapshot) {
     return out;
 }
 
-std::vector<MatchRequest> requestsOf(const firebase::QuerySnapshot& snapshot) {
+std::vector<MatchRequest> requestsOf(const platform::firebase::QuerySnapshot& snapshot) {
     std::vector<MatchRequest> out;
     out.reserve(snapshot.size());
     for (const auto& doc : snapshot.docs) {

@@ -15,11 +15,11 @@ namespace veltrakin::matchmaking {
 // The document's data with "createdAt" and "expiresAt" time stamps replaced
 // by seconds * 1000 + nanoseconds / 1,000,000. A stamp beyond the instant
 // range raises RecordFormatError.
-ve::ValueMap withMillisTimes(const ve::ValueMap& data);
+engine::ValueMap withMillisTimes(const engine::ValueMap& data);
 
-std::vector<Listing> listingsOf(const firebase::QuerySnapshot& snapshot);
+std::vector<Listing> listingsOf(const platform::firebase::QuerySnapshot& snapshot);
 // The sessions whose status is exactly "open" (an absent status reads so).
-std::vector<Match> openMatchesOf(const firebase::QuerySnapshot& snapshot);
-std::vector<MatchRequest> requestsOf(const firebase::QuerySnapshot& snapshot);
+std::vector<Match> openMatchesOf(const platform::firebase::QuerySnapshot& snapshot);
+std::vector<MatchRequest> requestsOf(const platform::firebase::QuerySnapshot& snapshot);
 
 }  // namespace veltrakin::matchmaking

@@ -16,7 +16,7 @@ std::string_view nameOf(JoinOutcome outcome) {
     return "full";
 }
 
-JoinResult JoinResult::fromMap(const ve::ValueMap& result) {
+JoinResult JoinResult::fromMap(const engine::ValueMap& result) {
     JoinResult r;
     const auto& outcome = fieldOf(result, "outcome");
     const std::string name = outcome.isString() ? outcome.asString() : std::string();

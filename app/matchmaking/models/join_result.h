@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "ve/channels/value.h"
+#include "veltrakin/engine/channels/value.h"
 
 namespace veltrakin::matchmaking {
 
@@ -20,7 +20,7 @@ struct JoinResult {
     // Reads the callable's result object: "outcome" "channelReady" or
     // "requestSent" gives that outcome, anything else full; "voiceChannelId"
     // only when it is a non-empty text.
-    static JoinResult fromMap(const ve::ValueMap& result);
+    static JoinResult fromMap(const engine::ValueMap& result);
 
     bool operator==(const JoinResult&) const = default;
 };

@@ -5,7 +5,7 @@
 namespace veltrakin::matchmaking {
 namespace {
 
-BeaconType beaconTypeOf(const ve::Value& value) {
+BeaconType beaconTypeOf(const engine::Value& value) {
     if (value.isString()) {
         const auto& s = value.asString();
         if (s == "medical") {
@@ -21,7 +21,7 @@ BeaconType beaconTypeOf(const ve::Value& value) {
     return BeaconType::activity;
 }
 
-ListingStatus statusOf(const ve::Value& status, const ve::Value& legacyOpen) {
+ListingStatus statusOf(const engine::Value& status, const engine::Value& legacyOpen) {
     if (status.isString()) {
         const auto& s = status.asString();
         if (s == "recruiting") {
@@ -66,7 +66,7 @@ std::string_view nameOf(ListingStatus status) {
     return "closed";
 }
 
-Listing Listing::fromMap(const std::string& id, const ve::ValueMap& data) {
+Listing Listing::fromMap(const std::string& id, const engine::ValueMap& data) {
     Listing l;
     l.id = id;
     l.posterUid = readText(fieldOf(data, "posterUid"), "");

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "app/matchmaking/models/instant.h"
-#include "ve/channels/value.h"
+#include "veltrakin/engine/channels/value.h"
 
 namespace veltrakin::matchmaking {
 
@@ -40,7 +40,7 @@ struct Listing {
     // Builds a beacon from a document id and its data; raises
     // RecordFormatError for a reward or system that is no text, a headcount
     // that is no finite number, or an integer time beyond the instant range.
-    static Listing fromMap(const std::string& id, const ve::ValueMap& data);
+    static Listing fromMap(const std::string& id, const engine::ValueMap& data);
 
     // activity 0, transport 1, combat 2, medical 3: higher is more urgent.
     int urgency() const;

@@ -4,7 +4,7 @@
 
 namespace veltrakin::matchmaking {
 
-Match Match::fromMap(const std::string& id, const ve::ValueMap& data) {
+Match Match::fromMap(const std::string& id, const engine::ValueMap& data) {
     Match m;
     m.id = id;
     m.listingId = readText(fieldOf(data, "listingId"), "");

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ve/channels/value.h"
+#include "veltrakin/engine/channels/value.h"
 
 namespace veltrakin::matchmaking {
 
@@ -22,7 +22,7 @@ struct Match {
 
     // Builds a session from a document id and its data; raises
     // RecordFormatError for a headcount that is no finite number.
-    static Match fromMap(const std::string& id, const ve::ValueMap& data);
+    static Match fromMap(const std::string& id, const engine::ValueMap& data);
 
     // Seats left: a positive headcount above the number of members.
     bool hasFreeSeat() const;

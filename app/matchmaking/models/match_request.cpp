@@ -5,7 +5,7 @@
 namespace veltrakin::matchmaking {
 namespace {
 
-MatchRequestStatus statusOf(const ve::Value& value) {
+MatchRequestStatus statusOf(const engine::Value& value) {
     const std::string text = textForm(value);
     if (text == "approved") {
         return MatchRequestStatus::approved;
@@ -35,7 +35,7 @@ std::string_view nameOf(MatchRequestStatus status) {
     return "pending";
 }
 
-MatchRequest MatchRequest::fromMap(const std::string& id, const ve::ValueMap& data) {
+MatchRequest MatchRequest::fromMap(const std::string& id, const engine::ValueMap& data) {
     MatchRequest r;
     r.id = id;
     r.listingId = readText(fieldOf(data, "listingId"), "");

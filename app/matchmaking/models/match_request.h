@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "ve/channels/value.h"
+#include "veltrakin/engine/channels/value.h"
 
 namespace veltrakin::matchmaking {
 
@@ -19,7 +19,7 @@ struct MatchRequest {
     std::string requesterUsername;
     MatchRequestStatus status = MatchRequestStatus::pending;
 
-    static MatchRequest fromMap(const std::string& id, const ve::ValueMap& data);
+    static MatchRequest fromMap(const std::string& id, const engine::ValueMap& data);
 
     bool operator==(const MatchRequest&) const = default;
 };

@@ -29,37 +29,37 @@ std::string realText(double d) {
 
 }  // namespace
 
-const ve::Value& fieldOf(const ve::ValueMap& data, const std::string& key) {
-    static const ve::Value kNull;
+const engine::Value& fieldOf(const engine::ValueMap& data, const std::string& key) {
+    static const engine::Value kNull;
     auto it = data.find(key);
     return it == data.end() ? kNull : it->second;
 }
 
-std::string textForm(const ve::Value& value) {
+std::string textForm(const engine::Value& value) {
     switch (value.type()) {
-        case ve::Value::Type::null:
+        case engine::Value::Type::null:
             return "null";
-        case ve::Value::Type::boolean:
+        case engine::Value::Type::boolean:
             return value.asBool() ? "true" : "false";
-        case ve::Value::Type::integer:
+        case engine::Value::Type::integer:
             return std::to_string(value.asInt());
-        case ve::Value::Type::real:
+        case engine::Value::Type::real:
             return realText(value.asDouble());
-        case ve::Value::Type::text:
+        case engine::Value::Type::text:
             return value.asString();
         default:
-            return ve::toDebugString(value);
+            return engine::toDebugString(value);
     }
 }
 
-std::string readText(const ve::Value& value, const std::string& fallback) {
+std::string readText(const engine::Value& value, const std::string& fallback) {
     if (value.isNull()) {
         return fallback;
     }
     return textForm(value);
 }
 
-std::optional<std::string> readOptionalText(const ve::Value& value, const std::string& field) {
+std::optional<std::string> readOptionalText(const engine::Value& value, const std::string& field) {
     if (value.isNull()) {
         return std::nullopt;
     }
@@ -69,7 +69,7 @@ std::optional<std::string> readOptionalText(const ve::Value& value, const std::s
     return value.asString();
 }
 
-std::int64_t readIntegerPart(const ve::Value& value, std::int64_t fallback,
+std::int64_t readIntegerPart(const engine::Value& value, std::int64_t fallback,
                              const std::string& field) {
     if (value.isInt()) {
         return value.asInt();
@@ -93,11 +93,11 @@ std::int64_t readIntegerPart(const ve::Value& value, std::int64_t fallback,
     return static_cast<std::int64_t>(whole);
 }
 
-std::int64_t timestampMillis(const ve::Timestamp& stamp) {
+std::int64_t timestampMillis(const engine::Timestamp& stamp) {
     return stamp.seconds * 1000 + stamp.nanoseconds / 1'000'000;
 }
 
-Instant readTime(const ve::Value& value, std::optional<Instant> fallback,
+Instant readTime(const engine::Value& value, std::optional<Instant> fallback,
                  const std::string& field) {
     if (value.isTimestamp()) {
         const auto& stamp = value.asTimestamp();

@@ -5,9 +5,9 @@
 
 namespace veltrakin::matchmaking {
 
-ve::Future<void> showAccountSheet(const ViewContext& context, MatchmakingState& state) {
+engine::Future<void> showAccountSheet(const ViewContext& context, MatchmakingState& state) {
     if (!state.user()) {
-        return ve::makeReadyFuture();
+        return engine::makeReadyFuture();
     }
     return context.openSheet(kAccountSheet, AccountSheetArguments{&state}).closed;
 }
@@ -37,7 +37,7 @@ std::string AccountSheetState::versionLine() const {
 }
 
 bool AccountSheetState::showsCopyDiagnostics() const {
-    return ve::DiagLog::file().has_value();
+    return app::DiagLog::file().has_value();
 }
 
 // Closing waits for the next turn of the loop, after the frame that showed
@@ -48,7 +48,7 @@ void AccountSheetState::onStateChanged() {
         return;
     }
     closeAsked_ = true;
-    ve::Scheduler::current().post([context = context_] { context.closeOwnEntry(); });
+    engine::Scheduler::current().post([context = context_] { context.closeOwnEntry(); });
 }
 
 void AccountSheetState::linkDiscord() {
@@ -71,7 +71,7 @@ void AccountSheetState::closeBeacon(const std::string& listingId, StillShown row
     runClose(shared_from_this(), listingId, std::move(row));
 }
 
-ve::Future<void> AccountSheetState::runSignOut(std::shared_ptr<AccountSheetState> self) {
+engine::Future<void> AccountSheetState::runSignOut(std::shared_ptr<AccountSheetState> self) {
     bool failed = false;
     try {
         co_await self->state_.auth().signOut();
@@ -88,7 +88,7 @@ ve::Future<void> AccountSheetState::runSignOut(std::shared_ptr<AccountSheetState
     }
 }
 
-ve::Future<void> AccountSheetState::runDelete(std::shared_ptr<AccountSheetState> self) {
+engine::Future<void> AccountSheetState::runDelete(std::shared_ptr<AccountSheetState> self) {
     auto dialog = self->context_.openDialog(kDeleteAccountDialog);
     if (co_await dialog.closed != DialogAnswer::yes) {
         co_return;
@@ -111,17 +111,17 @@ ve::Future<void> AccountSheetState::runDelete(std::shared_ptr<AccountSheetState>
 
 // The host and the texts are taken first, as the copy's answer may come
 // after the sheet has gone.
-ve::Future<void> AccountSheetState::runCopy(std::shared_ptr<AccountSheetState> self) {
+engine::Future<void> AccountSheetState::runCopy(std::shared_ptr<AccountSheetState> self) {
     const std::weak_ptr<SnackBarHost> host = self->context_.snackBarHost();
     const auto copied = self->texts().diagnosticsCopied;
-    co_await self->clipboard_->setText(copiedDiagnostics(self->buildNumber_, ve::DiagLog::tail()));
+    co_await self->clipboard_->setText(copiedDiagnostics(self->buildNumber_, app::DiagLog::tail()));
     if (auto shown = host.lock()) {
         shown->show(copied);
     }
 }
 
-ve::Future<void> AccountSheetState::runClose(std::shared_ptr<AccountSheetState> self,
-                                             std::string id, StillShown row) {
+engine::Future<void> AccountSheetState::runClose(std::shared_ptr<AccountSheetState> self,
+                                                 std::string id, StillShown row) {
     bool failed = false;
     try {
         co_await self->state_.close(std::move(id));
@@ -141,7 +141,7 @@ std::shared_ptr<AdPrivacyRowState> AdPrivacyRowState::create(StillShown row, Ask
 
 // A failure to ask leaves the row hidden and goes on to the uncaught-error
 // route.
-ve::Future<void> AdPrivacyRowState::run(std::shared_ptr<AdPrivacyRowState> self, Ask ask) {
+engine::Future<void> AdPrivacyRowState::run(std::shared_ptr<AdPrivacyRowState> self, Ask ask) {
     const bool required = co_await ask();
     if (!self->row_.shown()) {
         co_return;

@@ -10,7 +10,7 @@
 #include "app/matchmaking/ui/account_sheet_rules.h"
 #include "app/matchmaking/ui/controls/clipboard.h"
 #include "app/matchmaking/ui/controls/view_context.h"
-#include "ve/async/change_notifier.h"
+#include "veltrakin/engine/async/change_notifier.h"
 
 namespace veltrakin::matchmaking {
 
@@ -23,9 +23,9 @@ struct AccountSheetArguments {
 
 // Opens the sheet while a user is signed in; otherwise does nothing and
 // completes at once.
-ve::Future<void> showAccountSheet(const ViewContext& context, MatchmakingState& state);
+engine::Future<void> showAccountSheet(const ViewContext& context, MatchmakingState& state);
 
-class AccountSheetState : public ve::ChangeNotifier,
+class AccountSheetState : public engine::ChangeNotifier,
                           public std::enable_shared_from_this<AccountSheetState> {
   public:
     // The sheet's context; buildNumber fills the version line and the copied
@@ -55,27 +55,27 @@ class AccountSheetState : public ve::ChangeNotifier,
           clipboard_(std::move(clipboard)),
           buildNumber_(buildNumber) {}
     void onStateChanged();
-    static ve::Future<void> runSignOut(std::shared_ptr<AccountSheetState> self);
-    static ve::Future<void> runDelete(std::shared_ptr<AccountSheetState> self);
-    static ve::Future<void> runCopy(std::shared_ptr<AccountSheetState> self);
-    static ve::Future<void> runClose(std::shared_ptr<AccountSheetState> self, std::string id,
-                                     StillShown row);
+    static engine::Future<void> runSignOut(std::shared_ptr<AccountSheetState> self);
+    static engine::Future<void> runDelete(std::shared_ptr<AccountSheetState> self);
+    static engine::Future<void> runCopy(std::shared_ptr<AccountSheetState> self);
+    static engine::Future<void> runClose(std::shared_ptr<AccountSheetState> self, std::string id,
+                                         StillShown row);
 
     ViewContext context_;
     MatchmakingState& state_;
     std::shared_ptr<Clipboard> clipboard_;
     int buildNumber_;
-    ve::ChangeNotifier::ListenerId listener_ = 0;
+    engine::ChangeNotifier::ListenerId listener_ = 0;
     bool closeAsked_ = false;
 };
 
 // The sheet's ad-privacy row: asks once whether privacy options are
 // required, and shows its button only when the answer, arriving while the
 // row is shown, is yes. On this platform the answer is always no.
-class AdPrivacyRowState : public ve::ChangeNotifier,
+class AdPrivacyRowState : public engine::ChangeNotifier,
                           public std::enable_shared_from_this<AdPrivacyRowState> {
   public:
-    using Ask = std::function<ve::Future<bool>()>;
+    using Ask = std::function<engine::Future<bool>()>;
 
     // The row's token; ask is ConsentManager::privacyOptionsRequired.
     static std::shared_ptr<AdPrivacyRowState> create(StillShown row, Ask ask);
@@ -84,7 +84,7 @@ class AdPrivacyRowState : public ve::ChangeNotifier,
 
   private:
     explicit AdPrivacyRowState(StillShown row) : row_(std::move(row)) {}
-    static ve::Future<void> run(std::shared_ptr<AdPrivacyRowState> self, Ask ask);
+    static engine::Future<void> run(std::shared_ptr<AdPrivacyRowState> self, Ask ask);
 
     StillShown row_;
     bool required_ = false;

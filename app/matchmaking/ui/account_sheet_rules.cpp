@@ -8,14 +8,14 @@ std::string copiedDiagnostics(int buildNumber, const std::string& logTail) {
     return "Veltrakin build " + std::to_string(buildNumber) + "\n" + logTail;
 }
 
-std::string versionLine(const ve::L& l, int buildNumber) {
+std::string versionLine(const app::L& l, int buildNumber) {
     const auto number = std::to_string(buildNumber);
-    return ve::pickText(l, {"PC version " + number, "PC-Version " + number, "Version PC " + number,
-                            "Versión PC " + number});
+    return app::pickText(l, {"PC version " + number, "PC-Version " + number, "Version PC " + number,
+                             "Versión PC " + number});
 }
 
-AccountSheetTexts accountSheetTexts(const ve::L& l) {
-    using ve::pickText;
+AccountSheetTexts accountSheetTexts(const app::L& l) {
+    using app::pickText;
     return AccountSheetTexts{
         pickText(l, {"My account", "Mein Konto", "Mon compte", "Mi cuenta"}),
         pickText(l, {"Link my Discord", "Discord verknüpfen", "Lier mon Discord",

@@ -11,7 +11,7 @@ namespace veltrakin::matchmaking {
 std::string copiedDiagnostics(int buildNumber, const std::string& logTail);
 
 // "PC version " and the build number, in the language given.
-std::string versionLine(const ve::L& l, int buildNumber);
+std::string versionLine(const app::L& l, int buildNumber);
 
 struct AccountSheetTexts {
     std::string caption;  // above the name
@@ -33,6 +33,6 @@ struct AccountSheetTexts {
     std::string diagnosticsCopied;  // snack bar
 };
 
-AccountSheetTexts accountSheetTexts(const ve::L& l);
+AccountSheetTexts accountSheetTexts(const app::L& l);
 
 }  // namespace veltrakin::matchmaking

@@ -7,14 +7,14 @@
 #include "app/matchmaking/ui/board/board_rules.h"
 #include "app/matchmaking/ui/board/my_channels_rules.h"
 #include "app/ui/theme_object.h"
-#include "ve/async/scheduler.h"
+#include "veltrakin/engine/async/scheduler.h"
 
 namespace veltrakin::matchmaking {
 
 namespace {
 
 std::chrono::system_clock::time_point loopNow() {
-    return std::chrono::system_clock::time_point(std::chrono::milliseconds(ve::nowMillis()));
+    return std::chrono::system_clock::time_point(std::chrono::milliseconds(engine::nowMillis()));
 }
 
 QString actionName(ChannelAction action) {
@@ -33,8 +33,8 @@ QString actionName(ChannelAction action) {
     return QStringLiteral("leave");
 }
 
-const ve::L& english() {
-    return ve::lookupL("en");
+const app::L& english() {
+    return app::lookupL("en");
 }
 
 }  // namespace
@@ -59,8 +59,8 @@ void CrewBoardModel::bind(IdentityViews& views) {
     screenFollowing_.follow(*screen_, [this] { emit changed(); });
     pullFollowing_.follow(screen_->pullToRefresh(), [this] { emit changed(); });
     followLanguage(&CrewBoardModel::changed);
-    if (auto* theme = ve::EngineSingleton<ve::ThemeObject>::of(qmlEngine(this))) {
-        connect(theme, &ve::ThemeObject::paletteChanged, this, &CrewBoardModel::changed);
+    if (auto* theme = app::EngineSingleton<app::ThemeObject>::of(qmlEngine(this))) {
+        connect(theme, &app::ThemeObject::paletteChanged, this, &CrewBoardModel::changed);
     }
     update();
 }
@@ -76,7 +76,7 @@ const std::vector<const Listing*>& CrewBoardModel::visible() const {
     return board_ ? board_->match.visible : kNone;
 }
 
-const ve::L& CrewBoardModel::language() const {
+const app::L& CrewBoardModel::language() const {
     return views() ? views()->context().language() : english();
 }
 

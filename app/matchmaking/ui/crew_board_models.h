@@ -111,7 +111,7 @@ class CrewBoardModel : public veltrakin::matchmaking::WindowViewModel {
   private:
     void bind(IdentityViews& views) override;
     void update();
-    const ve::L& language() const;
+    const app::L& language() const;
     // The visible beacons of the last change; none before the state is known.
     const std::vector<const Listing*>& visible() const;
 

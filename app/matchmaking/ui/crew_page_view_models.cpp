@@ -10,7 +10,7 @@ namespace veltrakin::matchmaking {
 namespace {
 
 std::chrono::system_clock::time_point now() {
-    return ve::Scheduler::current().now();
+    return engine::Scheduler::current().now();
 }
 
 }  // namespace

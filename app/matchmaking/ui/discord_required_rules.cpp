@@ -11,7 +11,7 @@ DiscordSheetDisplay discordSheetDisplay(bool busy, const std::optional<std::stri
     return errorCode ? DiscordSheetDisplay::failed : DiscordSheetDisplay::ready;
 }
 
-DiscordSheetView discordSheetView(const ve::L& l, bool busy,
+DiscordSheetView discordSheetView(const app::L& l, bool busy,
                                   const std::optional<std::string>& errorCode) {
     const auto texts = discordSheetTexts(l);
     const auto display = discordSheetDisplay(busy, errorCode);
@@ -32,26 +32,26 @@ DiscordSheetView discordSheetView(const ve::L& l, bool busy,
     return view;
 }
 
-std::string discordLinkErrorText(const ve::L& l, const std::string& code) {
+std::string discordLinkErrorText(const app::L& l, const std::string& code) {
     if (code == "desktop_link_timeout") {
-        return ve::pickText(l, {"Linking did not complete. Try again.",
-                                "Die Verknüpfung wurde nicht abgeschlossen. Versuche es erneut.",
-                                "La liaison n'a pas abouti. Réessaie.",
-                                "La vinculación no se completó. Inténtalo de nuevo."});
+        return app::pickText(l, {"Linking did not complete. Try again.",
+                                 "Die Verknüpfung wurde nicht abgeschlossen. Versuche es erneut.",
+                                 "La liaison n'a pas abouti. Réessaie.",
+                                 "La vinculación no se completó. Inténtalo de nuevo."});
     }
     if (code == "desktop_browser_failed") {
-        return ve::pickText(
+        return app::pickText(
             l, {"Could not open your browser.", "Der Browser konnte nicht geöffnet werden.",
                 "Impossible d'ouvrir le navigateur.", "No se pudo abrir el navegador."});
     }
-    return ve::pickText(
+    return app::pickText(
         l,
         {"Sign in failed. Please try again.", "Anmeldung fehlgeschlagen. Bitte erneut versuchen.",
          "Connexion échouée. Réessaie.", "Error al iniciar sesión. Inténtalo de nuevo."});
 }
 
-DiscordSheetTexts discordSheetTexts(const ve::L& l) {
-    using ve::pickText;
+DiscordSheetTexts discordSheetTexts(const app::L& l) {
+    using app::pickText;
     return DiscordSheetTexts{
         pickText(l, {"Discord voice channel required", "Discord-Sprachkanal erforderlich",
                      "Salon vocal Discord requis", "Se requiere un canal de voz de Discord"}),

@@ -22,11 +22,11 @@ struct DiscordSheetView {
     bool cancelStopsLink;  // Cancel also calls cancelDiscordLink
 };
 
-DiscordSheetView discordSheetView(const ve::L& l, bool busy,
+DiscordSheetView discordSheetView(const app::L& l, bool busy,
                                   const std::optional<std::string>& errorCode);
 
 // The first matching row of the error table; any other code gets the general text.
-std::string discordLinkErrorText(const ve::L& l, const std::string& code);
+std::string discordLinkErrorText(const app::L& l, const std::string& code);
 
 struct DiscordSheetTexts {
     std::string title;
@@ -38,6 +38,6 @@ struct DiscordSheetTexts {
     std::string cancel;
 };
 
-DiscordSheetTexts discordSheetTexts(const ve::L& l);
+DiscordSheetTexts discordSheetTexts(const app::L& l);
 
 }  // namespace veltrakin::matchmaking

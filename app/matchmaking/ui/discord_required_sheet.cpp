@@ -4,7 +4,7 @@
 
 namespace veltrakin::matchmaking {
 
-ve::Future<void> showDiscordRequiredSheet(const ViewContext& context, AuthService& auth) {
+engine::Future<void> showDiscordRequiredSheet(const ViewContext& context, AuthService& auth) {
     return context.openSheet(kDiscordRequiredSheet, DiscordRequiredArguments{&auth}).closed;
 }
 
@@ -33,7 +33,8 @@ void DiscordRequiredSheetState::cancel() {
 
 // Any other failure is left to the uncaught-error route, and the sheet stays
 // linking until Cancel.
-ve::Future<void> DiscordRequiredSheetState::run(std::shared_ptr<DiscordRequiredSheetState> self) {
+engine::Future<void> DiscordRequiredSheetState::run(
+    std::shared_ptr<DiscordRequiredSheetState> self) {
     try {
         co_await self->auth_.signInWithDiscord();
     } catch (const AuthCancelledException&) {

@@ -8,7 +8,7 @@
 #include "app/matchmaking/auth/auth_service.h"
 #include "app/matchmaking/ui/controls/view_context.h"
 #include "app/matchmaking/ui/discord_required_rules.h"
-#include "ve/async/change_notifier.h"
+#include "veltrakin/engine/async/change_notifier.h"
 
 namespace veltrakin::matchmaking {
 
@@ -20,9 +20,9 @@ struct DiscordRequiredArguments {
 
 // Opens the sheet; completes when it closes. Callers do not go on with
 // their own action afterwards.
-ve::Future<void> showDiscordRequiredSheet(const ViewContext& context, AuthService& auth);
+engine::Future<void> showDiscordRequiredSheet(const ViewContext& context, AuthService& auth);
 
-class DiscordRequiredSheetState : public ve::ChangeNotifier,
+class DiscordRequiredSheetState : public engine::ChangeNotifier,
                                   public std::enable_shared_from_this<DiscordRequiredSheetState> {
   public:
     // The sheet's context.
@@ -44,7 +44,7 @@ class DiscordRequiredSheetState : public ve::ChangeNotifier,
   private:
     DiscordRequiredSheetState(ViewContext context, AuthService& auth)
         : context_(std::move(context)), auth_(auth) {}
-    static ve::Future<void> run(std::shared_ptr<DiscordRequiredSheetState> self);
+    static engine::Future<void> run(std::shared_ptr<DiscordRequiredSheetState> self);
 
     ViewContext context_;
     AuthService& auth_;

@@ -83,93 +83,93 @@ void EmailAuthForm::reportFailure(const std::string& code) {
 
 namespace {
 
-const ve::Texts4 kEmailEmpty{"Enter your email address.", "Gib deine E-Mail-Adresse an.",
-                             "Indique ton adresse e-mail.", "Indica tu dirección de correo."};
-const ve::Texts4 kEmailFormat{
+const app::Texts4 kEmailEmpty{"Enter your email address.", "Gib deine E-Mail-Adresse an.",
+                              "Indique ton adresse e-mail.", "Indica tu dirección de correo."};
+const app::Texts4 kEmailFormat{
     "This email address does not look valid.", "Diese E-Mail-Adresse sieht nicht gültig aus.",
     "Cette adresse e-mail n'a pas l'air valide.", "Esta dirección de correo no parece válida."};
-const ve::Texts4 kTooManyRequests{
+const app::Texts4 kTooManyRequests{
     "Too many attempts. Wait a few minutes before trying again.",
     "Zu viele Versuche. Warte ein paar Minuten und versuche es erneut.",
     "Trop de tentatives. Patiente quelques minutes avant de réessayer.",
     "Demasiados intentos. Espera unos minutos antes de volver a intentarlo."};
-const ve::Texts4 kNetwork{"No connection. Check your network and try again.",
-                          "Keine Verbindung. Prüfe dein Netz und versuche es erneut.",
-                          "Pas de connexion. Vérifie ton réseau et réessaie.",
-                          "Sin conexión. Comprueba tu red e inténtalo de nuevo."};
-const ve::Texts4 kGeneral{"Cannot go through right now. Please try again.",
-                          "Das klappt gerade nicht. Versuche es erneut.",
-                          "Impossible d'aller au bout pour le moment. Réessaie.",
-                          "No se ha podido completar ahora mismo. Inténtalo de nuevo."};
+const app::Texts4 kNetwork{"No connection. Check your network and try again.",
+                           "Keine Verbindung. Prüfe dein Netz und versuche es erneut.",
+                           "Pas de connexion. Vérifie ton réseau et réessaie.",
+                           "Sin conexión. Comprueba tu red e inténtalo de nuevo."};
+const app::Texts4 kGeneral{"Cannot go through right now. Please try again.",
+                           "Das klappt gerade nicht. Versuche es erneut.",
+                           "Impossible d'aller au bout pour le moment. Réessaie.",
+                           "No se ha podido completar ahora mismo. Inténtalo de nuevo."};
 
 }  // namespace
 
-std::string emailMessage(const ve::L& l, std::string_view code) {
+std::string emailMessage(const app::L& l, std::string_view code) {
     if (code == kLocalEmailEmpty) {
-        return ve::pickText(l, kEmailEmpty);
+        return app::pickText(l, kEmailEmpty);
     }
     if (code == kLocalEmailFormat || code == "email_invalid") {
-        return ve::pickText(l, kEmailFormat);
+        return app::pickText(l, kEmailFormat);
     }
     if (code == kLocalPasswordEmpty) {
-        return ve::pickText(l, {"Enter your password.", "Gib dein Passwort an.",
-                                "Indique ton mot de passe.", "Indica tu contraseña."});
+        return app::pickText(l, {"Enter your password.", "Gib dein Passwort an.",
+                                 "Indique ton mot de passe.", "Indica tu contraseña."});
     }
     if (code == kLocalPasswordShort) {
-        return ve::pickText(l, {"Choose a password of at least 8 characters.",
-                                "Wähle ein Passwort mit mindestens 8 Zeichen.",
-                                "Choisis un mot de passe d'au moins 8 caractères.",
-                                "Elige una contraseña de al menos 8 caracteres."});
+        return app::pickText(l, {"Choose a password of at least 8 characters.",
+                                 "Wähle ein Passwort mit mindestens 8 Zeichen.",
+                                 "Choisis un mot de passe d'au moins 8 caractères.",
+                                 "Elige una contraseña de al menos 8 caracteres."});
     }
     if (code == kLocalConfirmMismatch) {
-        return ve::pickText(l, {"The two passwords are not identical.",
-                                "Die beiden Passwörter sind nicht identisch.",
-                                "Les deux mots de passe ne sont pas identiques.",
-                                "Las dos contraseñas no son idénticas."});
+        return app::pickText(l, {"The two passwords are not identical.",
+                                 "Die beiden Passwörter sind nicht identisch.",
+                                 "Les deux mots de passe ne sont pas identiques.",
+                                 "Las dos contraseñas no son idénticas."});
     }
     if (code == "email_in_use") {
-        return ve::pickText(
+        return app::pickText(
             l, {"An account already exists with this address. Sign in instead.",
                 "Zu dieser Adresse gibt es bereits ein Konto. Melde dich stattdessen an.",
                 "Un compte existe déjà avec cette adresse. Connecte-toi plutôt.",
                 "Ya existe una cuenta con esta dirección. Inicia sesión en su lugar."});
     }
     if (code == "email_weak_password") {
-        return ve::pickText(l, {"This password is too simple. Add a few more characters.",
-                                "Dieses Passwort ist zu einfach. Füge ein paar Zeichen hinzu.",
-                                "Ce mot de passe est trop simple. Ajoute quelques caractères.",
-                                "Esta contraseña es demasiado simple. Añade algunos caracteres."});
+        return app::pickText(l, {"This password is too simple. Add a few more characters.",
+                                 "Dieses Passwort ist zu einfach. Füge ein paar Zeichen hinzu.",
+                                 "Ce mot de passe est trop simple. Ajoute quelques caractères.",
+                                 "Esta contraseña es demasiado simple. Añade algunos caracteres."});
     }
     if (code == "email_bad_credentials") {
-        return ve::pickText(
+        return app::pickText(
             l, {"Wrong email address or password.", "E-Mail-Adresse oder Passwort ist falsch.",
                 "Adresse e-mail ou mot de passe incorrect.", "Correo o contraseña incorrectos."});
     }
     if (code == "email_too_many_requests") {
-        return ve::pickText(l, kTooManyRequests);
+        return app::pickText(l, kTooManyRequests);
     }
     if (code == "email_network") {
-        return ve::pickText(l, kNetwork);
+        return app::pickText(l, kNetwork);
     }
     if (code == "email_user_disabled") {
-        return ve::pickText(l,
-                            {"This account has been disabled.", "Dieses Konto wurde deaktiviert.",
-                             "Ce compte a été désactivé.", "Esta cuenta ha sido desactivada."});
+        return app::pickText(l,
+                             {"This account has been disabled.", "Dieses Konto wurde deaktiviert.",
+                              "Ce compte a été désactivé.", "Esta cuenta ha sido desactivada."});
     }
-    return ve::pickText(l, kGeneral);
+    return app::pickText(l, kGeneral);
 }
 
-std::optional<std::string> ResetDialogForm::beginSend(const ve::L& l) {
+std::optional<std::string> ResetDialogForm::beginSend(const app::L& l) {
     if (sending_) {
         return std::nullopt;
     }
     auto address = unicodeTrim(email_);
     if (address.empty()) {
-        error_ = ve::pickText(l, kEmailEmpty);
+        error_ = app::pickText(l, kEmailEmpty);
         return std::nullopt;
     }
     if (!matchesEmailPattern(address)) {
-        error_ = ve::pickText(l, kEmailFormat);
+        error_ = app::pickText(l, kEmailFormat);
         return std::nullopt;
     }
     sending_ = true;
@@ -185,7 +185,7 @@ bool ResetDialogForm::finishSuccess() {
     return true;
 }
 
-void ResetDialogForm::finishFailure(const ve::L& l, const std::string& code) {
+void ResetDialogForm::finishFailure(const app::L& l, const std::string& code) {
     if (closed_) {
         return;
     }
@@ -201,17 +201,17 @@ bool ResetDialogForm::cancel() {
     return true;
 }
 
-std::string resetFailureText(const ve::L& l, std::string_view code) {
+std::string resetFailureText(const app::L& l, std::string_view code) {
     if (code == "email_invalid") {
-        return ve::pickText(l, kEmailFormat);
+        return app::pickText(l, kEmailFormat);
     }
     if (code == "email_too_many_requests") {
-        return ve::pickText(l, kTooManyRequests);
+        return app::pickText(l, kTooManyRequests);
     }
     if (code == "email_network") {
-        return ve::pickText(l, kNetwork);
+        return app::pickText(l, kNetwork);
     }
-    return ve::pickText(l, kGeneral);
+    return app::pickText(l, kGeneral);
 }
 
 }  // namespace veltrakin::matchmaking

@@ -93,7 +93,7 @@ class EmailAuthForm {
 
 // The words of a message code in the given language; codes the screen does
 // not know get the general message.
-std::string emailMessage(const ve::L& l, std::string_view code);
+std::string emailMessage(const app::L& l, std::string_view code);
 
 // The reset dialog: one request at a time, closed once.
 class ResetDialogForm {
@@ -109,12 +109,12 @@ class ResetDialogForm {
 
     // The trimmed address to send, having set the sending state; none while
     // sending, or when the address is refused locally (the error says why).
-    std::optional<std::string> beginSend(const ve::L& l);
+    std::optional<std::string> beginSend(const app::L& l);
     // The request succeeded: true when the dialog should now close with yes.
     bool finishSuccess();
     // The request failed with an AuthFailedException code: keeps the dialog
     // open with the code's text. Ignored once closed.
-    void finishFailure(const ve::L& l, const std::string& code);
+    void finishFailure(const app::L& l, const std::string& code);
     // The request failed in a way no rule names: back to editing.
     void abortSend() { sending_ = false; }
     // True when the dialog should close now (the first cancel only).
@@ -128,6 +128,6 @@ class ResetDialogForm {
 };
 
 // The reset dialog's text for a failure code.
-std::string resetFailureText(const ve::L& l, std::string_view code);
+std::string resetFailureText(const app::L& l, std::string_view code);
 
 }  // namespace veltrakin::matchmaking

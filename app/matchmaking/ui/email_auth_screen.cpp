@@ -73,7 +73,7 @@ void EmailAuthScreenState::showBannerDetail() {
 
 // A failure other than the two sign-in exceptions ends the busy state and
 // leaves through the unawaited future to the uncaught-error route.
-ve::Future<void> EmailAuthScreenState::runSubmit(std::shared_ptr<EmailAuthScreenState> self) {
+engine::Future<void> EmailAuthScreenState::runSubmit(std::shared_ptr<EmailAuthScreenState> self) {
     const auto request = self->form_.request();
     std::optional<std::string> failure;
     try {
@@ -117,7 +117,7 @@ ve::Future<void> EmailAuthScreenState::runSubmit(std::shared_ptr<EmailAuthScreen
     self->context_.closeOwnEntry();
 }
 
-ve::Future<void> EmailAuthScreenState::runForgot(std::shared_ptr<EmailAuthScreenState> self) {
+engine::Future<void> EmailAuthScreenState::runForgot(std::shared_ptr<EmailAuthScreenState> self) {
     auto opened = self->context_.openDialog(
         kEmailAuthResetDialog, ResetDialogArguments{&self->auth_, self->form_.trimmedEmail()},
         /*dismissible=*/false);
@@ -129,7 +129,8 @@ ve::Future<void> EmailAuthScreenState::runForgot(std::shared_ptr<EmailAuthScreen
     co_await showEmailInfo(self->context_, texts.resetTitle, texts.resetSentText);
 }
 
-ve::Future<void> showEmailInfo(const ViewContext& context, std::string title, std::string text) {
+engine::Future<void> showEmailInfo(const ViewContext& context, std::string title,
+                                   std::string text) {
     auto opened = context.openDialog(
         kEmailAuthInfoDialog, EmailInfoArguments{std::move(title), std::move(text),
                                                  emailAuthTexts(context.language()).infoContinue});
@@ -158,8 +159,8 @@ void ResetDialogState::cancel() {
 
 // Any other failure returns the dialog to editing and goes on to the
 // uncaught-error route.
-ve::Future<void> ResetDialogState::run(std::shared_ptr<ResetDialogState> self,
-                                       std::string address) {
+engine::Future<void> ResetDialogState::run(std::shared_ptr<ResetDialogState> self,
+                                           std::string address) {
     std::optional<std::string> failure;
     try {
         co_await self->auth_.sendPasswordReset(std::move(address));

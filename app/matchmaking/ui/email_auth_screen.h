@@ -10,7 +10,7 @@
 #include "app/matchmaking/ui/controls/view_context.h"
 #include "app/matchmaking/ui/email_auth_form.h"
 #include "app/matchmaking/ui/email_auth_texts.h"
-#include "ve/async/change_notifier.h"
+#include "veltrakin/engine/async/change_notifier.h"
 
 namespace veltrakin::matchmaking {
 
@@ -28,7 +28,7 @@ struct ResetDialogArguments {
     std::string initialEmail;
 };
 
-class EmailAuthScreenState : public ve::ChangeNotifier,
+class EmailAuthScreenState : public engine::ChangeNotifier,
                              public std::enable_shared_from_this<EmailAuthScreenState> {
   public:
     // The page's context.
@@ -54,8 +54,8 @@ class EmailAuthScreenState : public ve::ChangeNotifier,
   private:
     EmailAuthScreenState(ViewContext context, AuthService& auth, EmailAuthMode mode)
         : context_(std::move(context)), auth_(auth), form_(mode) {}
-    static ve::Future<void> runSubmit(std::shared_ptr<EmailAuthScreenState> self);
-    static ve::Future<void> runForgot(std::shared_ptr<EmailAuthScreenState> self);
+    static engine::Future<void> runSubmit(std::shared_ptr<EmailAuthScreenState> self);
+    static engine::Future<void> runForgot(std::shared_ptr<EmailAuthScreenState> self);
 
     ViewContext context_;
     AuthService& auth_;
@@ -63,9 +63,9 @@ class EmailAuthScreenState : public ve::ChangeNotifier,
 };
 
 // The information dialog: one "Continue"; tap outside closes it too.
-ve::Future<void> showEmailInfo(const ViewContext& context, std::string title, std::string text);
+engine::Future<void> showEmailInfo(const ViewContext& context, std::string title, std::string text);
 
-class ResetDialogState : public ve::ChangeNotifier,
+class ResetDialogState : public engine::ChangeNotifier,
                          public std::enable_shared_from_this<ResetDialogState> {
   public:
     // The dialog's context.
@@ -80,7 +80,7 @@ class ResetDialogState : public ve::ChangeNotifier,
   private:
     ResetDialogState(ViewContext context, AuthService& auth, std::string email)
         : context_(std::move(context)), auth_(auth), form_(std::move(email)) {}
-    static ve::Future<void> run(std::shared_ptr<ResetDialogState> self, std::string address);
+    static engine::Future<void> run(std::shared_ptr<ResetDialogState> self, std::string address);
 
     ViewContext context_;
     AuthService& auth_;

@@ -4,8 +4,8 @@
 
 namespace veltrakin::matchmaking {
 
-EmailAuthTexts emailAuthTexts(const ve::L& l) {
-    using ve::pickText;
+EmailAuthTexts emailAuthTexts(const app::L& l) {
+    using app::pickText;
     return EmailAuthTexts{
         pickText(l, {"Email and password", "E-Mail und Passwort", "E-mail et mot de passe",
                      "Correo y contraseña"}),

@@ -33,7 +33,7 @@ struct EmailAuthTexts {
     std::string resetSentText;
 };
 
-EmailAuthTexts emailAuthTexts(const ve::L& l);
+EmailAuthTexts emailAuthTexts(const app::L& l);
 
 // The submit button's label for the mode.
 const std::string& submitLabel(const EmailAuthTexts& texts, EmailAuthMode mode);

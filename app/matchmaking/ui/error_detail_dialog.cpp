@@ -4,7 +4,7 @@
 
 namespace veltrakin::matchmaking {
 
-ve::Future<void> showErrorDetailDialog(const ViewContext& context, std::string detail) {
+engine::Future<void> showErrorDetailDialog(const ViewContext& context, std::string detail) {
     const auto texts = headerTexts(context.language());
     auto opened = context.openDialog(
         kErrorDetailDialog, ErrorDetailArguments{std::move(detail), texts.errorDialogTitle,
@@ -12,8 +12,8 @@ ve::Future<void> showErrorDetailDialog(const ViewContext& context, std::string d
     co_await opened.closed;
 }
 
-ve::Future<void> copyErrorDetail(ViewContext dialog, std::shared_ptr<Clipboard> clipboard,
-                                 std::string detail) {
+engine::Future<void> copyErrorDetail(ViewContext dialog, std::shared_ptr<Clipboard> clipboard,
+                                     std::string detail) {
     co_await clipboard->setText(std::move(detail));
     dialog.closeOwnDialog(DialogAnswer::none);
 }

@@ -22,11 +22,11 @@ struct ErrorDetailArguments {
 };
 
 // Shows the dialog (tap outside and Escape close it); completes when it closes.
-ve::Future<void> showErrorDetailDialog(const ViewContext& context, std::string detail);
+engine::Future<void> showErrorDetailDialog(const ViewContext& context, std::string detail);
 
 // The dialog's Copy: the detail exactly, awaited, then the dialog closes if
 // it is still shown. A refused write leaves the dialog open.
-ve::Future<void> copyErrorDetail(ViewContext dialog, std::shared_ptr<Clipboard> clipboard,
-                                 std::string detail);
+engine::Future<void> copyErrorDetail(ViewContext dialog, std::shared_ptr<Clipboard> clipboard,
+                                     std::string detail);
 
 }  // namespace veltrakin::matchmaking

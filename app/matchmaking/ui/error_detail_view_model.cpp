@@ -36,7 +36,7 @@ void ErrorDetailDialogModel::copy() {
     }
     // Not awaited here: a failure reaches the uncaught-error route.
     if (!clipboard_) {
-        ve::makeErrorFuture<void>(std::runtime_error("no clipboard"));
+        engine::makeErrorFuture<void>(std::runtime_error("no clipboard"));
         return;
     }
     copyErrorDetail(*context_, clipboard_, arguments_.detail);

@@ -28,14 +28,14 @@ std::string avatarInitial(const std::string& name) {
     return unicodeUpper(firstCodePoint(name));
 }
 
-std::string accountButtonLabel(const ve::L& l, const std::string& name) {
+std::string accountButtonLabel(const app::L& l, const std::string& name) {
     return headerTexts(l).openAccount + ", " + name;
 }
 
 namespace {
 
 bool isFrench(const std::string& locale) {
-    return ve::languageCodeOf(locale) == "fr";
+    return app::languageCodeOf(locale) == "fr";
 }
 
 }  // namespace
@@ -52,8 +52,8 @@ std::string privacyUrl(const std::string& locale, const std::string& host) {
                              : "/veltrakin-confidentialite-en.html");
 }
 
-HeaderTexts headerTexts(const ve::L& l) {
-    using ve::pickText;
+HeaderTexts headerTexts(const app::L& l) {
+    using app::pickText;
     return HeaderTexts{
         pickText(l, {"Open account", "Konto öffnen", "Ouvrir le compte", "Abrir la cuenta"}),
         pickText(l, {"Requests", "Anfragen", "Demandes", "Solicitudes"}),

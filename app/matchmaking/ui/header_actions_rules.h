@@ -21,7 +21,7 @@ std::string badgeText(std::size_t count);
 std::string avatarInitial(const std::string& name);
 
 // The account button's accessible name: "Open account, " and the user name.
-std::string accountButtonLabel(const ve::L& l, const std::string& name);
+std::string accountButtonLabel(const app::L& l, const std::string& name);
 
 // The legal pages on the maker's host: the French page when the locale's
 // language code is "fr", the English page otherwise.
@@ -39,6 +39,6 @@ struct HeaderTexts {
     std::string errorDialogClose;
 };
 
-HeaderTexts headerTexts(const ve::L& l);
+HeaderTexts headerTexts(const app::L& l);
 
 }  // namespace veltrakin::matchmaking

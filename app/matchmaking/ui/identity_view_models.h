@@ -12,7 +12,7 @@
 
 #include "app/matchmaking/ui/layer_view_model.h"
 #include "app/matchmaking/ui/login_screen.h"
-#include "ve/async/change_notifier.h"
+#include "veltrakin/engine/async/change_notifier.h"
 
 namespace veltrakin::matchmaking {
 
@@ -23,7 +23,7 @@ class Following {
     Following(const Following&) = delete;
     Following& operator=(const Following&) = delete;
     ~Following() { stop(); }
-    void follow(ve::ChangeNotifier& notifier, std::function<void()> listener) {
+    void follow(engine::ChangeNotifier& notifier, std::function<void()> listener) {
         stop();
         notifier_ = &notifier;
         id_ = notifier.addListener(std::move(listener));
@@ -36,8 +36,8 @@ class Following {
     }
 
   private:
-    ve::ChangeNotifier* notifier_ = nullptr;
-    ve::ChangeNotifier::ListenerId id_ = 0;
+    engine::ChangeNotifier* notifier_ = nullptr;
+    engine::ChangeNotifier::ListenerId id_ = 0;
 };
 
 class AuthGateModel : public veltrakin::matchmaking::WindowViewModel {

@@ -25,17 +25,17 @@ void registerModule() {
 }  // namespace
 
 IdentityViews::IdentityViews(QQmlEngine& engine, std::shared_ptr<MatchmakingState> state,
-                             ve::Scheduler& scheduler, QObject* parent)
+                             engine::Scheduler& scheduler, QObject* parent)
     : QObject(parent),
       engine_(engine),
       state_(std::move(state)),
       snackBars_(std::make_shared<SnackBarHost>(scheduler)),
       context_(std::make_shared<ViewSurfaces>(
                    ViewSurfaces{pages_, sheets_, dialogs_, snackBars_,
-                                [engine = &engine]() -> const ve::L& {
-                                    const ve::LocaleScope* scope =
-                                        ve::EngineSingleton<ve::LocaleScope>::of(engine);
-                                    return scope ? scope->variant() : ve::lookupL("en");
+                                [engine = &engine]() -> const app::L& {
+                                    const app::LocaleScope* scope =
+                                        app::EngineSingleton<app::LocaleScope>::of(engine);
+                                    return scope ? scope->variant() : app::lookupL("en");
                                 }}),
                shown_.token()) {
     registerModule();
@@ -48,11 +48,11 @@ IdentityViews::IdentityViews(QQmlEngine& engine, std::shared_ptr<MatchmakingStat
         *dialogs_, [stack = dialogs_.get()] { return stack->layers(); }, sourceOf, this);
     listeners_.emplace_back(snackBars_.get(),
                             snackBars_->addListener([this] { emit snackBarChanged(); }));
-    ve::EngineSingleton<IdentityViews>::attach(engine_, this);
+    app::EngineSingleton<IdentityViews>::attach(engine_, this);
 }
 
 IdentityViews::~IdentityViews() {
-    ve::EngineSingleton<IdentityViews>::detach(engine_, this);
+    app::EngineSingleton<IdentityViews>::detach(engine_, this);
     // The models follow the stacks, which go with this object's members.
     delete pageModel_;
     delete sheetModel_;
@@ -64,7 +64,7 @@ IdentityViews::~IdentityViews() {
 }
 
 IdentityViews* IdentityViews::of(const QObject* item) {
-    return ve::EngineSingleton<IdentityViews>::of(item ? qmlEngine(item) : nullptr);
+    return app::EngineSingleton<IdentityViews>::of(item ? qmlEngine(item) : nullptr);
 }
 
 bool IdentityViews::snackBarVisible() const {
@@ -135,8 +135,8 @@ void IdentityViews::dismissDialog(double id) {
     dismissIfTop(*dialogs_, id);
 }
 
-IdentityViews* installIdentityViews(ve::OrvelleApp& root, std::shared_ptr<MatchmakingState> state,
-                                    ve::Scheduler& scheduler,
+IdentityViews* installIdentityViews(app::OrvelleApp& root, std::shared_ptr<MatchmakingState> state,
+                                    engine::Scheduler& scheduler,
                                     std::shared_ptr<Clipboard> clipboard) {
     auto* views = new IdentityViews(root.engine(), std::move(state), scheduler, &root);
     views->setClipboard(std::move(clipboard));

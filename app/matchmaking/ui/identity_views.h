@@ -21,11 +21,11 @@
 #include "app/matchmaking/ui/controls/view_context.h"
 #include "app/matchmaking/ui/identity_services.h"
 #include "app/util/engine_singleton.h"
-#include "ve/async/scheduler.h"
+#include "veltrakin/engine/async/scheduler.h"
 
 class QQmlEngine;
 
-namespace ve {
+namespace veltrakin::app {
 class OrvelleApp;
 }
 
@@ -47,11 +47,11 @@ class IdentityViews : public QObject {
   public:
     // The language is read from the engine's localisation scope.
     IdentityViews(QQmlEngine& engine, std::shared_ptr<MatchmakingState> state,
-                  ve::Scheduler& scheduler, QObject* parent);
+                  engine::Scheduler& scheduler, QObject* parent);
     ~IdentityViews() override;
 
     static IdentityViews* create(QQmlEngine* qml, QJSEngine* js) {
-        return ve::EngineSingleton<IdentityViews>::create(qml, js);
+        return app::EngineSingleton<IdentityViews>::create(qml, js);
     }
     // The one attached to the engine that built the object, or nullptr.
     static IdentityViews* of(const QObject* item);
@@ -132,14 +132,14 @@ class IdentityViews : public QObject {
     LayerListModel* dialogModel_ = nullptr;
     ShownScope shown_;
     ViewContext context_;
-    std::vector<std::pair<ve::ChangeNotifier*, ve::ChangeNotifier::ListenerId>> listeners_;
+    std::vector<std::pair<engine::ChangeNotifier*, engine::ChangeNotifier::ListenerId>> listeners_;
 };
 
 // Gives the root view's shell the gate as its body and the two app-bar
 // actions, over an Identity the root view owns; the views write to the
 // clipboard given.
-IdentityViews* installIdentityViews(ve::OrvelleApp& root, std::shared_ptr<MatchmakingState> state,
-                                    ve::Scheduler& scheduler,
+IdentityViews* installIdentityViews(app::OrvelleApp& root, std::shared_ptr<MatchmakingState> state,
+                                    engine::Scheduler& scheduler,
                                     std::shared_ptr<Clipboard> clipboard = nullptr);
 
 }  // namespace veltrakin::matchmaking

@@ -43,8 +43,8 @@ class WindowViewModel : public QObject, public QQmlParserStatus {
     // Calls the model's signal whenever the language of its engine changes.
     template <typename Model>
     void followLanguage(void (Model::*signal)()) {
-        if (auto* scope = ve::EngineSingleton<ve::LocaleScope>::of(qmlEngine(this))) {
-            connect(scope, &ve::LocaleScope::changed, static_cast<Model*>(this), signal);
+        if (auto* scope = app::EngineSingleton<app::LocaleScope>::of(qmlEngine(this))) {
+            connect(scope, &app::LocaleScope::changed, static_cast<Model*>(this), signal);
         }
     }
 

@@ -15,7 +15,7 @@ bool parses(const std::string& url) {
 
 }  // namespace
 
-ve::Future<void> openLink(const ViewContext& context, UrlOpener& opener, std::string url) {
+engine::Future<void> openLink(const ViewContext& context, UrlOpener& opener, std::string url) {
     // The host and the text are taken first: the row may be gone by the answer.
     const std::weak_ptr<SnackBarHost> host = context.snackBarHost();
     const auto failure = headerTexts(context.language()).linkFailed;

@@ -9,6 +9,6 @@
 
 namespace veltrakin::matchmaking {
 
-ve::Future<void> openLink(const ViewContext& context, UrlOpener& opener, std::string url);
+engine::Future<void> openLink(const ViewContext& context, UrlOpener& opener, std::string url);
 
 }  // namespace veltrakin::matchmaking

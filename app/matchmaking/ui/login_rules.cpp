@@ -20,23 +20,23 @@ LoginControls loginControls(Pending pending) {
     return LoginControls{idle, pending == Pending::google, idle, pending == Pending::google};
 }
 
-std::string failureText(const ve::L& l, const std::string& code) {
+std::string failureText(const app::L& l, const std::string& code) {
     if (code == "google_desktop_timeout") {
-        return ve::pickText(l, {"Sign-in did not complete. Try again.",
-                                "Die Anmeldung wurde nicht abgeschlossen. Versuche es erneut.",
-                                "La connexion n'a pas abouti. Réessaie.",
-                                "No se completó el inicio de sesión. Inténtalo de nuevo."});
+        return app::pickText(l, {"Sign-in did not complete. Try again.",
+                                 "Die Anmeldung wurde nicht abgeschlossen. Versuche es erneut.",
+                                 "La connexion n'a pas abouti. Réessaie.",
+                                 "No se completó el inicio de sesión. Inténtalo de nuevo."});
     }
     if (code == "google_desktop_browser_failed") {
-        return ve::pickText(
+        return app::pickText(
             l, {"Could not open your browser.", "Der Browser konnte nicht geöffnet werden.",
                 "Impossible d'ouvrir le navigateur.", "No se pudo abrir el navegador."});
     }
     return code;
 }
 
-LoginTexts loginTexts(const ve::L& l) {
-    using ve::pickText;
+LoginTexts loginTexts(const app::L& l) {
+    using app::pickText;
     return LoginTexts{
         pickText(l,
                  {"Find your Star Citizen crew", "Finde deine Star-Citizen-Crew",

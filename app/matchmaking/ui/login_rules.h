@@ -34,7 +34,7 @@ LoginControls loginControls(Pending pending);
 
 // The text the error-detail dialog shows for a failed Google sign-in: the
 // localised text of the two codes it knows, the code itself otherwise.
-std::string failureText(const ve::L& l, const std::string& code);
+std::string failureText(const app::L& l, const std::string& code);
 
 struct LoginTexts {
     std::string title;
@@ -48,6 +48,6 @@ struct LoginTexts {
     std::string freeNote;
 };
 
-LoginTexts loginTexts(const ve::L& l);
+LoginTexts loginTexts(const app::L& l);
 
 }  // namespace veltrakin::matchmaking

@@ -9,11 +9,11 @@
 
 namespace veltrakin::matchmaking {
 
-ve::Future<void> pushLoginScreen(const ViewContext& context, AuthService& auth) {
+engine::Future<void> pushLoginScreen(const ViewContext& context, AuthService& auth) {
     return context.pushPage(kLoginPage, SignInPageArguments{&auth}).closed;
 }
 
-ve::Future<void> pushEmailAuthScreen(const ViewContext& context, AuthService& auth) {
+engine::Future<void> pushEmailAuthScreen(const ViewContext& context, AuthService& auth) {
     return context.pushPage(kEmailAuthPage, SignInPageArguments{&auth}).closed;
 }
 
@@ -50,7 +50,7 @@ void LoginScreenState::useEmail() {
 // A failure other than the two sign-in exceptions returns the screen to idle
 // and leaves through the coroutine's future, which nobody awaits: the
 // uncaught-error route reports it.
-ve::Future<void> LoginScreenState::run(std::shared_ptr<LoginScreenState> self) {
+engine::Future<void> LoginScreenState::run(std::shared_ptr<LoginScreenState> self) {
     std::optional<std::string> failure;
     try {
         co_await self->auth_.signInWithGoogle();

@@ -8,7 +8,7 @@
 #include "app/matchmaking/auth/auth_service.h"
 #include "app/matchmaking/ui/controls/view_context.h"
 #include "app/matchmaking/ui/login_rules.h"
-#include "ve/async/change_notifier.h"
+#include "veltrakin/engine/async/change_notifier.h"
 
 namespace veltrakin::matchmaking {
 
@@ -21,10 +21,10 @@ struct SignInPageArguments {
 };
 
 // Push the sign-in page or the e-mail page; each completes when that page closes.
-ve::Future<void> pushLoginScreen(const ViewContext& context, AuthService& auth);
-ve::Future<void> pushEmailAuthScreen(const ViewContext& context, AuthService& auth);
+engine::Future<void> pushLoginScreen(const ViewContext& context, AuthService& auth);
+engine::Future<void> pushEmailAuthScreen(const ViewContext& context, AuthService& auth);
 
-class LoginScreenState : public ve::ChangeNotifier,
+class LoginScreenState : public engine::ChangeNotifier,
                          public std::enable_shared_from_this<LoginScreenState> {
   public:
     // The screen's context: a pushed page's, or the gate's (which has no page).
@@ -46,7 +46,7 @@ class LoginScreenState : public ve::ChangeNotifier,
   private:
     LoginScreenState(ViewContext context, AuthService& auth)
         : context_(std::move(context)), auth_(auth) {}
-    static ve::Future<void> run(std::shared_ptr<LoginScreenState> self);
+    static engine::Future<void> run(std::shared_ptr<LoginScreenState> self);
     void setPending(Pending pending);
 
     ViewContext context_;

@@ -8,7 +8,7 @@
 
 namespace veltrakin::matchmaking {
 
-std::string requesterLabel(const ve::L& l, const MatchRequest& request) {
+std::string requesterLabel(const app::L& l, const MatchRequest& request) {
     auto name = unicodeTrim(request.requesterUsername);
     if (!name.empty()) {
         return name;
@@ -19,7 +19,8 @@ std::string requesterLabel(const ve::L& l, const MatchRequest& request) {
         uid.remove_prefix(kDiscordPrefix.size());
     }
     // Counted in code points, so a cut never splits a character.
-    return ve::pickText(l, {"Player ", "Spieler ", "Joueur ", "Jugador "}) + lastCodePoints(uid, 4);
+    return app::pickText(l, {"Player ", "Spieler ", "Joueur ", "Jugador "}) +
+           lastCodePoints(uid, 4);
 }
 
 std::vector<MatchRequest> visibleRequests(const std::vector<MatchRequest>& requestsForMe,
@@ -33,8 +34,8 @@ std::vector<MatchRequest> visibleRequests(const std::vector<MatchRequest>& reque
     return rows;
 }
 
-MatchRequestsTexts matchRequestsTexts(const ve::L& l) {
-    using ve::pickText;
+MatchRequestsTexts matchRequestsTexts(const app::L& l) {
+    using app::pickText;
     return MatchRequestsTexts{
         pickText(l, {"Requests", "Anfragen", "Demandes", "Solicitudes"}),
         pickText(l, {"No pending requests", "Keine offenen Anfragen", "Aucune demande en attente",

@@ -13,7 +13,7 @@ namespace veltrakin::matchmaking {
 
 // The trimmed user name; else "Player " and the last four characters of the
 // user id without its "discord_" prefix.
-std::string requesterLabel(const ve::L& l, const MatchRequest& request);
+std::string requesterLabel(const app::L& l, const MatchRequest& request);
 
 // The pending requests not answered from this sheet, in their order.
 std::vector<MatchRequest> visibleRequests(const std::vector<MatchRequest>& requestsForMe,
@@ -28,6 +28,6 @@ struct MatchRequestsTexts {
     std::string declineFailed;  // snack bar
 };
 
-MatchRequestsTexts matchRequestsTexts(const ve::L& l);
+MatchRequestsTexts matchRequestsTexts(const app::L& l);
 
 }  // namespace veltrakin::matchmaking

@@ -2,7 +2,7 @@
 
 namespace veltrakin::matchmaking {
 
-ve::Future<void> showMatchRequestsSheet(const ViewContext& context, MatchmakingState& state) {
+engine::Future<void> showMatchRequestsSheet(const ViewContext& context, MatchmakingState& state) {
     return context.openSheet(kMatchRequestsSheet, MatchRequestsArguments{&state}).closed;
 }
 
@@ -31,8 +31,8 @@ void MatchRequestsSheetState::decline(const std::string& requestId) {
     answer(shared_from_this(), requestId, false);
 }
 
-ve::Future<void> MatchRequestsSheetState::answer(std::shared_ptr<MatchRequestsSheetState> self,
-                                                 std::string requestId, bool accept) {
+engine::Future<void> MatchRequestsSheetState::answer(std::shared_ptr<MatchRequestsSheetState> self,
+                                                     std::string requestId, bool accept) {
     if (self->busyIds_.contains(requestId)) {
         co_return;
     }
@@ -42,7 +42,7 @@ ve::Future<void> MatchRequestsSheetState::answer(std::shared_ptr<MatchRequestsSh
     try {
         // One named future: g++ 12 destroys a temporary of a conditional
         // expression twice inside co_await.
-        ve::Future<void> call;
+        engine::Future<void> call;
         if (accept) {
             call = self->state_.approveMatch(requestId);
         } else {

@@ -9,7 +9,7 @@
 #include "app/matchmaking/matchmaking_state.h"
 #include "app/matchmaking/ui/controls/view_context.h"
 #include "app/matchmaking/ui/match_requests_rules.h"
-#include "ve/async/change_notifier.h"
+#include "veltrakin/engine/async/change_notifier.h"
 
 namespace veltrakin::matchmaking {
 
@@ -19,9 +19,9 @@ struct MatchRequestsArguments {
     MatchmakingState* state;
 };
 
-ve::Future<void> showMatchRequestsSheet(const ViewContext& context, MatchmakingState& state);
+engine::Future<void> showMatchRequestsSheet(const ViewContext& context, MatchmakingState& state);
 
-class MatchRequestsSheetState : public ve::ChangeNotifier,
+class MatchRequestsSheetState : public engine::ChangeNotifier,
                                 public std::enable_shared_from_this<MatchRequestsSheetState> {
   public:
     struct Row {
@@ -44,8 +44,8 @@ class MatchRequestsSheetState : public ve::ChangeNotifier,
   private:
     MatchRequestsSheetState(ViewContext context, MatchmakingState& state)
         : context_(std::move(context)), state_(state) {}
-    static ve::Future<void> answer(std::shared_ptr<MatchRequestsSheetState> self,
-                                   std::string requestId, bool accept);
+    static engine::Future<void> answer(std::shared_ptr<MatchRequestsSheetState> self,
+                                       std::string requestId, bool accept);
 
     ViewContext context_;
     MatchmakingState& state_;

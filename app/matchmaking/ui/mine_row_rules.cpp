@@ -10,9 +10,9 @@ std::string mineRowActivity(const Listing& listing) {
     return activity ? activity->label : listing.activity;
 }
 
-std::string mineRowDetail(const ve::L& l, const Listing& listing,
+std::string mineRowDetail(const app::L& l, const Listing& listing,
                           std::chrono::system_clock::time_point now) {
-    return mineRowActivity(listing) + " · " + ve::relativeFromNow(l, listing.createdAt, now);
+    return mineRowActivity(listing) + " · " + app::relativeFromNow(l, listing.createdAt, now);
 }
 
 }  // namespace veltrakin::matchmaking

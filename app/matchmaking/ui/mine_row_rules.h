@@ -14,7 +14,7 @@ namespace veltrakin::matchmaking {
 std::string mineRowActivity(const Listing& listing);
 
 // The activity, " · ", and the beacon's age at `now`.
-std::string mineRowDetail(const ve::L& l, const Listing& listing,
+std::string mineRowDetail(const app::L& l, const Listing& listing,
                           std::chrono::system_clock::time_point now);
 
 }  // namespace veltrakin::matchmaking

@@ -5,7 +5,7 @@
 #include "app/matchmaking/ui/identity_views.h"
 #include "app/matchmaking/ui/legal_links.h"
 #include "app/matchmaking/ui/mine_row_rules.h"
-#include "ve/async/scheduler.h"
+#include "veltrakin/engine/async/scheduler.h"
 
 namespace veltrakin::matchmaking {
 
@@ -14,13 +14,14 @@ namespace {
 // Stands in for a missing service: it refuses, as a failing one would.
 class RefusingClipboard : public Clipboard {
   public:
-    ve::Future<void> setText(std::string) override {
-        return ve::makeErrorFuture<void>(std::runtime_error("no clipboard"));
+    engine::Future<void> setText(std::string) override {
+        return engine::makeErrorFuture<void>(std::runtime_error("no clipboard"));
     }
 };
 
 // Holds the opener for as long as the call runs.
-ve::Future<void> openHeld(ViewContext context, std::shared_ptr<UrlOpener> opener, std::string url) {
+engine::Future<void> openHeld(ViewContext context, std::shared_ptr<UrlOpener> opener,
+                              std::string url) {
     co_await openLink(context, *opener, std::move(url));
 }
 
@@ -137,7 +138,7 @@ void AccountSheetModel::bind(IdentityViews& views) {
     state_ = AccountSheetState::create(context, state, std::move(clipboard), services.buildNumber);
     // Asked once, while the sheet is shown.
     adPrivacy_ = AdPrivacyRowState::create(
-        context.token(), [] { return ve::ConsentManager::privacyOptionsRequired(); });
+        context.token(), [] { return app::ConsentManager::privacyOptionsRequired(); });
     sheet_.follow(*state_, [this] {
         trackRows();
         emit changed();
@@ -205,8 +206,8 @@ QVariantList AccountSheetModel::beacons() const {
     if (!views()) {
         return out;
     }
-    const ve::L& l = views()->context().language();
-    const auto now = ve::Scheduler::current().now();
+    const app::L& l = views()->context().language();
+    const auto now = engine::Scheduler::current().now();
     for (const Listing& listing : views()->state().mine()) {
         out.append(QVariantMap{{"id", qtext(listing.id)},
                                {"role", qtext(listing.role)},
@@ -233,7 +234,7 @@ void AccountSheetModel::closeBeacon(const QString& listingId) {
     }
 }
 void AccountSheetModel::showAdPrivacyOptions() {
-    ve::ConsentManager::showPrivacyOptions().ignore();
+    app::ConsentManager::showPrivacyOptions().ignore();
 }
 
 // --- delete-account dialog ---

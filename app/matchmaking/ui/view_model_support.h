@@ -17,7 +17,7 @@ inline QString qtext(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-inline QColor qcolor(ve::Argb argb) {
+inline QColor qcolor(app::Argb argb) {
     return QColor::fromRgba(argb);
 }
 

@@ -3,11 +3,11 @@
 
 #include <stdexcept>
 
-namespace ve {
+namespace veltrakin::platform {
 
 class AutostartError : public std::runtime_error {
   public:
     using std::runtime_error::runtime_error;
 };
 
-}  // namespace ve
+}  // namespace veltrakin::platform

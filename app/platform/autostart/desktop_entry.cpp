@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace ve {
+namespace veltrakin::platform {
 
 namespace {
 
@@ -119,4 +119,4 @@ std::map<std::string, std::string> desktopEntryKeys(std::string_view text) {
     return keys;
 }
 
-}  // namespace ve
+}  // namespace veltrakin::platform

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-namespace ve {
+namespace veltrakin::platform {
 
 // One argument quoted for Exec: in double quotes, with a backslash before
 // '"', '`', '$' and '\'. Field codes are not expanded in it ("%" → "%%").
@@ -26,4 +26,4 @@ std::string execValueFor(std::string_view program, const std::vector<std::string
 // lines and other groups are skipped; a repeated key keeps its first value.
 std::map<std::string, std::string> desktopEntryKeys(std::string_view text);
 
-}  // namespace ve
+}  // namespace veltrakin::platform

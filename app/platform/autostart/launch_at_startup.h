@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "app/platform/autostart/autostart_error.h"
-#include "ve/async/future.h"
+#include "veltrakin/engine/async/future.h"
 
-namespace ve {
+namespace veltrakin::platform {
 
 class LaunchAtStartup {
   public:
@@ -19,11 +19,11 @@ class LaunchAtStartup {
                        std::vector<std::string> arguments) = 0;
     // Whether an entry exists for exactly this command and the user has not
     // switched it off in the desktop's settings.
-    virtual Future<bool> isEnabled() = 0;
+    virtual engine::Future<bool> isEnabled() = 0;
     // Writes the entry; the answer is true when it was written.
-    virtual Future<bool> enable() = 0;
+    virtual engine::Future<bool> enable() = 0;
     // Removes the entry where it exists.
-    virtual Future<bool> disable() = 0;
+    virtual engine::Future<bool> disable() = 0;
 };
 
-}  // namespace ve
+}  // namespace veltrakin::platform

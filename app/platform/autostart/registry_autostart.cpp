@@ -2,7 +2,7 @@
 
 #include <exception>
 
-namespace ve {
+namespace veltrakin::platform {
 
 namespace {
 
@@ -10,11 +10,11 @@ namespace {
 const std::vector<std::uint8_t> kApprovedEnabled = {2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 
 template <typename Fn>
-Future<bool> answerOf(Fn fn) {
+engine::Future<bool> answerOf(Fn fn) {
     try {
-        return makeReadyFuture(fn());
+        return engine::makeReadyFuture(fn());
     } catch (...) {
-        return makeErrorFuture<bool>(std::current_exception());
+        return engine::makeErrorFuture<bool>(std::current_exception());
     }
 }
 
@@ -31,11 +31,11 @@ void RegistryAutostart::setup(std::string appName, std::string appPath,
     unquotedCommand_ = appPath + tail;
 }
 
-Future<bool> RegistryAutostart::isEnabled() {
+engine::Future<bool> RegistryAutostart::isEnabled() {
     return answerOf([this] { return readEnabled(); });
 }
 
-Future<bool> RegistryAutostart::enable() {
+engine::Future<bool> RegistryAutostart::enable() {
     return answerOf([this] {
         if (appName_.empty()) {
             throw AutostartError("autostart: not set up");
@@ -46,7 +46,7 @@ Future<bool> RegistryAutostart::enable() {
     });
 }
 
-Future<bool> RegistryAutostart::disable() {
+engine::Future<bool> RegistryAutostart::disable() {
     return answerOf([this] {
         registry_.deleteValue(kRunKey, appName_);
         registry_.deleteValue(kStartupApprovedKey, appName_);
@@ -67,4 +67,4 @@ bool RegistryAutostart::readEnabled() const {
     return !switchedOff;
 }
 
-}  // namespace ve
+}  // namespace veltrakin::platform

@@ -6,7 +6,7 @@
 #include "app/platform/autostart/launch_at_startup.h"
 #include "app/platform/autostart/registry_port.h"
 
-namespace ve {
+namespace veltrakin::platform {
 
 inline constexpr const char* kRunKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 inline constexpr const char* kStartupApprovedKey =
@@ -18,9 +18,9 @@ class RegistryAutostart : public LaunchAtStartup {
 
     void setup(std::string appName, std::string appPath,
                std::vector<std::string> arguments) override;
-    Future<bool> isEnabled() override;
-    Future<bool> enable() override;
-    Future<bool> disable() override;
+    engine::Future<bool> isEnabled() override;
+    engine::Future<bool> enable() override;
+    engine::Future<bool> disable() override;
 
     // The Run value enable writes: the path in double quotes, then the
     // arguments, each after one blank.
@@ -36,4 +36,4 @@ class RegistryAutostart : public LaunchAtStartup {
     std::string unquotedCommand_;
 };
 
-}  // namespace ve
+}  // namespace veltrakin::platform

@@ -10,7 +10,7 @@
 
 #include "app/platform/autostart/autostart_error.h"
 
-namespace ve {
+namespace veltrakin::platform {
 
 class RegistryPort {
   public:
@@ -30,4 +30,4 @@ class RegistryPort {
     virtual void deleteValue(const std::string& key, const std::string& name) = 0;
 };
 
-}  // namespace ve
+}  // namespace veltrakin::platform

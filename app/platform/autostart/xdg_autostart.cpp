@@ -11,7 +11,7 @@
 
 #include "app/platform/autostart/desktop_entry.h"
 
-namespace ve {
+namespace veltrakin::platform {
 
 namespace {
 
@@ -20,11 +20,11 @@ bool absolute(const std::optional<std::string>& value) {
 }
 
 template <typename Fn>
-Future<bool> answerOf(Fn fn) {
+engine::Future<bool> answerOf(Fn fn) {
     try {
-        return makeReadyFuture(fn());
+        return engine::makeReadyFuture(fn());
     } catch (...) {
-        return makeErrorFuture<bool>(std::current_exception());
+        return engine::makeErrorFuture<bool>(std::current_exception());
     }
 }
 
@@ -59,18 +59,18 @@ std::string XdgAutostart::entryText() const {
            appName_ + "\nExec=" + exec_ + "\nX-GNOME-Autostart-enabled=true\n";
 }
 
-Future<bool> XdgAutostart::isEnabled() {
+engine::Future<bool> XdgAutostart::isEnabled() {
     return answerOf([this] { return readEnabled(); });
 }
 
-Future<bool> XdgAutostart::enable() {
+engine::Future<bool> XdgAutostart::enable() {
     return answerOf([this] {
         write();
         return true;
     });
 }
 
-Future<bool> XdgAutostart::disable() {
+engine::Future<bool> XdgAutostart::disable() {
     return answerOf([this] { return remove(); });
 }
 
@@ -126,4 +126,4 @@ bool XdgAutostart::remove() const {
     return removed;
 }
 
-}  // namespace ve
+}  // namespace veltrakin::platform

@@ -8,17 +8,17 @@
 #include "app/config/environment.h"
 #include "app/platform/autostart/launch_at_startup.h"
 
-namespace ve {
+namespace veltrakin::platform {
 
 class XdgAutostart : public LaunchAtStartup {
   public:
-    explicit XdgAutostart(const Environment& environment) : environment_(environment) {}
+    explicit XdgAutostart(const app::Environment& environment) : environment_(environment) {}
 
     void setup(std::string appName, std::string appPath,
                std::vector<std::string> arguments) override;
-    Future<bool> isEnabled() override;
-    Future<bool> enable() override;
-    Future<bool> disable() override;
+    engine::Future<bool> isEnabled() override;
+    engine::Future<bool> enable() override;
+    engine::Future<bool> disable() override;
 
     // The entry's file; none when no configuration folder is known.
     std::optional<std::filesystem::path> entryFile() const;
@@ -30,9 +30,9 @@ class XdgAutostart : public LaunchAtStartup {
     void write() const;
     bool remove() const;
 
-    const Environment& environment_;
+    const app::Environment& environment_;
     std::string appName_;
     std::string exec_;
 };
 
-}  // namespace ve
+}  // namespace veltrakin::platform

@@ -3,27 +3,27 @@
 #include <map>
 #include <memory>
 
-#include "ve/channels/firebase_channel_names.h"
+#include "veltrakin/engine/channels/firebase_channel_names.h"
 
-namespace firebase {
+namespace veltrakin::platform::firebase {
 
 namespace {
 
 std::exception_ptr asFirestoreError(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
-    } catch (const ve::ChannelError& e) {
+    } catch (const engine::ChannelError& e) {
         return std::make_exception_ptr(FirebaseFirestoreException(e.code(), e.message()));
     } catch (...) {
         return error;
     }
 }
 
-ve::Future<void> invokeFirestore(std::string method, ve::ValueMap arguments) {
-    ve::MethodChannel channel(firebaseMessenger(), ve::channels::kCloudFirestore);
+engine::Future<void> invokeFirestore(std::string method, engine::ValueMap arguments) {
+    engine::MethodChannel channel(firebaseMessenger(), engine::channels::kCloudFirestore);
     try {
-        co_await channel.invoke(method, ve::Value(std::move(arguments)));
-    } catch (const ve::ChannelError& error) {
+        co_await channel.invoke(method, engine::Value(std::move(arguments)));
+    } catch (const engine::ChannelError& error) {
         throw FirebaseFirestoreException(error.code(), error.message());
     }
 }
@@ -51,17 +51,17 @@ CollectionReference DocumentReference::collection(const std::string& collectionP
     return CollectionReference(appName_, path_ + "/" + collectionPath);
 }
 
-ve::Future<void> DocumentReference::update(ve::ValueMap data) const {
-    ve::ValueMap arguments;
+engine::Future<void> DocumentReference::update(engine::ValueMap data) const {
+    engine::ValueMap arguments;
     arguments["appName"] = appName_;
     arguments["path"] = path_;
     arguments["data"] = std::move(data);
     return invokeFirestore("update", std::move(arguments));
 }
 
-ve::Future<void> DocumentReference::set(DocumentData data) const {
-    ve::ValueMap fields;
-    ve::ValueList stamps;
+engine::Future<void> DocumentReference::set(DocumentData data) const {
+    engine::ValueMap fields;
+    engine::ValueList stamps;
     for (auto& [key, value] : data) {
         if (value.isServerTimestamp()) {
             stamps.emplace_back(key);
@@ -69,7 +69,7 @@ ve::Future<void> DocumentReference::set(DocumentData data) const {
             fields.emplace(key, value.value());
         }
     }
-    ve::ValueMap arguments;
+    engine::ValueMap arguments;
     arguments["appName"] = appName_;
     arguments["path"] = path_;
     arguments["data"] = std::move(fields);
@@ -78,11 +78,11 @@ ve::Future<void> DocumentReference::set(DocumentData data) const {
 }
 
 QueryDocumentSnapshot::QueryDocumentSnapshot(std::string appName, std::string path,
-                                             ve::ValueMap data)
+                                             engine::ValueMap data)
     : reference_(std::move(appName), std::move(path)), data_(std::move(data)) {}
 
-const ve::Value& QueryDocumentSnapshot::get(const std::string& field) const {
-    static const ve::Value absent;
+const engine::Value& QueryDocumentSnapshot::get(const std::string& field) const {
+    static const engine::Value absent;
     auto it = data_.find(field);
     return it == data_.end() ? absent : it->second;
 }
@@ -92,43 +92,43 @@ Query::Query(std::string appName, std::string parent, std::string collectionId)
       parent_(std::move(parent)),
       collectionId_(std::move(collectionId)) {}
 
-Query Query::whereEqualTo(const std::string& field, ve::Value value) const {
+Query Query::whereEqualTo(const std::string& field, engine::Value value) const {
     Query next = *this;
     next.filters_.push_back({field, "==", std::move(value)});
     return next;
 }
 
-Query Query::whereArrayContains(const std::string& field, ve::Value value) const {
+Query Query::whereArrayContains(const std::string& field, engine::Value value) const {
     Query next = *this;
     next.filters_.push_back({field, "array-contains", std::move(value)});
     return next;
 }
 
-ve::Stream<QuerySnapshot> Query::snapshots() const {
-    ve::ValueList filters;
+engine::Stream<QuerySnapshot> Query::snapshots() const {
+    engine::ValueList filters;
     for (const auto& filter : filters_) {
         filters.push_back(
-            ve::ValueMap{{"field", filter.field}, {"op", filter.op}, {"value", filter.value}});
+            engine::ValueMap{{"field", filter.field}, {"op", filter.op}, {"value", filter.value}});
     }
-    ve::ValueMap arguments{{"appName", appName_},
-                           {"parent", parent_},
-                           {"collectionId", collectionId_},
-                           {"filters", std::move(filters)}};
-    ve::EventChannel channel(firebaseMessenger(), ve::channels::kCloudFirestoreSnapshots);
-    ve::Stream<ve::Value> events = channel.receive(ve::Value(std::move(arguments)));
+    engine::ValueMap arguments{{"appName", appName_},
+                               {"parent", parent_},
+                               {"collectionId", collectionId_},
+                               {"filters", std::move(filters)}};
+    engine::EventChannel channel(firebaseMessenger(), engine::channels::kCloudFirestoreSnapshots);
+    engine::Stream<engine::Value> events = channel.receive(engine::Value(std::move(arguments)));
 
-    ve::StreamController<QuerySnapshot> out;
-    auto upstream = std::make_shared<ve::Subscription>();
+    engine::StreamController<QuerySnapshot> out;
+    auto upstream = std::make_shared<engine::Subscription>();
     std::string appName = appName_;
     out.setOnListen([out, upstream, events, appName] {
         *upstream = events.listen(
-            [out, appName](const ve::Value& value) {
+            [out, appName](const engine::Value& value) {
                 QuerySnapshot snapshot;
                 if (value["docs"].isList()) {
                     for (const auto& doc : value["docs"].asList()) {
                         snapshot.docs.emplace_back(
                             appName, doc.stringOr("path"),
-                            doc["data"].isMap() ? doc["data"].asMap() : ve::ValueMap{});
+                            doc["data"].isMap() ? doc["data"].asMap() : engine::ValueMap{});
                     }
                 }
                 out.add(std::move(snapshot));
@@ -170,4 +170,4 @@ DocumentReference FirebaseFirestore::doc(const std::string& documentPath) const 
     return DocumentReference(appName_, documentPath);
 }
 
-}  // namespace firebase
+}  // namespace veltrakin::platform::firebase

@@ -11,14 +11,14 @@
 
 #include "app/platform/firebase/firebase_core.h"
 #include "app/platform/firebase/firebase_exception.h"
-#include "ve/async/future.h"
-#include "ve/async/stream.h"
-#include "ve/channels/value.h"
+#include "veltrakin/engine/async/future.h"
+#include "veltrakin/engine/async/stream.h"
+#include "veltrakin/engine/channels/value.h"
 
-namespace firebase {
+namespace veltrakin::platform::firebase {
 
 // A Firestore time stamp: seconds and nanoseconds since the epoch.
-using Timestamp = ve::Timestamp;
+using Timestamp = engine::Timestamp;
 
 // A Firestore failure with its canonical lower-case code
 // ("permission-denied", "not-found", "unavailable", …).
@@ -32,17 +32,17 @@ class FirebaseFirestoreException : public FirebaseException {
 class FieldValue {
   public:
     template <typename T>
-    FieldValue(T value) : value_(ve::Value(std::move(value))) {}
+    FieldValue(T value) : value_(engine::Value(std::move(value))) {}
     static FieldValue serverTimestamp() {
         FieldValue sentinel(nullptr);
         sentinel.serverTimestamp_ = true;
         return sentinel;
     }
     bool isServerTimestamp() const { return serverTimestamp_; }
-    const ve::Value& value() const { return value_; }
+    const engine::Value& value() const { return value_; }
 
   private:
-    ve::Value value_;
+    engine::Value value_;
     bool serverTimestamp_ = false;
 };
 
@@ -58,9 +58,9 @@ class DocumentReference {
     CollectionReference collection(const std::string& collectionPath) const;
 
     // Changes the given fields; fails "not-found" when the document is missing.
-    ve::Future<void> update(ve::ValueMap data) const;
+    engine::Future<void> update(engine::ValueMap data) const;
     // Replaces the document with the data; sentinel fields get the server's time.
-    ve::Future<void> set(DocumentData data) const;
+    engine::Future<void> set(DocumentData data) const;
 
   private:
     std::string appName_;
@@ -69,15 +69,15 @@ class DocumentReference {
 
 class QueryDocumentSnapshot {
   public:
-    QueryDocumentSnapshot(std::string appName, std::string path, ve::ValueMap data);
+    QueryDocumentSnapshot(std::string appName, std::string path, engine::ValueMap data);
     std::string id() const { return reference_.id(); }
     const DocumentReference& reference() const { return reference_; }
-    const ve::ValueMap& data() const { return data_; }
-    const ve::Value& get(const std::string& field) const;
+    const engine::ValueMap& data() const { return data_; }
+    const engine::Value& get(const std::string& field) const;
 
   private:
     DocumentReference reference_;
-    ve::ValueMap data_;
+    engine::ValueMap data_;
 };
 
 struct QuerySnapshot {
@@ -87,18 +87,18 @@ struct QuerySnapshot {
 
 class Query {
   public:
-    Query whereEqualTo(const std::string& field, ve::Value value) const;
-    Query whereArrayContains(const std::string& field, ve::Value value) const;
+    Query whereEqualTo(const std::string& field, engine::Value value) const;
+    Query whereArrayContains(const std::string& field, engine::Value value) const;
     // The first full result, then one snapshot per change (metadata-only
     // changes are not reported). A failure arrives as a
     // FirebaseFirestoreException, after which the stream ends.
-    ve::Stream<QuerySnapshot> snapshots() const;
+    engine::Stream<QuerySnapshot> snapshots() const;
 
   protected:
     struct Filter {
         std::string field;
         std::string op;
-        ve::Value value;
+        engine::Value value;
     };
     Query(std::string appName, std::string parent, std::string collectionId);
 
@@ -133,4 +133,4 @@ class FirebaseFirestore {
     std::string appName_;
 };
 
-}  // namespace firebase
+}  // namespace veltrakin::platform::firebase

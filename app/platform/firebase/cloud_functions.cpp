@@ -2,7 +2,7 @@
 
 #include "app/platform/firebase/firebase_exception.h"
 
-namespace firebase {
+namespace veltrakin::platform::firebase {
 
 namespace {
 
@@ -19,8 +19,8 @@ class UnsetFunctionsPlatform : public FunctionsPlatform,
         class Unset : public HttpsCallablePlatform {
           public:
             explicit Unset(std::string name) : name_(std::move(name)) {}
-            ve::Future<ve::Value> call(ve::Value) override {
-                return ve::makeErrorFuture<ve::Value>(FirebaseException(
+            engine::Future<engine::Value> call(engine::Value) override {
+                return engine::makeErrorFuture<engine::Value>(FirebaseException(
                     "firebase_functions", "unimplemented",
                     "No Cloud Functions transport is installed for " + name_ + "."));
             }
@@ -47,9 +47,9 @@ void FunctionsPlatform::setInstance(std::shared_ptr<FunctionsPlatform> platform)
     platformSlot() = platform ? std::move(platform) : std::make_shared<UnsetFunctionsPlatform>();
 }
 
-ve::Future<HttpsCallableResult> HttpsCallable::call(ve::Value data) const {
+engine::Future<HttpsCallableResult> HttpsCallable::call(engine::Value data) const {
     auto platform = platform_;
-    ve::Value result = co_await platform->call(std::move(data));
+    engine::Value result = co_await platform->call(std::move(data));
     co_return HttpsCallableResult{std::move(result)};
 }
 
@@ -64,4 +64,4 @@ HttpsCallable FirebaseFunctions::httpsCallable(const std::string& name,
     return HttpsCallable(delegate_->httpsCallable(name, options));
 }
 
-}  // namespace firebase
+}  // namespace veltrakin::platform::firebase

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "app/platform/firebase/firebase_core.h"
-#include "ve/async/future.h"
-#include "ve/channels/value.h"
+#include "veltrakin/engine/async/future.h"
+#include "veltrakin/engine/channels/value.h"
 
-namespace firebase {
+namespace veltrakin::platform::firebase {
 
 struct HttpsCallableOptions {
     std::chrono::milliseconds timeout = std::chrono::seconds(60);
@@ -20,14 +20,14 @@ struct HttpsCallableOptions {
 };
 
 struct HttpsCallableResult {
-    ve::Value data;
+    engine::Value data;
 };
 
 // One callable of a transport.
 class HttpsCallablePlatform {
   public:
     virtual ~HttpsCallablePlatform() = default;
-    virtual ve::Future<ve::Value> call(ve::Value data) = 0;
+    virtual engine::Future<engine::Value> call(engine::Value data) = 0;
 };
 
 // The transport of the Cloud Functions client.
@@ -51,7 +51,7 @@ class HttpsCallable {
     explicit HttpsCallable(std::shared_ptr<HttpsCallablePlatform> platform)
         : platform_(std::move(platform)) {}
     // Any JSON-like value (null included).
-    ve::Future<HttpsCallableResult> call(ve::Value data = {}) const;
+    engine::Future<HttpsCallableResult> call(engine::Value data = {}) const;
 
   private:
     std::shared_ptr<HttpsCallablePlatform> platform_;
@@ -72,4 +72,4 @@ class FirebaseFunctions {
     std::shared_ptr<FunctionsPlatform> delegate_;
 };
 
-}  // namespace firebase
+}  // namespace veltrakin::platform::firebase

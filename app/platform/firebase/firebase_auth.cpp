@@ -6,9 +6,9 @@
 
 #include <map>
 
-#include "ve/channels/firebase_channel_names.h"
+#include "veltrakin/engine/channels/firebase_channel_names.h"
 
-namespace firebase {
+namespace veltrakin::platform::firebase {
 
 namespace {
 
@@ -17,7 +17,7 @@ std::map<std::string, std::unique_ptr<FirebaseAuth>>& instances() {
     return table;
 }
 
-std::optional<User> userOf(const std::string& appName, const ve::Value& value) {
+std::optional<User> userOf(const std::string& appName, const engine::Value& value) {
     if (!value.isMap() || value.stringOr("uid").empty()) {
         return std::nullopt;
     }
@@ -27,18 +27,19 @@ std::optional<User> userOf(const std::string& appName, const ve::Value& value) {
                 value.boolOr("emailVerified"));
 }
 
-std::int64_t intOr(const ve::Value& value, const std::string& key) {
+std::int64_t intOr(const engine::Value& value, const std::string& key) {
     return value[key].isInt() ? value[key].asInt() : 0;
 }
 
 }  // namespace
 
-ve::Future<ve::Value> invokeAuth(std::string appName, std::string method, ve::ValueMap arguments) {
+engine::Future<engine::Value> invokeAuth(std::string appName, std::string method,
+                                         engine::ValueMap arguments) {
     arguments["appName"] = appName;
-    ve::MethodChannel channel(firebaseMessenger(), ve::channels::kFirebaseAuth);
+    engine::MethodChannel channel(firebaseMessenger(), engine::channels::kFirebaseAuth);
     try {
-        co_return co_await channel.invoke(method, ve::Value(std::move(arguments)));
-    } catch (const ve::ChannelError& error) {
+        co_return co_await channel.invoke(method, engine::Value(std::move(arguments)));
+    } catch (const engine::ChannelError& error) {
         throw FirebaseAuthException(error.code(), error.message());
     }
 }
@@ -51,10 +52,10 @@ User::User(std::string appName, std::string uid, std::string email,
       displayName_(std::move(displayName)),
       emailVerified_(emailVerified) {}
 
-ve::Future<IdTokenResult> User::getIdTokenResult(bool forceRefresh) const {
-    ve::ValueMap arguments;
+engine::Future<IdTokenResult> User::getIdTokenResult(bool forceRefresh) const {
+    engine::ValueMap arguments;
     arguments["forceRefresh"] = forceRefresh;
-    ve::Value reply = co_await invokeAuth(appName_, "getIdTokenResult", std::move(arguments));
+    engine::Value reply = co_await invokeAuth(appName_, "getIdTokenResult", std::move(arguments));
     IdTokenResult result;
     result.token = reply.stringOr("token");
     if (reply["claims"].isMap()) {
@@ -67,12 +68,12 @@ ve::Future<IdTokenResult> User::getIdTokenResult(bool forceRefresh) const {
     co_return result;
 }
 
-ve::Future<std::string> User::getIdToken(bool forceRefresh) const {
+engine::Future<std::string> User::getIdToken(bool forceRefresh) const {
     IdTokenResult result = co_await getIdTokenResult(forceRefresh);
     co_return result.token;
 }
 
-ve::Future<void> User::sendEmailVerification() const {
+engine::Future<void> User::sendEmailVerification() const {
     co_await invokeAuth(appName_, "sendEmailVerification", {});
 }
 
@@ -103,7 +104,7 @@ FirebaseAuth& FirebaseAuth::instanceFor(const FirebaseApp& app) {
     return forName(app.name());
 }
 
-void FirebaseAuth::seedCurrentUser(const std::string& appName, const ve::Value& user) {
+void FirebaseAuth::seedCurrentUser(const std::string& appName, const engine::Value& user) {
     forName(appName).remember(user);
 }
 
@@ -111,56 +112,58 @@ void FirebaseAuth::resetForTesting() {
     instances().clear();
 }
 
-std::optional<User> FirebaseAuth::remember(const ve::Value& user) {
+std::optional<User> FirebaseAuth::remember(const engine::Value& user) {
     currentUser_ = userOf(appName_, user);
     return currentUser_;
 }
 
-ve::Stream<std::optional<User>> FirebaseAuth::idTokenChanges() {
-    ve::EventChannel channel(firebaseMessenger(), ve::channels::kFirebaseAuthIdTokenChanges);
+engine::Stream<std::optional<User>> FirebaseAuth::idTokenChanges() {
+    engine::EventChannel channel(firebaseMessenger(),
+                                 engine::channels::kFirebaseAuthIdTokenChanges);
     std::string appName = appName_;
-    return channel.receive(ve::Value(ve::ValueMap{{"appName", appName_}}))
-        .map([appName](const ve::Value& user) {
+    return channel.receive(engine::Value(engine::ValueMap{{"appName", appName_}}))
+        .map([appName](const engine::Value& user) {
             auto& table = instances();
             auto it = table.find(appName);
             return it != table.end() ? it->second->remember(user) : userOf(appName, user);
         });
 }
 
-ve::Future<UserCredential> FirebaseAuth::signIn(std::string method, ve::Value arguments) {
-    ve::Value reply = co_await invokeAuth(appName_, method, arguments.asMap());
+engine::Future<UserCredential> FirebaseAuth::signIn(std::string method, engine::Value arguments) {
+    engine::Value reply = co_await invokeAuth(appName_, method, arguments.asMap());
     co_return UserCredential{remember(reply)};
 }
 
-ve::Future<UserCredential> FirebaseAuth::signInWithEmailAndPassword(std::string email,
-                                                                    std::string password) {
-    return signIn("signInWithEmailAndPassword",
-                  ve::ValueMap{{"email", std::move(email)}, {"password", std::move(password)}});
-}
-
-ve::Future<UserCredential> FirebaseAuth::createUserWithEmailAndPassword(std::string email,
+engine::Future<UserCredential> FirebaseAuth::signInWithEmailAndPassword(std::string email,
                                                                         std::string password) {
-    return signIn("createUserWithEmailAndPassword",
-                  ve::ValueMap{{"email", std::move(email)}, {"password", std::move(password)}});
+    return signIn("signInWithEmailAndPassword",
+                  engine::ValueMap{{"email", std::move(email)}, {"password", std::move(password)}});
 }
 
-ve::Future<UserCredential> FirebaseAuth::signInWithCredential(AuthCredential credential) {
-    ve::ValueMap arguments{
+engine::Future<UserCredential> FirebaseAuth::createUserWithEmailAndPassword(std::string email,
+                                                                            std::string password) {
+    return signIn("createUserWithEmailAndPassword",
+                  engine::ValueMap{{"email", std::move(email)}, {"password", std::move(password)}});
+}
+
+engine::Future<UserCredential> FirebaseAuth::signInWithCredential(AuthCredential credential) {
+    engine::ValueMap arguments{
         {"providerId", credential.providerId},
-        {"idToken", credential.idToken ? ve::Value(*credential.idToken) : ve::Value()},
-        {"accessToken", credential.accessToken ? ve::Value(*credential.accessToken) : ve::Value()}};
+        {"idToken", credential.idToken ? engine::Value(*credential.idToken) : engine::Value()},
+        {"accessToken",
+         credential.accessToken ? engine::Value(*credential.accessToken) : engine::Value()}};
     return signIn("signInWithCredential", std::move(arguments));
 }
 
-ve::Future<void> FirebaseAuth::sendPasswordResetEmail(std::string email) {
-    ve::ValueMap arguments;
+engine::Future<void> FirebaseAuth::sendPasswordResetEmail(std::string email) {
+    engine::ValueMap arguments;
     arguments["email"] = std::move(email);
     co_await invokeAuth(appName_, "sendPasswordResetEmail", std::move(arguments));
 }
 
-ve::Future<void> FirebaseAuth::signOut() {
+engine::Future<void> FirebaseAuth::signOut() {
     co_await invokeAuth(appName_, "signOut", {});
     currentUser_.reset();
 }
 
-}  // namespace firebase
+}  // namespace veltrakin::platform::firebase

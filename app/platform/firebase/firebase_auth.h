@@ -9,11 +9,11 @@
 
 #include "app/platform/firebase/firebase_core.h"
 #include "app/platform/firebase/firebase_exception.h"
-#include "ve/async/future.h"
-#include "ve/async/stream.h"
-#include "ve/channels/value.h"
+#include "veltrakin/engine/async/future.h"
+#include "veltrakin/engine/async/stream.h"
+#include "veltrakin/engine/channels/value.h"
 
-namespace firebase {
+namespace veltrakin::platform::firebase {
 
 // An Authentication failure; `code` is the Authentication code
 // ("wrong-password", "email-already-in-use", "network-request-failed", …).
@@ -25,7 +25,7 @@ class FirebaseAuthException : public FirebaseException {
 
 struct IdTokenResult {
     std::string token;
-    ve::ValueMap claims;              // the token's claims, custom ones included
+    engine::ValueMap claims;          // the token's claims, custom ones included
     std::int64_t expirationTime = 0;  // milliseconds since the epoch
     std::int64_t issuedAtTime = 0;
     std::int64_t authTime = 0;
@@ -43,9 +43,9 @@ class User {
     bool emailVerified() const { return emailVerified_; }
 
     // The cached ID token and its claims; a forced refresh fetches new ones.
-    ve::Future<IdTokenResult> getIdTokenResult(bool forceRefresh = false) const;
-    ve::Future<std::string> getIdToken(bool forceRefresh = false) const;
-    ve::Future<void> sendEmailVerification() const;
+    engine::Future<IdTokenResult> getIdTokenResult(bool forceRefresh = false) const;
+    engine::Future<std::string> getIdToken(bool forceRefresh = false) const;
+    engine::Future<void> sendEmailVerification() const;
 
     bool operator==(const User&) const = default;
 
@@ -86,17 +86,18 @@ class FirebaseAuth {
 
     // The current user (or none) first, then after every sign-in, sign-out
     // and token refresh. A new stream per call.
-    ve::Stream<std::optional<User>> idTokenChanges();
+    engine::Stream<std::optional<User>> idTokenChanges();
 
-    ve::Future<UserCredential> signInWithEmailAndPassword(std::string email, std::string password);
-    ve::Future<UserCredential> createUserWithEmailAndPassword(std::string email,
+    engine::Future<UserCredential> signInWithEmailAndPassword(std::string email,
                                                               std::string password);
-    ve::Future<UserCredential> signInWithCredential(AuthCredential credential);
-    ve::Future<void> sendPasswordResetEmail(std::string email);
-    ve::Future<void> signOut();
+    engine::Future<UserCredential> createUserWithEmailAndPassword(std::string email,
+                                                                  std::string password);
+    engine::Future<UserCredential> signInWithCredential(AuthCredential credential);
+    engine::Future<void> sendPasswordResetEmail(std::string email);
+    engine::Future<void> signOut();
 
     // Used by the core client when the app is created.
-    static void seedCurrentUser(const std::string& appName, const ve::Value& user);
+    static void seedCurrentUser(const std::string& appName, const engine::Value& user);
     static void resetForTesting();
 
     ~FirebaseAuth();
@@ -104,16 +105,17 @@ class FirebaseAuth {
   private:
     explicit FirebaseAuth(std::string appName);
     static FirebaseAuth& forName(const std::string& appName);
-    ve::Future<UserCredential> signIn(std::string method, ve::Value arguments);
-    std::optional<User> remember(const ve::Value& user);
+    engine::Future<UserCredential> signIn(std::string method, engine::Value arguments);
+    std::optional<User> remember(const engine::Value& user);
 
     std::string appName_;
     std::optional<User> currentUser_;
-    ve::Subscription watch_;
+    engine::Subscription watch_;
 };
 
 // One call of the Authentication channel for an app; channel failures become
 // FirebaseAuthException.
-ve::Future<ve::Value> invokeAuth(std::string appName, std::string method, ve::ValueMap arguments);
+engine::Future<engine::Value> invokeAuth(std::string appName, std::string method,
+                                         engine::ValueMap arguments);
 
-}  // namespace firebase
+}  // namespace veltrakin::platform::firebase

@@ -3,13 +3,13 @@
 #include <map>
 
 #include "app/platform/firebase/firebase_auth.h"
-#include "ve/channels/firebase_channel_names.h"
+#include "veltrakin/engine/channels/firebase_channel_names.h"
 
-namespace firebase {
+namespace veltrakin::platform::firebase {
 
 namespace {
 
-ve::Messenger* gMessenger = nullptr;
+engine::Messenger* gMessenger = nullptr;
 
 std::map<std::string, FirebaseApp>& apps() {
     static std::map<std::string, FirebaseApp> table;
@@ -18,34 +18,34 @@ std::map<std::string, FirebaseApp>& apps() {
 
 }  // namespace
 
-void setFirebaseMessenger(ve::Messenger* messenger) {
+void setFirebaseMessenger(engine::Messenger* messenger) {
     gMessenger = messenger;
 }
 
-ve::Messenger& firebaseMessenger() {
+engine::Messenger& firebaseMessenger() {
     if (gMessenger == nullptr) {
         throw FirebaseException("core", "no-messenger", "The Firebase channels are not set up.");
     }
     return *gMessenger;
 }
 
-ve::Future<FirebaseApp> FirebaseApp::initializeApp(FirebaseOptions options, std::string name) {
+engine::Future<FirebaseApp> FirebaseApp::initializeApp(FirebaseOptions options, std::string name) {
     return initialize(std::move(options), std::move(name));
 }
 
-ve::Future<FirebaseApp> FirebaseApp::initialize(FirebaseOptions options, std::string name) {
-    ve::ValueMap sent{{"apiKey", options.apiKey},
-                      {"appId", options.appId},
-                      {"messagingSenderId", options.messagingSenderId},
-                      {"projectId", options.projectId},
-                      {"authDomain", options.authDomain},
-                      {"storageBucket", options.storageBucket}};
-    ve::Value arguments(ve::ValueMap{{"appName", name}, {"options", std::move(sent)}});
-    ve::MethodChannel channel(firebaseMessenger(), ve::channels::kFirebaseCore);
-    ve::Value reply;
+engine::Future<FirebaseApp> FirebaseApp::initialize(FirebaseOptions options, std::string name) {
+    engine::ValueMap sent{{"apiKey", options.apiKey},
+                          {"appId", options.appId},
+                          {"messagingSenderId", options.messagingSenderId},
+                          {"projectId", options.projectId},
+                          {"authDomain", options.authDomain},
+                          {"storageBucket", options.storageBucket}};
+    engine::Value arguments(engine::ValueMap{{"appName", name}, {"options", std::move(sent)}});
+    engine::MethodChannel channel(firebaseMessenger(), engine::channels::kFirebaseCore);
+    engine::Value reply;
     try {
         reply = co_await channel.invoke("initializeApp", std::move(arguments));
-    } catch (const ve::ChannelError& error) {
+    } catch (const engine::ChannelError& error) {
         throw FirebaseException("core", error.code(), error.message());
     }
     FirebaseApp app(name, options);
@@ -72,4 +72,4 @@ void FirebaseApp::resetForTesting() {
     FirebaseAuth::resetForTesting();
 }
 
-}  // namespace firebase
+}  // namespace veltrakin::platform::firebase

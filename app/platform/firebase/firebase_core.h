@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "app/platform/firebase/firebase_exception.h"
-#include "ve/async/future.h"
-#include "ve/channels/messenger.h"
+#include "veltrakin/engine/async/future.h"
+#include "veltrakin/engine/channels/messenger.h"
 
-namespace firebase {
+namespace veltrakin::platform::firebase {
 
 struct FirebaseOptions {
     std::string apiKey;
@@ -25,16 +25,16 @@ struct FirebaseOptions {
 inline constexpr const char* kDefaultAppName = "[DEFAULT]";
 
 // The messenger every Firebase client talks over; set once at start.
-void setFirebaseMessenger(ve::Messenger* messenger);
-ve::Messenger& firebaseMessenger();
+void setFirebaseMessenger(engine::Messenger* messenger);
+engine::Messenger& firebaseMessenger();
 
 class FirebaseApp {
   public:
     // Creates the app (the default one unless named) and waits until the
     // plug-in has it ready, its stored sign-in restored. Fails with a
     // FirebaseException of the plug-in "core".
-    static ve::Future<FirebaseApp> initializeApp(FirebaseOptions options,
-                                                 std::string name = kDefaultAppName);
+    static engine::Future<FirebaseApp> initializeApp(FirebaseOptions options,
+                                                     std::string name = kDefaultAppName);
     // An app created before; throws FirebaseException "no-app" otherwise.
     static FirebaseApp instance(const std::string& name = kDefaultAppName);
     static bool exists(const std::string& name = kDefaultAppName);
@@ -48,10 +48,10 @@ class FirebaseApp {
   private:
     FirebaseApp(std::string name, FirebaseOptions options)
         : name_(std::move(name)), options_(std::move(options)) {}
-    static ve::Future<FirebaseApp> initialize(FirebaseOptions options, std::string name);
+    static engine::Future<FirebaseApp> initialize(FirebaseOptions options, std::string name);
 
     std::string name_;
     FirebaseOptions options_;
 };
 
-}  // namespace firebase
+}  // namespace veltrakin::platform::firebase

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace firebase {
+namespace veltrakin::platform::firebase {
 
 class FirebaseException : public std::runtime_error {
   public:
@@ -24,4 +24,4 @@ class FirebaseException : public std::runtime_error {
     std::string message_;
 };
 
-}  // namespace firebase
+}  // namespace veltrakin::platform::firebase

@@ -1,10 +1,10 @@
 #include "app/platform/firebase/firebase_startup.h"
 
-namespace firebase {
+namespace veltrakin::platform::firebase {
 
-ve::Future<void> initializeFirebase(ve::Messenger& messenger, FirebaseOptions options) {
+engine::Future<void> initializeFirebase(engine::Messenger& messenger, FirebaseOptions options) {
     setFirebaseMessenger(&messenger);
     co_await FirebaseApp::initializeApp(std::move(options), kDefaultAppName);
 }
 
-}  // namespace firebase
+}  // namespace veltrakin::platform::firebase

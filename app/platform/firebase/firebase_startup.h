@@ -4,12 +4,12 @@
 #pragma once
 
 #include "app/platform/firebase/firebase_core.h"
-#include "ve/async/future.h"
-#include "ve/channels/messenger.h"
+#include "veltrakin/engine/async/future.h"
+#include "veltrakin/engine/channels/messenger.h"
 
-namespace firebase {
+namespace veltrakin::platform::firebase {
 
 // Sets the messenger of the Firebase clients and creates the default app.
-ve::Future<void> initializeFirebase(ve::Messenger& messenger, FirebaseOptions options);
+engine::Future<void> initializeFirebase(engine::Messenger& messenger, FirebaseOptions options);
 
-}  // namespace firebase
+}  // namespace veltrakin::platform::firebase

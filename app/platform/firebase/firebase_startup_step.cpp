@@ -2,23 +2,23 @@
 
 #include "app/platform/firebase/firebase_startup.h"
 
-namespace firebase {
+namespace veltrakin::platform::firebase {
 
-FirebaseOptions optionsFrom(const ve::FirebaseOptions& configured) {
+FirebaseOptions optionsFrom(const app::FirebaseOptions& configured) {
     return {configured.apiKey.reveal(), configured.appId,      configured.messagingSenderId,
             configured.projectId,       configured.authDomain, configured.storageBucket};
 }
 
-ve::Future<ve::StepOutcome> initializeFirebaseStep(ve::StartupContext& ctx) {
+engine::Future<app::StepOutcome> initializeFirebaseStep(app::StartupContext& ctx) {
     if (ctx.messenger == nullptr) {
         throw FirebaseException("core", "no-messenger", "The start-up has no messenger.");
     }
     co_await initializeFirebase(*ctx.messenger, optionsFrom(ctx.config.firebaseOptions));
-    co_return ve::StepOutcome::next;
+    co_return app::StepOutcome::next;
 }
 
-ve::StartupStep firebaseStartupStep() {
+app::StartupStep firebaseStartupStep() {
     return {"firebase", "", initializeFirebaseStep};
 }
 
-}  // namespace firebase
+}  // namespace veltrakin::platform::firebase

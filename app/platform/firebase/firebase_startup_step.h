@@ -7,13 +7,13 @@
 #include "app/platform/firebase/firebase_core.h"
 #include "app/startup/startup_steps.h"
 
-namespace firebase {
+namespace veltrakin::platform::firebase {
 
-FirebaseOptions optionsFrom(const ve::FirebaseOptions& configured);
+FirebaseOptions optionsFrom(const app::FirebaseOptions& configured);
 
-ve::Future<ve::StepOutcome> initializeFirebaseStep(ve::StartupContext& ctx);
+engine::Future<app::StepOutcome> initializeFirebaseStep(app::StartupContext& ctx);
 
 // The step's entry for the start-up's list: {"firebase", "", initializeFirebaseStep}.
-ve::StartupStep firebaseStartupStep();
+app::StartupStep firebaseStartupStep();
 
-}  // namespace firebase
+}  // namespace veltrakin::platform::firebase

@@ -3,7 +3,7 @@
 #include <map>
 #include <memory>
 
-namespace firebase {
+namespace veltrakin::platform::firebase {
 
 namespace {
 
@@ -33,4 +33,4 @@ FirebaseFunctions& regionFunctions() {
     return *it->second;
 }
 
-}  // namespace firebase
+}  // namespace veltrakin::platform::firebase

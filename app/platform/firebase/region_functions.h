@@ -6,7 +6,7 @@
 
 #include "app/platform/firebase/cloud_functions.h"
 
-namespace firebase {
+namespace veltrakin::platform::firebase {
 
 inline constexpr const char* kFunctionsRegion = "europe-west1";
 
@@ -19,4 +19,4 @@ std::string functionsKey(const FirebaseApp& app, const std::string& region);
 // Whether the table holds a client under the key (tests).
 bool hasFunctionsClient(const std::string& key);
 
-}  // namespace firebase
+}  // namespace veltrakin::platform::firebase

@@ -5,7 +5,7 @@
 #include <QDBusPendingReply>
 #include <QDBusVariant>
 
-namespace ve {
+namespace veltrakin::platform {
 namespace {
 
 const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
@@ -97,4 +97,4 @@ void DesktopReducedMotion::take(const QString& settingNamespace, const QString& 
     }
 }
 
-}  // namespace ve
+}  // namespace veltrakin::platform

@@ -13,7 +13,7 @@
 
 #include "app/matchmaking/ui/board/reduced_motion.h"
 
-namespace ve {
+namespace veltrakin::platform {
 
 // What one portal setting says about motion; none for a setting that does
 // not speak of it or a value of the wrong kind.
@@ -43,4 +43,4 @@ class DesktopReducedMotion : public QObject, public veltrakin::matchmaking::Redu
     std::optional<bool> kde_;
 };
 
-}  // namespace ve
+}  // namespace veltrakin::platform

@@ -6,7 +6,7 @@
 
 #include "app/platform/process_environment.h"
 
-namespace ve {
+namespace veltrakin::platform {
 
 std::optional<std::string> ProcessEnvironment::get(const std::string& name) const {
     const char* value = std::getenv(name.c_str());
@@ -30,4 +30,4 @@ std::optional<std::string> ProcessEnvironment::homeFolder() const {
     return std::nullopt;
 }
 
-}  // namespace ve
+}  // namespace veltrakin::platform

@@ -6,9 +6,9 @@
 #include <QStringList>
 #include <QVariantMap>
 
-#include "ve/async/error_route.h"
+#include "veltrakin/engine/async/error_route.h"
 
-namespace ve {
+namespace veltrakin::platform {
 
 namespace {
 
@@ -39,12 +39,12 @@ void whenAnswered(QDBusConnection& bus, const QDBusMessage& message, QObject* co
 
 FreedesktopNotifications::FreedesktopNotifications(QDBusConnection bus) : bus_(std::move(bus)) {}
 
-Future<bool> FreedesktopNotifications::initialize(NotificationIdentity identity,
-                                                  ActivationCallback onActivated) {
+engine::Future<bool> FreedesktopNotifications::initialize(NotificationIdentity identity,
+                                                          ActivationCallback onActivated) {
     appName_ = QString::fromStdString(identity.appName);
     onActivated_ = std::move(onActivated);
     if (!bus_.isConnected()) {
-        return makeReadyFuture(false);
+        return engine::makeReadyFuture(false);
     }
     if (!subscribed_) {
         subscribed_ = bus_.connect(kService, kPath, kInterface, "ActionInvoked", this,
@@ -52,7 +52,7 @@ Future<bool> FreedesktopNotifications::initialize(NotificationIdentity identity,
                       bus_.connect(kService, kPath, kInterface, "NotificationClosed", this,
                                    SLOT(onNotificationClosed(uint, uint)));
     }
-    Promise<bool> answer;
+    engine::Promise<bool> answer;
     whenAnswered(bus_, methodCall("GetServerInformation"), this,
                  [answer](const QDBusPendingCallWatcher& call) {
                      QDBusPendingReply<QString, QString, QString, QString> reply = call;
@@ -61,13 +61,13 @@ Future<bool> FreedesktopNotifications::initialize(NotificationIdentity identity,
     return answer.future();
 }
 
-Future<void> FreedesktopNotifications::show(int id, std::string title,
-                                            std::optional<std::string> body) {
+engine::Future<void> FreedesktopNotifications::show(int id, std::string title,
+                                                    std::optional<std::string> body) {
     QDBusMessage message = methodCall("Notify");
     message << appName_ << uint{0} << QString() << QString::fromStdString(title)
             << QString::fromStdString(body.value_or(std::string()))
             << QStringList{kDefaultAction, QString()} << QVariantMap() << kServerDefaultExpiry;
-    Promise<void> shown;
+    engine::Promise<void> shown;
     whenAnswered(bus_, message, this, [this, id, shown](const QDBusPendingCallWatcher& call) {
         QDBusPendingReply<uint> reply = call;
         if (reply.isError()) {
@@ -87,7 +87,7 @@ void FreedesktopNotifications::onActionInvoked(uint serverId, const QString& act
         return;
     }
     const int id = it->second;
-    runGuarded(kQtTag, [this, id] { onActivated_(id); });
+    engine::runGuarded(engine::kQtTag, [this, id] { onActivated_(id); });
 }
 
 void FreedesktopNotifications::onNotificationClosed(uint serverId, uint reason) {
@@ -95,4 +95,4 @@ void FreedesktopNotifications::onNotificationClosed(uint serverId, uint reason) 
     idOfServerId_.erase(serverId);
 }
 
-}  // namespace ve
+}  // namespace veltrakin::platform

@@ -10,7 +10,7 @@
 
 #include "app/platform/notifications/notification_service.h"
 
-namespace ve {
+namespace veltrakin::platform {
 
 class FreedesktopNotifications : public QObject, public NotificationService {
     Q_OBJECT
@@ -19,9 +19,10 @@ class FreedesktopNotifications : public QObject, public NotificationService {
     explicit FreedesktopNotifications(QDBusConnection bus = QDBusConnection::sessionBus());
 
     // False without a bus or without a notification server on it.
-    Future<bool> initialize(NotificationIdentity identity, ActivationCallback onActivated) override;
+    engine::Future<bool> initialize(NotificationIdentity identity,
+                                    ActivationCallback onActivated) override;
     // Fails with NotificationError when the server answers with an error.
-    Future<void> show(int id, std::string title, std::optional<std::string> body) override;
+    engine::Future<void> show(int id, std::string title, std::optional<std::string> body) override;
 
   private Q_SLOTS:
     void onActionInvoked(uint serverId, const QString& actionKey);
@@ -35,4 +36,4 @@ class FreedesktopNotifications : public QObject, public NotificationService {
     std::map<uint, int> idOfServerId_;
 };
 
-}  // namespace ve
+}  // namespace veltrakin::platform

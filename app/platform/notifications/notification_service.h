@@ -8,9 +8,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "ve/async/future.h"
+#include "veltrakin/engine/async/future.h"
 
-namespace ve {
+namespace veltrakin::platform {
 
 struct NotificationIdentity {
     std::string appName;         // shown by the desktop as the sender
@@ -25,10 +25,11 @@ class NotificationService {
 
     virtual ~NotificationService() = default;
     // True when notifications can be shown.
-    virtual Future<bool> initialize(NotificationIdentity identity,
-                                    ActivationCallback onActivated) = 0;
+    virtual engine::Future<bool> initialize(NotificationIdentity identity,
+                                            ActivationCallback onActivated) = 0;
     // Shows one notification: the title, and the body as its second line.
-    virtual Future<void> show(int id, std::string title, std::optional<std::string> body) = 0;
+    virtual engine::Future<void> show(int id, std::string title,
+                                      std::optional<std::string> body) = 0;
 };
 
 // A notification the service refused or could not deliver.
@@ -37,4 +38,4 @@ class NotificationError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
-}  // namespace ve
+}  // namespace veltrakin::platform

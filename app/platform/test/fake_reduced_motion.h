@@ -3,7 +3,7 @@
 
 #include "app/matchmaking/ui/board/reduced_motion.h"
 
-namespace ve {
+namespace veltrakin::platform {
 
 class FakeReducedMotion : public veltrakin::matchmaking::ReducedMotion {
   public:
@@ -19,4 +19,4 @@ class FakeReducedMotion : public veltrakin::matchmaking::ReducedMotion {
     bool reduced_ = false;
 };
 
-}  // namespace ve
+}  // namespace veltrakin::platform

@@ -7,9 +7,9 @@
 
 #include "app/config/environment.h"
 
-namespace ve {
+namespace veltrakin::platform {
 
-class MapEnvironment : public Environment {
+class MapEnvironment : public app::Environment {
   public:
     MapEnvironment() = default;
     MapEnvironment(std::initializer_list<std::pair<const std::string, std::string>> values)
@@ -27,4 +27,4 @@ class MapEnvironment : public Environment {
     std::map<std::string, std::string> values_;
 };
 
-}  // namespace ve
+}  // namespace veltrakin::platform

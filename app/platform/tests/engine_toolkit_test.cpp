@@ -13,15 +13,15 @@
 #include "app/platform/qt_system_info.h"
 #include "temp_folder.h"
 
-namespace ve {
+namespace veltrakin::platform {
 namespace {
 
-class RecordingHost : public AppHost {
+class RecordingHost : public engine::AppHost {
   public:
     const std::vector<std::string>& entryArguments() const override { return args; }
     std::string assetFolder() const override { return "/nowhere"; }
     std::string programPath() const override { return "/opt/veltrakin/Veltrakin"; }
-    Messenger& messenger() override { return messenger_; }
+    engine::Messenger& messenger() override { return messenger_; }
     QQmlEngine& qmlEngine() override { return engine; }
     void setRootItem(QQuickItem* item) override { root.reset(item); }
 
@@ -30,7 +30,7 @@ class RecordingHost : public AppHost {
     std::unique_ptr<QQuickItem> root;
 
   private:
-    Messenger messenger_;
+    engine::Messenger messenger_;
 };
 
 TEST(EngineToolkit, EmptyRootInTheBackgroundColour) {
@@ -43,14 +43,14 @@ TEST(EngineToolkit, EmptyRootInTheBackgroundColour) {
 }
 
 TEST(EngineToolkit, BindMakesTheLoopCurrentWhenTheEngineHasNot) {
-    ASSERT_FALSE(Scheduler::hasCurrent());
+    ASSERT_FALSE(engine::Scheduler::hasCurrent());
     RecordingHost host;
     {
         EngineToolkit toolkit(host);
         toolkit.bind();
-        EXPECT_TRUE(Scheduler::hasCurrent());
+        EXPECT_TRUE(engine::Scheduler::hasCurrent());
     }
-    EXPECT_FALSE(Scheduler::hasCurrent());
+    EXPECT_FALSE(engine::Scheduler::hasCurrent());
 }
 
 TEST(PlatformAdapters, ProgramPathIsResolvedAndOsTextIsQtsProductName) {
@@ -81,4 +81,4 @@ TEST(PlatformAdapters, AssetsAreReadFromTheAssetFolder) {
 }
 
 }  // namespace
-}  // namespace ve
+}  // namespace veltrakin::platform

@@ -8,7 +8,7 @@
 
 #include "app/desktop_update/update_constants.h"
 #include "app/desktop_update/update_errors.h"
-#include "ve/async/error_route.h"
+#include "veltrakin/engine/async/error_route.h"
 
 namespace veltrakin::desktop_update {
 namespace {
@@ -31,7 +31,7 @@ class QtHttpResponse : public HttpResponse, public std::enable_shared_from_this<
         std::weak_ptr<QtHttpResponse> weak = weak_from_this();
         auto guarded = [weak](void (QtHttpResponse::*member)()) {
             return [weak, member] {
-                ve::runGuarded(ve::kZoneTag, [&] {
+                engine::runGuarded(engine::kZoneTag, [&] {
                     if (auto self = weak.lock()) {
                         ((*self).*member)();
                     }
@@ -44,10 +44,10 @@ class QtHttpResponse : public HttpResponse, public std::enable_shared_from_this<
                          guarded(&QtHttpResponse::onFinished));
     }
 
-    ve::Future<int> status() override { return statusPromise_.future(); }
+    engine::Future<int> status() override { return statusPromise_.future(); }
 
-    ve::Future<std::optional<std::string>> nextChunk() override {
-        ve::Promise<std::optional<std::string>> promise;
+    engine::Future<std::optional<std::string>> nextChunk() override {
+        engine::Promise<std::optional<std::string>> promise;
         auto future = promise.future();
         pendingChunk_ = promise;
         serveChunk();
@@ -100,7 +100,7 @@ class QtHttpResponse : public HttpResponse, public std::enable_shared_from_this<
         }
     }
 
-    std::optional<ve::Promise<std::optional<std::string>>> takePending() {
+    std::optional<engine::Promise<std::optional<std::string>>> takePending() {
         auto promise = std::move(pendingChunk_);
         pendingChunk_.reset();
         return promise;
@@ -137,8 +137,8 @@ class QtHttpResponse : public HttpResponse, public std::enable_shared_from_this<
     }
 
     QPointer<QNetworkReply> reply_;
-    ve::Promise<int> statusPromise_;
-    std::optional<ve::Promise<std::optional<std::string>>> pendingChunk_;
+    engine::Promise<int> statusPromise_;
+    std::optional<engine::Promise<std::optional<std::string>>> pendingChunk_;
     bool finished_ = false;
     bool aborted_ = false;
 };

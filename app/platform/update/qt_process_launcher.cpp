@@ -9,9 +9,9 @@
 
 namespace veltrakin::desktop_update {
 
-ve::Future<void> QtProcessLauncher::startDetached(const std::string& program,
-                                                  const std::vector<std::string>& arguments,
-                                                  const std::string& workingFolder) {
+engine::Future<void> QtProcessLauncher::startDetached(const std::string& program,
+                                                      const std::vector<std::string>& arguments,
+                                                      const std::string& workingFolder) {
     QProcess process;
     process.setProgram(QString::fromStdString(program));
     QStringList list;
@@ -22,10 +22,10 @@ ve::Future<void> QtProcessLauncher::startDetached(const std::string& program,
     process.setWorkingDirectory(QString::fromStdString(workingFolder));
     // Returns once the new process has been started (or could not be).
     if (!process.startDetached()) {
-        return ve::makeErrorFuture<void>(std::runtime_error("cannot start " + program + ": " +
-                                                            process.errorString().toStdString()));
+        return engine::makeErrorFuture<void>(std::runtime_error(
+            "cannot start " + program + ": " + process.errorString().toStdString()));
     }
-    return ve::makeReadyFuture();
+    return engine::makeReadyFuture();
 }
 
 void QtProcessLauncher::exitProcess(int code) {

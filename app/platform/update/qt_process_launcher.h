@@ -8,9 +8,9 @@ namespace veltrakin::desktop_update {
 
 class QtProcessLauncher : public ProcessLauncher {
   public:
-    ve::Future<void> startDetached(const std::string& program,
-                                   const std::vector<std::string>& arguments,
-                                   const std::string& workingFolder) override;
+    engine::Future<void> startDetached(const std::string& program,
+                                       const std::vector<std::string>& arguments,
+                                       const std::string& workingFolder) override;
     void exitProcess(int code) override;
 };
 

@@ -9,7 +9,7 @@
 
 namespace veltrakin::desktop_update {
 
-UpdatePorts realUpdatePorts(const ve::StartupContext& ctx) {
+UpdatePorts realUpdatePorts(const app::StartupContext& ctx) {
     QList<QSslCertificate> authorities;
     if (ctx.config.emulators.update && ctx.environment != nullptr) {
         if (auto ca = ctx.environment->get("VELTRAKIN_UPDATE_CA"); ca && !ca->empty()) {

@@ -9,6 +9,6 @@
 
 namespace veltrakin::desktop_update {
 
-UpdatePorts realUpdatePorts(const ve::StartupContext& ctx);
+UpdatePorts realUpdatePorts(const app::StartupContext& ctx);
 
 }  // namespace veltrakin::desktop_update

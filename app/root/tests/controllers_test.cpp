@@ -8,9 +8,9 @@
 #include "app/root/view_startup.h"
 #include "app/theme_controller.h"
 #include "route_capture.h"
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 
-namespace ve {
+namespace veltrakin::app {
 namespace {
 
 using testing::FailingPreferences;
@@ -22,14 +22,14 @@ class ControllersTest : public ::testing::Test {
     void TearDown() override { AppColors::setCurrent(kCinderVale); }
 
     template <typename T>
-    void await(const Future<T>& future) {
+    void await(const engine::Future<T>& future) {
         loop.runUntilIdle();
         ASSERT_TRUE(future.isReady());
         future.value();
     }
 
-    ManualScheduler loop;
-    ScopedScheduler scoped{loop};
+    engine::ManualScheduler loop;
+    engine::ScopedScheduler scoped{loop};
     std::shared_ptr<MemoryPreferences> prefs = std::make_shared<MemoryPreferences>();
 };
 
@@ -114,7 +114,7 @@ TEST_F(ControllersTest, BothChoicesSurviveARestart) {
     ASSERT_TRUE(dir.isValid());
     const QString file = dir.filePath("prefs.ini");
     {
-        auto store = std::make_shared<QSettingsPreferences>(file);
+        auto store = std::make_shared<platform::QSettingsPreferences>(file);
         LocaleController locales(store);
         ThemeController themes(store);
         await(locales.load());
@@ -124,7 +124,7 @@ TEST_F(ControllersTest, BothChoicesSurviveARestart) {
     }
     AppColors::setCurrent(kCinderVale);
     {
-        auto store = std::make_shared<QSettingsPreferences>(file);
+        auto store = std::make_shared<platform::QSettingsPreferences>(file);
         LocaleController locales(store);
         ThemeController themes(store);
         await(locales.load());
@@ -136,7 +136,7 @@ TEST_F(ControllersTest, BothChoicesSurviveARestart) {
         await(locales.setLocale(std::nullopt));
     }
     {
-        auto store = std::make_shared<QSettingsPreferences>(file);
+        auto store = std::make_shared<platform::QSettingsPreferences>(file);
         LocaleController locales(store);
         await(locales.load());
         EXPECT_EQ(locales.locale(), std::nullopt);
@@ -180,4 +180,4 @@ TEST_F(ControllersTest, FailingWriteAfterAPickReachesTheZoneGuard) {
 }
 
 }  // namespace
-}  // namespace ve
+}  // namespace veltrakin::app

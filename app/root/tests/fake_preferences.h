@@ -9,7 +9,7 @@
 
 #include "app/preferences.h"
 
-namespace ve::testing {
+namespace veltrakin::app::testing {
 
 class MemoryPreferences : public Preferences {
   public:
@@ -17,15 +17,15 @@ class MemoryPreferences : public Preferences {
     // While set, writes stay pending until release() completes them.
     bool holdWrites = false;
 
-    Future<std::optional<std::string>> getString(std::string key) override {
+    engine::Future<std::optional<std::string>> getString(std::string key) override {
         auto it = values.find(key);
-        return makeReadyFuture(it == values.end() ? std::nullopt
-                                                  : std::optional<std::string>(it->second));
+        return engine::makeReadyFuture(it == values.end() ? std::nullopt
+                                                          : std::optional<std::string>(it->second));
     }
-    Future<void> setString(std::string key, std::string value) override {
+    engine::Future<void> setString(std::string key, std::string value) override {
         return write([this, key, value] { values[key] = value; });
     }
-    Future<void> remove(std::string key) override {
+    engine::Future<void> remove(std::string key) override {
         return write([this, key] { values.erase(key); });
     }
     void release() {
@@ -38,29 +38,30 @@ class MemoryPreferences : public Preferences {
     }
 
   private:
-    Future<void> write(std::function<void()> apply) {
+    engine::Future<void> write(std::function<void()> apply) {
         if (!holdWrites) {
             apply();
-            return makeReadyFuture();
+            return engine::makeReadyFuture();
         }
-        Promise<void> promise;
+        engine::Promise<void> promise;
         held_.emplace_back(std::move(apply), promise);
         return promise.future();
     }
-    std::vector<std::pair<std::function<void()>, Promise<void>>> held_;
+    std::vector<std::pair<std::function<void()>, engine::Promise<void>>> held_;
 };
 
 class FailingPreferences : public Preferences {
   public:
-    Future<std::optional<std::string>> getString(std::string) override {
-        return makeErrorFuture<std::optional<std::string>>(PreferencesError("store unavailable"));
+    engine::Future<std::optional<std::string>> getString(std::string) override {
+        return engine::makeErrorFuture<std::optional<std::string>>(
+            PreferencesError("store unavailable"));
     }
-    Future<void> setString(std::string, std::string) override {
-        return makeErrorFuture<void>(PreferencesError("store unavailable"));
+    engine::Future<void> setString(std::string, std::string) override {
+        return engine::makeErrorFuture<void>(PreferencesError("store unavailable"));
     }
-    Future<void> remove(std::string) override {
-        return makeErrorFuture<void>(PreferencesError("store unavailable"));
+    engine::Future<void> remove(std::string) override {
+        return engine::makeErrorFuture<void>(PreferencesError("store unavailable"));
     }
 };
 
-}  // namespace ve::testing
+}  // namespace veltrakin::app::testing

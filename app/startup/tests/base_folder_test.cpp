@@ -4,12 +4,12 @@
 
 #include "app/platform/test/map_environment.h"
 
-namespace ve {
+namespace veltrakin::app {
 namespace {
 
 struct BaseFolderCase {
     const char* name;
-    MapEnvironment env;
+    platform::MapEnvironment env;
     std::optional<std::string> expected;
 };
 
@@ -46,4 +46,4 @@ TEST(BaseFolder, PathsUseThePlatformSeparator) {
 }
 
 }  // namespace
-}  // namespace ve
+}  // namespace veltrakin::app

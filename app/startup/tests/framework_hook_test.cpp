@@ -6,7 +6,7 @@
 
 #include "app/startup/tests/startup_fakes.h"
 
-namespace ve {
+namespace veltrakin::app {
 namespace {
 
 // Stands for Qt's default output: records each message and what the log held
@@ -97,4 +97,4 @@ TEST_F(FrameworkHookTest, MessagesFromAnotherThreadAreReportedOnTheLoop) {
 }
 
 }  // namespace
-}  // namespace ve
+}  // namespace veltrakin::app

@@ -4,7 +4,7 @@
 
 #include "app/startup/tests/startup_fakes.h"
 
-namespace ve {
+namespace veltrakin::app {
 namespace {
 
 class PlatformHookTest : public testing::StartupFixture {};
@@ -33,4 +33,4 @@ TEST_F(PlatformHookTest, ExceptionThatEscapesEverythingIsLoggedBeforeTheProcessE
 }
 
 }  // namespace
-}  // namespace ve
+}  // namespace veltrakin::app

@@ -4,7 +4,7 @@
 
 #include <stdexcept>
 
-namespace ve {
+namespace veltrakin::app {
 namespace {
 
 class PluginRegistrantTest : public ::testing::Test {
@@ -40,4 +40,4 @@ TEST_F(PluginRegistrantTest, FailureLineNamesThePluginTheErrorAndTheRemedy) {
 }
 
 }  // namespace
-}  // namespace ve
+}  // namespace veltrakin::app

@@ -4,7 +4,7 @@
 
 #include "app/startup/tests/startup_fakes.h"
 
-namespace ve {
+namespace veltrakin::app {
 namespace {
 
 class ReportErrorTest : public testing::StartupFixture {};
@@ -31,11 +31,11 @@ TEST_F(ReportErrorTest, RouteHandsEveryTagToTheReport) {
     DiagLog::enable(logFile().string());
     installReportingRoute();
     ::testing::internal::CaptureStdout();
-    reportUncaughtError(std::make_exception_ptr(std::runtime_error("a")), "zone");
-    runGuarded("qt", [] { throw std::logic_error("b"); });
+    engine::reportUncaughtError(std::make_exception_ptr(std::runtime_error("a")), "zone");
+    engine::runGuarded("qt", [] { throw std::logic_error("b"); });
     ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(logText(), line("error:zone", "a") + line("error:qt", "b"));
 }
 
 }  // namespace
-}  // namespace ve
+}  // namespace veltrakin::app

@@ -16,9 +16,9 @@
 #include "app/startup/app_main.h"
 #include "app/startup/error_hooks.h"
 #include "temp_folder.h"
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 
-namespace ve::testing {
+namespace veltrakin::app::testing {
 
 using veltrakin::testing::readFile;
 using veltrakin::testing::TempFolder;
@@ -78,13 +78,13 @@ inline constexpr const char* kStartupStamp = "2025-03-01T14:05:09.123Z";
 class StartupFixture : public ::testing::Test {
   protected:
     void SetUp() override {
-        previousRoute_ = setUncaughtErrorHandler(nullptr);
+        previousRoute_ = engine::setUncaughtErrorHandler(nullptr);
         DiagLog::setClockForTesting(startupClock);
         env.set("LOCALAPPDATA", dir.path().string());
         assets->files["assets/fonts/OFL.txt"] =
             "Copyright the font authors\n\nSIL OPEN FONT LICENSE";
         messenger.setMethodHandler("veltrakin/window_manager",
-                                   [this](const std::string& method, const Value&) {
+                                   [this](const std::string& method, const engine::Value&) {
                                        windowManagerCalls.push_back(method);
                                        return windowManager.future();
                                    });
@@ -101,7 +101,7 @@ class StartupFixture : public ::testing::Test {
         LicenseRegistry::resetForTesting();
         DiagLog::resetForTesting();
         DiagLog::setClockForTesting(nullptr);
-        setUncaughtErrorHandler(previousRoute_);
+        engine::setUncaughtErrorHandler(previousRoute_);
     }
 
     std::string logText() const { return readFile(logFile()); }
@@ -116,20 +116,20 @@ class StartupFixture : public ::testing::Test {
             "app", "start build=15 exe=/opt/veltrakin/Veltrakin os=Debian GNU/Linux 12 (bookworm)");
     }
 
-    ManualScheduler loop;
-    ScopedScheduler scope{loop};
+    engine::ManualScheduler loop;
+    engine::ScopedScheduler scope{loop};
     TempFolder dir;
-    MapEnvironment env;
+    platform::MapEnvironment env;
     FakeToolkit toolkit;
     std::shared_ptr<FakeAssets> assets = std::make_shared<FakeAssets>();
     FakeSystem system;
-    Messenger messenger;
-    Promise<Value> windowManager;
+    engine::Messenger messenger;
+    engine::Promise<engine::Value> windowManager;
     std::vector<std::string> windowManagerCalls;
     std::shared_ptr<StartupContext> ctx = std::make_shared<StartupContext>();
 
   private:
-    ErrorHandler previousRoute_;
+    engine::ErrorHandler previousRoute_;
 };
 
-}  // namespace ve::testing
+}  // namespace veltrakin::app::testing

@@ -3,7 +3,7 @@
 
 #include "app/startup/tests/startup_fakes.h"
 
-namespace ve {
+namespace veltrakin::app {
 namespace {
 
 namespace fs = std::filesystem;
@@ -12,7 +12,7 @@ using testing::readFile;
 class StartupTest : public testing::StartupFixture {};
 
 TEST_F(StartupTest, StepsRunInOrderAndTheEmptyRootIsShown) {
-    Future<StartupOutcome> outcome = main(ctx);
+    engine::Future<StartupOutcome> outcome = main(ctx);
     loop.runUntilIdle();
     // Waiting for the window manager: nothing after the "window manager" step has run.
     EXPECT_EQ(toolkit.calls, (std::vector<std::string>{"bind"}));
@@ -22,7 +22,7 @@ TEST_F(StartupTest, StepsRunInOrderAndTheEmptyRootIsShown) {
     EXPECT_FALSE(fs::exists(dir.path() / "Veltrakin"));
     EXPECT_FALSE(outcome.isReady());
 
-    windowManager.setValue(Value());
+    windowManager.setValue(engine::Value());
     loop.runUntilIdle();
     ASSERT_TRUE(outcome.isReady());
     EXPECT_EQ(outcome.value(), StartupOutcome::running);
@@ -66,13 +66,14 @@ TEST_F(StartupTest, EarlyUnguardedFailureStopsTheStartup) {
         if (c.noWindowManager) {
             messenger.setMethodHandler("veltrakin/window_manager", nullptr);
         } else if (c.windowManagerFails) {
-            messenger.setMethodHandler(
-                "veltrakin/window_manager", [](const std::string&, const Value&) {
-                    return makeErrorFuture<Value>(ChannelError("init_failed", "no window"));
-                });
+            messenger.setMethodHandler("veltrakin/window_manager",
+                                       [](const std::string&, const engine::Value&) {
+                                           return engine::makeErrorFuture<engine::Value>(
+                                               engine::ChannelError("init_failed", "no window"));
+                                       });
         }
         ::testing::internal::CaptureStdout();
-        Future<StartupOutcome> outcome = main(ctx);
+        engine::Future<StartupOutcome> outcome = main(ctx);
         loop.runUntilIdle();
         const std::string out = ::testing::internal::GetCapturedStdout();
         ASSERT_TRUE(outcome.isReady());
@@ -90,9 +91,9 @@ TEST_F(StartupTest, EarlyUnguardedFailureStopsTheStartup) {
 
 TEST_F(StartupTest, UnguardedFailureAfterTheLogIsOnGivesOneZoneLine) {
     system.failProgramPath = true;
-    windowManager.setValue(Value());
+    windowManager.setValue(engine::Value());
     ::testing::internal::CaptureStdout();
-    Future<StartupOutcome> outcome = main(ctx);
+    engine::Future<StartupOutcome> outcome = main(ctx);
     loop.runUntilIdle();
     const std::string out = ::testing::internal::GetCapturedStdout();
     EXPECT_EQ(outcome.value(), StartupOutcome::stopped);
@@ -101,19 +102,19 @@ TEST_F(StartupTest, UnguardedFailureAfterTheLogIsOnGivesOneZoneLine) {
     EXPECT_FALSE(toolkit.root) << "no view";
 }
 
-Future<StepOutcome> failsAtOnce(StartupContext&) {
+engine::Future<StepOutcome> failsAtOnce(StartupContext&) {
     throw std::runtime_error("bad public key");
 }
 
-Future<StepOutcome> failsLater(StartupContext&) {
-    co_await delay(std::chrono::milliseconds(10));
+engine::Future<StepOutcome> failsLater(StartupContext&) {
+    co_await engine::delay(std::chrono::milliseconds(10));
     throw std::runtime_error("preferences store unreadable");
 }
 
 std::vector<std::string>* g_trace = nullptr;
-Future<StepOutcome> traced(StartupContext&) {
+engine::Future<StepOutcome> traced(StartupContext&) {
     g_trace->push_back("after");
-    return makeReadyFuture(StepOutcome::next);
+    return engine::makeReadyFuture(StepOutcome::next);
 }
 
 TEST_F(StartupTest, GuardedFailureIsLoggedUnderItsTagAndTheStartupGoesOn) {
@@ -123,9 +124,9 @@ TEST_F(StartupTest, GuardedFailureIsLoggedUnderItsTagAndTheStartupGoesOn) {
     steps.insert(steps.end() - 1, {{"self-update", "update", failsAtOnce},
                                    {"locale", "localeLoad", failsLater},
                                    {"next", "", traced}});
-    windowManager.setValue(Value());
+    windowManager.setValue(engine::Value());
     ::testing::internal::CaptureStdout();
-    Future<StartupOutcome> outcome = main(ctx, steps);
+    engine::Future<StartupOutcome> outcome = main(ctx, steps);
     loop.runUntilIdle();
     EXPECT_FALSE(outcome.isReady()) << "the guarded step is still waiting";
     loop.advance(std::chrono::milliseconds(10));
@@ -142,15 +143,15 @@ TEST_F(StartupTest, GuardedFailureIsLoggedUnderItsTagAndTheStartupGoesOn) {
     EXPECT_EQ(toolkit.root, kEmptyRootColor);
 }
 
-Future<StepOutcome> replacedByNewBuild(StartupContext&) {
-    return makeReadyFuture(StepOutcome::endStartup);
+engine::Future<StepOutcome> replacedByNewBuild(StartupContext&) {
+    return engine::makeReadyFuture(StepOutcome::endStartup);
 }
 
 TEST_F(StartupTest, StepThatEndsTheStartupLeavesTheRestUnrun) {
     auto steps = standardStartupSteps();
     steps.insert(steps.end() - 1, {"self-update", "update", replacedByNewBuild});
-    windowManager.setValue(Value());
-    Future<StartupOutcome> outcome = main(ctx, steps);
+    windowManager.setValue(engine::Value());
+    engine::Future<StartupOutcome> outcome = main(ctx, steps);
     loop.runUntilIdle();
     EXPECT_EQ(outcome.value(), StartupOutcome::replaced);
     EXPECT_FALSE(toolkit.root);
@@ -160,8 +161,8 @@ TEST_F(StartupTest, StepThatEndsTheStartupLeavesTheRestUnrun) {
 TEST_F(StartupTest, LogFolderThatCannotBeMadeLeavesLoggingOffAndTheStartupGoesOn) {
     testing::writeFile(dir.path() / "not-a-folder", "");
     env.set("LOCALAPPDATA", (dir.path() / "not-a-folder").string());
-    windowManager.setValue(Value());
-    Future<StartupOutcome> outcome = main(ctx);
+    windowManager.setValue(engine::Value());
+    engine::Future<StartupOutcome> outcome = main(ctx);
     loop.runUntilIdle();
     EXPECT_EQ(outcome.value(), StartupOutcome::running);
     EXPECT_FALSE(DiagLog::file());
@@ -177,8 +178,8 @@ TEST_F(StartupTest, LogFolderThatCannotBeMadeLeavesLoggingOffAndTheStartupGoesOn
 // Once running, errors of loop tasks and Qt's critical messages are reported
 // under their tags and the application goes on.
 TEST_F(StartupTest, LaterErrorsAreReportedWhileTheApplicationRuns) {
-    windowManager.setValue(Value());
-    Future<StartupOutcome> outcome = main(ctx);
+    windowManager.setValue(engine::Value());
+    engine::Future<StartupOutcome> outcome = main(ctx);
     loop.runUntilIdle();
     ASSERT_EQ(outcome.value(), StartupOutcome::running);
 
@@ -199,4 +200,4 @@ TEST_F(StartupTest, LaterErrorsAreReportedWhileTheApplicationRuns) {
 }
 
 }  // namespace
-}  // namespace ve
+}  // namespace veltrakin::app

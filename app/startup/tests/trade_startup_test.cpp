@@ -10,9 +10,9 @@
 #include "app/platform/qt_path_provider.h"
 #include "app/startup/trade_startup_step.h"
 #include "temp_folder.h"
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 
-namespace ve {
+namespace veltrakin::app {
 namespace {
 
 using veltrakin::testing::TempFolder;
@@ -34,7 +34,7 @@ std::string env(const char* name) {
 class TradeStartupTest : public ::testing::Test {
   protected:
     TradeStartupTest() {
-        ctx.assets = std::make_shared<FileAssetSource>(env("VELTRAKIN_ASSET_DIR"));
+        ctx.assets = std::make_shared<platform::FileAssetSource>(env("VELTRAKIN_ASSET_DIR"));
     }
 
     // Runs the step; the state's init is left running.
@@ -49,8 +49,8 @@ class TradeStartupTest : public ::testing::Test {
         return services;
     }
 
-    ManualScheduler loop;
-    ScopedScheduler current{loop};
+    engine::ManualScheduler loop;
+    engine::ScopedScheduler current{loop};
     StartupContext ctx;
     TempFolder support;
 };
@@ -96,10 +96,10 @@ TEST(QtPathProvider, TheApplicationSupportFolderIsQtsAppDataLocation) {
     qputenv("XDG_DATA_HOME", QByteArray::fromStdString(data.path().string()));
     QCoreApplication::setOrganizationName("Dorkaleth");
     QCoreApplication::setApplicationName("Veltrakin");
-    EXPECT_EQ(QtPathProvider().applicationSupportFolder(),
+    EXPECT_EQ(platform::QtPathProvider().applicationSupportFolder(),
               (data.path() / "Dorkaleth" / "Veltrakin").string());
     qunsetenv("XDG_DATA_HOME");
 }
 
 }  // namespace
-}  // namespace ve
+}  // namespace veltrakin::app

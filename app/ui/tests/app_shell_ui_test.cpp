@@ -26,9 +26,9 @@
 #include "app/ui/theme_object.h"
 #include "route_capture.h"
 #include "temp_folder.h"
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 
-namespace ve {
+namespace veltrakin::app {
 namespace {
 
 using testing::FailingPreferences;
@@ -136,8 +136,8 @@ class AppShellUiTest : public ::testing::Test {
         ASSERT_TRUE(image.save(dir.filePath(name + ".png"))) << name.toStdString();
     }
 
-    ManualScheduler loop_;
-    ScopedScheduler scoped_{loop_};
+    engine::ManualScheduler loop_;
+    engine::ScopedScheduler scoped_{loop_};
     std::shared_ptr<MemoryPreferences> prefs_ = std::make_shared<MemoryPreferences>();
     std::unique_ptr<LocaleController> locales_;
     std::unique_ptr<ThemeController> themes_;
@@ -376,13 +376,13 @@ TEST_F(AppShellUiTest, ScreenshotsOfEveryPaletteAndLanguage) {
 }
 
 }  // namespace
-}  // namespace ve
+}  // namespace veltrakin::app
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     // As the engine does before the application starts: every view of every
     // test, and every screenshot, is drawn in the application's fonts.
-    const QStringList families = ve::loadAppFonts(ve::assetFolder());
+    const QStringList families = veltrakin::app::loadAppFonts(veltrakin::app::assetFolder());
     if (!families.contains("Orbitron")) {
         qWarning() << "the asset folder's fonts did not load:" << families;
     }

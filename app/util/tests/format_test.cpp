@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "app/util/format.h"
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 
-namespace ve {
+namespace veltrakin::app {
 namespace {
 
 using namespace std::chrono_literals;
@@ -20,8 +20,8 @@ struct AgeCase {
 class RelativeFromNow : public ::testing::TestWithParam<AgeCase> {};
 
 TEST_P(RelativeFromNow, WritesTheAgeInEachLanguage) {
-    ManualScheduler loop;
-    ScopedScheduler scoped(loop);
+    engine::ManualScheduler loop;
+    engine::ScopedScheduler scoped(loop);
     const auto& c = GetParam();
     const auto stamp = loop.now() - c.age;
     EXPECT_EQ(relativeFromNow(lookupL("en"), stamp), c.en);
@@ -44,12 +44,12 @@ INSTANTIATE_TEST_SUITE_P(
                       AgeCase{-3h, "just now", "gerade eben", "à l'instant", "ahora mismo"}));
 
 TEST(RelativeFromNowClock, FollowsTheLoopsClock) {
-    ManualScheduler loop;
-    ScopedScheduler scoped(loop);
+    engine::ManualScheduler loop;
+    engine::ScopedScheduler scoped(loop);
     const auto stamp = loop.now();
     loop.advance(std::chrono::minutes(5));
     EXPECT_EQ(relativeFromNow(lookupL("en"), stamp), "5 min ago");
 }
 
 }  // namespace
-}  // namespace ve
+}  // namespace veltrakin::app

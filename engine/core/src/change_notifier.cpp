@@ -1,10 +1,10 @@
-#include "ve/async/change_notifier.h"
+#include "veltrakin/engine/async/change_notifier.h"
 
 #include <algorithm>
 
-#include "ve/async/error_route.h"
+#include "veltrakin/engine/async/error_route.h"
 
-namespace ve {
+namespace veltrakin::engine {
 
 ChangeNotifier::ListenerId ChangeNotifier::addListener(std::function<void()> listener) {
     ListenerId id = nextId_++;
@@ -37,4 +37,4 @@ void ChangeNotifier::notifyListeners() {
     }
 }
 
-}  // namespace ve
+}  // namespace veltrakin::engine

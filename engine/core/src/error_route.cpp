@@ -1,8 +1,8 @@
-#include "ve/async/error_route.h"
+#include "veltrakin/engine/async/error_route.h"
 
 #include <cstdio>
 
-namespace ve {
+namespace veltrakin::engine {
 
 namespace {
 
@@ -63,4 +63,4 @@ bool runGuarded(const std::string& tag, const std::function<void()>& fn) {
     }
 }
 
-}  // namespace ve
+}  // namespace veltrakin::engine

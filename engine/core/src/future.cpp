@@ -1,6 +1,6 @@
-#include "ve/async/future.h"
+#include "veltrakin/engine/async/future.h"
 
-namespace ve {
+namespace veltrakin::engine {
 
 Future<void> delay(Scheduler::Duration duration) {
     Promise<void> promise;
@@ -8,4 +8,4 @@ Future<void> delay(Scheduler::Duration duration) {
     return promise.future();
 }
 
-}  // namespace ve
+}  // namespace veltrakin::engine

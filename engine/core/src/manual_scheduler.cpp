@@ -1,8 +1,8 @@
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 
-#include "ve/async/error_route.h"
+#include "veltrakin/engine/async/error_route.h"
 
-namespace ve {
+namespace veltrakin::engine {
 
 ManualScheduler::ManualScheduler(Clock::time_point start) : now_(start) {}
 
@@ -138,4 +138,4 @@ bool ManualScheduler::runUntil(const std::function<bool()>& done, std::chrono::m
     return true;
 }
 
-}  // namespace ve
+}  // namespace veltrakin::engine

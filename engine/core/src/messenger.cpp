@@ -1,8 +1,8 @@
-#include "ve/channels/messenger.h"
+#include "veltrakin/engine/channels/messenger.h"
 
 #include <memory>
 
-namespace ve {
+namespace veltrakin::engine {
 
 ChannelError::ChannelError(std::string code, std::string message, Value details)
     : std::runtime_error(code + ": " + message),
@@ -123,4 +123,4 @@ Stream<Value> Messenger::listen(const std::string& channel, Value arguments) {
     return Stream<Value>(events);
 }
 
-}  // namespace ve
+}  // namespace veltrakin::engine

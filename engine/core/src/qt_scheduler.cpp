@@ -1,11 +1,11 @@
-#include "ve/async/qt_scheduler.h"
+#include "veltrakin/engine/async/qt_scheduler.h"
 
 #include <QMetaObject>
 #include <QTimer>
 
-#include "ve/async/error_route.h"
+#include "veltrakin/engine/async/error_route.h"
 
-namespace ve {
+namespace veltrakin::engine {
 
 QtScheduler::QtScheduler() : context_(new QObject()) {}
 
@@ -61,4 +61,4 @@ void QtScheduler::cancelTimer(TimerId id) {
     }
 }
 
-}  // namespace ve
+}  // namespace veltrakin::engine

@@ -1,8 +1,8 @@
-#include "ve/async/scheduler.h"
+#include "veltrakin/engine/async/scheduler.h"
 
 #include <stdexcept>
 
-namespace ve {
+namespace veltrakin::engine {
 
 namespace {
 Scheduler* g_current = nullptr;
@@ -43,4 +43,4 @@ ScopedScheduler::~ScopedScheduler() {
     g_current = previous_;
 }
 
-}  // namespace ve
+}  // namespace veltrakin::engine

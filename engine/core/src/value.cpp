@@ -1,8 +1,8 @@
-#include "ve/channels/value.h"
+#include "veltrakin/engine/channels/value.h"
 
 #include <sstream>
 
-namespace ve {
+namespace veltrakin::engine {
 
 const Value& Value::operator[](const std::string& key) const {
     static const Value kNull;
@@ -87,4 +87,4 @@ std::string toDebugString(const Value& value) {
     return out.str();
 }
 
-}  // namespace ve
+}  // namespace veltrakin::engine

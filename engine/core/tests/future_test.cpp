@@ -1,4 +1,4 @@
-#include "ve/async/future.h"
+#include "veltrakin/engine/async/future.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "route_capture.h"
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 
-namespace ve {
+namespace veltrakin::engine {
 namespace {
 
 using namespace std::chrono_literals;
@@ -167,4 +167,4 @@ TEST_F(FutureTest, CancelledTimerBreaksTheDelay) {
 }
 
 }  // namespace
-}  // namespace ve
+}  // namespace veltrakin::engine

@@ -1,11 +1,11 @@
-#include "ve/channels/messenger.h"
+#include "veltrakin/engine/channels/messenger.h"
 
 #include <gtest/gtest.h>
 
 #include "route_capture.h"
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 
-namespace ve {
+namespace veltrakin::engine {
 namespace {
 
 class MessengerTest : public ::testing::Test {
@@ -118,4 +118,4 @@ TEST_F(MessengerTest, ListeningToAnUnansweredEventChannelFailsNotImplemented) {
 }
 
 }  // namespace
-}  // namespace ve
+}  // namespace veltrakin::engine

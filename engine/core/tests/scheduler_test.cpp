@@ -4,10 +4,10 @@
 #include <thread>
 
 #include "route_capture.h"
-#include "ve/async/manual_scheduler.h"
-#include "ve/async/qt_scheduler.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
+#include "veltrakin/engine/async/qt_scheduler.h"
 
-namespace ve {
+namespace veltrakin::engine {
 namespace {
 
 using namespace std::chrono_literals;
@@ -75,4 +75,4 @@ TEST(QtSchedulerTest, TasksAndTimersRunOnQtLoopAndErrorsAreRouted) {
 }
 
 }  // namespace
-}  // namespace ve
+}  // namespace veltrakin::engine

@@ -1,4 +1,4 @@
-#include "ve/async/stream.h"
+#include "veltrakin/engine/async/stream.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "route_capture.h"
-#include "ve/async/change_notifier.h"
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/change_notifier.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 
-namespace ve {
+namespace veltrakin::engine {
 namespace {
 
 class StreamTest : public ::testing::Test {
@@ -157,4 +157,4 @@ TEST_F(StreamTest, ChangeNotifierCallsListenersSynchronouslyAndSurvivesRemovalAn
 }
 
 }  // namespace
-}  // namespace ve
+}  // namespace veltrakin::engine

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "ve/channels/messenger.h"
 #include "veltrakin/engine/app_host.h"
+#include "veltrakin/engine/channels/messenger.h"
 
 #define TEST_APP_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -28,8 +28,8 @@ struct Record {
     int pending = 0;
 };
 
-ve::AppHost* currentHost = nullptr;
-std::optional<ve::Promise<bool>> exitAnswer;
+veltrakin::engine::AppHost* currentHost = nullptr;
+std::optional<veltrakin::engine::Promise<bool>> exitAnswer;
 
 Record& record() {
     static Record r;
@@ -50,16 +50,16 @@ std::string hex(const std::string& text) {
     return out;
 }
 
-std::string outcome(const ve::Result<ve::Value>& result) {
+std::string outcome(const veltrakin::engine::Result<veltrakin::engine::Value>& result) {
     if (result.ok()) {
-        const ve::Value& value = result.value();
+        const veltrakin::engine::Value& value = result.value();
         return value.isString() ? "ok:" + value.asString() : (value.isNull() ? "ok" : "ok:value");
     }
     try {
         std::rethrow_exception(result.error());
-    } catch (const ve::NotImplementedError&) {
+    } catch (const veltrakin::engine::NotImplementedError&) {
         return "not_implemented";
-    } catch (const ve::ChannelError& e) {
+    } catch (const veltrakin::engine::ChannelError& e) {
         return "error:" + e.code();
     } catch (...) {
         return "error";
@@ -126,12 +126,12 @@ void finish() {
     }
 }
 
-void probe(ve::AppHost& host, const std::string& label, const std::string& channel,
+void probe(veltrakin::engine::AppHost& host, const std::string& label, const std::string& channel,
            const std::string& method) {
     ++record().pending;
     host.messenger()
         .invokeMethod(channel, method)
-        .onComplete([label](const ve::Result<ve::Value>& result) {
+        .onComplete([label](const veltrakin::engine::Result<veltrakin::engine::Value>& result) {
             add(label + "=" + outcome(result));
             if (--record().pending == 0) {
                 finish();
@@ -141,13 +141,13 @@ void probe(ve::AppHost& host, const std::string& label, const std::string& chann
 
 }  // namespace
 
-TEST_APP_EXPORT void VeltrakinAppRegisterPlugins(ve::AppHost* host) {
+TEST_APP_EXPORT void VeltrakinAppRegisterPlugins(veltrakin::engine::AppHost* host) {
     (void)host;
     record() = Record{};
     add("register");
 }
 
-TEST_APP_EXPORT void VeltrakinAppMain(ve::AppHost* host) {
+TEST_APP_EXPORT void VeltrakinAppMain(veltrakin::engine::AppHost* host) {
     currentHost = host;
     add("main");
     add("argc=" + std::to_string(host->entryArguments().size()));
@@ -165,7 +165,7 @@ TEST_APP_EXPORT void VeltrakinAppMain(ve::AppHost* host) {
     probe(*host, "windowManager", "veltrakin/window_manager", "ensureInitialized");
     for (const char* plugin : {"webview_window", "screen_retriever", "tray_manager", "url_launcher",
                                "window_manager", "window_to_front"}) {
-        probe(*host, plugin, ve::channelName(plugin), "someMethod");
+        probe(*host, plugin, veltrakin::engine::channelName(plugin), "someMethod");
     }
     probe(*host, "probe", "veltrakin/probe", "hello");
     probe(*host, "nobody", "veltrakin/nobody", "anything");
@@ -187,7 +187,7 @@ TEST_APP_EXPORT void VeltrakinTestAppHoldExit() {
 
 TEST_APP_EXPORT void VeltrakinTestAppAnswerExit(bool mayExit) {
     if (exitAnswer) {
-        ve::Promise<bool> answer = *exitAnswer;
+        veltrakin::engine::Promise<bool> answer = *exitAnswer;
         exitAnswer.reset();
         answer.setValue(mayExit);
     }

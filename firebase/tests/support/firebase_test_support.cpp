@@ -5,7 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 
-namespace fbtest {
+namespace veltrakin::firebase::testing {
 
 TestLoop::TestLoop() : scoped_(scheduler_) {
     veltrakin::testing::ensureQtApp();
@@ -42,4 +42,4 @@ std::string seedWithDisabledAccount(const std::string& dir) {
     return path;
 }
 
-}  // namespace fbtest
+}  // namespace veltrakin::firebase::testing

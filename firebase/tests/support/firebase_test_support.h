@@ -16,17 +16,17 @@
 #include "qt_loop.h"
 #include "temp_folder.h"
 #include "unique_email.h"
-#include "ve/async/future.h"
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/future.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 
-namespace fbtest {
+namespace veltrakin::firebase::testing {
 
 // The loop of one test: a ManualScheduler installed as current.
 class TestLoop {
   public:
     TestLoop();
     ~TestLoop();
-    ve::ManualScheduler& scheduler() { return scheduler_; }
+    engine::ManualScheduler& scheduler() { return scheduler_; }
 
     // Turns the loop (real time, no virtual time) until done() holds.
     bool runUntil(const std::function<bool()>& done,
@@ -38,7 +38,7 @@ class TestLoop {
 
     // Waits for the future and gives its value; throws its error.
     template <typename T>
-    ve::Stored<T> await(const ve::Future<T>& future) {
+    engine::Stored<T> await(const engine::Future<T>& future) {
         if (!runUntil([&] { return future.isReady(); })) {
             throw std::runtime_error("future did not complete in time");
         }
@@ -47,7 +47,7 @@ class TestLoop {
     // The code of the Error the future fails with: "" when it succeeds,
     // "other: <what>" when it fails otherwise.
     template <typename Error, typename T>
-    std::string failureCode(const ve::Future<T>& future) {
+    std::string failureCode(const engine::Future<T>& future) {
         future.ignore();  // the test reads the outcome itself
         EXPECT_TRUE(runUntil([&] { return future.isReady(); }));
         if (future.succeeded()) {
@@ -63,8 +63,8 @@ class TestLoop {
     }
 
   private:
-    ve::ManualScheduler scheduler_;
-    ve::ScopedScheduler scoped_;
+    engine::ManualScheduler scheduler_;
+    engine::ScopedScheduler scoped_;
 };
 
 using veltrakin::testing::tempDir;
@@ -74,4 +74,4 @@ using veltrakin::testing::uniqueEmail;
 // (password "secret-pass") and returns its path.
 std::string seedWithDisabledAccount(const std::string& dir);
 
-}  // namespace fbtest
+}  // namespace veltrakin::firebase::testing

@@ -1,5 +1,5 @@
 #include "veltrakin/plugins/cloud_firestore_plugin.h"
-#include "ve/channels/firebase_channel_names.h"
+#include "veltrakin/engine/channels/firebase_channel_names.h"
 
 #include "veltrakin/firebase/app.h"
 #include "veltrakin/firebase/error.h"
@@ -9,17 +9,18 @@ namespace veltrakin::plugins {
 
 namespace {
 
-fbclient::FirestoreClient& firestoreOf(const ve::Value& arguments) {
-    std::string name = arguments.stringOr("appName", fbclient::kDefaultAppName);
-    fbclient::App* app = fbclient::App::find(name);
+firebase::FirestoreClient& firestoreOf(const engine::Value& arguments) {
+    std::string name = arguments.stringOr("appName", firebase::kDefaultAppName);
+    firebase::App* app = firebase::App::find(name);
     if (app == nullptr) {
-        throw ve::ChannelError("no-app", "No Firebase app named " + name + " has been created.");
+        throw engine::ChannelError("no-app",
+                                   "No Firebase app named " + name + " has been created.");
     }
     return app->firestore();
 }
 
 // A document path of an even number of non-empty segments.
-std::string checkedPath(const ve::Value& arguments) {
+std::string checkedPath(const engine::Value& arguments) {
     std::string path = arguments.stringOr("path");
     std::size_t segments = 1;
     bool empty = path.empty() || path.front() == '/' || path.back() == '/';
@@ -30,33 +31,33 @@ std::string checkedPath(const ve::Value& arguments) {
         }
     }
     if (empty || segments % 2 != 0) {
-        throw ve::ChannelError("invalid-argument", "Not a document path: " + path);
+        throw engine::ChannelError("invalid-argument", "Not a document path: " + path);
     }
     return path;
 }
 
-ve::ValueMap dataOf(const ve::Value& arguments) {
-    return arguments["data"].isMap() ? arguments["data"].asMap() : ve::ValueMap{};
+engine::ValueMap dataOf(const engine::Value& arguments) {
+    return arguments["data"].isMap() ? arguments["data"].asMap() : engine::ValueMap{};
 }
 
-fbclient::QuerySpec queryOf(const ve::Value& arguments) {
-    fbclient::QuerySpec query;
+firebase::QuerySpec queryOf(const engine::Value& arguments) {
+    firebase::QuerySpec query;
     query.parent = arguments.stringOr("parent");
     query.collectionId = arguments.stringOr("collectionId");
     if (query.collectionId.empty()) {
-        throw ve::ChannelError("invalid-argument", "A query needs a collection.");
+        throw engine::ChannelError("invalid-argument", "A query needs a collection.");
     }
     if (arguments["filters"].isList()) {
         for (const auto& item : arguments["filters"].asList()) {
-            fbclient::FieldFilter filter;
+            firebase::FieldFilter filter;
             filter.field = item.stringOr("field");
             std::string op = item.stringOr("op");
             if (op == "==") {
-                filter.op = fbclient::FieldFilter::Op::equal;
+                filter.op = firebase::FieldFilter::Op::equal;
             } else if (op == "array-contains") {
-                filter.op = fbclient::FieldFilter::Op::arrayContains;
+                filter.op = firebase::FieldFilter::Op::arrayContains;
             } else {
-                throw ve::ChannelError("invalid-argument", "Unknown filter operator: " + op);
+                throw engine::ChannelError("invalid-argument", "Unknown filter operator: " + op);
             }
             filter.value = item["value"];
             query.filters.push_back(std::move(filter));
@@ -65,29 +66,29 @@ fbclient::QuerySpec queryOf(const ve::Value& arguments) {
     return query;
 }
 
-ve::Value valueOf(const fbclient::QuerySnapshot& snapshot) {
-    ve::ValueList docs;
+engine::Value valueOf(const firebase::QuerySnapshot& snapshot) {
+    engine::ValueList docs;
     for (const auto& doc : snapshot.docs) {
-        docs.push_back(ve::ValueMap{{"id", doc.id}, {"path", doc.path}, {"data", doc.fields}});
+        docs.push_back(engine::ValueMap{{"id", doc.id}, {"path", doc.path}, {"data", doc.fields}});
     }
-    return ve::ValueMap{{"docs", std::move(docs)}};
+    return engine::ValueMap{{"docs", std::move(docs)}};
 }
 
 std::exception_ptr asChannelError(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
-    } catch (const fbclient::FirebaseError& e) {
-        return std::make_exception_ptr(ve::ChannelError(e.code(), e.message()));
+    } catch (const firebase::FirebaseError& e) {
+        return std::make_exception_ptr(engine::ChannelError(e.code(), e.message()));
     } catch (...) {
         return error;
     }
 }
 
-ve::Future<ve::Value> answer(ve::Future<void> call) {
-    ve::Promise<ve::Value> reply;
-    call.onComplete([reply](const ve::Result<void>& result) {
+engine::Future<engine::Value> answer(engine::Future<void> call) {
+    engine::Promise<engine::Value> reply;
+    call.onComplete([reply](const engine::Result<void>& result) {
         if (result.ok()) {
-            reply.setValue(ve::Value());
+            reply.setValue(engine::Value());
         } else {
             reply.setError(asChannelError(result.error()));
         }
@@ -96,12 +97,12 @@ ve::Future<ve::Value> answer(ve::Future<void> call) {
 }
 
 // Snapshots as channel values; failures as channel errors.
-ve::Stream<ve::Value> snapshotsOf(ve::Stream<fbclient::QuerySnapshot> source) {
-    ve::StreamController<ve::Value> out;
-    auto upstream = std::make_shared<ve::Subscription>();
+engine::Stream<engine::Value> snapshotsOf(engine::Stream<firebase::QuerySnapshot> source) {
+    engine::StreamController<engine::Value> out;
+    auto upstream = std::make_shared<engine::Subscription>();
     out.setOnListen([out, upstream, source] {
         *upstream = source.listen(
-            [out](const fbclient::QuerySnapshot& snapshot) { out.add(valueOf(snapshot)); },
+            [out](const firebase::QuerySnapshot& snapshot) { out.add(valueOf(snapshot)); },
             [out](std::exception_ptr error) { out.addError(asChannelError(error)); },
             [out] { out.close(); });
     });
@@ -111,23 +112,24 @@ ve::Stream<ve::Value> snapshotsOf(ve::Stream<fbclient::QuerySnapshot> source) {
 
 }  // namespace
 
-CloudFirestorePlugin::CloudFirestorePlugin(ve::Messenger& messenger) : messenger_(messenger) {
-    messenger_.setMethodHandler(ve::channels::kCloudFirestore,
-                                [this](const std::string& method, const ve::Value& arguments) {
+CloudFirestorePlugin::CloudFirestorePlugin(engine::Messenger& messenger) : messenger_(messenger) {
+    messenger_.setMethodHandler(engine::channels::kCloudFirestore,
+                                [this](const std::string& method, const engine::Value& arguments) {
                                     return handle(method, arguments);
                                 });
     messenger_.setStreamHandler(
-        ve::channels::kCloudFirestoreSnapshots, [](const ve::Value& arguments) {
+        engine::channels::kCloudFirestoreSnapshots, [](const engine::Value& arguments) {
             return snapshotsOf(firestoreOf(arguments).listen(queryOf(arguments)));
         });
 }
 
 CloudFirestorePlugin::~CloudFirestorePlugin() {
-    messenger_.setMethodHandler(ve::channels::kCloudFirestore, {});
-    messenger_.setStreamHandler(ve::channels::kCloudFirestoreSnapshots, {});
+    messenger_.setMethodHandler(engine::channels::kCloudFirestore, {});
+    messenger_.setStreamHandler(engine::channels::kCloudFirestoreSnapshots, {});
 }
 
-ve::Future<ve::Value> CloudFirestorePlugin::handle(std::string method, ve::Value arguments) {
+engine::Future<engine::Value> CloudFirestorePlugin::handle(std::string method,
+                                                           engine::Value arguments) {
     if (method == "update") {
         return answer(firestoreOf(arguments).update(checkedPath(arguments), dataOf(arguments)));
     }
@@ -143,7 +145,7 @@ ve::Future<ve::Value> CloudFirestorePlugin::handle(std::string method, ve::Value
         return answer(
             firestoreOf(arguments).set(checkedPath(arguments), dataOf(arguments), stamps));
     }
-    throw ve::NotImplementedError(ve::channels::kCloudFirestore, method);
+    throw engine::NotImplementedError(engine::channels::kCloudFirestore, method);
 }
 
 }  // namespace veltrakin::plugins

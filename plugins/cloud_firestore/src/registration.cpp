@@ -4,16 +4,18 @@
 
 namespace {
 
-class Holder : public ve::Plugin {
+class Holder : public veltrakin::engine::Plugin {
   public:
-    explicit Holder(ve::Messenger& messenger) : plugin(messenger) {}
+    explicit Holder(veltrakin::engine::Messenger& messenger) : plugin(messenger) {}
     veltrakin::plugins::CloudFirestorePlugin plugin;
 };
 
 }  // namespace
 
 void CloudFirestorePluginRegisterWithRegistrar(VePluginRegistrarRef registrar) {
-    ve::registerPlugin(registrar, [](ve::PluginRegistrar& r) -> std::unique_ptr<ve::Plugin> {
-        return std::make_unique<Holder>(r.messenger());
-    });
+    veltrakin::engine::registerPlugin(
+        registrar,
+        [](veltrakin::engine::PluginRegistrar& r) -> std::unique_ptr<veltrakin::engine::Plugin> {
+            return std::make_unique<Holder>(r.messenger());
+        });
 }

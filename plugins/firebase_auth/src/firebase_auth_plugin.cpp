@@ -1,5 +1,5 @@
 #include "veltrakin/plugins/firebase_auth_plugin.h"
-#include "ve/channels/firebase_channel_names.h"
+#include "veltrakin/engine/channels/firebase_channel_names.h"
 
 #include "veltrakin/firebase/app.h"
 #include "veltrakin/firebase/auth_client.h"
@@ -9,39 +9,40 @@ namespace veltrakin::plugins {
 
 namespace {
 
-fbclient::AuthClient& authOf(const ve::Value& arguments) {
-    std::string name = arguments.stringOr("appName", fbclient::kDefaultAppName);
-    fbclient::App* app = fbclient::App::find(name);
+firebase::AuthClient& authOf(const engine::Value& arguments) {
+    std::string name = arguments.stringOr("appName", firebase::kDefaultAppName);
+    firebase::App* app = firebase::App::find(name);
     if (app == nullptr) {
-        throw ve::ChannelError("no-app", "No Firebase app named " + name + " has been created.");
+        throw engine::ChannelError("no-app",
+                                   "No Firebase app named " + name + " has been created.");
     }
     return app->auth();
 }
 
-ve::Value valueOf(const std::optional<fbclient::UserInfo>& user) {
+engine::Value valueOf(const std::optional<firebase::UserInfo>& user) {
     if (!user) {
         return {};
     }
-    return ve::ValueMap{{"uid", user->uid},
-                        {"email", user->email},
-                        {"displayName", user->displayName},
-                        {"emailVerified", user->emailVerified}};
+    return engine::ValueMap{{"uid", user->uid},
+                            {"email", user->email},
+                            {"displayName", user->displayName},
+                            {"emailVerified", user->emailVerified}};
 }
 
-ve::Value valueOf(const fbclient::IdTokenResult& result) {
-    return ve::ValueMap{{"token", result.token},
-                        {"claims", result.claims},
-                        {"expirationTime", result.expirationTimeMs},
-                        {"issuedAtTime", result.issuedAtMs},
-                        {"authTime", result.authTimeMs},
-                        {"signInProvider", result.signInProvider}};
+engine::Value valueOf(const firebase::IdTokenResult& result) {
+    return engine::ValueMap{{"token", result.token},
+                            {"claims", result.claims},
+                            {"expirationTime", result.expirationTimeMs},
+                            {"issuedAtTime", result.issuedAtMs},
+                            {"authTime", result.authTimeMs},
+                            {"signInProvider", result.signInProvider}};
 }
 
 // Runs the call and turns its Authentication failure into a channel failure.
 template <typename T, typename Convert>
-ve::Future<ve::Value> answer(ve::Future<T> call, Convert convert) {
-    ve::Promise<ve::Value> reply;
-    call.onComplete([reply, convert](const ve::Result<T>& result) {
+engine::Future<engine::Value> answer(engine::Future<T> call, Convert convert) {
+    engine::Promise<engine::Value> reply;
+    call.onComplete([reply, convert](const engine::Result<T>& result) {
         try {
             if constexpr (std::is_void_v<T>) {
                 result.value();
@@ -49,8 +50,8 @@ ve::Future<ve::Value> answer(ve::Future<T> call, Convert convert) {
             } else {
                 reply.setValue(convert(result.value()));
             }
-        } catch (const fbclient::FirebaseError& error) {
-            reply.setException(ve::ChannelError(error.code(), error.message()));
+        } catch (const firebase::FirebaseError& error) {
+            reply.setException(engine::ChannelError(error.code(), error.message()));
         } catch (...) {
             reply.setError(std::current_exception());
         }
@@ -58,33 +59,34 @@ ve::Future<ve::Value> answer(ve::Future<T> call, Convert convert) {
     return reply.future();
 }
 
-ve::Value none() {
+engine::Value none() {
     return {};
 }
 
 }  // namespace
 
-FirebaseAuthPlugin::FirebaseAuthPlugin(ve::Messenger& messenger) : messenger_(messenger) {
-    messenger_.setMethodHandler(ve::channels::kFirebaseAuth,
-                                [this](const std::string& method, const ve::Value& arguments) {
+FirebaseAuthPlugin::FirebaseAuthPlugin(engine::Messenger& messenger) : messenger_(messenger) {
+    messenger_.setMethodHandler(engine::channels::kFirebaseAuth,
+                                [this](const std::string& method, const engine::Value& arguments) {
                                     return handle(method, arguments);
                                 });
     messenger_.setStreamHandler(
-        ve::channels::kFirebaseAuthIdTokenChanges, [](const ve::Value& arguments) {
+        engine::channels::kFirebaseAuthIdTokenChanges, [](const engine::Value& arguments) {
             return authOf(arguments).idTokenChanges().map(
-                [](const std::optional<fbclient::UserInfo>& user) { return valueOf(user); });
+                [](const std::optional<firebase::UserInfo>& user) { return valueOf(user); });
         });
 }
 
 FirebaseAuthPlugin::~FirebaseAuthPlugin() {
-    messenger_.setMethodHandler(ve::channels::kFirebaseAuth, {});
-    messenger_.setStreamHandler(ve::channels::kFirebaseAuthIdTokenChanges, {});
+    messenger_.setMethodHandler(engine::channels::kFirebaseAuth, {});
+    messenger_.setStreamHandler(engine::channels::kFirebaseAuthIdTokenChanges, {});
 }
 
-ve::Future<ve::Value> FirebaseAuthPlugin::handle(std::string method, ve::Value arguments) {
-    fbclient::AuthClient& auth = authOf(arguments);
-    auto user = [](const fbclient::UserInfo& info) {
-        return valueOf(std::optional<fbclient::UserInfo>(info));
+engine::Future<engine::Value> FirebaseAuthPlugin::handle(std::string method,
+                                                         engine::Value arguments) {
+    firebase::AuthClient& auth = authOf(arguments);
+    auto user = [](const firebase::UserInfo& info) {
+        return valueOf(std::optional<firebase::UserInfo>(info));
     };
     if (method == "currentUser") {
         return answer(auth.restored(), [&auth] { return valueOf(auth.currentUser()); });
@@ -101,7 +103,8 @@ ve::Future<ve::Value> FirebaseAuthPlugin::handle(std::string method, ve::Value a
     }
     if (method == "signInWithCredential") {
         if (arguments.stringOr("providerId") != "google.com") {
-            throw ve::ChannelError("invalid-credential", "Only Google credentials are accepted.");
+            throw engine::ChannelError("invalid-credential",
+                                       "Only Google credentials are accepted.");
         }
         std::optional<std::string> accessToken;
         if (arguments["accessToken"].isString()) {
@@ -121,9 +124,9 @@ ve::Future<ve::Value> FirebaseAuthPlugin::handle(std::string method, ve::Value a
     }
     if (method == "getIdTokenResult") {
         return answer(auth.getIdTokenResult(arguments.boolOr("forceRefresh")),
-                      [](const fbclient::IdTokenResult& result) { return valueOf(result); });
+                      [](const firebase::IdTokenResult& result) { return valueOf(result); });
     }
-    throw ve::NotImplementedError(ve::channels::kFirebaseAuth, method);
+    throw engine::NotImplementedError(engine::channels::kFirebaseAuth, method);
 }
 
 }  // namespace veltrakin::plugins

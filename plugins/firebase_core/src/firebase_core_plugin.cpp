@@ -1,5 +1,5 @@
 #include "veltrakin/plugins/firebase_core_plugin.h"
-#include "ve/channels/firebase_channel_names.h"
+#include "veltrakin/engine/channels/firebase_channel_names.h"
 
 #include "veltrakin/firebase/app.h"
 #include "veltrakin/firebase/auth_client.h"
@@ -9,8 +9,8 @@ namespace veltrakin::plugins {
 
 namespace {
 
-fbclient::AppOptions optionsOf(const ve::Value& value) {
-    fbclient::AppOptions options;
+firebase::AppOptions optionsOf(const engine::Value& value) {
+    firebase::AppOptions options;
     options.apiKey = value.stringOr("apiKey");
     options.appId = value.stringOr("appId");
     options.messagingSenderId = value.stringOr("messagingSenderId");
@@ -20,19 +20,19 @@ fbclient::AppOptions optionsOf(const ve::Value& value) {
     return options;
 }
 
-ve::Value valueOf(const fbclient::AppOptions& options) {
+engine::Value valueOf(const firebase::AppOptions& options) {
     // The API key is not sent back: the application already has it.
-    return ve::ValueMap{{"appId", options.appId},
-                        {"messagingSenderId", options.messagingSenderId},
-                        {"projectId", options.projectId},
-                        {"authDomain", options.authDomain},
-                        {"storageBucket", options.storageBucket}};
+    return engine::ValueMap{{"appId", options.appId},
+                            {"messagingSenderId", options.messagingSenderId},
+                            {"projectId", options.projectId},
+                            {"authDomain", options.authDomain},
+                            {"storageBucket", options.storageBucket}};
 }
 
 }  // namespace
 
-ve::Value userValue(const std::string& appName) {
-    fbclient::App* app = fbclient::App::find(appName);
+engine::Value userValue(const std::string& appName) {
+    firebase::App* app = firebase::App::find(appName);
     if (app == nullptr) {
         return {};
     }
@@ -40,42 +40,44 @@ ve::Value userValue(const std::string& appName) {
     if (!user) {
         return {};
     }
-    return ve::ValueMap{{"uid", user->uid},
-                        {"email", user->email},
-                        {"displayName", user->displayName},
-                        {"emailVerified", user->emailVerified}};
+    return engine::ValueMap{{"uid", user->uid},
+                            {"email", user->email},
+                            {"displayName", user->displayName},
+                            {"emailVerified", user->emailVerified}};
 }
 
-FirebaseCorePlugin::FirebaseCorePlugin(ve::Messenger& messenger) : messenger_(messenger) {
-    messenger_.setMethodHandler(ve::channels::kFirebaseCore,
-                                [this](const std::string& method, const ve::Value& arguments) {
+FirebaseCorePlugin::FirebaseCorePlugin(engine::Messenger& messenger) : messenger_(messenger) {
+    messenger_.setMethodHandler(engine::channels::kFirebaseCore,
+                                [this](const std::string& method, const engine::Value& arguments) {
                                     return handle(method, arguments);
                                 });
 }
 
 FirebaseCorePlugin::~FirebaseCorePlugin() {
-    messenger_.setMethodHandler(ve::channels::kFirebaseCore, {});
+    messenger_.setMethodHandler(engine::channels::kFirebaseCore, {});
 }
 
-ve::Future<ve::Value> FirebaseCorePlugin::handle(std::string method, ve::Value arguments) {
+engine::Future<engine::Value> FirebaseCorePlugin::handle(std::string method,
+                                                         engine::Value arguments) {
     if (method == "initializeApp") {
-        std::string name = arguments.stringOr("appName", fbclient::kDefaultAppName);
+        std::string name = arguments.stringOr("appName", firebase::kDefaultAppName);
         return initializeApp(name, optionsOf(arguments["options"]));
     }
-    throw ve::NotImplementedError(ve::channels::kFirebaseCore, method);
+    throw engine::NotImplementedError(engine::channels::kFirebaseCore, method);
 }
 
-ve::Future<ve::Value> FirebaseCorePlugin::initializeApp(std::string name,
-                                                        fbclient::AppOptions options) {
-    fbclient::App* app = nullptr;
+engine::Future<engine::Value> FirebaseCorePlugin::initializeApp(std::string name,
+                                                                firebase::AppOptions options) {
+    firebase::App* app = nullptr;
     try {
-        app = &fbclient::App::create(name, options);
-    } catch (const fbclient::FirebaseError& error) {
-        throw ve::ChannelError(error.code(), error.message());
+        app = &firebase::App::create(name, options);
+    } catch (const firebase::FirebaseError& error) {
+        throw engine::ChannelError(error.code(), error.message());
     }
     co_await app->auth().restored();
-    ve::ValueMap constants{{"firebase_auth", ve::ValueMap{{"currentUser", userValue(name)}}}};
-    co_return ve::Value(ve::ValueMap{
+    engine::ValueMap constants{
+        {"firebase_auth", engine::ValueMap{{"currentUser", userValue(name)}}}};
+    co_return engine::Value(engine::ValueMap{
         {"name", name}, {"options", valueOf(options)}, {"pluginConstants", constants}});
 }
 

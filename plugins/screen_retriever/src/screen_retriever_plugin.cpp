@@ -7,16 +7,17 @@
 
 namespace {
 
-class ScreenRetrieverPlugin : public ve::MethodChannelPlugin {
+class ScreenRetrieverPlugin : public veltrakin::engine::MethodChannelPlugin {
   public:
-    explicit ScreenRetrieverPlugin(ve::PluginRegistrar& registrar)
-        : MethodChannelPlugin(registrar, ve::channelName(VE_PLUGIN_NAME_SCREEN_RETRIEVER)) {}
+    explicit ScreenRetrieverPlugin(veltrakin::engine::PluginRegistrar& registrar)
+        : MethodChannelPlugin(registrar,
+                              veltrakin::engine::channelName(VE_PLUGIN_NAME_SCREEN_RETRIEVER)) {}
 };
 
 }  // namespace
 
 void ScreenRetrieverPluginRegisterWithRegistrar(VePluginRegistrarRef registrar) {
-    ve::registerPlugin(registrar, [](ve::PluginRegistrar& r) {
+    veltrakin::engine::registerPlugin(registrar, [](veltrakin::engine::PluginRegistrar& r) {
         return std::make_unique<ScreenRetrieverPlugin>(r);
     });
 }

@@ -8,14 +8,15 @@
 
 #include "veltrakin/plugins/plugin_registrations.h"
 
-namespace ve::plugins {
+namespace veltrakin::plugins {
 
 namespace {
 
-const std::string& textOf(const Value& arguments, const char* key, const char* method) {
-    const Value& value = arguments[key];
+const std::string& textOf(const engine::Value& arguments, const char* key, const char* method) {
+    const engine::Value& value = arguments[key];
     if (!value.isString()) {
-        throw ChannelError("bad-arguments", std::string(method) + " needs a text \"" + key + "\".");
+        throw engine::ChannelError("bad-arguments",
+                                   std::string(method) + " needs a text \"" + key + "\".");
     }
     return value.asString();
 }
@@ -26,10 +27,10 @@ QString qt(const std::string& text) {
 
 }  // namespace
 
-TrayManagerPlugin::TrayManagerPlugin(PluginRegistrar& registrar)
-    : MethodChannelPlugin(registrar, channelName(VE_PLUGIN_NAME_TRAY_MANAGER)) {
-    registrar.messenger().setStreamHandler(eventChannel(),
-                                           [this](const Value&) { return events_.stream(); });
+TrayManagerPlugin::TrayManagerPlugin(engine::PluginRegistrar& registrar)
+    : engine::MethodChannelPlugin(registrar, engine::channelName(VE_PLUGIN_NAME_TRAY_MANAGER)) {
+    registrar.messenger().setStreamHandler(
+        eventChannel(), [this](const engine::Value&) { return events_.stream(); });
 }
 
 TrayManagerPlugin::~TrayManagerPlugin() {
@@ -38,10 +39,11 @@ TrayManagerPlugin::~TrayManagerPlugin() {
 }
 
 std::string TrayManagerPlugin::eventChannel() {
-    return channelName(VE_PLUGIN_NAME_TRAY_MANAGER) + "/events";
+    return engine::channelName(VE_PLUGIN_NAME_TRAY_MANAGER) + "/events";
 }
 
-Future<Value> TrayManagerPlugin::handle(const std::string& method, const Value& arguments) {
+engine::Future<engine::Value> TrayManagerPlugin::handle(const std::string& method,
+                                                        const engine::Value& arguments) {
     if (method == "setIcon") {
         setIcon(arguments);
     } else if (method == "setToolTip") {
@@ -52,9 +54,9 @@ Future<Value> TrayManagerPlugin::handle(const std::string& method, const Value& 
     } else if (method == "destroy") {
         destroy();
     } else {
-        return MethodChannelPlugin::handle(method, arguments);
+        return engine::MethodChannelPlugin::handle(method, arguments);
     }
-    return makeReadyFuture(Value());
+    return engine::makeReadyFuture(engine::Value());
 }
 
 QSystemTrayIcon& TrayManagerPlugin::ensureIcon() {
@@ -65,7 +67,7 @@ QSystemTrayIcon& TrayManagerPlugin::ensureIcon() {
     // and a desktop that shows a system tray.
     if (qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr ||
         !QSystemTrayIcon::isSystemTrayAvailable()) {
-        throw ChannelError("tray_unavailable", "the desktop shows no system tray");
+        throw engine::ChannelError("tray_unavailable", "the desktop shows no system tray");
     }
     icon_ = std::make_unique<QSystemTrayIcon>();
     QObject::connect(icon_.get(), &QSystemTrayIcon::activated, this,
@@ -77,24 +79,25 @@ QSystemTrayIcon& TrayManagerPlugin::ensureIcon() {
     return *icon_;
 }
 
-void TrayManagerPlugin::setIcon(const Value& arguments) {
+void TrayManagerPlugin::setIcon(const engine::Value& arguments) {
     const QString path = qt(textOf(arguments, "iconPath", "setIcon"));
     QIcon icon(path);
     if (!QFileInfo(path).isAbsolute() || !QFileInfo::exists(path) || icon.isNull()) {
-        throw ChannelError("bad-arguments", "setIcon needs the absolute path of an icon file.");
+        throw engine::ChannelError("bad-arguments",
+                                   "setIcon needs the absolute path of an icon file.");
     }
     QSystemTrayIcon& tray = ensureIcon();
     tray.setIcon(icon);
     tray.show();
 }
 
-void TrayManagerPlugin::setContextMenu(const Value& arguments) {
-    const Value& items = arguments["items"];
+void TrayManagerPlugin::setContextMenu(const engine::Value& arguments) {
+    const engine::Value& items = arguments["items"];
     if (!items.isList()) {
-        throw ChannelError("bad-arguments", "setContextMenu needs a list \"items\".");
+        throw engine::ChannelError("bad-arguments", "setContextMenu needs a list \"items\".");
     }
     auto menu = std::make_unique<QMenu>();
-    for (const Value& item : items.asList()) {
+    for (const engine::Value& item : items.asList()) {
         const std::string type = item.stringOr("type", "normal");
         if (type == "separator") {
             menu->addSeparator()->setEnabled(false);
@@ -125,14 +128,14 @@ void TrayManagerPlugin::destroy() {
     menu_.reset();
 }
 
-void TrayManagerPlugin::emitEvent(ValueMap event) {
-    events_.add(Value(std::move(event)));
+void TrayManagerPlugin::emitEvent(engine::ValueMap event) {
+    events_.add(engine::Value(std::move(event)));
 }
 
-}  // namespace ve::plugins
+}  // namespace veltrakin::plugins
 
 void TrayManagerPluginRegisterWithRegistrar(VePluginRegistrarRef registrar) {
-    ve::registerPlugin(registrar, [](ve::PluginRegistrar& r) {
-        return std::make_unique<ve::plugins::TrayManagerPlugin>(r);
+    veltrakin::engine::registerPlugin(registrar, [](veltrakin::engine::PluginRegistrar& r) {
+        return std::make_unique<veltrakin::plugins::TrayManagerPlugin>(r);
     });
 }

@@ -10,16 +10,16 @@
 #include <QSystemTrayIcon>
 #include <memory>
 
-#include "ve/async/stream.h"
+#include "veltrakin/engine/async/stream.h"
 #include "veltrakin/engine/method_channel_plugin.h"
 
 class QMenu;
 
-namespace ve::plugins {
+namespace veltrakin::plugins {
 
-class TrayManagerPlugin : public QObject, public MethodChannelPlugin {
+class TrayManagerPlugin : public QObject, public engine::MethodChannelPlugin {
   public:
-    explicit TrayManagerPlugin(PluginRegistrar& registrar);
+    explicit TrayManagerPlugin(engine::PluginRegistrar& registrar);
     ~TrayManagerPlugin() override;
 
     static std::string eventChannel();
@@ -28,18 +28,20 @@ class TrayManagerPlugin : public QObject, public MethodChannelPlugin {
     QSystemTrayIcon* trayIcon() const { return icon_.get(); }
 
   protected:
-    Future<Value> handle(const std::string& method, const Value& arguments) override;
+    engine::Future<engine::Value> handle(const std::string& method,
+                                         const engine::Value& arguments) override;
 
   private:
     QSystemTrayIcon& ensureIcon();
-    void setIcon(const Value& arguments);
-    void setContextMenu(const Value& arguments);
+    void setIcon(const engine::Value& arguments);
+    void setContextMenu(const engine::Value& arguments);
     void destroy();
-    void emitEvent(ValueMap event);
+    void emitEvent(engine::ValueMap event);
 
-    StreamController<Value> events_ = StreamController<Value>::broadcast();
+    engine::StreamController<engine::Value> events_ =
+        engine::StreamController<engine::Value>::broadcast();
     std::unique_ptr<QMenu> menu_;
     std::unique_ptr<QSystemTrayIcon> icon_;
 };
 
-}  // namespace ve::plugins
+}  // namespace veltrakin::plugins

@@ -12,20 +12,23 @@
 
 namespace {
 
-class UrlLauncherPlugin : public ve::MethodChannelPlugin {
+class UrlLauncherPlugin : public veltrakin::engine::MethodChannelPlugin {
   public:
-    explicit UrlLauncherPlugin(ve::PluginRegistrar& registrar)
-        : MethodChannelPlugin(registrar, ve::channelName(VE_PLUGIN_NAME_URL_LAUNCHER)) {}
+    explicit UrlLauncherPlugin(veltrakin::engine::PluginRegistrar& registrar)
+        : MethodChannelPlugin(registrar,
+                              veltrakin::engine::channelName(VE_PLUGIN_NAME_URL_LAUNCHER)) {}
 
   protected:
-    ve::Future<ve::Value> handle(const std::string& method, const ve::Value& arguments) override {
+    veltrakin::engine::Future<veltrakin::engine::Value> handle(
+        const std::string& method, const veltrakin::engine::Value& arguments) override {
         if (method != "open") {
             return MethodChannelPlugin::handle(method, arguments);
         }
         if (!arguments.isMap() || !arguments["url"].isString()) {
-            throw ve::ChannelError("bad-arguments", "open needs a text \"url\".");
+            throw veltrakin::engine::ChannelError("bad-arguments", "open needs a text \"url\".");
         }
-        return ve::makeReadyFuture<ve::Value>(ve::Value(open(arguments["url"].asString())));
+        return veltrakin::engine::makeReadyFuture<veltrakin::engine::Value>(
+            veltrakin::engine::Value(open(arguments["url"].asString())));
     }
 
   private:
@@ -42,6 +45,7 @@ class UrlLauncherPlugin : public ve::MethodChannelPlugin {
 }  // namespace
 
 void UrlLauncherPluginRegisterWithRegistrar(VePluginRegistrarRef registrar) {
-    ve::registerPlugin(
-        registrar, [](ve::PluginRegistrar& r) { return std::make_unique<UrlLauncherPlugin>(r); });
+    veltrakin::engine::registerPlugin(registrar, [](veltrakin::engine::PluginRegistrar& r) {
+        return std::make_unique<UrlLauncherPlugin>(r);
+    });
 }

@@ -7,15 +7,17 @@
 
 namespace {
 
-class WebviewWindowPlugin : public ve::MethodChannelPlugin {
+class WebviewWindowPlugin : public veltrakin::engine::MethodChannelPlugin {
   public:
-    explicit WebviewWindowPlugin(ve::PluginRegistrar& registrar)
-        : MethodChannelPlugin(registrar, ve::channelName(VE_PLUGIN_NAME_WEBVIEW_WINDOW)) {}
+    explicit WebviewWindowPlugin(veltrakin::engine::PluginRegistrar& registrar)
+        : MethodChannelPlugin(registrar,
+                              veltrakin::engine::channelName(VE_PLUGIN_NAME_WEBVIEW_WINDOW)) {}
 };
 
 }  // namespace
 
 void WebviewWindowPluginRegisterWithRegistrar(VePluginRegistrarRef registrar) {
-    ve::registerPlugin(
-        registrar, [](ve::PluginRegistrar& r) { return std::make_unique<WebviewWindowPlugin>(r); });
+    veltrakin::engine::registerPlugin(registrar, [](veltrakin::engine::PluginRegistrar& r) {
+        return std::make_unique<WebviewWindowPlugin>(r);
+    });
 }

@@ -5,22 +5,22 @@
 
 #include "veltrakin/plugins/plugin_registrations.h"
 
-namespace ve::plugins {
+namespace veltrakin::plugins {
 
 namespace {
 
 constexpr int kExitSuccess = 0;
 
-Future<Value> answer(Value value = {}) {
-    return makeReadyFuture(std::move(value));
+engine::Future<engine::Value> answer(engine::Value value = {}) {
+    return engine::makeReadyFuture(std::move(value));
 }
 
 }  // namespace
 
-WindowManagerPlugin::WindowManagerPlugin(PluginRegistrar& registrar)
-    : MethodChannelPlugin(registrar, channelName(VE_PLUGIN_NAME_WINDOW_MANAGER)) {
-    registrar.messenger().setStreamHandler(eventChannel(),
-                                           [this](const Value&) { return events_.stream(); });
+WindowManagerPlugin::WindowManagerPlugin(engine::PluginRegistrar& registrar)
+    : engine::MethodChannelPlugin(registrar, engine::channelName(VE_PLUGIN_NAME_WINDOW_MANAGER)) {
+    registrar.messenger().setStreamHandler(
+        eventChannel(), [this](const engine::Value&) { return events_.stream(); });
 }
 
 WindowManagerPlugin::~WindowManagerPlugin() {
@@ -31,18 +31,19 @@ WindowManagerPlugin::~WindowManagerPlugin() {
 }
 
 std::string WindowManagerPlugin::eventChannel() {
-    return channelName(VE_PLUGIN_NAME_WINDOW_MANAGER) + "/events";
+    return engine::channelName(VE_PLUGIN_NAME_WINDOW_MANAGER) + "/events";
 }
 
 QWindow& WindowManagerPlugin::window() {
     QWindow* window = registrar().topLevelWindow();
     if (window == nullptr) {
-        throw ChannelError("no_window", "the engine has no window yet");
+        throw engine::ChannelError("no_window", "the engine has no window yet");
     }
     return *window;
 }
 
-Future<Value> WindowManagerPlugin::handle(const std::string& method, const Value& arguments) {
+engine::Future<engine::Value> WindowManagerPlugin::handle(const std::string& method,
+                                                          const engine::Value& arguments) {
     if (method == "ensureInitialized") {
         // The host's window exists before the application runs; nothing is
         // left to prepare.
@@ -50,8 +51,8 @@ Future<Value> WindowManagerPlugin::handle(const std::string& method, const Value
     }
     if (method == "setPreventClose") {
         if (!arguments["isPreventClose"].isBool()) {
-            throw ChannelError("bad-arguments",
-                               "setPreventClose needs a boolean \"isPreventClose\".");
+            throw engine::ChannelError("bad-arguments",
+                                       "setPreventClose needs a boolean \"isPreventClose\".");
         }
         setPreventClose(arguments["isPreventClose"].asBool());
         return answer();
@@ -84,7 +85,7 @@ Future<Value> WindowManagerPlugin::handle(const std::string& method, const Value
         QCoreApplication::exit(kExitSuccess);
         return answer();
     }
-    return MethodChannelPlugin::handle(method, arguments);
+    return engine::MethodChannelPlugin::handle(method, arguments);
 }
 
 void WindowManagerPlugin::setPreventClose(bool prevent) {
@@ -106,12 +107,12 @@ bool WindowManagerPlugin::eventFilter(QObject* watched, QEvent* event) {
     if (preventClose_ && watched == watched_ && event->type() == QEvent::Close) {
         // Refused: the window and the program stay; the application decides.
         event->ignore();
-        ValueMap close;
+        engine::ValueMap close;
         close["event"] = "close";
-        events_.add(Value(std::move(close)));
+        events_.add(engine::Value(std::move(close)));
         return true;
     }
     return QObject::eventFilter(watched, event);
 }
 
-}  // namespace ve::plugins
+}  // namespace veltrakin::plugins

@@ -9,29 +9,31 @@
 #include <QPointer>
 #include <QWindow>
 
-#include "ve/async/stream.h"
+#include "veltrakin/engine/async/stream.h"
 #include "veltrakin/engine/method_channel_plugin.h"
 
-namespace ve::plugins {
+namespace veltrakin::plugins {
 
-class WindowManagerPlugin : public QObject, public MethodChannelPlugin {
+class WindowManagerPlugin : public QObject, public engine::MethodChannelPlugin {
   public:
-    explicit WindowManagerPlugin(PluginRegistrar& registrar);
+    explicit WindowManagerPlugin(engine::PluginRegistrar& registrar);
     ~WindowManagerPlugin() override;
 
     static std::string eventChannel();
 
   protected:
-    Future<Value> handle(const std::string& method, const Value& arguments) override;
+    engine::Future<engine::Value> handle(const std::string& method,
+                                         const engine::Value& arguments) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     QWindow& window();
     void setPreventClose(bool prevent);
 
-    StreamController<Value> events_ = StreamController<Value>::broadcast();
+    engine::StreamController<engine::Value> events_ =
+        engine::StreamController<engine::Value>::broadcast();
     QPointer<QWindow> watched_;
     bool preventClose_ = false;
 };
 
-}  // namespace ve::plugins
+}  // namespace veltrakin::plugins

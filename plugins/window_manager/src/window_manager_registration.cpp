@@ -4,7 +4,7 @@
 #include "window_manager_plugin.h"
 
 void WindowManagerPluginRegisterWithRegistrar(VePluginRegistrarRef registrar) {
-    ve::registerPlugin(registrar, [](ve::PluginRegistrar& r) {
-        return std::make_unique<ve::plugins::WindowManagerPlugin>(r);
+    veltrakin::engine::registerPlugin(registrar, [](veltrakin::engine::PluginRegistrar& r) {
+        return std::make_unique<veltrakin::plugins::WindowManagerPlugin>(r);
     });
 }

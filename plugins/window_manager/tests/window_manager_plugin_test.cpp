@@ -2,12 +2,12 @@
 
 #include <QCoreApplication>
 
-#include "ve/channels/messenger.h"
+#include "veltrakin/engine/channels/messenger.h"
 #include "veltrakin/engine/embedding.h"
 #include "veltrakin/engine/plugin_registrar.h"
 #include "veltrakin/plugins/plugin_registrations.h"
 
-namespace ve {
+namespace veltrakin::plugins {
 namespace {
 
 class WindowManagerPluginTest : public ::testing::Test {
@@ -21,8 +21,9 @@ class WindowManagerPluginTest : public ::testing::Test {
     }
     ~WindowManagerPluginTest() override { VeEngineDestroy(engine); }
 
-    Result<Value> call(const std::string& method) {
-        Future<Value> reply = pluginRegistrar(registrar)->messenger().invokeMethod(channel, method);
+    engine::Result<engine::Value> call(const std::string& method) {
+        engine::Future<engine::Value> reply =
+            engine::pluginRegistrar(registrar)->messenger().invokeMethod(channel, method);
         for (int i = 0; i < 100 && !reply.isReady(); ++i) {
             QCoreApplication::processEvents();
         }
@@ -32,7 +33,7 @@ class WindowManagerPluginTest : public ::testing::Test {
 
     VeEngineRef engine = nullptr;
     VePluginRegistrarRef registrar = nullptr;
-    const std::string channel = channelName("window_manager");
+    const std::string channel = engine::channelName("window_manager");
 };
 
 TEST_F(WindowManagerPluginTest, EnsureInitializedAnswersOnceRegistered) {
@@ -40,16 +41,16 @@ TEST_F(WindowManagerPluginTest, EnsureInitializedAnswersOnceRegistered) {
     EXPECT_FALSE(call("ensureInitialized").ok()) << "nobody answers before registration";
 
     WindowManagerPluginRegisterWithRegistrar(registrar);
-    const Result<Value> result = call("ensureInitialized");
+    const engine::Result<engine::Value> result = call("ensureInitialized");
     ASSERT_TRUE(result.ok());
     EXPECT_TRUE(result.value().isNull());
 }
 
 TEST_F(WindowManagerPluginTest, MethodsNotBuiltYetAnswerNotImplemented) {
     WindowManagerPluginRegisterWithRegistrar(registrar);
-    const Result<Value> result = call("setSize");
+    const engine::Result<engine::Value> result = call("setSize");
     ASSERT_FALSE(result.ok());
-    EXPECT_THROW(std::rethrow_exception(result.error()), NotImplementedError);
+    EXPECT_THROW(std::rethrow_exception(result.error()), engine::NotImplementedError);
 }
 
 TEST_F(WindowManagerPluginTest, ANullRegistrarIsIgnored) {
@@ -58,4 +59,4 @@ TEST_F(WindowManagerPluginTest, ANullRegistrarIsIgnored) {
 }
 
 }  // namespace
-}  // namespace ve
+}  // namespace veltrakin::plugins

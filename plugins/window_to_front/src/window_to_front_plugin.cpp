@@ -5,31 +5,32 @@
 
 #include "veltrakin/plugins/plugin_registrations.h"
 
-namespace ve::plugins {
+namespace veltrakin::plugins {
 
-WindowToFrontPlugin::WindowToFrontPlugin(PluginRegistrar& registrar)
-    : MethodChannelPlugin(registrar, channelName(VE_PLUGIN_NAME_WINDOW_TO_FRONT)) {}
+WindowToFrontPlugin::WindowToFrontPlugin(engine::PluginRegistrar& registrar)
+    : engine::MethodChannelPlugin(registrar, engine::channelName(VE_PLUGIN_NAME_WINDOW_TO_FRONT)) {}
 
-Future<Value> WindowToFrontPlugin::handle(const std::string& method, const Value& arguments) {
+engine::Future<engine::Value> WindowToFrontPlugin::handle(const std::string& method,
+                                                          const engine::Value& arguments) {
     if (method != "activate") {
-        return MethodChannelPlugin::handle(method, arguments);
+        return engine::MethodChannelPlugin::handle(method, arguments);
     }
     QWindow* window = registrar().topLevelWindow();
     if (window == nullptr) {
-        throw ChannelError("no_window", "the engine has no window yet");
+        throw engine::ChannelError("no_window", "the engine has no window yet");
     }
     if (window->windowStates() & Qt::WindowMinimized) {
         window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
     }
     window->raise();
     window->requestActivate();
-    return makeReadyFuture(Value());
+    return engine::makeReadyFuture(engine::Value());
 }
 
-}  // namespace ve::plugins
+}  // namespace veltrakin::plugins
 
 void WindowToFrontPluginRegisterWithRegistrar(VePluginRegistrarRef registrar) {
-    ve::registerPlugin(registrar, [](ve::PluginRegistrar& r) {
-        return std::make_unique<ve::plugins::WindowToFrontPlugin>(r);
+    veltrakin::engine::registerPlugin(registrar, [](veltrakin::engine::PluginRegistrar& r) {
+        return std::make_unique<veltrakin::plugins::WindowToFrontPlugin>(r);
     });
 }

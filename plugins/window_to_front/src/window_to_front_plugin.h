@@ -5,14 +5,15 @@
 
 #include "veltrakin/engine/method_channel_plugin.h"
 
-namespace ve::plugins {
+namespace veltrakin::plugins {
 
-class WindowToFrontPlugin : public MethodChannelPlugin {
+class WindowToFrontPlugin : public engine::MethodChannelPlugin {
   public:
-    explicit WindowToFrontPlugin(PluginRegistrar& registrar);
+    explicit WindowToFrontPlugin(engine::PluginRegistrar& registrar);
 
   protected:
-    Future<Value> handle(const std::string& method, const Value& arguments) override;
+    engine::Future<engine::Value> handle(const std::string& method,
+                                         const engine::Value& arguments) override;
 };
 
-}  // namespace ve::plugins
+}  // namespace veltrakin::plugins

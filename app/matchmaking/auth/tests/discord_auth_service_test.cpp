@@ -29,9 +29,9 @@
 #include "http_stub.h"
 #include "qt_loop.h"
 #include "raw_http_client.h"
-#include "ve/async/manual_scheduler.h"
-#include "ve/channels/firebase_channel_names.h"
-#include "ve/channels/messenger.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
+#include "veltrakin/engine/channels/firebase_channel_names.h"
+#include "veltrakin/engine/channels/messenger.h"
 
 namespace veltrakin::matchmaking {
 namespace {
@@ -41,9 +41,9 @@ constexpr const char* kAccessToken = "google-access-token-SECRETVALUE";
 
 class RecordingOpener : public UrlOpener {
   public:
-    ve::Future<bool> open(const std::string& url) override {
+    engine::Future<bool> open(const std::string& url) override {
         urls.push_back(url);
-        return ve::makeReadyFuture(true);
+        return engine::makeReadyFuture(true);
     }
     std::vector<std::string> urls;
 };
@@ -52,42 +52,43 @@ class RecordingOpener : public UrlOpener {
 // Authentication client of the app lives as long as the process. Each test
 // sets what the Authentication plug-in answers.
 struct FirebaseHost {
-    static FirebaseHost& get(ve::ManualScheduler& loop) {
+    static FirebaseHost& get(engine::ManualScheduler& loop) {
         static FirebaseHost* host = new FirebaseHost(loop);
         return *host;
     }
-    ve::Messenger messenger;
-    std::function<ve::Value(const std::string& method, const ve::Value& args)> auth;
+    engine::Messenger messenger;
+    std::function<engine::Value(const std::string& method, const engine::Value& args)> auth;
     testing::HttpStub functions;
 
   private:
-    explicit FirebaseHost(ve::ManualScheduler& loop) {
-        firebase::setFirebaseMessenger(&messenger);
-        messenger.setMethodHandler(ve::channels::kFirebaseCore,
-                                   [](const std::string&, const ve::Value&) {
-                                       return ve::makeReadyFuture(ve::Value(ve::ValueMap{}));
-                                   });
+    explicit FirebaseHost(engine::ManualScheduler& loop) {
+        platform::firebase::setFirebaseMessenger(&messenger);
         messenger.setMethodHandler(
-            ve::channels::kFirebaseAuth, [this](const std::string& method, const ve::Value& args) {
-                return ve::makeReadyFuture(auth ? auth(method, args) : ve::Value());
+            engine::channels::kFirebaseCore, [](const std::string&, const engine::Value&) {
+                return engine::makeReadyFuture(engine::Value(engine::ValueMap{}));
             });
-        firebase::FirebaseOptions options;
+        messenger.setMethodHandler(
+            engine::channels::kFirebaseAuth,
+            [this](const std::string& method, const engine::Value& args) {
+                return engine::makeReadyFuture(auth ? auth(method, args) : engine::Value());
+            });
+        platform::firebase::FirebaseOptions options;
         options.apiKey = "test-api-key";
         options.appId = "1:000000000000:web:servicetests";
         options.projectId = "service-tests";
-        auto init = firebase::FirebaseApp::initializeApp(options);
+        auto init = platform::firebase::FirebaseApp::initializeApp(options);
         init.ignore();
         loop.runUntilIdle();
         if (!init.succeeded()) {
             throw std::runtime_error("the Firebase app did not start");
         }
         installHttpFunctionsPlatform(functions.hostAndPort(),
-                                     std::make_shared<ve::QNetworkHttpClient>());
+                                     std::make_shared<platform::QNetworkHttpClient>());
     }
 };
 
 // "ok", "cancelled", the failure code, or "other: " and the text.
-std::string outcomeOf(const ve::Future<void>& f) {
+std::string outcomeOf(const engine::Future<void>& f) {
     try {
         f.value();
         return "ok";
@@ -103,7 +104,7 @@ std::string outcomeOf(const ve::Future<void>& f) {
 class DiscordAuthServiceTest : public ::testing::Test {
   protected:
     DiscordAuthServiceTest() : host((veltrakin::testing::ensureQtApp(), FirebaseHost::get(loop))) {
-        firebase::setFirebaseMessenger(&host.messenger);
+        platform::firebase::setFirebaseMessenger(&host.messenger);
         tokenStub.setReply({200, std::string(R"({"id_token": ")") + kIdToken +
                                      R"(", "access_token": ")" + kAccessToken + R"("})"});
         DiscordAuthService::Settings settings;
@@ -111,19 +112,20 @@ class DiscordAuthServiceTest : public ::testing::Test {
         settings.discordRedirectUri = "http://127.0.0.1:9/discordCallback";
         settings.discordAuthorizeEndpoint = "http://127.0.0.1:9/api/oauth2/authorize";
         settings.googleClientId = "test-client.apps.googleusercontent.com";
-        settings.googleClientSecret = ve::Secret("GOCSPX-TestSecretValue000000000000");
+        settings.googleClientSecret = app::Secret("GOCSPX-TestSecretValue000000000000");
         settings.googleEndpoints.authorize = "http://127.0.0.1:9/o/oauth2/v2/auth";
         settings.googleEndpoints.token = tokenStub.url("/token");
-        settings.http = std::make_shared<ve::QNetworkHttpClient>();
+        settings.http = std::make_shared<platform::QNetworkHttpClient>();
         service = DiscordAuthService::create(settings, opener, std::nullopt);
     }
     ~DiscordAuthServiceTest() override {
-        firebase::setFirebaseMessenger(&host.messenger);
+        platform::firebase::setFirebaseMessenger(&host.messenger);
         host.auth = nullptr;
-        firebase::FirebaseAuth::seedCurrentUser(firebase::kDefaultAppName, ve::Value());
+        platform::firebase::FirebaseAuth::seedCurrentUser(platform::firebase::kDefaultAppName,
+                                                          engine::Value());
     }
 
-    std::string settle(const ve::Future<void>& f) {
+    std::string settle(const engine::Future<void>& f) {
         f.ignore();
         EXPECT_TRUE(veltrakin::testing::pumpUntil(loop, [&] { return f.isReady(); }));
         return f.isReady() ? outcomeOf(f) : "pending";
@@ -131,8 +133,8 @@ class DiscordAuthServiceTest : public ::testing::Test {
 
     // Runs the Google flow up to the credential sign-in: the browser comes
     // back with a code, the token endpoint gives the tokens.
-    ve::Future<void> signInWithGoogleUpToFirebase() {
-        ve::Future<void> signIn = service->signInWithGoogle();
+    engine::Future<void> signInWithGoogleUpToFirebase() {
+        engine::Future<void> signIn = service->signInWithGoogle();
         signIn.ignore();
         EXPECT_TRUE(veltrakin::testing::pumpUntil(loop, [&] { return !opener->urls.empty(); }));
         QUrlQuery query(QUrl(QString::fromStdString(opener->urls.back())));
@@ -144,8 +146,8 @@ class DiscordAuthServiceTest : public ::testing::Test {
         return signIn;
     }
 
-    ve::ManualScheduler loop;
-    ve::ScopedScheduler scope{loop};
+    engine::ManualScheduler loop;
+    engine::ScopedScheduler scope{loop};
     FirebaseHost& host;
     testing::HttpStub tokenStub;
     std::shared_ptr<RecordingOpener> opener = std::make_shared<RecordingOpener>();
@@ -176,21 +178,21 @@ TEST_F(DiscordAuthServiceTest, GoogleCredentialSignInFailuresMapToCodesOrCancell
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.firebaseCode.value_or(c.channelsGone ? "(no channels)" : "(success)"));
-        std::vector<ve::Value> sent;
-        host.auth = [&](const std::string& method, const ve::Value& args) -> ve::Value {
+        std::vector<engine::Value> sent;
+        host.auth = [&](const std::string& method, const engine::Value& args) -> engine::Value {
             EXPECT_EQ(method, "signInWithCredential");
             sent.push_back(args);
             if (c.firebaseCode) {
-                throw ve::ChannelError(*c.firebaseCode, "refused by the test");
+                throw engine::ChannelError(*c.firebaseCode, "refused by the test");
             }
-            return ve::Value(ve::ValueMap{{"uid", "google-user-1"}});
+            return engine::Value(engine::ValueMap{{"uid", "google-user-1"}});
         };
         if (c.channelsGone) {
-            firebase::setFirebaseMessenger(nullptr);  // the Google flow itself needs none
+            platform::firebase::setFirebaseMessenger(nullptr);  // the Google flow itself needs none
         }
-        ve::Future<void> signIn = signInWithGoogleUpToFirebase();
+        engine::Future<void> signIn = signInWithGoogleUpToFirebase();
         EXPECT_EQ(settle(signIn), c.outcome);
-        firebase::setFirebaseMessenger(&host.messenger);
+        platform::firebase::setFirebaseMessenger(&host.messenger);
         EXPECT_EQ(service->googleSignIn(), nullptr);
         if (!c.channelsGone) {
             ASSERT_EQ(sent.size(), 1u);
@@ -202,10 +204,10 @@ TEST_F(DiscordAuthServiceTest, GoogleCredentialSignInFailuresMapToCodesOrCancell
 }
 
 TEST_F(DiscordAuthServiceTest, DiscordLinkWithoutAUsableTicketFailsBeforeTheBrowser) {
-    firebase::FirebaseAuth::seedCurrentUser(firebase::kDefaultAppName,
-                                            ve::Value(ve::ValueMap{{"uid", "player-1"}}));
-    host.auth = [](const std::string&, const ve::Value&) {
-        return ve::Value(ve::ValueMap{{"token", "player-1-id-token"}});
+    platform::firebase::FirebaseAuth::seedCurrentUser(
+        platform::firebase::kDefaultAppName, engine::Value(engine::ValueMap{{"uid", "player-1"}}));
+    host.auth = [](const std::string&, const engine::Value&) {
+        return engine::Value(engine::ValueMap{{"token", "player-1-id-token"}});
     };
     const char* answers[] = {
         R"({"result": {}})",
@@ -222,8 +224,8 @@ TEST_F(DiscordAuthServiceTest, DiscordLinkWithoutAUsableTicketFailsBeforeTheBrow
     }
     ASSERT_FALSE(host.functions.requests().empty());
     const testing::StubRequest asked = host.functions.requests().back();
-    EXPECT_EQ(asked.target,
-              std::string("/service-tests/") + firebase::kFunctionsRegion + "/beginDiscordLink");
+    EXPECT_EQ(asked.target, std::string("/service-tests/") + platform::firebase::kFunctionsRegion +
+                                "/beginDiscordLink");
     EXPECT_NE(asked.body.find(R"("platform")"), std::string::npos) << asked.body;
     EXPECT_NE(asked.body.find(R"("desktop")"), std::string::npos) << asked.body;
 }
@@ -235,28 +237,29 @@ TEST_F(DiscordAuthServiceTest, ACallGoesWithoutATokenItCouldNotGet) {
     const auto logDir = std::filesystem::temp_directory_path() /
                         ("crew-token-source-" + std::to_string(::getpid()));
     std::filesystem::remove_all(logDir);
-    ve::DiagLog::enable((logDir / "veltrakin.log").string());
-    firebase::FirebaseAuth::seedCurrentUser(firebase::kDefaultAppName,
-                                            ve::Value(ve::ValueMap{{"uid", "player-1"}}));
-    host.auth = [](const std::string&, const ve::Value&) -> ve::Value {
-        throw ve::ChannelError("user-token-expired", "token SECRET-DETAIL");
+    app::DiagLog::enable((logDir / "veltrakin.log").string());
+    platform::firebase::FirebaseAuth::seedCurrentUser(
+        platform::firebase::kDefaultAppName, engine::Value(engine::ValueMap{{"uid", "player-1"}}));
+    host.auth = [](const std::string&, const engine::Value&) -> engine::Value {
+        throw engine::ChannelError("user-token-expired", "token SECRET-DETAIL");
     };
     host.functions.setReply({200, R"({"result": {"ticket": "t"}})"});
     const auto before = host.functions.requests().size();
-    auto call = firebase::regionFunctions().httpsCallable("beginDiscordLink").call(nullptr);
+    auto call =
+        platform::firebase::regionFunctions().httpsCallable("beginDiscordLink").call(nullptr);
     call.ignore();
     ASSERT_TRUE(veltrakin::testing::pumpUntil(loop, [&] { return call.isReady(); }));
     EXPECT_TRUE(call.succeeded());
     const auto requests = host.functions.requests();
     ASSERT_EQ(requests.size(), before + 1);
     EXPECT_EQ(requests.back().headers.count("authorization"), 0u);
-    const std::string log = ve::DiagLog::tail();
+    const std::string log = app::DiagLog::tail();
     EXPECT_NE(log.find("[fn] no token: FirebaseAuthException user-token-expired"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("[fn] beginDiscordLink ok (token=false)"), std::string::npos) << log;
     EXPECT_EQ(log.find("SECRET-DETAIL"), std::string::npos);
-    ve::DiagLog::resetForTesting();
+    app::DiagLog::resetForTesting();
     std::filesystem::remove_all(logDir);
 }
 

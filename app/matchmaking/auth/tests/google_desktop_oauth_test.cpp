@@ -88,7 +88,7 @@ class GoogleDesktopSignInTest : public ::testing::Test {
                 if (holdOpener) {
                     return openerAnswer.future();
                 }
-                return ve::makeReadyFuture(openerSays);
+                return engine::makeReadyFuture(openerSays);
             },
             {}, bind);
         result = flow->run();
@@ -128,18 +128,18 @@ class GoogleDesktopSignInTest : public ::testing::Test {
         return veltrakin::testing::pumpUntil(loop, [&] { return get("/?state=x").refused; });
     }
 
-    ve::ManualScheduler loop;
-    ve::ScopedScheduler scope{loop};
+    engine::ManualScheduler loop;
+    engine::ScopedScheduler scope{loop};
     veltrakin::testing::RouteCapture route;
     testing::HttpStub tokenStub;
-    std::shared_ptr<HttpClient> http = std::make_shared<ve::QNetworkHttpClient>();
+    std::shared_ptr<HttpClient> http = std::make_shared<platform::QNetworkHttpClient>();
     std::vector<std::string> openedUrls;
     bool openerSays = true;
     bool holdOpener = false;
-    ve::Promise<bool> openerAnswer;
+    engine::Promise<bool> openerAnswer;
     int binds = 0;
     std::shared_ptr<GoogleDesktopSignIn> flow;
-    ve::Future<GoogleDesktopTokens> result;
+    engine::Future<GoogleDesktopTokens> result;
     std::string state;
     std::string challenge;
     quint16 port = 0;
@@ -315,7 +315,7 @@ TEST_F(GoogleDesktopSignInTest, TokenEndpointUnreachable) {
     s.endpoints.token = closedEndpoint;
     flow = GoogleDesktopSignIn::create(s, [this](std::string url) {
         openedUrls.push_back(url);
-        return ve::makeReadyFuture(true);
+        return engine::makeReadyFuture(true);
     });
     result = flow->run();
     result.ignore();
@@ -407,9 +407,9 @@ TEST_F(GoogleDesktopSignInTest, ExchangeLimitOfThirtySeconds) {
 
 TEST_F(GoogleDesktopSignInTest, BindFailure) {
     flow = GoogleDesktopSignIn::create(
-        settings(), [](std::string) { return ve::makeReadyFuture(true); }, {},
+        settings(), [](std::string) { return engine::makeReadyFuture(true); }, {},
         [] {
-            return ve::makeErrorFuture<std::shared_ptr<LoopbackServer>>(
+            return engine::makeErrorFuture<std::shared_ptr<LoopbackServer>>(
                 std::runtime_error("no port"));
         });
     result = flow->run();
@@ -424,7 +424,7 @@ class FakeRequest : public LoopbackRequest {
     FakeRequest(std::string uri, bool hold) : uri_(std::move(uri)), hold_(hold) {}
     const std::string& method() const override { return method_; }
     const std::string& uri() const override { return uri_; }
-    ve::Future<void> respond(int status, std::string html) override {
+    engine::Future<void> respond(int status, std::string html) override {
         this->status = status;
         this->html = std::move(html);
         if (!hold_) {
@@ -434,7 +434,7 @@ class FakeRequest : public LoopbackRequest {
     }
     int status = 0;
     std::string html;
-    ve::Promise<void> done;
+    engine::Promise<void> done;
 
   private:
     std::string method_ = "GET";
@@ -444,20 +444,22 @@ class FakeRequest : public LoopbackRequest {
 
 class FakeServer : public LoopbackServer {
   public:
-    ve::Stream<std::shared_ptr<LoopbackRequest>> requests() override { return controller.stream(); }
+    engine::Stream<std::shared_ptr<LoopbackRequest>> requests() override {
+        return controller.stream();
+    }
     std::uint16_t port() const override { return 4242; }
-    ve::Future<void> close() override {
+    engine::Future<void> close() override {
         closed = true;
         controller.close();
-        return ve::makeReadyFuture();
+        return engine::makeReadyFuture();
     }
-    ve::StreamController<std::shared_ptr<LoopbackRequest>> controller;
+    engine::StreamController<std::shared_ptr<LoopbackRequest>> controller;
     bool closed = false;
 };
 
 TEST_F(GoogleDesktopSignInTest, SecondCallbackGetsTheFailurePageAndChangesNothing) {
     auto server = std::make_shared<FakeServer>();
-    start([server] { return ve::makeReadyFuture<std::shared_ptr<LoopbackServer>>(server); });
+    start([server] { return engine::makeReadyFuture<std::shared_ptr<LoopbackServer>>(server); });
     auto first = std::make_shared<FakeRequest>("/?" + goodCallback(), true);
     auto second = std::make_shared<FakeRequest>("/?state=" + state + "&error=access_denied", false);
     server->controller.add(first);
@@ -477,12 +479,12 @@ TEST_F(GoogleDesktopSignInTest, SecondCallbackGetsTheFailurePageAndChangesNothin
 
 TEST_F(GoogleDesktopSignInTest, CancelWhileBindingClosesTheNewServer) {
     auto server = std::make_shared<FakeServer>();
-    ve::Promise<std::shared_ptr<LoopbackServer>> bound;
+    engine::Promise<std::shared_ptr<LoopbackServer>> bound;
     flow = GoogleDesktopSignIn::create(
         settings(),
         [this](std::string url) {
             openedUrls.push_back(url);
-            return ve::makeReadyFuture(true);
+            return engine::makeReadyFuture(true);
         },
         {}, [bound] { return bound.future(); });
     result = flow->run();

@@ -35,9 +35,9 @@ constexpr const char* kDiscordClientId = "1298375640123456789";
 // The opener of the tests: remembers the address and answers as told.
 class RecordingOpener : public UrlOpener {
   public:
-    ve::Future<bool> open(const std::string& url) override {
+    engine::Future<bool> open(const std::string& url) override {
         urls.push_back(url);
-        return ve::makeReadyFuture(answer);
+        return engine::makeReadyFuture(answer);
     }
     std::vector<std::string> urls;
     bool answer = true;
@@ -47,7 +47,7 @@ class RecordingOpener : public UrlOpener {
 const std::string& logFile() {
     static const std::string file = [] {
         std::string path = "/tmp/veltrakin-identity-" + std::to_string(::getpid()) + "/diag.log";
-        ve::DiagLog::enable(path);
+        app::DiagLog::enable(path);
         return path;
     }();
     return file;
@@ -81,13 +81,13 @@ class IdentityBackendTest : public ::testing::Test {
     }
     ~IdentityBackendTest() override {
         linkedSubscription.cancel().ignore();
-        if (firebase::FirebaseAuth::instance().currentUser()) {
+        if (platform::firebase::FirebaseAuth::instance().currentUser()) {
             b.failureOf(service->signOut());
         }
     }
-    std::exception_ptr settle(const ve::Future<void>& f) { return b.failureOf(f); }
+    std::exception_ptr settle(const engine::Future<void>& f) { return b.failureOf(f); }
     std::string uid() const {
-        auto user = firebase::FirebaseAuth::instance().currentUser();
+        auto user = platform::firebase::FirebaseAuth::instance().currentUser();
         return user ? user->uid() : "";
     }
     // Plays the browser: the Discord page approves and redirects to the
@@ -111,9 +111,10 @@ class IdentityBackendTest : public ::testing::Test {
 
     bt::AppBackend& b;
     std::shared_ptr<RecordingOpener> opener = std::make_shared<RecordingOpener>();
-    ve::StreamController<AuthUserPtr> linked = ve::StreamController<AuthUserPtr>::broadcast();
+    engine::StreamController<AuthUserPtr> linked =
+        engine::StreamController<AuthUserPtr>::broadcast();
     std::shared_ptr<DiscordAuthService> service;
-    ve::Subscription linkedSubscription;
+    engine::Subscription linkedSubscription;
     std::vector<AuthUserPtr> published;
 };
 
@@ -123,7 +124,7 @@ TEST_F(IdentityBackendTest, EmailCodesComeFromTheBackEnd) {
     ASSERT_EQ(settle(service->signOut()), nullptr);
     struct Case {
         const char* name;
-        ve::Future<void> (DiscordAuthService::*op)(std::string, std::string);
+        engine::Future<void> (DiscordAuthService::*op)(std::string, std::string);
         std::string email;
         std::string password;
         std::string code;

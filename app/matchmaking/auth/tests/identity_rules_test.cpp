@@ -21,7 +21,7 @@
 #include "app/matchmaking/auth/identity_stream.h"
 #include "app/matchmaking/auth/oauth_random.h"
 #include "app/matchmaking/error_kind.h"
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 
 namespace veltrakin::matchmaking {
 namespace {
@@ -30,8 +30,8 @@ using namespace std::chrono_literals;
 
 class LoopTest : public ::testing::Test {
   protected:
-    ve::ManualScheduler loop;
-    ve::ScopedScheduler scoped{loop};
+    engine::ManualScheduler loop;
+    engine::ScopedScheduler scoped{loop};
 };
 
 // --- identity stream -------------------------------------------------------
@@ -58,18 +58,19 @@ class IdentityStreamTest : public LoopTest {
         loop.runUntilIdle();
     }
     // A signed-in event whose claims the test completes.
-    ve::Promise<ve::ValueMap> signIn(const std::string& uid,
-                                     std::optional<std::string> name = "Nova") {
-        ve::Promise<ve::ValueMap> claims;
+    engine::Promise<engine::ValueMap> signIn(const std::string& uid,
+                                             std::optional<std::string> name = "Nova") {
+        engine::Promise<engine::ValueMap> claims;
         events.add(RawIdentity{uid, std::move(name), claims.future()});
         loop.runUntilIdle();
         return claims;
     }
 
-    ve::StreamController<IdentityEvent> events;
-    ve::StreamController<AuthUserPtr> linked = ve::StreamController<AuthUserPtr>::broadcast();
-    ve::Subscription subscription;
-    ve::Scheduler::Clock::time_point start;
+    engine::StreamController<IdentityEvent> events;
+    engine::StreamController<AuthUserPtr> linked =
+        engine::StreamController<AuthUserPtr>::broadcast();
+    engine::Subscription subscription;
+    engine::Scheduler::Clock::time_point start;
     std::vector<Emitted> emitted;
 };
 
@@ -153,7 +154,7 @@ TEST_F(IdentityStreamTest, ALinkedUserPassesThroughWithoutSilencingPendingClaims
 TEST_F(IdentityStreamTest, EventErrorsPassThroughAndTheStreamGoesOn) {
     std::vector<std::string> errors;
     subscription.cancel().ignore();
-    ve::StreamController<IdentityEvent> more;
+    engine::StreamController<IdentityEvent> more;
     subscription = identityStream(more.stream(), linked.stream())
                        .listen(
                            [this](const AuthUserPtr& u) {
@@ -193,17 +194,18 @@ TEST(ClaimsOrFromToken, ReadsTheTokensMiddlePartOnlyWithoutClaims) {
     const std::string payload = R"({"discordId":"42","sub":"u"})";
     struct Case {
         const char* name;
-        std::optional<ve::ValueMap> claims;
+        std::optional<engine::ValueMap> claims;
         std::optional<std::string> token;
-        ve::ValueMap expected;
+        engine::ValueMap expected;
     };
     const std::vector<Case> cases{
-        {"claims present win", ve::ValueMap{{"a", 1}}, "x." + b64(payload) + ".y",
-         ve::ValueMap{{"a", 1}}},
-        {"empty claims are claims", ve::ValueMap{}, "x." + b64(payload) + ".y", {}},
+        {"claims present win", engine::ValueMap{{"a", 1}}, "x." + b64(payload) + ".y",
+         engine::ValueMap{{"a", 1}}},
+        {"empty claims are claims", engine::ValueMap{}, "x." + b64(payload) + ".y", {}},
         {"three parts", std::nullopt, "x." + b64(payload) + ".y",
-         ve::ValueMap{{"discordId", "42"}, {"sub", "u"}}},
-        {"padding kept", std::nullopt, "x." + b64(R"({"k":1})") + "==.y", ve::ValueMap{{"k", 1}}},
+         engine::ValueMap{{"discordId", "42"}, {"sub", "u"}}},
+        {"padding kept", std::nullopt, "x." + b64(R"({"k":1})") + "==.y",
+         engine::ValueMap{{"k", 1}}},
         {"two parts", std::nullopt, "x." + b64(payload), {}},
         {"four parts", std::nullopt, "x." + b64(payload) + ".y.z", {}},
         {"no token", std::nullopt, std::nullopt, {}},
@@ -220,7 +222,7 @@ TEST(ClaimsOrFromToken, ReadsTheTokensMiddlePartOnlyWithoutClaims) {
 
 TEST(MapClaimsToUser, DiscordIdAndNameFallBackInOrder) {
     struct Case {
-        ve::ValueMap claims;
+        engine::ValueMap claims;
         std::optional<std::string> displayName;
         std::string uid;
         std::string discordId;
@@ -244,14 +246,15 @@ TEST(MapClaimsToUser, DiscordIdAndNameFallBackInOrder) {
 }
 
 TEST(DescribeTokenResult, NamesKeysAndSizesNeverValues) {
-    firebase::IdTokenResult result;
+    platform::firebase::IdTokenResult result;
     result.token = "aaa.bbbb.cc";
     result.claims = {{"discordId", "SECRET42"}, {"sub", "u"}};
     EXPECT_EQ(describeTokenResult(result, result.claims),
               "plugin=2 keys token=11 chars/3 parts keys=[discordId, sub]");
-    EXPECT_EQ(describeTokenResult(firebase::IdTokenResult{}, {}), "plugin=null token=null keys=[]");
+    EXPECT_EQ(describeTokenResult(platform::firebase::IdTokenResult{}, {}),
+              "plugin=null token=null keys=[]");
     EXPECT_EQ(errorKind(std::make_exception_ptr(
-                  firebase::FirebaseAuthException("user-token-expired", "secret text"))),
+                  platform::firebase::FirebaseAuthException("user-token-expired", "secret text"))),
               "FirebaseAuthException user-token-expired");
     EXPECT_EQ(errorKind(std::make_exception_ptr(std::runtime_error("secret text"))),
               "runtime_error");
@@ -344,7 +347,7 @@ TEST(DiscordAuthorizeUrl, QueryKeysInOrderAsAFormQuery) {
 
 class LinkWatcherTest : public LoopTest {
   protected:
-    std::shared_ptr<DesktopLinkWatcher> watcher(ve::Future<bool> opened) {
+    std::shared_ptr<DesktopLinkWatcher> watcher(engine::Future<bool> opened) {
         return DesktopLinkWatcher::create([opened] { return opened; },
                                           [this] {
                                               refreshTimes.push_back(loop.now() - begin);
@@ -352,7 +355,7 @@ class LinkWatcherTest : public LoopTest {
                                               return pending.back().future();
                                           });
     }
-    void answer(std::size_t i, ve::ValueMap claims) {
+    void answer(std::size_t i, engine::ValueMap claims) {
         pending.at(i).setValue(std::move(claims));
         loop.runUntilIdle();
     }
@@ -361,7 +364,7 @@ class LinkWatcherTest : public LoopTest {
         loop.runUntilIdle();
     }
     template <typename E>
-    static bool failsWith(const ve::Future<ve::ValueMap>& f, const std::string& code = {}) {
+    static bool failsWith(const engine::Future<engine::ValueMap>& f, const std::string& code = {}) {
         if (!f.failed()) {
             return false;
         }
@@ -376,19 +379,20 @@ class LinkWatcherTest : public LoopTest {
         }
     }
 
-    ve::Scheduler::Clock::time_point begin = loop.now();
-    std::vector<ve::Scheduler::Clock::duration> refreshTimes;
-    std::vector<ve::Promise<ve::ValueMap>> pending;
+    engine::Scheduler::Clock::time_point begin = loop.now();
+    std::vector<engine::Scheduler::Clock::duration> refreshTimes;
+    std::vector<engine::Promise<engine::ValueMap>> pending;
 };
 
 TEST_F(LinkWatcherTest, LinkedOnTheFourthRefresh) {
-    auto w = watcher(ve::makeReadyFuture(true));
+    auto w = watcher(engine::makeReadyFuture(true));
     auto result = w->run();
     result.ignore();
     loop.runUntilIdle();
     for (std::size_t i = 0; i < 3; ++i) {
         loop.advance(2s);
-        answer(i, i == 1 ? ve::ValueMap{{"discordId", ""}} : ve::ValueMap{{"discordId", 5}});
+        answer(i,
+               i == 1 ? engine::ValueMap{{"discordId", ""}} : engine::ValueMap{{"discordId", 5}});
     }
     loop.advance(2s);
     answer(3, {{"discordId", "99"}});
@@ -399,7 +403,7 @@ TEST_F(LinkWatcherTest, LinkedOnTheFourthRefresh) {
 }
 
 TEST_F(LinkWatcherTest, ARefreshAnsweringAfter5sMovesTheNextTo7s) {
-    auto w = watcher(ve::makeReadyFuture(true));
+    auto w = watcher(engine::makeReadyFuture(true));
     w->run().ignore();
     loop.runUntilIdle();
     loop.advance(2s);  // first refresh at 2 s
@@ -413,7 +417,7 @@ TEST_F(LinkWatcherTest, ARefreshAnsweringAfter5sMovesTheNextTo7s) {
 }
 
 TEST_F(LinkWatcherTest, FailingRefreshesTimeOut90sAfterTheBrowserOpened) {
-    ve::Promise<bool> opened;
+    engine::Promise<bool> opened;
     auto w = watcher(opened.future());
     auto result = w->run();
     result.ignore();
@@ -434,17 +438,17 @@ TEST_F(LinkWatcherTest, FailingRefreshesTimeOut90sAfterTheBrowserOpened) {
 }
 
 TEST_F(LinkWatcherTest, TheOpenerSayingNoOrFailingFailsAtOnceWithoutRefresh) {
-    auto no = watcher(ve::makeReadyFuture(false));
+    auto no = watcher(engine::makeReadyFuture(false));
     auto r1 = no->run();
     r1.ignore();
-    ve::Promise<bool> failing;
+    engine::Promise<bool> failing;
     auto broken = watcher(failing.future());
     auto r2 = broken->run();
     r2.ignore();
     failing.setException(std::runtime_error("no channel"));
-    auto throwing =
-        DesktopLinkWatcher::create([]() -> ve::Future<bool> { throw std::runtime_error("sync"); },
-                                   [] { return ve::makeReadyFuture(ve::ValueMap{}); });
+    auto throwing = DesktopLinkWatcher::create(
+        []() -> engine::Future<bool> { throw std::runtime_error("sync"); },
+        [] { return engine::makeReadyFuture(engine::ValueMap{}); });
     auto r3 = throwing->run();
     r3.ignore();
     loop.runUntilIdle();
@@ -456,7 +460,7 @@ TEST_F(LinkWatcherTest, TheOpenerSayingNoOrFailingFailsAtOnceWithoutRefresh) {
 }
 
 TEST_F(LinkWatcherTest, CancelEndsItAndLateAnswersAreIgnored) {
-    ve::Promise<bool> opened;
+    engine::Promise<bool> opened;
     auto w = watcher(opened.future());
     auto result = w->run();
     result.ignore();
@@ -474,7 +478,7 @@ TEST_F(LinkWatcherTest, CancelEndsItAndLateAnswersAreIgnored) {
     EXPECT_EQ(loop.pendingTimers(), 0u);
 
     // Cancelled before the browser answered: its later yes starts nothing.
-    ve::Promise<bool> late;
+    engine::Promise<bool> late;
     auto w2 = watcher(late.future());
     auto r2 = w2->run();
     r2.ignore();

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ve/channels/json_value.h"
+#include "veltrakin/engine/channels/json_value.h"
 
 namespace veltrakin::matchmaking {
 namespace {
@@ -12,7 +12,7 @@ struct ReplyCase {
     int status;
     std::string body;
     // A success gives the result; a failure gives code and message.
-    std::optional<ve::Value> result;
+    std::optional<engine::Value> result;
     std::string code;
     std::string message;
 };
@@ -27,7 +27,7 @@ TEST_P(CallableReplyTest, Maps) {
     }
     try {
         auto v = callableResultOf(c.status, c.body);
-        FAIL() << "succeeded with " << ve::toDebugString(v);
+        FAIL() << "succeeded with " << engine::toDebugString(v);
     } catch (const CallableException& e) {
         EXPECT_EQ(e.code(), c.code);
         EXPECT_EQ(e.message(), c.message);
@@ -38,9 +38,9 @@ TEST_P(CallableReplyTest, Maps) {
 const std::string kMissing = "Response is missing data field.";
 
 const ReplyCase kReplyCases[] = {
-    {"NullResult", 200, R"({"result": null})", ve::Value(nullptr)},
-    {"DataMember", 200, R"({"data": {"id": 1}})", ve::Value(ve::ValueMap{{"id", 1}})},
-    {"ResultBeforeData", 201, R"({"data": 1, "result": 2})", ve::Value(2)},
+    {"NullResult", 200, R"({"result": null})", engine::Value(nullptr)},
+    {"DataMember", 200, R"({"data": {"id": 1}})", engine::Value(engine::ValueMap{{"id", 1}})},
+    {"ResultBeforeData", 201, R"({"data": 1, "result": 2})", engine::Value(2)},
     {"EmptyBody", 200, "", std::nullopt, "internal", kMissing},
     {"ObjectWithoutResult", 200, R"({"other": 1})", std::nullopt, "internal", kMissing},
     {"NotAnObject", 200, "[1]", std::nullopt, "internal", kMissing},
@@ -48,7 +48,7 @@ const ReplyCase kReplyCases[] = {
     {"BodyStatusDecides", 200, R"({"error": {"status": "NOT_FOUND"}})", std::nullopt, "not-found",
      "NOT_FOUND"},
     {"OkInsideA500IsSuccess", 500, R"({"error": {"status": "OK"}, "result": "fine"})",
-     ve::Value("fine")},
+     engine::Value("fine")},
     {"OkInsideA500WithoutResult", 500, R"({"error": {"status": "OK"}})", std::nullopt, "internal",
      kMissing},
     {"ForbiddenWithoutJson", 403, "<html>no</html>", std::nullopt, "permission-denied",
@@ -89,22 +89,22 @@ TEST(CallableUrlTest, HostedAndLocal) {
 
 TEST(CallableBodyTest, WrapsTheDataAndKeepsIntegersApart) {
     EXPECT_EQ(callableRequestBody(nullptr), R"({"data":null})");
-    EXPECT_EQ(nlohmann::json::parse(callableRequestBody(ve::ValueMap{{"n", 3}, {"r", 3.5}})),
+    EXPECT_EQ(nlohmann::json::parse(callableRequestBody(engine::ValueMap{{"n", 3}, {"r", 3.5}})),
               nlohmann::json::parse(R"({"data":{"n":3,"r":3.5}})"));
     EXPECT_TRUE(nlohmann::json::parse(callableRequestBody(3))["data"].is_number_integer());
-    EXPECT_THROW(callableRequestBody(ve::Timestamp{1, 2}), std::invalid_argument);
+    EXPECT_THROW(callableRequestBody(engine::Timestamp{1, 2}), std::invalid_argument);
 }
 
 TEST(JsonValueTest, RoundTrip) {
     auto json = nlohmann::json::parse(
         R"({"a": [1, -2, 2.5, "x", true, null], "big": 18446744073709551615, "o": {}})");
-    auto value = ve::valueFromJson(json);
+    auto value = engine::valueFromJson(json);
     EXPECT_TRUE(value["a"].asList()[0].isInt());
     EXPECT_TRUE(value["a"].asList()[2].isDouble());
     EXPECT_TRUE(value["big"].isDouble());
     EXPECT_TRUE(value["o"].isMap());
     json.erase("big");
-    EXPECT_EQ(ve::jsonFromValue(ve::valueFromJson(json)), json);
+    EXPECT_EQ(engine::jsonFromValue(engine::valueFromJson(json)), json);
 }
 
 }  // namespace

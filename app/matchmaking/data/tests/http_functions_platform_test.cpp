@@ -30,25 +30,25 @@ class HttpFunctionsPlatformTest : public ::testing::Test {
                  ("crew-fn-" + std::to_string(::getpid()) + "-" +
                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(logDir);
-        ve::DiagLog::enable((logDir / "veltrakin.log").string());
+        app::DiagLog::enable((logDir / "veltrakin.log").string());
         regional = platform->delegateFor("demo-veltrakin", "europe-west1");
     }
     void TearDown() override { EXPECT_TRUE(route.entries.empty()) << route.entries[0].text; }
     ~HttpFunctionsPlatformTest() override {
-        ve::DiagLog::resetForTesting();
+        app::DiagLog::resetForTesting();
         std::filesystem::remove_all(logDir);
     }
 
-    ve::Future<ve::Value> call(const std::string& name, ve::Value data,
-                               CallableOptions options = {}) {
+    engine::Future<engine::Value> call(const std::string& name, engine::Value data,
+                                       CallableOptions options = {}) {
         return regional->call(name, options, std::move(data));
     }
     // Waits (in real time) for the call's reply to be mapped.
-    void settle(const ve::Future<ve::Value>& f) {
+    void settle(const engine::Future<engine::Value>& f) {
         f.ignore();  // the test reads the outcome itself
         ASSERT_TRUE(veltrakin::testing::pumpUntil(loop, [&] { return f.isReady(); }));
     }
-    CallableException failureOf(const ve::Future<ve::Value>& f) {
+    CallableException failureOf(const engine::Future<engine::Value>& f) {
         settle(f);
         try {
             f.value();
@@ -59,24 +59,24 @@ class HttpFunctionsPlatformTest : public ::testing::Test {
         return CallableException("", "");
     }
 
-    ve::ManualScheduler loop;
-    ve::ScopedScheduler scope{loop};
+    engine::ManualScheduler loop;
+    engine::ScopedScheduler scope{loop};
     veltrakin::testing::RouteCapture route;
     std::filesystem::path logDir;
     HttpStub stub;
     std::optional<std::string> token = "id-token-abc";
-    std::shared_ptr<HttpClient> http = std::make_shared<ve::QNetworkHttpClient>();
+    std::shared_ptr<HttpClient> http = std::make_shared<platform::QNetworkHttpClient>();
     std::shared_ptr<HttpFunctionsPlatform> platform = std::make_shared<HttpFunctionsPlatform>(
         HttpFunctionsPlatform::Settings{"unused-project", "us-central1", stub.hostAndPort()},
-        [this] { return ve::makeReadyFuture(token); }, http);
+        [this] { return engine::makeReadyFuture(token); }, http);
     std::shared_ptr<FunctionsTransport> regional;
 };
 
 TEST_F(HttpFunctionsPlatformTest, PostsTheDataWithTheBearerToken) {
     stub.setReply({200, R"({"result": {"outcome": "requestSent"}})"});
-    auto f = call("joinMatch", ve::ValueMap{{"listingId", "L1"}});
+    auto f = call("joinMatch", engine::ValueMap{{"listingId", "L1"}});
     settle(f);
-    EXPECT_EQ(f.value(), ve::Value(ve::ValueMap{{"outcome", "requestSent"}}));
+    EXPECT_EQ(f.value(), engine::Value(engine::ValueMap{{"outcome", "requestSent"}}));
 
     ASSERT_EQ(stub.requests().size(), 1u);
     const auto r = stub.requests()[0];
@@ -86,7 +86,7 @@ TEST_F(HttpFunctionsPlatformTest, PostsTheDataWithTheBearerToken) {
     EXPECT_EQ(r.headers.at("authorization"), "Bearer id-token-abc");
     EXPECT_EQ(nlohmann::json::parse(r.body),
               nlohmann::json::parse(R"({"data":{"listingId":"L1"}})"));
-    EXPECT_NE(ve::DiagLog::tail().find("[fn] joinMatch ok (token=true)"), std::string::npos);
+    EXPECT_NE(app::DiagLog::tail().find("[fn] joinMatch ok (token=true)"), std::string::npos);
 }
 
 TEST_F(HttpFunctionsPlatformTest, SignedOutSendsNoAuthorization) {
@@ -98,19 +98,19 @@ TEST_F(HttpFunctionsPlatformTest, SignedOutSendsNoAuthorization) {
     ASSERT_EQ(stub.requests().size(), 1u);
     EXPECT_EQ(stub.requests()[0].headers.count("authorization"), 0u);
     EXPECT_EQ(stub.requests()[0].body, R"({"data":null})");
-    EXPECT_NE(ve::DiagLog::tail().find("[fn] deleteAccount failed: unauthenticated (token=false)"),
+    EXPECT_NE(app::DiagLog::tail().find("[fn] deleteAccount failed: unauthenticated (token=false)"),
               std::string::npos);
 }
 
 TEST_F(HttpFunctionsPlatformTest, RepliesTheBackEndNeverGives) {
     struct {
         StubReply reply;
-        std::optional<ve::Value> result;
+        std::optional<engine::Value> result;
         std::string code;
         std::string message;
     } const cases[] = {
         {{418, ""}, std::nullopt, "unknown", "unknown"},
-        {{500, R"({"error": {"status": "OK"}, "result": 7})"}, ve::Value(7)},
+        {{500, R"({"error": {"status": "OK"}, "result": 7})"}, engine::Value(7)},
         {{500, R"({"error": {"status": "OK"}})"},
          std::nullopt,
          "internal",
@@ -132,7 +132,7 @@ TEST_F(HttpFunctionsPlatformTest, RepliesTheBackEndNeverGives) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reply.body);
         stub.setReply(c.reply);
-        auto f = call("relistMatch", ve::ValueMap{{"listingId", "L"}});
+        auto f = call("relistMatch", engine::ValueMap{{"listingId", "L"}});
         settle(f);
         if (c.result) {
             EXPECT_EQ(f.value(), *c.result);
@@ -141,7 +141,7 @@ TEST_F(HttpFunctionsPlatformTest, RepliesTheBackEndNeverGives) {
         auto e = failureOf(f);
         EXPECT_EQ(e.code(), c.code);
         EXPECT_EQ(e.message(), c.message);
-        EXPECT_NE(ve::DiagLog::tail().find("[fn] relistMatch failed: " + c.code + " (token=true)"),
+        EXPECT_NE(app::DiagLog::tail().find("[fn] relistMatch failed: " + c.code + " (token=true)"),
                   std::string::npos);
     }
 }
@@ -151,7 +151,8 @@ TEST_F(HttpFunctionsPlatformTest, NoReplyWithinSixtySecondsWhateverTheOptions) {
     for (auto optionsTimeout : {std::chrono::milliseconds(1s), std::chrono::milliseconds(10min)}) {
         SCOPED_TRACE(optionsTimeout.count());
         auto before = stub.requests().size();
-        auto f = call("leaveMatch", ve::ValueMap{{"matchId", "M"}}, {.timeout = optionsTimeout});
+        auto f =
+            call("leaveMatch", engine::ValueMap{{"matchId", "M"}}, {.timeout = optionsTimeout});
         f.ignore();
         ASSERT_TRUE(
             veltrakin::testing::pumpUntil(loop, [&] { return stub.requests().size() > before; }));
@@ -165,13 +166,13 @@ TEST_F(HttpFunctionsPlatformTest, NoReplyWithinSixtySecondsWhateverTheOptions) {
         EXPECT_EQ(e.code(), "deadline-exceeded");
         EXPECT_EQ(e.message(), "deadline-exceeded");
     }
-    EXPECT_NE(ve::DiagLog::tail().find("[fn] leaveMatch failed: deadline-exceeded (token=true)"),
+    EXPECT_NE(app::DiagLog::tail().find("[fn] leaveMatch failed: deadline-exceeded (token=true)"),
               std::string::npos);
 }
 
 TEST_F(HttpFunctionsPlatformTest, AReplyStopsTheLimit) {
     stub.setReply({200, R"({"result": null})"});
-    auto f = call("approveMatch", ve::ValueMap{{"requestId", "R"}});
+    auto f = call("approveMatch", engine::ValueMap{{"requestId", "R"}});
     settle(f);
     EXPECT_TRUE(f.succeeded());
     EXPECT_EQ(loop.pendingTimers(), 0u);
@@ -185,8 +186,8 @@ TEST_F(HttpFunctionsPlatformTest, NoServerIsInternal) {
     }
     auto elsewhere = std::make_shared<HttpFunctionsPlatform>(
         HttpFunctionsPlatform::Settings{"demo-veltrakin", "europe-west1", closed},
-        [this] { return ve::makeReadyFuture(token); }, http);
-    auto e = failureOf(elsewhere->call("denyMatch", {}, ve::ValueMap{{"requestId", "R"}}));
+        [this] { return engine::makeReadyFuture(token); }, http);
+    auto e = failureOf(elsewhere->call("denyMatch", {}, engine::ValueMap{{"requestId", "R"}}));
     EXPECT_EQ(e.code(), "internal");
     EXPECT_EQ(e.message(), "internal");
 }
@@ -206,7 +207,7 @@ TEST_F(HttpFunctionsPlatformTest, TheBodyOfAnUrgentBeacon) {
     urgent.requiresApproval = false;
     auto f = call("createListing", createListingData(urgent));
     settle(f);
-    EXPECT_EQ(f.value()["id"], ve::Value("L9"));
+    EXPECT_EQ(f.value()["id"], engine::Value("L9"));
 
     ASSERT_EQ(stub.requests().size(), 1u);
     auto body = nlohmann::json::parse(stub.requests()[0].body);
@@ -223,22 +224,23 @@ TEST_F(HttpFunctionsPlatformTest, AFailingTokenSourcePassesThroughWithoutALogLin
     auto failing = std::make_shared<HttpFunctionsPlatform>(
         HttpFunctionsPlatform::Settings{"demo-veltrakin", "europe-west1", stub.hostAndPort()},
         [] {
-            return ve::makeErrorFuture<std::optional<std::string>>(std::runtime_error("keychain"));
+            return engine::makeErrorFuture<std::optional<std::string>>(
+                std::runtime_error("keychain"));
         },
         http);
     auto f = failing->call("joinMatch", {}, nullptr);
     settle(f);
     EXPECT_THROW(f.value(), std::runtime_error);
     EXPECT_TRUE(stub.requests().empty());
-    EXPECT_EQ(ve::DiagLog::tail().find("[fn]"), std::string::npos);
+    EXPECT_EQ(app::DiagLog::tail().find("[fn]"), std::string::npos);
 }
 
 TEST_F(HttpFunctionsPlatformTest, TheTokenNeverReachesTheLog) {
     stub.setReply({403, R"({"error": {"status": "PERMISSION_DENIED"}})"});
-    failureOf(call("joinMatch", ve::ValueMap{{"listingId", "L"}}));
+    failureOf(call("joinMatch", engine::ValueMap{{"listingId", "L"}}));
     stub.setReply({200, R"({"result": 1})"});
-    settle(call("joinMatch", ve::ValueMap{{"listingId", "L"}}));
-    EXPECT_EQ(ve::DiagLog::tail().find("id-token-abc"), std::string::npos);
+    settle(call("joinMatch", engine::ValueMap{{"listingId", "L"}}));
+    EXPECT_EQ(app::DiagLog::tail().find("id-token-abc"), std::string::npos);
 }
 
 // A redirect is an answer, never followed: the token goes to no other address.
@@ -253,7 +255,7 @@ TEST_F(HttpFunctionsPlatformTest, ARedirectIsUnknownAndGoesNowhere) {
              "application/json",
              false,
              {{"Location", elsewhere.url("/demo-veltrakin/europe-west1/createListing")}}});
-        auto e = failureOf(call("createListing", ve::ValueMap{{"note", "n"}}));
+        auto e = failureOf(call("createListing", engine::ValueMap{{"note", "n"}}));
         EXPECT_EQ(e.code(), "unknown");
         EXPECT_EQ(e.message(), "unknown");
     }
@@ -264,8 +266,8 @@ TEST_F(HttpFunctionsPlatformTest, ARedirectIsUnknownAndGoesNowhere) {
 TEST_F(HttpFunctionsPlatformTest, AReplyOverTheCapIsInternal) {
     auto small = std::make_shared<HttpFunctionsPlatform>(
         HttpFunctionsPlatform::Settings{"demo-veltrakin", "europe-west1", stub.hostAndPort()},
-        [this] { return ve::makeReadyFuture(token); },
-        std::make_shared<ve::QNetworkHttpClient>(1024));
+        [this] { return engine::makeReadyFuture(token); },
+        std::make_shared<platform::QNetworkHttpClient>(1024));
     struct {
         std::size_t noteBytes;
         bool fits;

@@ -11,8 +11,8 @@
 namespace veltrakin::matchmaking {
 namespace {
 
-using ve::Value;
-using ve::ValueMap;
+using engine::Value;
+using engine::ValueMap;
 
 constexpr std::int64_t kFarFuture = 4102444800000;  // 2100-01-01T00:00:00Z
 
@@ -159,7 +159,7 @@ const ReadCase kReadCases[] = {
      {{"expiresAt", std::int64_t{8'640'000'000'000'000}}},
      [](const Listing& l) { EXPECT_EQ(millisOf(l.expiresAt), 8'640'000'000'000'000); }},
     {"FirestoreTimestampTruncatesToMilliseconds",
-     {{"expiresAt", ve::Timestamp{1'700'000'000, 999'999'999}}},
+     {{"expiresAt", engine::Timestamp{1'700'000'000, 999'999'999}}},
      [](const Listing& l) { EXPECT_EQ(millisOf(l.expiresAt), 1'700'000'000'999); }},
     {"RealTimeValueFallsBack",
      {{"expiresAt", 1.7e12}},
@@ -195,7 +195,7 @@ TEST_P(ListingRejectTest, Raises) {
 
 const RejectCase kRejectCases[] = {
     {"NumericReward", {{"reward", 5}}, "reward"},
-    {"ListSystem", {{"system", ve::ValueList{"Stanton"}}}, "system"},
+    {"ListSystem", {{"system", engine::ValueList{"Stanton"}}}, "system"},
     {"BooleanSystem", {{"system", true}}, "system"},
     {"NotANumberHeadcount", {{"headcount", std::nan("")}}, "headcount"},
     {"InfiniteHeadcount", {{"headcount", -std::numeric_limits<double>::infinity()}}, "headcount"},

@@ -11,8 +11,8 @@
 namespace veltrakin::matchmaking {
 namespace {
 
-using ve::ValueList;
-using ve::ValueMap;
+using engine::ValueList;
+using engine::ValueMap;
 using Uids = std::vector<std::string>;
 
 TEST(MatchTest, EmptyDocumentHasEveryDefault) {
@@ -92,7 +92,7 @@ TEST(MatchRequestTest, ReadsFieldsAndStatus) {
     EXPECT_EQ(r, (MatchRequest{"R1", "L", "u2", "pilot", MatchRequestStatus::approved}));
 
     struct {
-        ve::Value status;
+        engine::Value status;
         MatchRequestStatus expected;
     } const cases[] = {
         {"denied", MatchRequestStatus::denied},   {"expired", MatchRequestStatus::expired},
@@ -101,7 +101,7 @@ TEST(MatchRequestTest, ReadsFieldsAndStatus) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(MatchRequest::fromMap("R", {{"status", c.status}}).status, c.expected)
-            << ve::toDebugString(c.status);
+            << engine::toDebugString(c.status);
     }
     EXPECT_EQ(MatchRequest::fromMap("R", {}).status, MatchRequestStatus::pending);
 }
@@ -123,7 +123,7 @@ TEST(JoinResultTest, OutcomeAndChannel) {
         {{}, {JoinOutcome::full, std::nullopt}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(JoinResult::fromMap(c.reply), c.expected) << ve::toDebugString(c.reply);
+        EXPECT_EQ(JoinResult::fromMap(c.reply), c.expected) << engine::toDebugString(c.reply);
     }
 }
 

@@ -14,7 +14,7 @@ namespace veltrakin::matchmaking::testing {
 
 class FakeAuthService : public AuthService {
   public:
-    ve::StreamController<AuthUserPtr> controller;
+    engine::StreamController<AuthUserPtr> controller;
     int subscriptions = 0;
     int calls = 0;
 
@@ -40,34 +40,36 @@ class FakeAuthService : public AuthService {
   private:
     Future<void> done() {
         ++calls;
-        return ve::makeReadyFuture();
+        return engine::makeReadyFuture();
     }
 };
 
 class FakeListingRepository : public ListingRepository {
   public:
-    std::vector<ve::StreamController<std::vector<Listing>>> watches;
+    std::vector<engine::StreamController<std::vector<Listing>>> watches;
     std::vector<std::string> calls;
 
-    ve::Stream<std::vector<Listing>> watchOpenListings() override {
+    engine::Stream<std::vector<Listing>> watchOpenListings() override {
         watches.emplace_back();
         return watches.back().stream();
     }
-    const ve::StreamController<std::vector<Listing>>& latest() const { return watches.back(); }
+    const engine::StreamController<std::vector<Listing>>& latest() const { return watches.back(); }
 
-    ve::Future<std::string> createListing(NewListing) override {
+    engine::Future<std::string> createListing(NewListing) override {
         calls.push_back("createListing");
-        return ve::makeReadyFuture(std::string("new-id"));
+        return engine::makeReadyFuture(std::string("new-id"));
     }
-    ve::Future<void> closeListing(std::string id) override { return record("closeListing " + id); }
-    ve::Future<void> reportListing(std::string id) override {
+    engine::Future<void> closeListing(std::string id) override {
+        return record("closeListing " + id);
+    }
+    engine::Future<void> reportListing(std::string id) override {
         return record("reportListing " + id);
     }
 
   private:
-    ve::Future<void> record(std::string call) {
+    engine::Future<void> record(std::string call) {
         calls.push_back(std::move(call));
-        return ve::makeReadyFuture();
+        return engine::makeReadyFuture();
     }
 };
 
@@ -75,39 +77,43 @@ class FakeMatchRepository : public MatchRepository {
   public:
     struct Watch {
         std::string uid;
-        ve::StreamController<std::vector<Match>> matches;
-        ve::StreamController<std::vector<MatchRequest>> requests;
+        engine::StreamController<std::vector<Match>> matches;
+        engine::StreamController<std::vector<MatchRequest>> requests;
     };
     std::vector<std::shared_ptr<Watch>> watches;  // one per watchMyMatches
     int requestWatches = 0;
     std::vector<std::string> calls;
 
-    ve::Stream<std::vector<Match>> watchMyMatches(std::string uid) override {
+    engine::Stream<std::vector<Match>> watchMyMatches(std::string uid) override {
         auto watch = std::make_shared<Watch>();
         watch->uid = uid;
         watches.push_back(watch);
         return watch->matches.stream();
     }
-    ve::Stream<std::vector<MatchRequest>> watchRequestsForMe(std::string) override {
+    engine::Stream<std::vector<MatchRequest>> watchRequestsForMe(std::string) override {
         ++requestWatches;
         return watches.back()->requests.stream();
     }
-    ve::Future<JoinResult> joinMatch(std::string id) override {
+    engine::Future<JoinResult> joinMatch(std::string id) override {
         calls.push_back("joinMatch " + id);
-        return ve::makeReadyFuture(JoinResult{});
+        return engine::makeReadyFuture(JoinResult{});
     }
-    ve::Future<void> leaveMatch(std::string id) override { return record("leaveMatch " + id); }
-    ve::Future<void> approveMatch(std::string id) override { return record("approveMatch " + id); }
-    ve::Future<void> denyMatch(std::string id) override { return record("denyMatch " + id); }
-    ve::Future<void> freeAbsentSeats(std::string id) override {
+    engine::Future<void> leaveMatch(std::string id) override { return record("leaveMatch " + id); }
+    engine::Future<void> approveMatch(std::string id) override {
+        return record("approveMatch " + id);
+    }
+    engine::Future<void> denyMatch(std::string id) override { return record("denyMatch " + id); }
+    engine::Future<void> freeAbsentSeats(std::string id) override {
         return record("freeAbsentSeats " + id);
     }
-    ve::Future<void> relistMatch(std::string id) override { return record("relistMatch " + id); }
+    engine::Future<void> relistMatch(std::string id) override {
+        return record("relistMatch " + id);
+    }
 
   private:
-    ve::Future<void> record(std::string call) {
+    engine::Future<void> record(std::string call) {
         calls.push_back(std::move(call));
-        return ve::makeReadyFuture();
+        return engine::makeReadyFuture();
     }
 };
 

@@ -13,7 +13,7 @@
 
 #include "app/matchmaking/state_error.h"
 #include "crew_fakes.h"
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 
 namespace veltrakin::matchmaking {
 namespace {
@@ -91,8 +91,8 @@ class MatchmakingStateTest : public ::testing::Test {
     }
     FakeMatchRepository::Watch& watch() { return *matches->watches.back(); }
 
-    ve::ManualScheduler loop;
-    ve::ScopedScheduler scope{loop};
+    engine::ManualScheduler loop;
+    engine::ScopedScheduler scope{loop};
     std::shared_ptr<FakeAuthService> auth = std::make_shared<FakeAuthService>();
     std::shared_ptr<FakeMatchRepository> matches = std::make_shared<FakeMatchRepository>();
     std::shared_ptr<FakeListingRepository> listings = std::make_shared<FakeListingRepository>();
@@ -279,7 +279,7 @@ TEST_F(MatchmakingStateTest, NotifiesExactlyForTheListedEvents) {
               0)
         << "actions";
 
-    ve::Future<void> refreshed;
+    engine::Future<void> refreshed;
     EXPECT_EQ(during([&] {
                   refreshed = state->refresh();
                   loop.runUntilIdle();
@@ -364,7 +364,7 @@ class StateBoardTest : public MatchmakingStateTest {
         }
         return ids;
     }
-    Instant now() { return instantFromMillis(ve::nowMillis()); }
+    Instant now() { return instantFromMillis(engine::nowMillis()); }
 };
 
 TEST_F(StateBoardTest, FilterAndSortFollowTheBoardRules) {

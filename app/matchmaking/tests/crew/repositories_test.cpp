@@ -18,7 +18,7 @@
 #include "app/matchmaking/state_error.h"
 #include "app/platform/firebase/region_functions.h"
 #include "app_backend.h"
-#include "ve/async/error_route.h"
+#include "veltrakin/engine/async/error_route.h"
 
 namespace veltrakin::matchmaking {
 namespace {
@@ -36,9 +36,9 @@ template <typename T>
 struct Recorder {
     std::vector<std::vector<T>> lists;
     std::vector<std::exception_ptr> errors;
-    ve::Subscription sub;
+    engine::Subscription sub;
 
-    void listen(ve::Stream<std::vector<T>> stream) {
+    void listen(engine::Stream<std::vector<T>> stream) {
         sub = stream.listen([this](const std::vector<T>& l) { lists.push_back(l); },
                             [this](std::exception_ptr e) { errors.push_back(e); });
     }
@@ -59,9 +59,11 @@ class RepositoriesTest : public ::testing::Test {
   protected:
     RepositoriesTest()
         : crew(AppBackend::get()),
-          listings(firebase::FirebaseFirestore::instance(), firebase::regionFunctions(),
-                   firebase::FirebaseAuth::instance()),
-          matches(firebase::FirebaseFirestore::instance(), firebase::regionFunctions()) {
+          listings(platform::firebase::FirebaseFirestore::instance(),
+                   platform::firebase::regionFunctions(),
+                   platform::firebase::FirebaseAuth::instance()),
+          matches(platform::firebase::FirebaseFirestore::instance(),
+                  platform::firebase::regionFunctions()) {
         player = crew.newPlayer("poster");
         crew.signInApp(player);
     }
@@ -102,7 +104,7 @@ TEST_F(RepositoriesTest, AFirestoreTimeStampReadsAsTruncatedMilliseconds) {
         << crew.loop().pendingTimers() << " timers, "
         << (bt::getAsOwner(crew.process(), "listings/" + id) ? "doc exists, " : "no doc, ")
         << open.lists.size() << " lists, " << open.errors.size()
-        << " errors: " << (open.errors.empty() ? "" : ve::describeError(open.errors.back()));
+        << " errors: " << (open.errors.empty() ? "" : engine::describeError(open.errors.back()));
     EXPECT_EQ(millisOf(open.latest(id)->expiresAt), 4'102'444'800'999);
     EXPECT_EQ(millisOf(open.latest(id)->createdAt), 1'700'000'000'999);
     EXPECT_TRUE(open.errors.empty());

@@ -12,9 +12,9 @@
 namespace veltrakin::matchmaking {
 namespace {
 
-firebase::QuerySnapshot snapshotOf(const std::string& collection,
-                                   std::vector<std::pair<std::string, ve::ValueMap>> docs) {
-    firebase::QuerySnapshot s;
+platform::firebase::QuerySnapshot snapshotOf(
+    const std::string& collection, std::vector<std::pair<std::string, engine::ValueMap>> docs) {
+    platform::firebase::QuerySnapshot s;
     for (auto& [id, data] : docs) {
         s.docs.emplace_back("[DEFAULT]", collection + "/" + id, std::move(data));
     }
@@ -23,7 +23,7 @@ firebase::QuerySnapshot snapshotOf(const std::string& collection,
 
 TEST(SnapshotRecordsTest, TimeStampsBecomeTruncatedMilliseconds) {
     struct Case {
-        ve::Timestamp stamp;
+        engine::Timestamp stamp;
         std::int64_t millis;
     };
     for (const Case& c : std::vector<Case>{{{1'700'000'000, 999'999'999}, 1'700'000'000'999},
@@ -40,7 +40,7 @@ TEST(SnapshotRecordsTest, TimeStampsBecomeTruncatedMilliseconds) {
 }
 
 TEST(SnapshotRecordsTest, AStampBeyondTheInstantRangeFailsTheSnapshot) {
-    ve::ValueMap data{{"expiresAt", ve::Timestamp{9'000'000'000'000'000, 0}}};
+    engine::ValueMap data{{"expiresAt", engine::Timestamp{9'000'000'000'000'000, 0}}};
     EXPECT_THROW(listingsOf(snapshotOf("listings", {{"L1", data}})), RecordFormatError);
 }
 
@@ -58,10 +58,11 @@ TEST(SnapshotRecordsTest, OnlyOpenSessionsAreKeptAndAMissingStatusReadsOpen) {
 
 TEST(SnapshotRecordsTest, ADocumentThatCannotBeReadFailsItsSnapshot) {
     EXPECT_THROW(
-        listingsOf(snapshotOf("listings", {{"good", {}}, {"bad", {{"reward", ve::Value(5)}}}})),
+        listingsOf(snapshotOf("listings", {{"good", {}}, {"bad", {{"reward", engine::Value(5)}}}})),
         RecordFormatError);
-    EXPECT_THROW(openMatchesOf(snapshotOf("matches", {{"bad", {{"headcount", ve::Value(NAN)}}}})),
-                 RecordFormatError);
+    EXPECT_THROW(
+        openMatchesOf(snapshotOf("matches", {{"bad", {{"headcount", engine::Value(NAN)}}}})),
+        RecordFormatError);
     auto requests = requestsOf(snapshotOf("matchRequests", {{"R1", {{"status", "approved"}}}}));
     ASSERT_EQ(requests.size(), 1u);
     EXPECT_EQ(requests[0].status, MatchRequestStatus::approved);

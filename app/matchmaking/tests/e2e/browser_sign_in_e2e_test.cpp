@@ -83,7 +83,7 @@ std::string failureText(std::exception_ptr failure) {
 class RememberingOpener : public UrlOpener {
   public:
     explicit RememberingOpener(std::shared_ptr<UrlOpener> real) : real_(std::move(real)) {}
-    ve::Future<bool> open(const std::string& url) override {
+    engine::Future<bool> open(const std::string& url) override {
         urls.push_back(url);
         return real_->open(url);
     }
@@ -170,7 +170,7 @@ TEST_F(BrowserSignInE2E, GoogleSignInThenDiscordLinkThroughTheUrlLauncher) {
     ::setenv("FUNCTIONS_EMULATOR_HOST", backend.functions().c_str(), 1);
     ::setenv("VELTRAKIN_PAGES_HOST", backend.pages().c_str(), 1);
     const fs::path logFile = dir / "logs" / "diag.log";
-    ve::DiagLog::enable(logFile.string());
+    app::DiagLog::enable(logFile.string());
 
     // The host's side: an engine without a view, the plug-ins registered on
     // its messenger as the program registers them.
@@ -186,20 +186,20 @@ TEST_F(BrowserSignInE2E, GoogleSignInThenDiscordLinkThroughTheUrlLauncher) {
     VePluginRegistrarRef launcher =
         VePluginRegistryGetRegistrarForPlugin(registry, VE_PLUGIN_NAME_URL_LAUNCHER);
     UrlLauncherPluginRegisterWithRegistrar(launcher);
-    ve::Messenger& messenger = ve::pluginRegistrar(launcher)->messenger();
+    engine::Messenger& messenger = engine::pluginRegistrar(launcher)->messenger();
 
     // The application's side, as the start-up builds it.
-    const ve::AppConfig config = ve::loadAppConfig(ve::ProcessEnvironment());
+    const app::AppConfig config = app::loadAppConfig(platform::ProcessEnvironment());
     ASSERT_EQ(config.firebaseOptions.projectId, backend.project());
-    auto init =
-        firebase::initializeFirebase(messenger, firebase::optionsFrom(config.firebaseOptions));
+    auto init = platform::firebase::initializeFirebase(
+        messenger, platform::firebase::optionsFrom(config.firebaseOptions));
     init.ignore();
     ASSERT_TRUE(waitFor([&] { return init.isReady(); }, 20s));
     ASSERT_EQ(init.error(), nullptr) << failureText(init.error());
-    auto http = std::make_shared<ve::QNetworkHttpClient>();
+    auto http = std::make_shared<platform::QNetworkHttpClient>();
     installHttpFunctionsPlatform(config.emulators.functions, http);
-    auto opener =
-        std::make_shared<RememberingOpener>(std::make_shared<ve::ChannelUrlOpener>(messenger));
+    auto opener = std::make_shared<RememberingOpener>(
+        std::make_shared<platform::ChannelUrlOpener>(messenger));
     auto service = buildDiscordAuthService(config, opener, http);
 
     std::vector<AuthUserPtr> users;
@@ -239,7 +239,7 @@ TEST_F(BrowserSignInE2E, GoogleSignInThenDiscordLinkThroughTheUrlLauncher) {
     EXPECT_NE(endPages.find("Discord linked"), std::string::npos) << endPages;
 
     // The secrets of the run: none reaches the log or a failure text.
-    auto user = firebase::FirebaseAuth::instance().currentUser();
+    auto user = platform::firebase::FirebaseAuth::instance().currentUser();
     ASSERT_TRUE(user);
     auto idToken = user->getIdToken(false);
     idToken.ignore();

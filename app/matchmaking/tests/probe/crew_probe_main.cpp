@@ -37,8 +37,8 @@
 #include "app/platform/url_launcher.h"
 #include "app/startup/report_error.h"
 #include "app/startup/startup_steps.h"
-#include "ve/async/error_route.h"
-#include "ve/async/qt_scheduler.h"
+#include "veltrakin/engine/async/error_route.h"
+#include "veltrakin/engine/async/qt_scheduler.h"
 #include "veltrakin/engine/plugin_registrar.h"
 #include "veltrakin/plugins/cloud_firestore_plugin.h"
 #include "veltrakin/plugins/firebase_auth_plugin.h"
@@ -62,37 +62,38 @@ void writeLine(const json& line) {
 
 // The registrar the URL launcher plug-in registers with, as the host's
 // engine hands it one: the probe's messenger, no view.
-class ProbeRegistrar : public ve::PluginRegistrar {
+class ProbeRegistrar : public veltrakin::engine::PluginRegistrar {
   public:
-    ProbeRegistrar(std::string name, ve::Messenger& messenger)
+    ProbeRegistrar(std::string name, veltrakin::engine::Messenger& messenger)
         : name_(std::move(name)), messenger_(messenger) {}
     const std::string& pluginName() const override { return name_; }
-    ve::Messenger& messenger() override { return messenger_; }
+    veltrakin::engine::Messenger& messenger() override { return messenger_; }
     QWindow* view() const override { return nullptr; }
     QWindow* topLevelWindow() const override { return nullptr; }
-    void addPlugin(std::unique_ptr<ve::Plugin> plugin) override {
+    void addPlugin(std::unique_ptr<veltrakin::engine::Plugin> plugin) override {
         plugins_.push_back(std::move(plugin));
     }
     // The handle the engine's registration functions take: the registrar
     // itself (the engine's handle type is its registrar, seen as the base).
     VePluginRegistrarRef handle() {
-        return reinterpret_cast<VePluginRegistrarRef>(static_cast<ve::PluginRegistrar*>(this));
+        return reinterpret_cast<VePluginRegistrarRef>(
+            static_cast<veltrakin::engine::PluginRegistrar*>(this));
     }
 
   private:
     std::string name_;
-    ve::Messenger& messenger_;
-    std::vector<std::unique_ptr<ve::Plugin>> plugins_;
+    veltrakin::engine::Messenger& messenger_;
+    std::vector<std::unique_ptr<veltrakin::engine::Plugin>> plugins_;
 };
 
 struct Probe {
-    ve::ProcessEnvironment environment;
-    ve::Messenger messenger;
+    veltrakin::platform::ProcessEnvironment environment;
+    veltrakin::engine::Messenger messenger;
     std::unique_ptr<veltrakin::plugins::FirebaseCorePlugin> core;
     std::unique_ptr<veltrakin::plugins::FirebaseAuthPlugin> auth;
     std::unique_ptr<veltrakin::plugins::CloudFirestorePlugin> firestore;
     std::unique_ptr<ProbeRegistrar> urlLauncher;
-    std::shared_ptr<ve::StartupContext> context;
+    std::shared_ptr<veltrakin::app::StartupContext> context;
     std::shared_ptr<mm::CrewServices> crew = std::make_shared<mm::CrewServices>();
     bool ready = false;
     bool inputEnded = false;
@@ -109,9 +110,9 @@ void finishIfDone() {
 }
 
 template <typename T, typename Render>
-void report(const std::string& op, ve::Future<T> future, Render render) {
+void report(const std::string& op, veltrakin::engine::Future<T> future, Render render) {
     ++probe->pending;
-    future.onComplete([op, render](const ve::Result<T>& result) {
+    future.onComplete([op, render](const veltrakin::engine::Result<T>& result) {
         if (result.ok()) {
             if constexpr (std::is_void_v<T>) {
                 writeLine({{"op", op}, {"ok", nullptr}});
@@ -126,8 +127,8 @@ void report(const std::string& op, ve::Future<T> future, Render render) {
     });
 }
 
-void reportVoid(const std::string& op, ve::Future<void> future) {
-    report(op, std::move(future), [](const ve::Unit&) { return json(nullptr); });
+void reportVoid(const std::string& op, veltrakin::engine::Future<void> future) {
+    report(op, std::move(future), [](const veltrakin::engine::Unit&) { return json(nullptr); });
 }
 
 std::string text(const json& args, std::size_t i) {
@@ -219,7 +220,7 @@ void run(const std::string& op, const json& args) {
         return ok(state.requestsLoaded());
     if (op == "listingsError") {
         auto error = state.listingsError();
-        return ok(error ? json(ve::describeError(error)) : json(nullptr));
+        return ok(error ? json(veltrakin::engine::describeError(error)) : json(nullptr));
     }
     if (op == "state")
         return ok(mm::probe::stateJson(state));
@@ -256,21 +257,23 @@ void onLine(std::string line) {
     command(line);
 }
 
-ve::Future<void> startServices() {
+veltrakin::engine::Future<void> startServices() {
     auto& ctx = *probe->context;
-    static const auto http = std::make_shared<ve::QNetworkHttpClient>();
-    std::vector<ve::StartupStep> steps = {
-        {"base folder", "", ve::determineBaseFolderStep},
-        {"diagnostic log", "", ve::enableDiagLogStep},
-        firebase::firebaseStartupStep(),
+    static const auto http = std::make_shared<veltrakin::platform::QNetworkHttpClient>();
+    std::vector<veltrakin::app::StartupStep> steps = {
+        {"base folder", "", veltrakin::app::determineBaseFolderStep},
+        {"diagnostic log", "", veltrakin::app::enableDiagLogStep},
+        veltrakin::platform::firebase::firebaseStartupStep(),
         mm::callableClientStep(http),
     };
-    for (auto& step : mm::crewServiceSteps(probe->crew, ve::channelUrlOpener, http)) {
+    for (auto& step :
+         mm::crewServiceSteps(probe->crew, veltrakin::platform::channelUrlOpener, http)) {
         steps.push_back(std::move(step));
     }
-    ve::StartupOutcome outcome = co_await ve::runStartupInZone(probe->context, std::move(steps));
+    veltrakin::app::StartupOutcome outcome =
+        co_await veltrakin::app::runStartupInZone(probe->context, std::move(steps));
     (void)ctx;
-    if (outcome != ve::StartupOutcome::running) {
+    if (outcome != veltrakin::app::StartupOutcome::running) {
         writeLine({{"event", "stopped"}});
         QCoreApplication::exit(1);
         co_return;
@@ -297,9 +300,9 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName("Dorkaleth");
     QCoreApplication::setApplicationName("Veltrakin");
-    ve::QtScheduler loop;
-    ve::ScopedScheduler scope(loop);
-    ve::installReportingRoute();
+    veltrakin::engine::QtScheduler loop;
+    veltrakin::engine::ScopedScheduler scope(loop);
+    veltrakin::app::installReportingRoute();
 
     probe = new Probe();  // lives until the process ends, as the program's services do
     probe->core = std::make_unique<veltrakin::plugins::FirebaseCorePlugin>(probe->messenger);
@@ -309,8 +312,8 @@ int main(int argc, char** argv) {
         std::make_unique<ProbeRegistrar>(VE_PLUGIN_NAME_URL_LAUNCHER, probe->messenger);
     UrlLauncherPluginRegisterWithRegistrar(probe->urlLauncher->handle());
 
-    probe->context = std::make_shared<ve::StartupContext>();
-    probe->context->config = ve::loadAppConfig(probe->environment);
+    probe->context = std::make_shared<veltrakin::app::StartupContext>();
+    probe->context->config = veltrakin::app::loadAppConfig(probe->environment);
     probe->context->messenger = &probe->messenger;
     probe->context->environment = &probe->environment;
 

@@ -6,7 +6,7 @@
 #include "app/matchmaking/data/callable_exception.h"
 #include "app/matchmaking/state_error.h"
 #include "app/platform/firebase/firebase_exception.h"
-#include "ve/async/error_route.h"
+#include "veltrakin/engine/async/error_route.h"
 
 namespace veltrakin::matchmaking::probe {
 namespace {
@@ -99,7 +99,7 @@ nlohmann::json stateJson(const MatchmakingState& state) {
             {"authResolved", state.authResolved()},
             {"listingsLoaded", state.listingsLoaded()},
             {"listingsError", state.listingsError()
-                                  ? nlohmann::json(ve::describeError(state.listingsError()))
+                                  ? nlohmann::json(engine::describeError(state.listingsError()))
                                   : nlohmann::json(nullptr)},
             {"listings", toJson(state.listings())},
             {"myMatches", toJson(state.myMatches())},
@@ -121,7 +121,7 @@ nlohmann::json failureJson(const std::string& op, std::exception_ptr error) {
         code = e.code();
         message = e.message();
         type = "CallableException";
-    } catch (const firebase::FirebaseException& e) {
+    } catch (const platform::firebase::FirebaseException& e) {
         code = e.code();
         message = e.message();
         type = "FirebaseException";

@@ -52,7 +52,7 @@ std::string RawReply::header(const std::string& name) const {
     return "";
 }
 
-RawReply rawRequest(ve::ManualScheduler& loop, quint16 port, const std::string& bytes) {
+RawReply rawRequest(engine::ManualScheduler& loop, quint16 port, const std::string& bytes) {
     veltrakin::testing::ensureQtApp();
     RawReply reply;
     QTcpSocket socket;
@@ -82,7 +82,7 @@ RawReply rawRequest(ve::ManualScheduler& loop, quint16 port, const std::string& 
     return reply;
 }
 
-RawReply rawGet(ve::ManualScheduler& loop, quint16 port, const std::string& target) {
+RawReply rawGet(engine::ManualScheduler& loop, quint16 port, const std::string& target) {
     return rawRequest(loop, port,
                       "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
                           "\r\nUser-Agent: test\r\nAccept: text/html\r\n\r\n");

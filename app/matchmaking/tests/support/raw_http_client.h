@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 
 namespace veltrakin::matchmaking::testing {
 
@@ -25,9 +25,9 @@ struct RawReply {
 };
 
 // Connects, writes the bytes, and reads until the server closes.
-RawReply rawRequest(ve::ManualScheduler& loop, quint16 port, const std::string& bytes);
+RawReply rawRequest(engine::ManualScheduler& loop, quint16 port, const std::string& bytes);
 
 // A GET of the target with the headers a browser would send.
-RawReply rawGet(ve::ManualScheduler& loop, quint16 port, const std::string& target);
+RawReply rawGet(engine::ManualScheduler& loop, quint16 port, const std::string& target);
 
 }  // namespace veltrakin::matchmaking::testing

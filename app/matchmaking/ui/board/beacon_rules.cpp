@@ -11,20 +11,20 @@
 
 namespace veltrakin::matchmaking {
 
-using ve::pickText;
+using app::pickText;
 
-ve::Argb beaconColor(BeaconType type) {
+app::Argb beaconColor(BeaconType type) {
     switch (type) {
         case BeaconType::combat:
-            return ve::AppColors::warn();
+            return app::AppColors::warn();
         case BeaconType::medical:
-            return ve::AppColors::danger;
+            return app::AppColors::danger;
         case BeaconType::transport:
             return kTransportColor;
         case BeaconType::activity:
             break;
     }
-    return ve::AppColors::accent();
+    return app::AppColors::accent();
 }
 
 BeaconSymbol activityIcon(const std::string& activityKey) {
@@ -60,7 +60,7 @@ BeaconSymbol beaconIcon(BeaconType type, const std::string& activityKey) {
     return activityIcon(activityKey);
 }
 
-std::string beaconUrgencyLabel(const ve::L& l, BeaconType type) {
+std::string beaconUrgencyLabel(const app::L& l, BeaconType type) {
     switch (type) {
         case BeaconType::combat:
             return pickText(l, {"Urgent", "Dringend", "Urgent", "Urgente"});
@@ -79,8 +79,8 @@ std::string activityName(const Listing& listing) {
     return activity ? activity->label : listing.activity;
 }
 
-ve::Argb withOpacity(ve::Argb color, double fraction) {
-    const auto alpha = static_cast<ve::Argb>(std::lround(fraction * 255.0)) & 0xFFu;
+app::Argb withOpacity(app::Argb color, double fraction) {
+    const auto alpha = static_cast<app::Argb>(std::lround(fraction * 255.0)) & 0xFFu;
     return (color & 0x00FFFFFFu) | (alpha << 24);
 }
 
@@ -90,7 +90,7 @@ bool holdsNonBlank(const std::string& text) {
     return !unicodeTrim(text).empty();
 }
 
-std::string joinText(const ve::L& l, bool urgent) {
+std::string joinText(const app::L& l, bool urgent) {
     return urgent ? pickText(l, {"Respond", "Antworten", "Répondre", "Responder"})
                   : pickText(l, {"Join", "Beitreten", "Rejoindre", "Unirse"});
 }
@@ -104,7 +104,7 @@ std::optional<std::string> presentText(const std::optional<std::string>& text) {
 
 }  // namespace
 
-CardContent cardContent(const ve::L& l, const Listing& listing, bool selected, bool isMine,
+CardContent cardContent(const app::L& l, const Listing& listing, bool selected, bool isMine,
                         std::chrono::system_clock::time_point now) {
     const bool urgent = isUrgent(listing.beaconType);
     CardContent card;
@@ -133,7 +133,7 @@ CardContent cardContent(const ve::L& l, const Listing& listing, bool selected, b
         }
         card.subtitle = subtitle;
     }
-    card.seats = ve::takesSingular(listing.headcount, l.localeName())
+    card.seats = app::takesSingular(listing.headcount, l.localeName())
                      ? pickText(l, {"1 spot total", "1 Platz gesamt", "1 place au total",
                                     "1 plaza en total"})
                      : std::to_string(listing.headcount) +
@@ -142,7 +142,7 @@ CardContent cardContent(const ve::L& l, const Listing& listing, bool selected, b
     card.language = listing.language;
     card.reward = presentText(listing.reward);
     card.system = presentText(listing.system);
-    card.age = ve::relativeFromNow(l, listing.createdAt, now);
+    card.age = app::relativeFromNow(l, listing.createdAt, now);
     card.symbol = beaconIcon(listing.beaconType, listing.activity);
     if (isMine) {
         card.pill = pickText(l, {"My beacon", "Mein Signal", "Ma balise", "Mi baliza"});
@@ -151,10 +151,10 @@ CardContent cardContent(const ve::L& l, const Listing& listing, bool selected, b
         card.pill = joinText(l, urgent);
     }
     if (selected) {
-        card.borderColor = ve::AppColors::accent();
+        card.borderColor = app::AppColors::accent();
         card.borderWidth = 2;
     } else if (!urgent) {
-        card.borderColor = ve::AppColors::border();
+        card.borderColor = app::AppColors::border();
     } else {
         card.borderColor = withOpacity(card.color, 0.45);
     }
@@ -168,7 +168,7 @@ bool pulseRuns(BeaconType type, bool reducedMotion) {
     return isUrgent(type) && !reducedMotion;
 }
 
-Legend beaconLegend(const ve::L& l) {
+Legend beaconLegend(const app::L& l) {
     const auto entry = [](BeaconType type, std::string name) {
         return LegendEntry{type, std::move(name), beaconColor(type)};
     };
@@ -183,11 +183,11 @@ Legend beaconLegend(const ve::L& l) {
     };
 }
 
-std::string listingHeadline(const ve::L& l, const Listing& listing) {
+std::string listingHeadline(const app::L& l, const Listing& listing) {
     return holdsNonBlank(listing.role) ? listing.role : beaconUrgencyLabel(l, listing.beaconType);
 }
 
-DetailContent detailContent(const ve::L& l, const Listing& listing,
+DetailContent detailContent(const app::L& l, const Listing& listing,
                             const std::optional<std::string>& uid,
                             std::chrono::system_clock::time_point now) {
     const bool urgent = isUrgent(listing.beaconType);
@@ -211,7 +211,7 @@ DetailContent detailContent(const ve::L& l, const Listing& listing,
         detail.rows.push_back({pickText(l, {"System", "System", "Système", "Sistema"}), *system});
     }
     detail.rows.push_back({pickText(l, {"When", "Wann", "Quand", "Cuándo"}),
-                           ve::relativeFromNow(l, listing.createdAt, now)});
+                           app::relativeFromNow(l, listing.createdAt, now)});
     if (!urgent && !listing.note.empty()) {
         detail.note = listing.note;
     }
@@ -222,7 +222,7 @@ DetailContent detailContent(const ve::L& l, const Listing& listing,
     return detail;
 }
 
-DetailTexts detailTexts(const ve::L& l) {
+DetailTexts detailTexts(const app::L& l) {
     return DetailTexts{
         pickText(l, {"NOTE", "NOTIZ", "NOTE", "NOTA"}),
         pickText(l, {"Close my beacon", "Mein Signal schließen", "Fermer ma balise",

@@ -15,7 +15,7 @@
 namespace veltrakin::matchmaking {
 
 // The fixed teal of transport beacons; no palette changes it.
-inline constexpr ve::Argb kTransportColor = 0xFF1D9E75;
+inline constexpr app::Argb kTransportColor = 0xFF1D9E75;
 
 enum class BeaconSymbol {
     crosshair,  // activity "combat"
@@ -30,10 +30,10 @@ enum class BeaconSymbol {
 };
 
 // Read from the current palette at each call.
-ve::Argb beaconColor(BeaconType type);
+app::Argb beaconColor(BeaconType type);
 BeaconSymbol activityIcon(const std::string& activityKey);
 BeaconSymbol beaconIcon(BeaconType type, const std::string& activityKey);
-std::string beaconUrgencyLabel(const ve::L& l, BeaconType type);
+std::string beaconUrgencyLabel(const app::L& l, BeaconType type);
 
 // The taxonomy label of the beacon's activity, or its key.
 std::string activityName(const Listing& listing);
@@ -48,18 +48,18 @@ struct CardContent {
     std::optional<std::string> system;
     std::string age;
     BeaconSymbol symbol = BeaconSymbol::group;
-    ve::Argb color = 0;
+    app::Argb color = 0;
     std::string pill;       // "My beacon", "Join" or "Respond"
     bool pillJoins = true;  // false: a tap on the pill is a tap on the card
-    ve::Argb borderColor = 0;
+    app::Argb borderColor = 0;
     int borderWidth = 1;
-    std::optional<ve::Argb> glow;  // urgent cards: the colour at 12 %
+    std::optional<app::Argb> glow;  // urgent cards: the colour at 12 %
 };
-CardContent cardContent(const ve::L& l, const Listing& listing, bool selected, bool isMine,
+CardContent cardContent(const app::L& l, const Listing& listing, bool selected, bool isMine,
                         std::chrono::system_clock::time_point now);
 
 // A colour with its alpha set to the fraction.
-ve::Argb withOpacity(ve::Argb color, double fraction);
+app::Argb withOpacity(app::Argb color, double fraction);
 
 // Whether an urgent card's symbol pulses; reduced motion keeps it opaque.
 bool pulseRuns(BeaconType type, bool reducedMotion);
@@ -69,16 +69,16 @@ inline constexpr double kPulseLowOpacity = 0.45;
 struct LegendEntry {
     BeaconType type;
     std::string name;
-    ve::Argb color;
+    app::Argb color;
 };
 struct Legend {
     std::string title;                 // upper-cased
     std::vector<LegendEntry> entries;  // activity, transport, combat, medical
 };
-Legend beaconLegend(const ve::L& l);
+Legend beaconLegend(const app::L& l);
 
 // The role when it holds more than white space, else the urgency label.
-std::string listingHeadline(const ve::L& l, const Listing& listing);
+std::string listingHeadline(const app::L& l, const Listing& listing);
 
 struct DetailRow {
     std::string label;
@@ -87,7 +87,7 @@ struct DetailRow {
 struct DetailContent {
     std::string headline;
     BeaconSymbol symbol = BeaconSymbol::group;
-    ve::Argb color = 0;
+    app::Argb color = 0;
     std::optional<std::string> subtitle;
     std::vector<DetailRow> rows;
     std::optional<std::string> note;  // activity beacons with a note
@@ -95,7 +95,7 @@ struct DetailContent {
     std::string answer;  // "Join" or "Respond" for everyone but the owner
 };
 // `uid` is the signed-in player's, when someone is.
-DetailContent detailContent(const ve::L& l, const Listing& listing,
+DetailContent detailContent(const app::L& l, const Listing& listing,
                             const std::optional<std::string>& uid,
                             std::chrono::system_clock::time_point now);
 
@@ -110,6 +110,6 @@ struct DetailTexts {
     std::string reportFailed;  // snack bar
     std::string closeFailed;   // snack bar
 };
-DetailTexts detailTexts(const ve::L& l);
+DetailTexts detailTexts(const app::L& l);
 
 }  // namespace veltrakin::matchmaking

@@ -9,7 +9,7 @@
 
 namespace veltrakin::matchmaking {
 
-using ve::pickText;
+using app::pickText;
 
 std::string upperText(const std::string& text) {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))
@@ -116,7 +116,7 @@ std::vector<const Listing*> pointersTo(const std::vector<Listing>& listings) {
     return pointers;
 }
 
-std::vector<BoardSegment> boardSegmentsOf(const ve::L& l, const ListingMatch& match,
+std::vector<BoardSegment> boardSegmentsOf(const app::L& l, const ListingMatch& match,
                                           const ListingFilter& filter) {
     std::vector<BoardSegment> segments;
     segments.push_back({std::nullopt, upperText(pickText(l, {"All", "Alle", "Tout", "Todo"})),
@@ -130,7 +130,7 @@ std::vector<BoardSegment> boardSegmentsOf(const ve::L& l, const ListingMatch& ma
     return segments;
 }
 
-std::vector<BoardSegment> boardSegments(const ve::L& l,
+std::vector<BoardSegment> boardSegments(const app::L& l,
                                         const std::vector<Listing>& visibleAllActivities,
                                         const ListingFilter& filter) {
     ListingMatch counts;
@@ -147,11 +147,11 @@ std::vector<LanguageChip> languageChips(const ListingFilter& filter) {
     return {{"FR", "fr", filter.language == "fr"}, {"EN", "en", filter.language == "en"}};
 }
 
-Tally boardTally(const ve::L& l, const std::vector<Listing>& visible) {
+Tally boardTally(const app::L& l, const std::vector<Listing>& visible) {
     return boardTallyOf(l, pointersTo(visible));
 }
 
-Tally boardTallyOf(const ve::L& l, const std::vector<const Listing*>& visible) {
+Tally boardTallyOf(const app::L& l, const std::vector<const Listing*>& visible) {
     const auto count = static_cast<std::int64_t>(visible.size());
     Tally tally;
     if (count == 0) {
@@ -187,14 +187,14 @@ std::optional<QuotaCounter> barQuotaCounter(bool signedIn, int activeBeaconCount
     return quotaCounter(activeBeaconCount);
 }
 
-std::optional<std::string> launchTooltip(const ve::L& l, int activeBeaconCount) {
+std::optional<std::string> launchTooltip(const app::L& l, int activeBeaconCount) {
     if (!atBeaconLimit(activeBeaconCount)) {
         return std::nullopt;
     }
     return boardTexts(l).quotaReached;
 }
 
-std::string emptyTitle(const ve::L& l, bool filterActive) {
+std::string emptyTitle(const app::L& l, bool filterActive) {
     if (filterActive) {
         return pickText(l, {"No beacon for these filters", "Kein Signal für diese Filter",
                             "Aucune balise pour ces filtres", "Sin balizas para estos filtros"});
@@ -203,7 +203,7 @@ std::string emptyTitle(const ve::L& l, bool filterActive) {
                         "Sin balizas activas"});
 }
 
-std::string emptyText(const ve::L& l, bool filterActive) {
+std::string emptyText(const app::L& l, bool filterActive) {
     if (filterActive) {
         return pickText(l, {"Try removing a filter, or raise your own beacon.",
                             "Entferne einen Filter oder setze dein eigenes Signal.",
@@ -216,7 +216,7 @@ std::string emptyText(const ve::L& l, bool filterActive) {
                         "Sé el primero en lanzar una baliza y formar tripulación."});
 }
 
-BoardTexts boardTexts(const ve::L& l) {
+BoardTexts boardTexts(const app::L& l) {
     return BoardTexts{
         pickText(l, {"Crew", "Crew", "Équipage", "Tripulación"}),
         pickText(l, {"Launch", "Starten", "Lancer", "Lanzar"}),

@@ -77,11 +77,11 @@ struct BoardSegment {
     bool selected = false;
 };
 // "All", then one per taxonomy activity; counted from visibleAllActivities.
-std::vector<BoardSegment> boardSegments(const ve::L& l,
+std::vector<BoardSegment> boardSegments(const app::L& l,
                                         const std::vector<Listing>& visibleAllActivities,
                                         const ListingFilter& filter);
 // The same from the counts of the board's one filter pass.
-std::vector<BoardSegment> boardSegmentsOf(const ve::L& l, const ListingMatch& match,
+std::vector<BoardSegment> boardSegmentsOf(const app::L& l, const ListingMatch& match,
                                           const ListingFilter& filter);
 
 struct LanguageChip {
@@ -95,8 +95,8 @@ struct Tally {
     std::string text;                // "No beacon", "1 beacon", "3 beacons"
     std::optional<std::string> sos;  // "2 SOS" when urgent beacons are visible
 };
-Tally boardTally(const ve::L& l, const std::vector<Listing>& visible);
-Tally boardTallyOf(const ve::L& l, const std::vector<const Listing*>& visible);
+Tally boardTally(const app::L& l, const std::vector<Listing>& visible);
+Tally boardTallyOf(const app::L& l, const std::vector<const Listing*>& visible);
 inline constexpr const char* kTallySeparator = " · ";
 
 inline constexpr int kBeaconLimit = 1;
@@ -109,7 +109,7 @@ bool atBeaconLimit(int activeBeaconCount);
 // The counter before Launch; none while nobody is signed in.
 std::optional<QuotaCounter> barQuotaCounter(bool signedIn, int activeBeaconCount);
 // Launch's tooltip: the quota message at the limit, none below it.
-std::optional<std::string> launchTooltip(const ve::L& l, int activeBeaconCount);
+std::optional<std::string> launchTooltip(const app::L& l, int activeBeaconCount);
 
 struct BoardTexts {
     std::string title;
@@ -128,10 +128,10 @@ struct BoardTexts {
     std::string retry;
     std::string selectBeacon;
 };
-BoardTexts boardTexts(const ve::L& l);
+BoardTexts boardTexts(const app::L& l);
 
 // The empty view's title and text for the filter state.
-std::string emptyTitle(const ve::L& l, bool filterActive);
-std::string emptyText(const ve::L& l, bool filterActive);
+std::string emptyTitle(const app::L& l, bool filterActive);
+std::string emptyText(const app::L& l, bool filterActive);
 
 }  // namespace veltrakin::matchmaking

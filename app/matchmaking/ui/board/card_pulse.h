@@ -6,11 +6,11 @@
 
 #include "app/matchmaking/models/listing.h"
 #include "app/matchmaking/ui/board/reduced_motion.h"
-#include "ve/async/change_notifier.h"
+#include "veltrakin/engine/async/change_notifier.h"
 
 namespace veltrakin::matchmaking {
 
-class CardPulse : public ve::ChangeNotifier {
+class CardPulse : public engine::ChangeNotifier {
   public:
     CardPulse(BeaconType type, ReducedMotion& motion);
     ~CardPulse() override;
@@ -28,7 +28,7 @@ class CardPulse : public ve::ChangeNotifier {
     ReducedMotion& motion_;
     bool exists_;
     bool running_ = false;
-    ve::ChangeNotifier::ListenerId listener_ = 0;
+    engine::ChangeNotifier::ListenerId listener_ = 0;
 };
 
 }  // namespace veltrakin::matchmaking

@@ -9,8 +9,8 @@
 
 namespace veltrakin::matchmaking {
 
-std::shared_ptr<PullToRefresh> PullToRefresh::create(StillShown shown,
-                                                     std::function<ve::Future<void>()> refresh) {
+std::shared_ptr<PullToRefresh> PullToRefresh::create(
+    StillShown shown, std::function<engine::Future<void>()> refresh) {
     return std::shared_ptr<PullToRefresh>(new PullToRefresh(std::move(shown), std::move(refresh)));
 }
 
@@ -23,7 +23,7 @@ void PullToRefresh::pull() {
     run(shared_from_this());
 }
 
-ve::Future<void> PullToRefresh::run(std::shared_ptr<PullToRefresh> self) {
+engine::Future<void> PullToRefresh::run(std::shared_ptr<PullToRefresh> self) {
     try {
         auto refreshed = self->refresh_();
         co_await refreshed;
@@ -137,7 +137,7 @@ void CrewScreenState::raiseBeacon() {
     openPost(shared_from_this());
 }
 
-ve::Future<void> CrewScreenState::openPost(std::shared_ptr<CrewScreenState> self) {
+engine::Future<void> CrewScreenState::openPost(std::shared_ptr<CrewScreenState> self) {
     const auto user = self->state_.user();
     if (!user) {
         auto closed = pushLoginScreen(self->context_, self->state_.auth());
@@ -175,8 +175,8 @@ void CrewScreenState::openChannel(const std::string& voiceChannelId) {
     openChannelRun(shared_from_this(), voiceChannelId);
 }
 
-ve::Future<void> CrewScreenState::openChannelRun(std::shared_ptr<CrewScreenState> self,
-                                                 std::string id) {
+engine::Future<void> CrewScreenState::openChannelRun(std::shared_ptr<CrewScreenState> self,
+                                                     std::string id) {
     const auto failure = channelTexts(self->context_.language()).openFailed;
     auto opening = openVoiceChannel(*self->opener_, self->settings_, id);
     const bool opened = co_await opening;
@@ -217,10 +217,10 @@ void CrewScreenState::leave(const std::string& matchId) {
         texts.leaveFailed);
 }
 
-ve::Future<void> CrewScreenState::channelAction(std::shared_ptr<CrewScreenState> self,
-                                                std::optional<ConfirmDialogArguments> confirm,
-                                                std::function<ve::Future<void>()> action,
-                                                std::string failure) {
+engine::Future<void> CrewScreenState::channelAction(std::shared_ptr<CrewScreenState> self,
+                                                    std::optional<ConfirmDialogArguments> confirm,
+                                                    std::function<engine::Future<void>()> action,
+                                                    std::string failure) {
     if (confirm) {
         auto dialog = self->context_.openDialog(kConfirmDialog, *confirm);
         const auto answer = co_await dialog.closed;
@@ -263,8 +263,8 @@ void ListingDetailState::report(const Listing& listing) {
     reportRun(shared_from_this(), listing.id);
 }
 
-ve::Future<void> ListingDetailState::closeRun(std::shared_ptr<ListingDetailState> self,
-                                              std::string id) {
+engine::Future<void> ListingDetailState::closeRun(std::shared_ptr<ListingDetailState> self,
+                                                  std::string id) {
     const auto failure = detailTexts(self->context_.language()).closeFailed;
     bool failed = false;
     try {
@@ -284,8 +284,8 @@ ve::Future<void> ListingDetailState::closeRun(std::shared_ptr<ListingDetailState
     }
 }
 
-ve::Future<void> ListingDetailState::reportRun(std::shared_ptr<ListingDetailState> self,
-                                               std::string id) {
+engine::Future<void> ListingDetailState::reportRun(std::shared_ptr<ListingDetailState> self,
+                                                   std::string id) {
     if (!self->state_.user()) {
         auto closed = pushLoginScreen(self->context_, self->state_.auth());
         co_await closed;

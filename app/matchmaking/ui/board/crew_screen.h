@@ -14,7 +14,7 @@
 #include "app/matchmaking/matchmaking_state.h"
 #include "app/matchmaking/ui/board/my_channels_rules.h"
 #include "app/matchmaking/ui/controls/view_context.h"
-#include "ve/async/change_notifier.h"
+#include "veltrakin/engine/async/change_notifier.h"
 
 namespace veltrakin::matchmaking {
 
@@ -36,25 +36,25 @@ struct ConfirmDialogArguments {
 
 // Pull to refresh: the indicator shows from the pull until the refresh
 // completes, however it ends. A pull while it shows starts nothing.
-class PullToRefresh : public ve::ChangeNotifier,
+class PullToRefresh : public engine::ChangeNotifier,
                       public std::enable_shared_from_this<PullToRefresh> {
   public:
     static std::shared_ptr<PullToRefresh> create(StillShown shown,
-                                                 std::function<ve::Future<void>()> refresh);
+                                                 std::function<engine::Future<void>()> refresh);
     bool refreshing() const { return refreshing_; }
     void pull();
 
   private:
-    PullToRefresh(StillShown shown, std::function<ve::Future<void>()> refresh)
+    PullToRefresh(StillShown shown, std::function<engine::Future<void>()> refresh)
         : shown_(std::move(shown)), refresh_(std::move(refresh)) {}
-    static ve::Future<void> run(std::shared_ptr<PullToRefresh> self);
+    static engine::Future<void> run(std::shared_ptr<PullToRefresh> self);
 
     StillShown shown_;
-    std::function<ve::Future<void>()> refresh_;
+    std::function<engine::Future<void>()> refresh_;
     bool refreshing_ = false;
 };
 
-class CrewScreenState : public ve::ChangeNotifier,
+class CrewScreenState : public engine::ChangeNotifier,
                         public std::enable_shared_from_this<CrewScreenState> {
   public:
     static std::shared_ptr<CrewScreenState> create(ViewContext context, MatchmakingState& state,
@@ -107,14 +107,15 @@ class CrewScreenState : public ve::ChangeNotifier,
   private:
     CrewScreenState(ViewContext context, MatchmakingState& state, std::shared_ptr<UrlOpener> opener,
                     VoiceChannelSettings settings);
-    static ve::Future<void> openPost(std::shared_ptr<CrewScreenState> self);
-    static ve::Future<void> openChannelRun(std::shared_ptr<CrewScreenState> self, std::string id);
+    static engine::Future<void> openPost(std::shared_ptr<CrewScreenState> self);
+    static engine::Future<void> openChannelRun(std::shared_ptr<CrewScreenState> self,
+                                               std::string id);
     // Runs the action, after the confirmation when one is given; a failure
     // shows the failure text of the language active when it started.
-    static ve::Future<void> channelAction(std::shared_ptr<CrewScreenState> self,
-                                          std::optional<ConfirmDialogArguments> confirm,
-                                          std::function<ve::Future<void>()> action,
-                                          std::string failure);
+    static engine::Future<void> channelAction(std::shared_ptr<CrewScreenState> self,
+                                              std::optional<ConfirmDialogArguments> confirm,
+                                              std::function<engine::Future<void>()> action,
+                                              std::string failure);
 
     ViewContext context_;
     MatchmakingState& state_;
@@ -141,8 +142,8 @@ class ListingDetailState : public std::enable_shared_from_this<ListingDetailStat
   private:
     ListingDetailState(ViewContext context, MatchmakingState& state, std::function<void()> onClosed)
         : context_(std::move(context)), state_(state), onClosed_(std::move(onClosed)) {}
-    static ve::Future<void> closeRun(std::shared_ptr<ListingDetailState> self, std::string id);
-    static ve::Future<void> reportRun(std::shared_ptr<ListingDetailState> self, std::string id);
+    static engine::Future<void> closeRun(std::shared_ptr<ListingDetailState> self, std::string id);
+    static engine::Future<void> reportRun(std::shared_ptr<ListingDetailState> self, std::string id);
 
     ViewContext context_;
     MatchmakingState& state_;

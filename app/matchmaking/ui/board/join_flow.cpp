@@ -7,7 +7,7 @@
 
 namespace veltrakin::matchmaking {
 
-using ve::pickText;
+using app::pickText;
 
 JoinRoute joinRoute(const AuthUser* user) {
     if (!user) {
@@ -16,8 +16,8 @@ JoinRoute joinRoute(const AuthUser* user) {
     return user->hasDiscord() ? JoinRoute::joinSheet : JoinRoute::linkDiscord;
 }
 
-ve::Future<void> startJoinFlow(const ViewContext& context, MatchmakingState& state,
-                               const Listing& listing) {
+engine::Future<void> startJoinFlow(const ViewContext& context, MatchmakingState& state,
+                                   const Listing& listing) {
     switch (joinRoute(state.user().get())) {
         case JoinRoute::signIn:
             return pushLoginScreen(context, state.auth());
@@ -27,26 +27,26 @@ ve::Future<void> startJoinFlow(const ViewContext& context, MatchmakingState& sta
             break;
     }
     if (!context.stillShown()) {
-        return ve::makeReadyFuture();
+        return engine::makeReadyFuture();
     }
     return showJoinSheet(context, state, listing);
 }
 
-ve::Future<void> showJoinSheet(const ViewContext& context, MatchmakingState& state,
-                               const Listing& listing) {
+engine::Future<void> showJoinSheet(const ViewContext& context, MatchmakingState& state,
+                                   const Listing& listing) {
     return context
         .openSheet(kJoinSheet, JoinSheetArguments{listing.id, &state, isUrgent(listing.beaconType)})
         .closed;
 }
 
-std::string openDiscordFailedText(const ve::L& l) {
+std::string openDiscordFailedText(const app::L& l) {
     return pickText(l, {"Could not open Discord. Join the channel manually.",
                         "Discord konnte nicht geöffnet werden. Tritt dem Kanal manuell bei.",
                         "Impossible d'ouvrir Discord. Rejoins le salon manuellement.",
                         "No se pudo abrir Discord. Únete a la sala manualmente."});
 }
 
-JoinSheetView joinSheetView(const ve::L& l, bool urgent, bool busy, bool failed,
+JoinSheetView joinSheetView(const app::L& l, bool urgent, bool busy, bool failed,
                             const std::optional<JoinResult>& result) {
     JoinSheetView view;
     view.title = urgent ? pickText(l, {"Answer the SOS", "Auf SOS antworten", "Répondre au SOS",
@@ -123,7 +123,7 @@ void JoinSheetState::start() {
     join(shared_from_this());
 }
 
-ve::Future<void> JoinSheetState::join(std::shared_ptr<JoinSheetState> self) {
+engine::Future<void> JoinSheetState::join(std::shared_ptr<JoinSheetState> self) {
     std::optional<JoinResult> result;
     try {
         auto joining = self->state_.joinMatch(self->listingId_);
@@ -150,7 +150,8 @@ void JoinSheetState::openChannel() {
     open(shared_from_this(), *result_->voiceChannelId);
 }
 
-ve::Future<void> JoinSheetState::open(std::shared_ptr<JoinSheetState> self, std::string channelId) {
+engine::Future<void> JoinSheetState::open(std::shared_ptr<JoinSheetState> self,
+                                          std::string channelId) {
     auto opening = openVoiceChannel(*self->opener_, self->settings_, channelId);
     const bool opened = co_await opening;
     if (self->context_.stillShown() && !opened) {

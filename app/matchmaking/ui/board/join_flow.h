@@ -11,7 +11,7 @@
 #include "app/matchmaking/matchmaking_state.h"
 #include "app/matchmaking/ui/board/my_channels_rules.h"
 #include "app/matchmaking/ui/controls/view_context.h"
-#include "ve/async/change_notifier.h"
+#include "veltrakin/engine/async/change_notifier.h"
 
 namespace veltrakin::matchmaking {
 
@@ -29,10 +29,10 @@ JoinRoute joinRoute(const AuthUser* user);
 // Exactly one branch: the sign-in page, the Discord-required sheet, or
 // (while the calling view is still shown) the join sheet. Completes when
 // what it opened has closed; the join never resumes after the first two.
-ve::Future<void> startJoinFlow(const ViewContext& context, MatchmakingState& state,
-                               const Listing& listing);
-ve::Future<void> showJoinSheet(const ViewContext& context, MatchmakingState& state,
-                               const Listing& listing);
+engine::Future<void> startJoinFlow(const ViewContext& context, MatchmakingState& state,
+                                   const Listing& listing);
+engine::Future<void> showJoinSheet(const ViewContext& context, MatchmakingState& state,
+                                   const Listing& listing);
 
 enum class JoinDisplay { connecting, failure, channelReady, requestSent, full };
 
@@ -45,11 +45,11 @@ struct JoinSheetView {
     bool buttonEnabled = false;
 };
 // busy, failed and the result as the sheet holds them.
-JoinSheetView joinSheetView(const ve::L& l, bool urgent, bool busy, bool failed,
+JoinSheetView joinSheetView(const app::L& l, bool urgent, bool busy, bool failed,
                             const std::optional<JoinResult>& result);
-std::string openDiscordFailedText(const ve::L& l);
+std::string openDiscordFailedText(const app::L& l);
 
-class JoinSheetState : public ve::ChangeNotifier,
+class JoinSheetState : public engine::ChangeNotifier,
                        public std::enable_shared_from_this<JoinSheetState> {
   public:
     // The sheet's context. The join starts with start(), when the sheet is
@@ -83,8 +83,8 @@ class JoinSheetState : public ve::ChangeNotifier,
           urgent_(urgent),
           opener_(std::move(opener)),
           settings_(std::move(settings)) {}
-    static ve::Future<void> join(std::shared_ptr<JoinSheetState> self);
-    static ve::Future<void> open(std::shared_ptr<JoinSheetState> self, std::string channelId);
+    static engine::Future<void> join(std::shared_ptr<JoinSheetState> self);
+    static engine::Future<void> open(std::shared_ptr<JoinSheetState> self, std::string channelId);
 
     ViewContext context_;
     MatchmakingState& state_;

@@ -5,9 +5,9 @@
 
 namespace veltrakin::matchmaking {
 
-using ve::pickText;
+using app::pickText;
 
-std::string occupancyText(const ve::L& l, const Match& match) {
+std::string occupancyText(const app::L& l, const Match& match) {
     const auto members = std::to_string(match.memberUids.size());
     if (match.headcount > 0) {
         return members + "/" + std::to_string(match.headcount);
@@ -15,7 +15,7 @@ std::string occupancyText(const ve::L& l, const Match& match) {
     return members + pickText(l, {" online", " online", " en ligne", " en línea"});
 }
 
-std::vector<ChannelRow> channelRows(const ve::L& l, const std::optional<std::string>& uid,
+std::vector<ChannelRow> channelRows(const app::L& l, const std::optional<std::string>& uid,
                                     const std::vector<Match>& myMatches) {
     std::vector<ChannelRow> rows;
     if (!uid) {
@@ -60,7 +60,7 @@ std::vector<ChannelRow> channelRows(const ve::L& l, const std::optional<std::str
     return rows;
 }
 
-ChannelTexts channelTexts(const ve::L& l) {
+ChannelTexts channelTexts(const app::L& l) {
     return ChannelTexts{
         upperText(pickText(l, {"My channels", "Meine Kanäle", "Mes salons", "Mis salas"})),
         pickText(l, {"Channel ready", "Kanal bereit", "Salon prêt", "Sala lista"}),
@@ -118,8 +118,8 @@ std::string discordWebChannelUrl(const VoiceChannelSettings& settings,
            channelId;
 }
 
-ve::Future<bool> openVoiceChannel(UrlOpener& opener, VoiceChannelSettings settings,
-                                  std::string channelId) {
+engine::Future<bool> openVoiceChannel(UrlOpener& opener, VoiceChannelSettings settings,
+                                      std::string channelId) {
     std::optional<bool> client;
     try {
         const auto url = discordClientChannelUrl(settings, channelId);

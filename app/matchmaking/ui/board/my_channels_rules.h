@@ -9,7 +9,7 @@
 #include "app/l10n/l.h"
 #include "app/matchmaking/auth/url_opener.h"
 #include "app/matchmaking/models/match.h"
-#include "ve/async/future.h"
+#include "veltrakin/engine/async/future.h"
 
 namespace veltrakin::matchmaking {
 
@@ -33,9 +33,9 @@ struct ChannelRow {
 
 // The player's sessions that have a voice channel, in their order; empty
 // when nobody is signed in.
-std::vector<ChannelRow> channelRows(const ve::L& l, const std::optional<std::string>& uid,
+std::vector<ChannelRow> channelRows(const app::L& l, const std::optional<std::string>& uid,
                                     const std::vector<Match>& myMatches);
-std::string occupancyText(const ve::L& l, const Match& match);
+std::string occupancyText(const app::L& l, const Match& match);
 
 struct ChannelTexts {
     std::string heading;  // in capitals
@@ -53,7 +53,7 @@ struct ChannelTexts {
     std::string closeFailed;
     std::string leaveFailed;
 };
-ChannelTexts channelTexts(const ve::L& l);
+ChannelTexts channelTexts(const app::L& l);
 
 // Where the sessions' voice channels live: the Discord server and the host
 // of Discord's web application.
@@ -69,7 +69,7 @@ std::string discordWebChannelUrl(const VoiceChannelSettings& settings,
 // The Discord client first; when it refuses, Discord's web application. An
 // error on the way ends with false (after a failing first try the web
 // address is not tried). Never fails.
-ve::Future<bool> openVoiceChannel(UrlOpener& opener, VoiceChannelSettings settings,
-                                  std::string channelId);
+engine::Future<bool> openVoiceChannel(UrlOpener& opener, VoiceChannelSettings settings,
+                                      std::string channelId);
 
 }  // namespace veltrakin::matchmaking

@@ -9,7 +9,7 @@
 
 namespace veltrakin::matchmaking {
 
-using ve::pickText;
+using app::pickText;
 
 void PostForm::chooseActivity(const std::string& key) {
     activity = key;
@@ -84,7 +84,7 @@ SubmitCheck submitCheck(const PostForm& form, bool signedIn, bool atLimit) {
     return SubmitCheck::send;
 }
 
-std::vector<PostOption> postOptions(const ve::L& l) {
+std::vector<PostOption> postOptions(const app::L& l) {
     return {
         {"beaconActivity", BeaconType::activity,
          pickText(l, {"Activity", "Aktivität", "Activité", "Actividad"})},
@@ -100,8 +100,8 @@ std::vector<LanguageOption> postLanguageOptions() {
     return {{"FR", "fr"}, {"EN", "en"}, {"FR / EN", "fr/en"}};
 }
 
-PostTexts postTexts(const ve::L& l) {
-    const auto label = [&](const ve::Texts4& texts) { return upperText(pickText(l, texts)); };
+PostTexts postTexts(const app::L& l) {
+    const auto label = [&](const app::Texts4& texts) { return upperText(pickText(l, texts)); };
     return PostTexts{
         pickText(l, {"Raise a beacon", "Signal setzen", "Lancer une balise", "Lanzar una baliza"}),
         label({"Beacon type", "Bakentyp", "Type de balise", "Tipo de baliza"}),
@@ -221,8 +221,8 @@ void PostListingScreenState::submit() {
     run(shared_from_this(), form_.newListing());
 }
 
-ve::Future<void> PostListingScreenState::run(std::shared_ptr<PostListingScreenState> self,
-                                             NewListing listing) {
+engine::Future<void> PostListingScreenState::run(std::shared_ptr<PostListingScreenState> self,
+                                                 NewListing listing) {
     bool failed = false;
     try {
         auto posting = self->state_.post(std::move(listing));

@@ -12,7 +12,7 @@
 #include "app/matchmaking/matchmaking_state.h"
 #include "app/matchmaking/models/new_listing.h"
 #include "app/matchmaking/ui/controls/view_context.h"
-#include "ve/async/change_notifier.h"
+#include "veltrakin/engine/async/change_notifier.h"
 
 namespace veltrakin::matchmaking {
 
@@ -66,7 +66,7 @@ struct PostOption {
     BeaconType type;
     std::string label;
 };
-std::vector<PostOption> postOptions(const ve::L& l);
+std::vector<PostOption> postOptions(const app::L& l);
 
 struct LanguageOption {
     std::string label;  // "FR", "EN", "FR / EN"
@@ -96,9 +96,9 @@ struct PostTexts {
     std::string limitReached;
     std::string postFailed;
 };
-PostTexts postTexts(const ve::L& l);
+PostTexts postTexts(const app::L& l);
 
-class PostListingScreenState : public ve::ChangeNotifier,
+class PostListingScreenState : public engine::ChangeNotifier,
                                public std::enable_shared_from_this<PostListingScreenState> {
   public:
     // The page's context.
@@ -131,7 +131,8 @@ class PostListingScreenState : public ve::ChangeNotifier,
   private:
     PostListingScreenState(ViewContext context, MatchmakingState& state)
         : context_(std::move(context)), state_(state) {}
-    static ve::Future<void> run(std::shared_ptr<PostListingScreenState> self, NewListing listing);
+    static engine::Future<void> run(std::shared_ptr<PostListingScreenState> self,
+                                    NewListing listing);
 
     ViewContext context_;
     MatchmakingState& state_;

@@ -2,11 +2,11 @@
 // program runs; listeners are told when it does.
 #pragma once
 
-#include "ve/async/change_notifier.h"
+#include "veltrakin/engine/async/change_notifier.h"
 
 namespace veltrakin::matchmaking {
 
-class ReducedMotion : public ve::ChangeNotifier {
+class ReducedMotion : public engine::ChangeNotifier {
   public:
     virtual bool reduced() const = 0;
 };

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "ve/async/future.h"
+#include "veltrakin/engine/async/future.h"
 
 namespace veltrakin::matchmaking {
 
@@ -12,7 +12,7 @@ class Clipboard {
   public:
     virtual ~Clipboard() = default;
     // Completes once the clipboard holds the text; fails when it cannot.
-    virtual ve::Future<void> setText(std::string text) = 0;
+    virtual engine::Future<void> setText(std::string text) = 0;
 };
 
 }  // namespace veltrakin::matchmaking

@@ -4,7 +4,7 @@
 
 namespace veltrakin::matchmaking {
 
-LayerListModel::LayerListModel(ve::ChangeNotifier& stack,
+LayerListModel::LayerListModel(engine::ChangeNotifier& stack,
                                std::function<std::vector<Layer>()> layers, SourceOf sourceOf,
                                QObject* parent)
     : QAbstractListModel(parent),

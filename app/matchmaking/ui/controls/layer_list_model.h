@@ -23,7 +23,7 @@ class LayerListModel : public QAbstractListModel {
     // Which view file draws an entry of this name; an empty URL draws none.
     using SourceOf = std::function<QUrl(const std::string& name)>;
 
-    LayerListModel(ve::ChangeNotifier& stack, std::function<std::vector<Layer>()> layers,
+    LayerListModel(engine::ChangeNotifier& stack, std::function<std::vector<Layer>()> layers,
                    SourceOf sourceOf, QObject* parent = nullptr);
     ~LayerListModel() override;
 
@@ -34,8 +34,8 @@ class LayerListModel : public QAbstractListModel {
   private:
     void sync();
 
-    ve::ChangeNotifier& stack_;
-    ve::ChangeNotifier::ListenerId listener_ = 0;
+    engine::ChangeNotifier& stack_;
+    engine::ChangeNotifier::ListenerId listener_ = 0;
     std::function<std::vector<Layer>()> layers_;
     SourceOf sourceOf_;
     std::vector<Layer> rows_;

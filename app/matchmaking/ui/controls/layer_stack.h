@@ -17,8 +17,8 @@
 
 #include "app/matchmaking/ui/controls/dialog_answer.h"
 #include "app/matchmaking/ui/controls/still_shown.h"
-#include "ve/async/change_notifier.h"
-#include "ve/async/future.h"
+#include "veltrakin/engine/async/change_notifier.h"
+#include "veltrakin/engine/async/future.h"
 
 namespace veltrakin::matchmaking {
 
@@ -34,12 +34,12 @@ struct Layer {
 // Result is what an entry closes with: void for pages and sheets,
 // DialogAnswer for dialogs (a dismissal gives DialogAnswer::none).
 template <typename Result>
-class LayerStack : public ve::ChangeNotifier {
+class LayerStack : public engine::ChangeNotifier {
   public:
     struct Opened {
         LayerId id;
         StillShown shown;
-        ve::Future<Result> closed;
+        engine::Future<Result> closed;
     };
 
     LayerStack() = default;
@@ -48,7 +48,7 @@ class LayerStack : public ve::ChangeNotifier {
         auto entries = std::move(entries_);
         for (auto& entry : entries) {
             entry->scope.end();
-            if (ve::Scheduler::hasCurrent()) {
+            if (engine::Scheduler::hasCurrent()) {
                 finish(*entry, dismissedResult());
             }
         }
@@ -118,7 +118,7 @@ class LayerStack : public ve::ChangeNotifier {
     struct Entry {
         Layer layer;
         ShownScope scope;
-        ve::Promise<Result> promise;
+        engine::Promise<Result> promise;
     };
 
     static Outcome dismissedResult() {

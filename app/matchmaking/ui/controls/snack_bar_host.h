@@ -7,16 +7,16 @@
 #include <optional>
 #include <string>
 
-#include "ve/async/change_notifier.h"
-#include "ve/async/scheduler.h"
+#include "veltrakin/engine/async/change_notifier.h"
+#include "veltrakin/engine/async/scheduler.h"
 
 namespace veltrakin::matchmaking {
 
-class SnackBarHost : public ve::ChangeNotifier {
+class SnackBarHost : public engine::ChangeNotifier {
   public:
     static constexpr std::chrono::milliseconds kShownFor{4000};
 
-    explicit SnackBarHost(ve::Scheduler& scheduler) : scheduler_(scheduler) {}
+    explicit SnackBarHost(engine::Scheduler& scheduler) : scheduler_(scheduler) {}
     ~SnackBarHost() override;
     SnackBarHost(const SnackBarHost&) = delete;
     SnackBarHost& operator=(const SnackBarHost&) = delete;
@@ -31,10 +31,10 @@ class SnackBarHost : public ve::ChangeNotifier {
   private:
     void cancelTimer();
 
-    ve::Scheduler& scheduler_;
+    engine::Scheduler& scheduler_;
     std::string text_;
     bool visible_ = false;
-    std::optional<ve::Scheduler::TimerId> timer_;
+    std::optional<engine::Scheduler::TimerId> timer_;
 };
 
 }  // namespace veltrakin::matchmaking

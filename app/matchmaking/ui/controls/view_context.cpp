@@ -16,7 +16,7 @@ ViewContext::ViewContext(std::shared_ptr<const ViewSurfaces> surfaces, StillShow
     }
 }
 
-const ve::L& ViewContext::language() const {
+const app::L& ViewContext::language() const {
     if (!surfaces_->language) {
         throw std::logic_error("ViewContext has no language variant");
     }
@@ -55,7 +55,7 @@ ViewContext::Opened<void> ViewContext::pushPage(std::string name, std::any argum
     auto pages = pageStack();
     if (!pages) {
         return {0, ViewContext(surfaces_, StillShown(), ViewHolder::page, 0),
-                ve::makeReadyFuture()};
+                engine::makeReadyFuture()};
     }
     auto opened = pages->open(std::move(name), std::move(arguments));
     return {opened.id, ViewContext(surfaces_, opened.shown, ViewHolder::page, opened.id),
@@ -66,7 +66,7 @@ ViewContext::Opened<void> ViewContext::openSheet(std::string name, std::any argu
     auto sheets = sheetStack();
     if (!sheets) {
         return {0, ViewContext(surfaces_, StillShown(), ViewHolder::sheet, 0),
-                ve::makeReadyFuture()};
+                engine::makeReadyFuture()};
     }
     auto opened = sheets->open(std::move(name), std::move(arguments));
     return {opened.id, ViewContext(surfaces_, opened.shown, ViewHolder::sheet, opened.id),
@@ -78,7 +78,7 @@ ViewContext::Opened<DialogAnswer> ViewContext::openDialog(std::string name, std:
     auto dialogs = dialogStack();
     if (!dialogs) {
         return {0, ViewContext(surfaces_, StillShown(), ViewHolder::dialog, 0),
-                ve::makeReadyFuture(DialogAnswer::none)};
+                engine::makeReadyFuture(DialogAnswer::none)};
     }
     auto opened = dialogs->open(std::move(name), std::move(arguments), dismissible);
     return {opened.id, ViewContext(surfaces_, opened.shown, ViewHolder::dialog, opened.id),

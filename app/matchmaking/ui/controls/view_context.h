@@ -23,7 +23,7 @@ struct ViewSurfaces {
     std::weak_ptr<SheetStack> sheets;
     std::weak_ptr<DialogStack> dialogs;
     std::weak_ptr<SnackBarHost> snackBars;  // may be none
-    std::function<const ve::L&()> language;
+    std::function<const app::L&()> language;
 };
 
 // Where a view sits: in the shell itself or on an entry of one of the stacks.
@@ -43,7 +43,7 @@ class ViewContext {
     bool stillShown() const { return shown_.shown(); }
     const StillShown& token() const { return shown_; }
     // The language variant active now (it follows a change of language).
-    const ve::L& language() const;
+    const app::L& language() const;
 
     std::shared_ptr<PageStack> pageStack() const { return surfaces_->pages.lock(); }
     std::shared_ptr<SheetStack> sheetStack() const { return surfaces_->sheets.lock(); }
@@ -91,7 +91,7 @@ template <typename Result>
 struct OpenedView {
     LayerId id;
     ViewContext context;  // the context of the view on the new entry
-    ve::Future<Result> closed;
+    engine::Future<Result> closed;
 };
 
 }  // namespace veltrakin::matchmaking

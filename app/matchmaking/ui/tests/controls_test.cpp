@@ -11,7 +11,7 @@
 #include "app/matchmaking/ui/controls/layer_stack.h"
 #include "app/matchmaking/ui/controls/snack_bar_host.h"
 #include "app/matchmaking/ui/controls/view_context.h"
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 
 namespace veltrakin::matchmaking {
 namespace {
@@ -156,7 +156,7 @@ TEST(ViewContext, LanguageIsReadWhenAsked) {
     Window w;
     const auto context = w.context;
     EXPECT_EQ(context.language().localeName(), "en");
-    w.language = &ve::lookupL("fr");
+    w.language = &app::lookupL("fr");
     EXPECT_EQ(context.language().localeName(), "fr");
 }
 

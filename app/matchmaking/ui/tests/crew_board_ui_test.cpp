@@ -32,11 +32,11 @@ const char* const kUid = "me";
 
 class CrewBoardUiTest : public ::testing::Test {
   protected:
-    void SetUp() override { ve::AppColors::setCurrent(ve::kCinderVale); }
+    void SetUp() override { app::AppColors::setCurrent(app::kCinderVale); }
     void TearDown() override {
         board_.reset();
         loop_.runUntilIdle();
-        ve::AppColors::setCurrent(ve::kCinderVale);
+        app::AppColors::setCurrent(app::kCinderVale);
     }
 
     // Signed in, with a linked Discord account unless told; the beacons not
@@ -66,7 +66,7 @@ class CrewBoardUiTest : public ::testing::Test {
         return top ? top->name : "";
     }
 
-    static std::int64_t ago(int minutes) { return ve::nowMillis() - minutes * 60'000; }
+    static std::int64_t ago(int minutes) { return engine::nowMillis() - minutes * 60'000; }
 
     // An urgent combat beacon, a medical one, a transport one and two
     // activity beacons.
@@ -91,8 +91,8 @@ class CrewBoardUiTest : public ::testing::Test {
         return {combat, medical, transport, cargo, mining};
     }
 
-    ve::ManualScheduler loop_;
-    ve::ScopedScheduler scoped_{loop_};
+    engine::ManualScheduler loop_;
+    engine::ScopedScheduler scoped_{loop_};
     std::shared_ptr<testing::HeldAuthService> auth_ = std::make_shared<testing::HeldAuthService>();
     std::shared_ptr<testing::BoardMatchRepository> matches_ =
         std::make_shared<testing::BoardMatchRepository>();
@@ -408,7 +408,7 @@ TEST_F(CrewBoardUiTest, TheBlackPaletteRecoloursActivityAndCombatCardsOnly) {
         return out;
     };
     const auto before = stripes();
-    board_->themes().setThemeKey(ve::kBlack.key);
+    board_->themes().setThemeKey(app::kBlack.key);
     pump();
     const auto after = stripes();
     EXPECT_NE(before.at("sos-combat"), after.at("sos-combat"));
@@ -488,14 +488,14 @@ TEST_P(BoardScreenshots, Board) {
     start(GetParam());
     deliver(mixedBoard());
     ASSERT_TRUE(board_->click("cargo-run"));
-    for (const auto* palette : ve::palettes) {
-        if (language != "en" && palette->key != ve::kCinderVale.key) {
+    for (const auto* palette : app::palettes) {
+        if (language != "en" && palette->key != app::kCinderVale.key) {
             continue;
         }
         board_->themes().setThemeKey(palette->key);
         board_->save(QString("board_%1_%2").arg(GetParam(), QString::fromStdString(palette->key)));
     }
-    board_->themes().setThemeKey(ve::kCinderVale.key);
+    board_->themes().setThemeKey(app::kCinderVale.key);
     board_->resize(900, 800);
     board_->save(QString("board_narrow_%1").arg(GetParam()));
 }

@@ -42,9 +42,9 @@ class EmailAuthE2E : public IdentityUiTest {
     }
 
     std::shared_ptr<AuthService> signInService() override {
-        const ve::AppConfig config = ve::loadAppConfig(ve::ProcessEnvironment());
+        const app::AppConfig config = app::loadAppConfig(platform::ProcessEnvironment());
         service_ = buildDiscordAuthService(config, std::make_shared<RefusingUrlOpener>(),
-                                           std::make_shared<ve::QNetworkHttpClient>());
+                                           std::make_shared<platform::QNetworkHttpClient>());
         return service_;
     }
 

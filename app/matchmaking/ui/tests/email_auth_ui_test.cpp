@@ -267,8 +267,8 @@ TEST_P(EmailAuthScreenshots, EmailScreen) {
     const std::string language = GetParam();
     openEmailPage(GetParam());
     click("emailSubmit");  // the field messages show in the language too
-    for (const auto* palette : ve::palettes) {
-        if (language != "en" && palette->key != ve::kCinderVale.key) {
+    for (const auto* palette : app::palettes) {
+        if (language != "en" && palette->key != app::kCinderVale.key) {
             continue;
         }
         shell().themes().setThemeKey(palette->key);

@@ -11,8 +11,8 @@
 namespace veltrakin::matchmaking {
 namespace {
 
-const ve::L& en() {
-    return ve::lookupL("en");
+const app::L& en() {
+    return app::lookupL("en");
 }
 
 TEST(EmailPattern, MatchesWhatThePatternSays) {
@@ -251,7 +251,7 @@ TEST(EmailMessages, WordsEachCodeInEachLanguage) {
         {"Email_Network", "en", "Cannot go through right now. Please try again."},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(emailMessage(ve::lookupL(c.locale), c.code), c.text) << c.code;
+        EXPECT_EQ(emailMessage(app::lookupL(c.locale), c.code), c.text) << c.code;
     }
 }
 
@@ -260,7 +260,7 @@ TEST(ResetDialogForm, RefusesLocallyAndMapsFailures) {
     EXPECT_FALSE(form.beginSend(en()));
     EXPECT_EQ(form.error(), "Enter your email address.");
     form.setEmail("pilot@example");
-    EXPECT_FALSE(form.beginSend(ve::lookupL("es")));
+    EXPECT_FALSE(form.beginSend(app::lookupL("es")));
     EXPECT_EQ(form.error(), "Esta dirección de correo no parece válida.");
     EXPECT_FALSE(form.sending());
 

@@ -15,7 +15,7 @@
 #include "app/matchmaking/matchmaking_state.h"
 #include "app/matchmaking/tests/crew/crew_fakes.h"
 #include "app/matchmaking/ui/controls/view_context.h"
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 
 namespace veltrakin::matchmaking::testing {
 
@@ -26,7 +26,7 @@ class Held {
   public:
     std::vector<std::string> log;
 
-    ve::Future<T> hold(const std::string& name) {
+    engine::Future<T> hold(const std::string& name) {
         log.push_back(name);
         held_[name].emplace_back();
         return held_[name].back().future();
@@ -46,7 +46,7 @@ class Held {
     }
 
   private:
-    ve::Promise<T> take(const std::string& name) {
+    engine::Promise<T> take(const std::string& name) {
         auto& queue = held_.at(name);
         if (queue.empty()) {
             throw std::logic_error("no held call " + name);
@@ -55,7 +55,7 @@ class Held {
         queue.pop_front();
         return promise;
     }
-    std::map<std::string, std::deque<ve::Promise<T>>> held_;
+    std::map<std::string, std::deque<engine::Promise<T>>> held_;
 };
 
 using HeldCalls = Held<void>;
@@ -85,30 +85,32 @@ class HeldMatchRepository : public FakeMatchRepository {
   public:
     HeldCalls held;
 
-    ve::Future<void> approveMatch(std::string id) override { return held.hold("approve " + id); }
-    ve::Future<void> denyMatch(std::string id) override { return held.hold("deny " + id); }
+    engine::Future<void> approveMatch(std::string id) override {
+        return held.hold("approve " + id);
+    }
+    engine::Future<void> denyMatch(std::string id) override { return held.hold("deny " + id); }
 };
 
 class HeldListingRepository : public FakeListingRepository {
   public:
     HeldCalls held;
 
-    ve::Future<void> closeListing(std::string id) override { return held.hold("close " + id); }
+    engine::Future<void> closeListing(std::string id) override { return held.hold("close " + id); }
 };
 
 // The window's surfaces, a language that can change, and the loop.
 struct TestWindow {
-    ve::ManualScheduler loop;
-    ve::ScopedScheduler scoped{loop};
+    engine::ManualScheduler loop;
+    engine::ScopedScheduler scoped{loop};
     std::shared_ptr<PageStack> pages = std::make_shared<PageStack>();
     std::shared_ptr<SheetStack> sheets = std::make_shared<SheetStack>();
     std::shared_ptr<DialogStack> dialogs = std::make_shared<DialogStack>();
     std::shared_ptr<SnackBarHost> snackBars = std::make_shared<SnackBarHost>(loop);
-    const ve::L* language = &ve::lookupL("en");
+    const app::L* language = &app::lookupL("en");
     ShownScope shell;
     ViewContext context{
         std::make_shared<ViewSurfaces>(ViewSurfaces{
-            pages, sheets, dialogs, snackBars, [this]() -> const ve::L& { return *language; }}),
+            pages, sheets, dialogs, snackBars, [this]() -> const app::L& { return *language; }}),
         shell.token()};
 
     // Whatever is still open closes, and the views' awaits end.

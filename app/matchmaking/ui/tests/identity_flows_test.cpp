@@ -100,7 +100,7 @@ TEST_F(LoginFixture, AFailureShowsItsTextInTheErrorDialog) {
         {"en", "firebase_internal-error", "firebase_internal-error"},
     };
     for (const auto& c : cases) {
-        w.language = &ve::lookupL(c.locale);
+        w.language = &app::lookupL(c.locale);
         auto screen = LoginScreenState::create(w.context, auth);
         screen->signInWithGoogle();
         auth.calls.fail("google", AuthFailedException(c.code));
@@ -202,7 +202,7 @@ TEST_F(EmailFixture, NothingIsSentWhenTheCheckFails) {
     EXPECT_TRUE(auth.calls.log.empty());
     EXPECT_EQ(s->message(s->form().messages().emailError), "Enter your email address.");
     EXPECT_EQ(s->message(s->form().messages().passwordError), "Enter your password.");
-    w.language = &ve::lookupL("de");  // codes are worded when read
+    w.language = &app::lookupL("de");  // codes are worded when read
     EXPECT_EQ(s->message(s->form().messages().emailError), "Gib deine E-Mail-Adresse an.");
 }
 
@@ -292,7 +292,7 @@ struct DiscordFixture : ::testing::Test {
     TestWindow w;
     HeldAuthService auth;
     RouteCapture route;
-    ve::Future<void> closed = showDiscordRequiredSheet(w.context, auth);
+    engine::Future<void> closed = showDiscordRequiredSheet(w.context, auth);
     std::shared_ptr<DiscordRequiredSheetState> sheet = DiscordRequiredSheetState::create(
         w.context.forEntry(ViewHolder::sheet, w.sheets->top()->id), auth);
 };
@@ -418,8 +418,9 @@ TEST_F(RequestsFixture, ASheetClosedWhileItsCallIsInFlightShowsNothingWhenItFail
 // --- account sheet and shared views ---
 
 struct AccountFixture : RequestsFixture {
-    std::shared_ptr<ve::RecordingClipboard> clipboard = std::make_shared<ve::RecordingClipboard>();
-    ve::Future<void> closed;
+    std::shared_ptr<platform::RecordingClipboard> clipboard =
+        std::make_shared<platform::RecordingClipboard>();
+    engine::Future<void> closed;
 
     std::shared_ptr<AccountSheetState> openAccount() {
         closed = showAccountSheet(w.context, state);
@@ -509,7 +510,7 @@ TEST(AdPrivacyRow, AsksOnceAndShowsOnlyForAYesWhileShown) {
     for (const auto& c :
          {Case{false, false, false}, Case{true, false, true}, Case{true, true, false}}) {
         int asked = 0;
-        ve::Promise<bool> answer;
+        engine::Promise<bool> answer;
         ShownScope row;
         auto state = AdPrivacyRowState::create(row.token(), [&] {
             ++asked;
@@ -528,7 +529,7 @@ TEST(AdPrivacyRow, AsksOnceAndShowsOnlyForAYesWhileShown) {
 
 TEST(ErrorDetailDialog, CopyPutsExactlyTheTextAndThenCloses) {
     TestWindow w;
-    auto clipboard = std::make_shared<ve::RecordingClipboard>();
+    auto clipboard = std::make_shared<platform::RecordingClipboard>();
     clipboard->holdWrites = true;
     auto closed = showErrorDetailDialog(w.context, "google_desktop_exchange_failed: network");
     const auto args = std::any_cast<ErrorDetailArguments>(w.dialogs->top()->arguments);
@@ -547,12 +548,12 @@ class AnsweringOpener : public UrlOpener {
   public:
     enum class Answer { yes, no, error } answer = Answer::yes;
     std::vector<std::string> opened;
-    ve::Future<bool> open(const std::string& url) override {
+    engine::Future<bool> open(const std::string& url) override {
         opened.push_back(url);
         if (answer == Answer::error) {
-            return ve::makeErrorFuture<bool>(std::runtime_error("no launcher"));
+            return engine::makeErrorFuture<bool>(std::runtime_error("no launcher"));
         }
-        return ve::makeReadyFuture(answer == Answer::yes);
+        return engine::makeReadyFuture(answer == Answer::yes);
     }
 };
 

@@ -18,8 +18,8 @@
 namespace veltrakin::matchmaking {
 namespace {
 
-const ve::L& lang(const char* locale) {
-    return ve::lookupL(locale);
+const app::L& lang(const char* locale) {
+    return app::lookupL(locale);
 }
 
 TEST(AuthGate, SplashUntilResolvedThenByUser) {
@@ -245,7 +245,7 @@ TEST(AccountSheet, MineRowNamesTheActivityAndTheAge) {
     listing.activity = "not-in-the-taxonomy";
     EXPECT_EQ(mineRowActivity(listing), "not-in-the-taxonomy");
     EXPECT_EQ(mineRowDetail(lang("en"), listing, now),
-              "not-in-the-taxonomy · " + ve::relativeFromNow(lang("en"), listing.createdAt, now));
+              "not-in-the-taxonomy · " + app::relativeFromNow(lang("en"), listing.createdAt, now));
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ class SheetsE2eTest : public BackendShellTest {
     ~SheetsE2eTest() override {
         shell.reset();
         state->dispose();
-        if (firebase::FirebaseAuth::instance().currentUser()) {
+        if (platform::firebase::FirebaseAuth::instance().currentUser()) {
             crew.failureOf(auth->signOut());
         }
         state.reset();
@@ -78,7 +78,7 @@ TEST_F(SheetsE2eTest, SignOutFromTheAccountSheetReturnsToTheSignInScreen) {
     click("accountSignOut");
     ASSERT_TRUE(waitForItem("loginScreen"));
     EXPECT_TRUE(waitFor([&] { return item("accountSheet") == nullptr; }));
-    EXPECT_EQ(firebase::FirebaseAuth::instance().currentUser(), std::nullopt);
+    EXPECT_EQ(platform::firebase::FirebaseAuth::instance().currentUser(), std::nullopt);
 }
 
 TEST_F(SheetsE2eTest, AnotherPlayersRequestRaisesTheBadgeAndAcceptSeatsThem) {

@@ -20,9 +20,9 @@ class RecordingOpener : public UrlOpener {
   public:
     bool answer = true;
     std::vector<std::string> opened;
-    ve::Future<bool> open(const std::string& url) override {
+    engine::Future<bool> open(const std::string& url) override {
         opened.push_back(url);
-        return ve::makeReadyFuture(answer);
+        return engine::makeReadyFuture(answer);
     }
 };
 
@@ -85,11 +85,12 @@ class SheetsUiTest : public IdentityUiTest {
         const QImage shown = window().grabWindow();
         const QPointF corner = bar->mapToScene(QPointF(4, bar->height() / 2));
         EXPECT_EQ(shown.pixelColor(corner.toPoint()).rgb(),
-                  QColor::fromRgba(ve::AppColors::textPrimary()).rgb());
+                  QColor::fromRgba(app::AppColors::textPrimary()).rgb());
     }
 
     std::shared_ptr<RecordingOpener> opener_ = std::make_shared<RecordingOpener>();
-    std::shared_ptr<ve::RecordingClipboard> clipboard_ = std::make_shared<ve::RecordingClipboard>();
+    std::shared_ptr<platform::RecordingClipboard> clipboard_ =
+        std::make_shared<platform::RecordingClipboard>();
 };
 
 // --- Discord-required sheet ---
@@ -346,13 +347,13 @@ TEST_F(SheetsUiTest, ARefusedLegalLinkGivesItsSnackBar) {
 
 TEST_F(SheetsUiTest, CopyDiagnosticsShowsOnlyWhileTheLogIsOn) {
     startSignedIn();
-    ve::DiagLog::resetForTesting();
+    app::DiagLog::resetForTesting();
     click("accountButton");
     EXPECT_EQ(item("copyDiagnostics"), nullptr);
     key(Qt::Key_Escape);
 
     QTemporaryDir dir;
-    ve::DiagLog::enable(dir.filePath("logs/diag.log").toStdString());
+    app::DiagLog::enable(dir.filePath("logs/diag.log").toStdString());
     click("accountButton");
     ASSERT_NE(item("copyDiagnostics"), nullptr);
     save("sheets_account_diagnostics_en");
@@ -360,7 +361,7 @@ TEST_F(SheetsUiTest, CopyDiagnosticsShowsOnlyWhileTheLogIsOn) {
     ASSERT_EQ(clipboard_->texts.size(), 1u);
     EXPECT_EQ(clipboard_->texts[0].rfind("Veltrakin build 15\n", 0), 0u);
     EXPECT_EQ(snackBar(), "Diagnostics copied. Paste them to support.");
-    ve::DiagLog::resetForTesting();
+    app::DiagLog::resetForTesting();
 }
 
 TEST_F(SheetsUiTest, AvatarInitialsAreWholeUpperCaseCodePoints) {

@@ -35,12 +35,12 @@ inline QQuickItem* findItem(QQuickItem* from, const QString& name) {
 
 class IdentityUiTest : public ::testing::Test {
   protected:
-    void SetUp() override { ve::AppColors::setCurrent(ve::kCinderVale); }
+    void SetUp() override { app::AppColors::setCurrent(app::kCinderVale); }
     void TearDown() override {
         shell_.reset();
         state_.reset();
         loop_.runUntilIdle();
-        ve::AppColors::setCurrent(ve::kCinderVale);
+        app::AppColors::setCurrent(app::kCinderVale);
     }
 
     void start(const char* language = "en") {
@@ -96,14 +96,15 @@ class IdentityUiTest : public ::testing::Test {
 
     void save(const QString& name) { ASSERT_TRUE(shell_->save(name)) << name.toStdString(); }
 
-    ve::ManualScheduler loop_;
-    ve::ScopedScheduler scoped_{loop_};
+    engine::ManualScheduler loop_;
+    engine::ScopedScheduler scoped_{loop_};
     std::shared_ptr<testing::HeldAuthService> auth_ = std::make_shared<testing::HeldAuthService>();
     std::shared_ptr<testing::HeldMatchRepository> matches_ =
         std::make_shared<testing::HeldMatchRepository>();
     std::shared_ptr<testing::HeldListingRepository> listings_ =
         std::make_shared<testing::HeldListingRepository>();
-    std::shared_ptr<ve::RecordingClipboard> clipboard_ = std::make_shared<ve::RecordingClipboard>();
+    std::shared_ptr<platform::RecordingClipboard> clipboard_ =
+        std::make_shared<platform::RecordingClipboard>();
     std::shared_ptr<MatchmakingState> state_;
     std::unique_ptr<testing::ShellWindow> shell_ =
         std::make_unique<testing::ShellWindow>(loop_, [this] { loop_.runUntilIdle(); });

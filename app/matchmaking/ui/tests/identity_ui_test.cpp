@@ -98,8 +98,8 @@ TEST_P(IdentityScreenshots, SignInScreen) {
     auth_->emitSignedOut();
     pump();
     ASSERT_NE(item("loginScreen"), nullptr);
-    for (const auto* palette : ve::palettes) {
-        if (language != "en" && palette->key != ve::kCinderVale.key) {
+    for (const auto* palette : app::palettes) {
+        if (language != "en" && palette->key != app::kCinderVale.key) {
             continue;
         }
         shell().themes().setThemeKey(palette->key);

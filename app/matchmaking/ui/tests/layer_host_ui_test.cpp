@@ -113,7 +113,7 @@ TEST_F(LayerHostUiTest, TheSnackBarIsDrawnAboveADialogAndItsScrim) {
     const QImage shown = window().grabWindow();
     const QPointF corner = bar->mapToScene(QPointF(4, bar->height() / 2));
     EXPECT_EQ(shown.pixelColor(corner.toPoint()).rgb(),
-              QColor::fromRgba(ve::AppColors::textPrimary()).rgb());
+              QColor::fromRgba(app::AppColors::textPrimary()).rgb());
 
     loop_.advance(SnackBarHost::kShownFor);
     pump();

@@ -21,7 +21,7 @@
 #include "app/root/tests/fake_preferences.h"
 #include "app/theme_controller.h"
 #include "app/ui/theme_object.h"
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 
 namespace veltrakin::matchmaking::testing {
 
@@ -44,7 +44,7 @@ inline QQuickItem* findVisible(QQuickItem* from, const QString& name) {
 // test's services answer on.
 class ShellWindow {
   public:
-    ShellWindow(ve::ManualScheduler& loop, std::function<void()> turn)
+    ShellWindow(engine::ManualScheduler& loop, std::function<void()> turn)
         : loop_(loop), turn_(std::move(turn)) {
         window_.resize(1280, 800);
     }
@@ -58,15 +58,15 @@ class ShellWindow {
     IdentityViews& start(std::shared_ptr<MatchmakingState> state, IdentityServices services,
                          const char* language = "en") {
         prefs_->values["ui_locale"] = language;
-        locales_ = std::make_unique<ve::LocaleController>(prefs_);
-        themes_ = std::make_unique<ve::ThemeController>(prefs_);
+        locales_ = std::make_unique<app::LocaleController>(prefs_);
+        themes_ = std::make_unique<app::ThemeController>(prefs_);
         auto loaded = locales_->load();
         turn_();
         loaded = themes_->load();
         turn_();
         state_ = std::move(state);
-        app_ = std::make_unique<ve::OrvelleApp>(engine_, *locales_, *themes_,
-                                                [] { return std::vector<std::string>{"en"}; });
+        app_ = std::make_unique<app::OrvelleApp>(engine_, *locales_, *themes_,
+                                                 [] { return std::vector<std::string>{"en"}; });
         views_ = installIdentityViews(*app_, state_, loop_);
         if (!services.motion) {
             services.motion = motion_;
@@ -183,7 +183,7 @@ class ShellWindow {
     // After the palette's change has run its course; false when the file
     // could not be written.
     bool save(const QString& name) {
-        loop_.advance(ve::ThemeObject::kChangeDuration);
+        loop_.advance(app::ThemeObject::kChangeDuration);
         pump();
         const QDir dir(qEnvironmentVariable("VELTRAKIN_BUILD_DIR") + "/screenshots");
         QDir().mkpath(dir.path());
@@ -191,25 +191,26 @@ class ShellWindow {
     }
 
     IdentityViews& views() { return *views_; }
-    ve::FakeReducedMotion& motion() { return *motion_; }
-    ve::ThemeController& themes() { return *themes_; }
-    ve::LocaleController& locales() { return *locales_; }
+    platform::FakeReducedMotion& motion() { return *motion_; }
+    app::ThemeController& themes() { return *themes_; }
+    app::LocaleController& locales() { return *locales_; }
     QQuickWindow& window() { return window_; }
     QQmlEngine& engine() { return engine_; }
     QQuickItem* root() { return root_; }
 
   private:
-    ve::ManualScheduler& loop_;
+    engine::ManualScheduler& loop_;
     std::function<void()> turn_;
-    std::shared_ptr<ve::testing::MemoryPreferences> prefs_ =
-        std::make_shared<ve::testing::MemoryPreferences>();
-    std::shared_ptr<ve::FakeReducedMotion> motion_ = std::make_shared<ve::FakeReducedMotion>();
-    std::unique_ptr<ve::LocaleController> locales_;
-    std::unique_ptr<ve::ThemeController> themes_;
+    std::shared_ptr<app::testing::MemoryPreferences> prefs_ =
+        std::make_shared<app::testing::MemoryPreferences>();
+    std::shared_ptr<platform::FakeReducedMotion> motion_ =
+        std::make_shared<platform::FakeReducedMotion>();
+    std::unique_ptr<app::LocaleController> locales_;
+    std::unique_ptr<app::ThemeController> themes_;
     std::shared_ptr<MatchmakingState> state_;
     QQmlEngine engine_;
     QQuickWindow window_;
-    std::unique_ptr<ve::OrvelleApp> app_;
+    std::unique_ptr<app::OrvelleApp> app_;
     IdentityViews* views_ = nullptr;
     QQuickItem* root_ = nullptr;
 };

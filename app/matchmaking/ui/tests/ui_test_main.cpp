@@ -7,7 +7,7 @@
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    ve::loadAppFonts(qEnvironmentVariable("VELTRAKIN_ASSET_DIR").toStdString());
+    veltrakin::app::loadAppFonts(qEnvironmentVariable("VELTRAKIN_ASSET_DIR").toStdString());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -15,7 +15,7 @@
 #include "autostart_fixture.h"
 #include "temp_folder.h"
 
-namespace ve {
+namespace veltrakin::platform {
 namespace {
 
 using veltrakin::testing::readFile;
@@ -57,8 +57,8 @@ class AutostartDesktopTest : public testing::AutostartTest {
         MapEnvironment environment{{"XDG_CONFIG_HOME", (root / "config").string()}};
         XdgAutostart autostart(environment);
         autostart.setup("Veltrakin", program.string(), {"--minimized"});
-        Future<bool> enable = autostart.enable();
-        Future<bool> enabled = autostart.isEnabled();
+        engine::Future<bool> enable = autostart.enable();
+        engine::Future<bool> enabled = autostart.isEnabled();
         loop.runUntilIdle();
         EXPECT_TRUE(enable.value());
         EXPECT_TRUE(enabled.value());
@@ -98,4 +98,4 @@ TEST_F(AutostartDesktopTest, GioLaunchStartsTheProgramMinimized) {
 }
 
 }  // namespace
-}  // namespace ve
+}  // namespace veltrakin::platform

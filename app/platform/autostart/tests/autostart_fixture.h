@@ -4,23 +4,23 @@
 
 #include <gtest/gtest.h>
 
-#include "ve/async/future.h"
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/future.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 
-namespace ve::testing {
+namespace veltrakin::platform::testing {
 
 class AutostartTest : public ::testing::Test {
   protected:
     template <typename T>
-    T await(Future<T> future) {
+    T await(engine::Future<T> future) {
         future.ignore();  // the test reads the outcome itself
         loop.runUntilIdle();
         EXPECT_TRUE(future.isReady());
         return future.value();
     }
 
-    ManualScheduler loop;
-    ScopedScheduler scope{loop};
+    engine::ManualScheduler loop;
+    engine::ScopedScheduler scope{loop};
 };
 
-}  // namespace ve::testing
+}  // namespace veltrakin::platform::testing

@@ -9,7 +9,7 @@
 #include "app/platform/autostart/launch_at_startup.h"
 #include "app/platform/autostart/registry_port.h"
 
-namespace ve::testing {
+namespace veltrakin::platform::testing {
 
 class FakeRegistry : public RegistryPort {
   public:
@@ -58,4 +58,4 @@ class FakeRegistry : public RegistryPort {
     }
 };
 
-}  // namespace ve::testing
+}  // namespace veltrakin::platform::testing

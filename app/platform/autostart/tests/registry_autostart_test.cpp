@@ -5,7 +5,7 @@
 #include "autostart_fixture.h"
 #include "fake_registry.h"
 
-namespace ve {
+namespace veltrakin::platform {
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -86,4 +86,4 @@ TEST_F(RegistryAutostartTest, ARefusedWriteFailsTheOperation) {
 }
 
 }  // namespace
-}  // namespace ve
+}  // namespace veltrakin::platform

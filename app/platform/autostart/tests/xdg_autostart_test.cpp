@@ -9,7 +9,7 @@
 #include "autostart_fixture.h"
 #include "temp_folder.h"
 
-namespace ve {
+namespace veltrakin::platform {
 namespace {
 
 using veltrakin::testing::readFile;
@@ -165,4 +165,4 @@ TEST(DesktopEntryKeys, ReadsOnlyTheDesktopEntryGroup) {
 }
 
 }  // namespace
-}  // namespace ve
+}  // namespace veltrakin::platform

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace ve {
+namespace veltrakin::platform {
 
 namespace {
 
@@ -127,4 +127,4 @@ void Win32Registry::deleteValue(const std::string& key, const std::string& name)
     }
 }
 
-}  // namespace ve
+}  // namespace veltrakin::platform

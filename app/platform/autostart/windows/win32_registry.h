@@ -4,7 +4,7 @@
 
 #include "app/platform/autostart/registry_port.h"
 
-namespace ve {
+namespace veltrakin::platform {
 
 class Win32Registry : public RegistryPort {
   public:
@@ -19,4 +19,4 @@ class Win32Registry : public RegistryPort {
     void deleteValue(const std::string& key, const std::string& name) override;
 };
 
-}  // namespace ve
+}  // namespace veltrakin::platform

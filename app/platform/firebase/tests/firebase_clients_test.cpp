@@ -17,34 +17,34 @@
 
 namespace {
 
-using firebase::FieldValue;
-using firebase::FirebaseAuth;
-using firebase::FirebaseAuthException;
-using firebase::FirebaseFirestore;
-using firebase::FirebaseFirestoreException;
-using firebase::QuerySnapshot;
-using firebase::User;
+using veltrakin::platform::firebase::FieldValue;
+using veltrakin::platform::firebase::FirebaseAuth;
+using veltrakin::platform::firebase::FirebaseAuthException;
+using veltrakin::platform::firebase::FirebaseFirestore;
+using veltrakin::platform::firebase::FirebaseFirestoreException;
+using veltrakin::platform::firebase::QuerySnapshot;
+using veltrakin::platform::firebase::User;
 
 class FirebaseClientsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ::setenv("FIREBASE_AUTH_EMULATOR_HOST", backend_.auth().c_str(), 1);
         ::setenv("FIRESTORE_EMULATOR_HOST", backend_.firestore().c_str(), 1);
-        firebase::FirebaseOptions options{
+        veltrakin::platform::firebase::FirebaseOptions options{
             "test-api-key",         "1:1:web:1",       "1", backend_.project(),
             "demo.firebaseapp.com", "demo.appspot.com"};
-        loop_.await(firebase::initializeFirebase(messenger_, options));
+        loop_.await(veltrakin::platform::firebase::initializeFirebase(messenger_, options));
     }
     void TearDown() override {
-        firebase::FirebaseApp::resetForTesting();
-        fbclient::App::deleteAll();
-        firebase::setFirebaseMessenger(nullptr);
+        veltrakin::platform::firebase::FirebaseApp::resetForTesting();
+        veltrakin::firebase::App::deleteAll();
+        veltrakin::platform::firebase::setFirebaseMessenger(nullptr);
         ::unsetenv("FIREBASE_AUTH_EMULATOR_HOST");
         ::unsetenv("FIRESTORE_EMULATOR_HOST");
     }
 
     template <typename T>
-    std::string codeOf(const ve::Future<T>& future) {
+    std::string codeOf(const veltrakin::engine::Future<T>& future) {
         future.ignore();
         EXPECT_TRUE(loop_.runUntil([&] { return future.isReady(); }));
         if (future.succeeded()) {
@@ -52,16 +52,16 @@ class FirebaseClientsTest : public ::testing::Test {
         }
         try {
             std::rethrow_exception(future.error());
-        } catch (const firebase::FirebaseException& error) {
+        } catch (const veltrakin::platform::firebase::FirebaseException& error) {
             return error.plugin() + "/" + error.code();
         } catch (const std::exception& error) {
             return std::string("other: ") + error.what();
         }
     }
 
-    fbtest::TestLoop loop_;
+    veltrakin::firebase::testing::TestLoop loop_;
     veltrakin::testing::BackendProcess backend_;
-    ve::Messenger messenger_;
+    veltrakin::engine::Messenger messenger_;
     veltrakin::plugins::FirebaseCorePlugin core_{messenger_};
     veltrakin::plugins::FirebaseAuthPlugin auth_{messenger_};
     veltrakin::plugins::CloudFirestorePlugin firestore_{messenger_};
@@ -76,7 +76,7 @@ TEST_F(FirebaseClientsTest, AuthenticationOverTheChannels) {
     ASSERT_TRUE(loop_.runUntil([&] { return events.size() == 1; }));
     EXPECT_FALSE(events[0].has_value());
 
-    std::string email = fbtest::uniqueEmail();
+    std::string email = veltrakin::firebase::testing::uniqueEmail();
     auto created = loop_.await(auth.createUserWithEmailAndPassword(email, "correct-horse"));
     ASSERT_TRUE(created.user.has_value());
     EXPECT_EQ(auth.currentUser()->uid(), created.user->uid());
@@ -97,9 +97,10 @@ TEST_F(FirebaseClientsTest, AuthenticationOverTheChannels) {
     EXPECT_EQ(codeOf(auth.signInWithEmailAndPassword(email, "wrong-password")),
               "firebase_auth/wrong-password");
     EXPECT_EQ(codeOf(auth.sendPasswordResetEmail(email)), "");
-    EXPECT_NE(codeOf(auth.signInWithCredential(
-                  firebase::GoogleAuthProvider::credential("not-a-google-token"))),
-              "");
+    EXPECT_NE(
+        codeOf(auth.signInWithCredential(
+            veltrakin::platform::firebase::GoogleAuthProvider::credential("not-a-google-token"))),
+        "");
     EXPECT_FALSE(auth.currentUser().has_value());
 
     loop_.await(auth.signInWithEmailAndPassword(email, "correct-horse"));
@@ -131,7 +132,8 @@ TEST_F(FirebaseClientsTest, FirestoreOverTheChannels) {
     EXPECT_EQ(board.back().docs[0].get("note").asString(), "hi");
 
     FirebaseAuth& auth = FirebaseAuth::instance();
-    loop_.await(auth.createUserWithEmailAndPassword(fbtest::uniqueEmail(), "correct-horse"));
+    loop_.await(auth.createUserWithEmailAndPassword(veltrakin::firebase::testing::uniqueEmail(),
+                                                    "correct-horse"));
     std::string uid = auth.currentUser()->uid();
 
     // A report: a sub-collection document with the server's time stamp.

@@ -10,32 +10,32 @@
 #include "veltrakin/plugins/firebase_auth_plugin.h"
 #include "veltrakin/plugins/firebase_core_plugin.h"
 
-namespace ve::testing {
+namespace veltrakin::platform::firebase::testing {
 namespace {
 
-class FirebaseStartupStepTest : public StartupFixture {
+class FirebaseStartupStepTest : public app::testing::StartupFixture {
   protected:
     void SetUp() override {
         veltrakin::testing::ensureQtApp();
-        StartupFixture::SetUp();
-        windowManager.setValue(Value());
+        app::testing::StartupFixture::SetUp();
+        windowManager.setValue(engine::Value());
     }
     void TearDown() override {
-        StartupFixture::TearDown();
+        app::testing::StartupFixture::TearDown();
         firebase::FirebaseApp::resetForTesting();
-        fbclient::App::deleteAll();
+        veltrakin::firebase::App::deleteAll();
         firebase::setFirebaseMessenger(nullptr);
     }
 
     // The standard steps with Firebase's before the root view.
-    static std::vector<StartupStep> stepsWithFirebase() {
-        auto steps = standardStartupSteps();
+    static std::vector<app::StartupStep> stepsWithFirebase() {
+        auto steps = app::standardStartupSteps();
         steps.insert(steps.end() - 1, firebase::firebaseStartupStep());
         return steps;
     }
 
     void configure(const std::string& apiKey) {
-        ctx->config.firebaseOptions.apiKey = Secret(apiKey);
+        ctx->config.firebaseOptions.apiKey = app::Secret(apiKey);
         ctx->config.firebaseOptions.appId = "1:123456789012:web:0a1b2c3d4e5f";
         ctx->config.firebaseOptions.messagingSenderId = "123456789012";
         ctx->config.firebaseOptions.projectId = "demo-veltrakin";
@@ -50,11 +50,11 @@ class FirebaseStartupStepTest : public StartupFixture {
 TEST_F(FirebaseStartupStepTest, AFailedInitialisationStopsTheStartupUnderZoneWithNoView) {
     configure("");  // the plug-in refuses options without an API key
     ::testing::internal::CaptureStdout();
-    Future<StartupOutcome> outcome = main(ctx, stepsWithFirebase());
+    engine::Future<app::StartupOutcome> outcome = main(ctx, stepsWithFirebase());
     ASSERT_TRUE(loop.runUntil([&] { return outcome.isReady(); }));
     std::string out = ::testing::internal::GetCapturedStdout();
 
-    EXPECT_EQ(outcome.value(), StartupOutcome::stopped);
+    EXPECT_EQ(outcome.value(), app::StartupOutcome::stopped);
     EXPECT_FALSE(toolkit.root.has_value()) << "no view";
     EXPECT_FALSE(firebase::FirebaseApp::exists());
     const std::string reason =
@@ -65,16 +65,16 @@ TEST_F(FirebaseStartupStepTest, AFailedInitialisationStopsTheStartupUnderZoneWit
 
 TEST_F(FirebaseStartupStepTest, ASuccessfulInitialisationCreatesTheDefaultAppAndGoesOn) {
     configure("AIzaTestKeyTestKeyTestKeyTestKeyTestKe");
-    Future<StartupOutcome> outcome = main(ctx, stepsWithFirebase());
+    engine::Future<app::StartupOutcome> outcome = main(ctx, stepsWithFirebase());
     ASSERT_TRUE(loop.runUntil([&] { return outcome.isReady(); }));
-    EXPECT_EQ(outcome.value(), StartupOutcome::running);
-    EXPECT_EQ(toolkit.root, kEmptyRootColor);
+    EXPECT_EQ(outcome.value(), app::StartupOutcome::running);
+    EXPECT_EQ(toolkit.root, app::kEmptyRootColor);
     EXPECT_EQ(logText(), startLine()) << "the API key is never written";
 
     auto app = firebase::FirebaseApp::instance();
     EXPECT_EQ(app.name(), "[DEFAULT]");
     EXPECT_EQ(app.options().projectId, "demo-veltrakin");
-    ASSERT_NE(fbclient::App::find("[DEFAULT]"), nullptr);
+    ASSERT_NE(veltrakin::firebase::App::find("[DEFAULT]"), nullptr);
 
     // One Cloud Functions client per app and region, kept under "[DEFAULT]_europe-west1".
     firebase::FirebaseFunctions& functions = firebase::regionFunctions();
@@ -85,4 +85,4 @@ TEST_F(FirebaseStartupStepTest, ASuccessfulInitialisationCreatesTheDefaultAppAnd
 }
 
 }  // namespace
-}  // namespace ve::testing
+}  // namespace veltrakin::platform::firebase::testing

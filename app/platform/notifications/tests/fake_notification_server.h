@@ -9,7 +9,7 @@
 #include <QVariantMap>
 #include <vector>
 
-namespace ve::testing {
+namespace veltrakin::platform::testing {
 
 struct NotifyCall {
     QString appName;
@@ -75,4 +75,4 @@ class FakeNotificationServer : public QObject {
     bool started_ = false;
 };
 
-}  // namespace ve::testing
+}  // namespace veltrakin::platform::testing

@@ -4,15 +4,15 @@
 
 #include "app/desktop_background/tests/loop_turning_test.h"
 #include "fake_notification_server.h"
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 
-namespace ve {
+namespace veltrakin::platform {
 namespace {
 
 const NotificationIdentity kIdentity{"Veltrakin", "Dorkaleth.Veltrakin",
                                      "34ea9ea1-fe94-4377-b19a-b7b53ae661e3"};
 
-class FreedesktopNotificationsTest : public testing::LoopTurningTest {
+class FreedesktopNotificationsTest : public desktop_background::testing::LoopTurningTest {
   protected:
     ~FreedesktopNotificationsTest() override { server.stop(); }
 
@@ -83,10 +83,10 @@ TEST_F(FreedesktopNotificationsTest, AServerThatGoesAwayFailsShow) {
     ASSERT_TRUE(server.start());
     ASSERT_TRUE(ready());
     server.stop();
-    Result<void> shown = await(notifications.show(1, "lost", ""));
+    engine::Result<void> shown = await(notifications.show(1, "lost", ""));
     ASSERT_FALSE(shown.ok());
     EXPECT_THROW(shown.value(), NotificationError);
 }
 
 }  // namespace
-}  // namespace ve
+}  // namespace veltrakin::platform

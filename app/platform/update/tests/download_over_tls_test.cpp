@@ -14,7 +14,7 @@
 #include "app/platform/update/qt_http_client.h"
 #include "tls_update_server.h"
 #include "update_test_support.h"
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 
 namespace veltrakin::desktop_update {
 namespace {
@@ -65,7 +65,7 @@ class DownloadOverTlsTest : public ::testing::Test, private WithQtApp {
         return *m;
     }
 
-    std::string codeOf(const ve::Future<void>& f) {
+    std::string codeOf(const engine::Future<void>& f) {
         try {
             f.value();
         } catch (const UpdateException& e) {
@@ -78,8 +78,8 @@ class DownloadOverTlsTest : public ::testing::Test, private WithQtApp {
         return "none";
     }
 
-    ve::ManualScheduler loop;
-    ve::ScopedScheduler scope{loop};
+    engine::ManualScheduler loop;
+    engine::ScopedScheduler scope{loop};
     testing::TlsUpdateServer server;
     testing::SigningKey key;
     testing::TempDir dir{"tls"};
@@ -143,7 +143,7 @@ TEST_F(DownloadOverTlsTest, AnUntrustedServerIsRefused) {
 }
 
 TEST_F(DownloadOverTlsTest, AStallPastTheLimitCancelsTheDownload) {
-    ve::DiagLog::enable(dir / "log/veltrakin.log");
+    app::DiagLog::enable(dir / "log/veltrakin.log");
     const std::string archive =
         testing::makeZip({{"veltrakin-build.txt", "16", 0644}, {"Veltrakin", "new", 0755}});
     const std::string text = nlohmann::json{
@@ -176,7 +176,7 @@ TEST_F(DownloadOverTlsTest, AStallPastTheLimitCancelsTheDownload) {
     EXPECT_EQ(controller.status(), UpdateStatus::requiredFailed);
     EXPECT_FALSE(fs::exists(dir / "staging/16.zip"));
     EXPECT_EQ(testing::readText(install + "/Veltrakin"), "old");
-    ve::DiagLog::resetForTesting();
+    app::DiagLog::resetForTesting();
 }
 
 }  // namespace

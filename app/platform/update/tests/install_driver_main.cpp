@@ -10,7 +10,7 @@
 #include "app/desktop_update/update_controller.h"
 #include "app/platform/update/qt_process_launcher.h"
 #include "app/platform/update/test/fault_file_system.h"
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 
 int main(int argc, char** argv) {
     using namespace veltrakin::desktop_update;
@@ -18,8 +18,8 @@ int main(int argc, char** argv) {
         std::cerr << "usage: install_driver <install folder> <staging folder> <build>\n";
         return 2;
     }
-    ve::ManualScheduler loop;
-    ve::ScopedScheduler scope(loop);
+    veltrakin::engine::ManualScheduler loop;
+    veltrakin::engine::ScopedScheduler scope(loop);
     auto files = std::make_shared<testing::FaultFileSystem>();
     const std::string install = argv[1];
     if (const char* cut = std::getenv("UPDATE_CUT_AT")) {

@@ -15,7 +15,7 @@
 #include "app/desktop_update/update_installer.h"
 #include "app/platform/update/linux/local_file_system.h"
 #include "update_test_support.h"
-#include "ve/async/manual_scheduler.h"
+#include "veltrakin/engine/async/manual_scheduler.h"
 
 namespace veltrakin::desktop_update {
 namespace {
@@ -97,8 +97,8 @@ class RelaunchTest : public ::testing::Test {
         return {std::getenv("UPDATE_DRIVER"), install, staging, build};
     }
 
-    ve::ManualScheduler loop;
-    ve::ScopedScheduler scope{loop};
+    engine::ManualScheduler loop;
+    engine::ScopedScheduler scope{loop};
     LocalFileSystem files;
     testing::TempDir dir{"relaunch"};
     std::string install = dir / "install";

@@ -1,9 +1,9 @@
-#include "ve/channels/json_value.h"
+#include "veltrakin/engine/channels/json_value.h"
 
 #include <limits>
 #include <stdexcept>
 
-namespace ve {
+namespace veltrakin::engine {
 
 Value valueFromJson(const nlohmann::json& json) {
     switch (json.type()) {
@@ -77,4 +77,4 @@ nlohmann::json jsonFromValue(const Value& value) {
     throw std::invalid_argument("the value holds bytes or a time stamp, which JSON cannot carry");
 }
 
-}  // namespace ve
+}  // namespace veltrakin::engine

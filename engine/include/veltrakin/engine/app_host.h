@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "ve/channels/messenger.h"
+#include "veltrakin/engine/channels/messenger.h"
 
 class QQmlEngine;
 class QQuickItem;
 
-namespace ve {
+namespace veltrakin::engine {
 
 class AppHost {
   public:
@@ -41,13 +41,13 @@ class AppHost {
     virtual void setExitRequestHandler(ExitRequestHandler handler) { (void)handler; }
 };
 
-}  // namespace ve
+}  // namespace veltrakin::engine
 
 // The two entries app.so exports, and an optional third: the colour (ARGB)
 // the view is filled with until the application shows its root, asked once
 // when the view is made, before its first frame.
 extern "C" {
-typedef void (*VeAppEntry)(ve::AppHost* host);
+typedef void (*VeAppEntry)(veltrakin::engine::AppHost* host);
 typedef uint32_t (*VeAppColorEntry)(void);
 }
 #define VE_APP_REGISTER_PLUGINS_SYMBOL "VeltrakinAppRegisterPlugins"

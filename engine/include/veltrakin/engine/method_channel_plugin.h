@@ -6,10 +6,10 @@
 #include <string>
 #include <utility>
 
-#include "ve/async/error_route.h"
+#include "veltrakin/engine/async/error_route.h"
 #include "veltrakin/engine/plugin_registrar.h"
 
-namespace ve {
+namespace veltrakin::engine {
 
 class MethodChannelPlugin : public Plugin {
   public:
@@ -55,4 +55,4 @@ void registerPlugin(VePluginRegistrarRef handle, Make make) {
     }
 }
 
-}  // namespace ve
+}  // namespace veltrakin::engine

@@ -7,12 +7,12 @@
 #include <memory>
 #include <string>
 
-#include "ve/channels/messenger.h"
+#include "veltrakin/engine/channels/messenger.h"
 #include "veltrakin/engine/embedding.h"
 
 class QWindow;
 
-namespace ve {
+namespace veltrakin::engine {
 
 // A plug-in object the registrar keeps alive for the engine's lifetime.
 class Plugin {
@@ -44,4 +44,4 @@ class PluginRegistrar {
 // null for a null handle.
 VE_EXPORT PluginRegistrar* pluginRegistrar(VePluginRegistrarRef registrar);
 
-}  // namespace ve
+}  // namespace veltrakin::engine

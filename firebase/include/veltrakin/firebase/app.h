@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "ve/async/scheduler.h"
+#include "veltrakin/engine/async/scheduler.h"
 #include "veltrakin/firebase/app_options.h"
 
-namespace fbclient {
+namespace veltrakin::firebase {
 
 class AuthClient;
 class FirestoreClient;
@@ -37,14 +37,14 @@ class App {
     FirestoreClient& firestore();
 
   private:
-    App(std::string name, AppOptions options, ve::Scheduler& loop);
+    App(std::string name, AppOptions options, engine::Scheduler& loop);
 
     std::string name_;
     AppOptions options_;
-    ve::Scheduler& loop_;
+    engine::Scheduler& loop_;
     std::unique_ptr<IoThread> io_;
     std::unique_ptr<AuthClient> auth_;
     std::unique_ptr<FirestoreClient> firestore_;
 };
 
-}  // namespace fbclient
+}  // namespace veltrakin::firebase

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace fbclient {
+namespace veltrakin::firebase {
 
 struct AppOptions {
     std::string apiKey;
@@ -21,4 +21,4 @@ inline constexpr const char* kDefaultAppName = "[DEFAULT]";
 // "host:port" from an environment variable, or none when unset or empty.
 std::optional<std::string> emulatorHost(const char* variable);
 
-}  // namespace fbclient
+}  // namespace veltrakin::firebase

@@ -12,13 +12,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ve/async/future.h"
-#include "ve/async/scheduler.h"
-#include "ve/async/stream.h"
-#include "ve/channels/value.h"
+#include "veltrakin/engine/async/future.h"
+#include "veltrakin/engine/async/scheduler.h"
+#include "veltrakin/engine/async/stream.h"
+#include "veltrakin/engine/channels/value.h"
 #include "veltrakin/firebase/app_options.h"
 
-namespace fbclient {
+namespace veltrakin::firebase {
 
 class HttpClient;
 class CredentialStore;
@@ -42,7 +42,7 @@ struct UserInfo {
 
 struct IdTokenResult {
     std::string token;
-    ve::ValueMap claims;  // every claim of the token's payload
+    engine::ValueMap claims;  // every claim of the token's payload
     std::int64_t expirationTimeMs = 0;
     std::int64_t issuedAtMs = 0;
     std::int64_t authTimeMs = 0;
@@ -53,35 +53,36 @@ class AuthClient {
   public:
     // Starts restoring the saved session at once.
     AuthClient(std::string apiKey, AuthEndpoints endpoints, std::shared_ptr<HttpClient> http,
-               std::shared_ptr<CredentialStore> store, ve::Scheduler& loop);
+               std::shared_ptr<CredentialStore> store, engine::Scheduler& loop);
     ~AuthClient();
     AuthClient(const AuthClient&) = delete;
     AuthClient& operator=(const AuthClient&) = delete;
 
     // Completes once the saved session has been restored or found absent.
-    ve::Future<void> restored() const;
+    engine::Future<void> restored() const;
     bool isRestored() const { return restored_; }
 
     std::optional<UserInfo> currentUser() const;
 
-    ve::Future<UserInfo> signInWithEmailAndPassword(std::string email, std::string password);
-    ve::Future<UserInfo> createUserWithEmailAndPassword(std::string email, std::string password);
+    engine::Future<UserInfo> signInWithEmailAndPassword(std::string email, std::string password);
+    engine::Future<UserInfo> createUserWithEmailAndPassword(std::string email,
+                                                            std::string password);
     // Signs in with a Google credential: its ID token and, when known, its access token.
-    ve::Future<UserInfo> signInWithGoogleCredential(std::string idToken,
-                                                    std::optional<std::string> accessToken);
-    ve::Future<void> sendEmailVerification();
-    ve::Future<void> sendPasswordResetEmail(std::string email);
-    ve::Future<void> signOut();
+    engine::Future<UserInfo> signInWithGoogleCredential(std::string idToken,
+                                                        std::optional<std::string> accessToken);
+    engine::Future<void> sendEmailVerification();
+    engine::Future<void> sendPasswordResetEmail(std::string email);
+    engine::Future<void> signOut();
 
     // The cached ID token, refreshed when forced or close to expiry. Fails
     // "no-current-user" when signed out.
-    ve::Future<IdTokenResult> getIdTokenResult(bool forceRefresh);
+    engine::Future<IdTokenResult> getIdTokenResult(bool forceRefresh);
     // The ID token, or none when signed out. Never refreshes unless forced or stale.
-    ve::Future<std::optional<std::string>> getIdToken(bool forceRefresh);
+    engine::Future<std::optional<std::string>> getIdToken(bool forceRefresh);
 
     // The current user (or none) to each new listener once the session is
     // restored, then after every sign-in, sign-out and token refresh.
-    ve::Stream<std::optional<UserInfo>> idTokenChanges();
+    engine::Stream<std::optional<UserInfo>> idTokenChanges();
 
     // Tokens within this margin of their expiry are refreshed before use.
     static constexpr std::int64_t kRefreshMarginMs = 5 * 60 * 1000;
@@ -91,21 +92,21 @@ class AuthClient {
         UserInfo user;
         std::string idToken;
         // The ID token's claims, read once whenever the token is set.
-        ve::ValueMap claims;
+        engine::ValueMap claims;
         std::string refreshToken;
         std::int64_t expiresAtMs = 0;
 
         void setIdToken(std::string token);
     };
 
-    ve::Future<void> restore();
+    engine::Future<void> restore();
     // POSTs JSON to an Identity Toolkit method; throws AuthError.
-    ve::Future<nlohmann::json> callToolkit(std::string method, nlohmann::json body);
-    ve::Future<UserInfo> completeSignIn(nlohmann::json reply);
-    ve::Future<void> refresh();
-    ve::Future<void> refreshOnce(std::uint64_t generation);
+    engine::Future<nlohmann::json> callToolkit(std::string method, nlohmann::json body);
+    engine::Future<UserInfo> completeSignIn(nlohmann::json reply);
+    engine::Future<void> refresh();
+    engine::Future<void> refreshOnce(std::uint64_t generation);
     // Replaces the session, saves or clears it in the store and tells the listeners.
-    ve::Future<void> setSession(std::optional<Session> session);
+    engine::Future<void> setSession(std::optional<Session> session);
     void scheduleRefresh();
     void notify();
     IdTokenResult resultOf(const Session& session) const;
@@ -115,18 +116,18 @@ class AuthClient {
     AuthEndpoints endpoints_;
     std::shared_ptr<HttpClient> http_;
     std::shared_ptr<CredentialStore> store_;
-    ve::Scheduler& loop_;
+    engine::Scheduler& loop_;
 
     std::optional<Session> session_;
     // Changes on every sign-in and sign-out: answers for an older session are dropped.
     std::uint64_t generation_ = 0;
     bool restored_ = false;
-    ve::Promise<void> restoredPromise_;
-    std::optional<ve::Future<void>> refreshing_;
-    ve::Scheduler::TimerId refreshTimer_ = 0;
-    std::map<std::uint64_t, ve::StreamController<std::optional<UserInfo>>> listeners_;
+    engine::Promise<void> restoredPromise_;
+    std::optional<engine::Future<void>> refreshing_;
+    engine::Scheduler::TimerId refreshTimer_ = 0;
+    std::map<std::uint64_t, engine::StreamController<std::optional<UserInfo>>> listeners_;
     std::uint64_t nextListener_ = 1;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
-}  // namespace fbclient
+}  // namespace veltrakin::firebase

@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace fbclient {
+namespace veltrakin::firebase {
 
 // The code for a service message (its detail after " : " is ignored).
 // Messages outside the known table become their lower-case, dash-separated form.
@@ -13,4 +13,4 @@ std::string authCodeForServiceMessage(const std::string& message);
 
 inline constexpr const char* kNetworkRequestFailed = "network-request-failed";
 
-}  // namespace fbclient
+}  // namespace veltrakin::firebase

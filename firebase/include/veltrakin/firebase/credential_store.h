@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "ve/async/future.h"
-#include "ve/async/scheduler.h"
+#include "veltrakin/engine/async/future.h"
+#include "veltrakin/engine/async/scheduler.h"
 
-namespace fbclient {
+namespace veltrakin::firebase {
 
 class IoThread;
 
@@ -17,16 +17,16 @@ class CredentialStore {
   public:
     virtual ~CredentialStore() = default;
     // The saved text, or none when nothing is saved.
-    virtual ve::Future<std::optional<std::string>> load() = 0;
-    virtual ve::Future<void> save(std::string secret) = 0;
-    virtual ve::Future<void> clear() = 0;
+    virtual engine::Future<std::optional<std::string>> load() = 0;
+    virtual engine::Future<void> save(std::string secret) = 0;
+    virtual engine::Future<void> clear() = 0;
 };
 
 class MemoryCredentialStore : public CredentialStore {
   public:
-    ve::Future<std::optional<std::string>> load() override;
-    ve::Future<void> save(std::string secret) override;
-    ve::Future<void> clear() override;
+    engine::Future<std::optional<std::string>> load() override;
+    engine::Future<void> save(std::string secret) override;
+    engine::Future<void> clear() override;
 
   private:
     std::optional<std::string> secret_;
@@ -38,11 +38,11 @@ class MemoryCredentialStore : public CredentialStore {
 // on IoThread::credentialThread().
 class KeychainCredentialStore : public CredentialStore {
   public:
-    KeychainCredentialStore(ve::Scheduler& loop, std::string service, std::string key);
+    KeychainCredentialStore(engine::Scheduler& loop, std::string service, std::string key);
     ~KeychainCredentialStore() override;
-    ve::Future<std::optional<std::string>> load() override;
-    ve::Future<void> save(std::string secret) override;
-    ve::Future<void> clear() override;
+    engine::Future<std::optional<std::string>> load() override;
+    engine::Future<void> save(std::string secret) override;
+    engine::Future<void> clear() override;
 
     // False once the store failed to answer and memory took over.
     bool persistent() const { return !fallback_; }
@@ -56,15 +56,15 @@ class KeychainCredentialStore : public CredentialStore {
         std::string error;
     };
     struct Core;
-    ve::Future<Outcome> runJob(Op op, std::string data);
+    engine::Future<Outcome> runJob(Op op, std::string data);
     void fallBack(const std::string& why);
 
     IoThread& io_;
-    ve::Scheduler& loop_;
+    engine::Scheduler& loop_;
     std::string service_;
     std::string key_;
     std::shared_ptr<Core> core_;
     std::unique_ptr<MemoryCredentialStore> fallback_;
 };
 
-}  // namespace fbclient
+}  // namespace veltrakin::firebase

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace fbclient {
+namespace veltrakin::firebase {
 
 class FirebaseError : public std::runtime_error {
   public:
@@ -40,4 +40,4 @@ class AppError : public FirebaseError {
     using FirebaseError::FirebaseError;
 };
 
-}  // namespace fbclient
+}  // namespace veltrakin::firebase

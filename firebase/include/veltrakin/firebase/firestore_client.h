@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "ve/async/future.h"
-#include "ve/async/scheduler.h"
-#include "ve/async/stream.h"
+#include "veltrakin/engine/async/future.h"
+#include "veltrakin/engine/async/scheduler.h"
+#include "veltrakin/engine/async/stream.h"
 #include "veltrakin/firebase/firestore_types.h"
 
-namespace fbclient {
+namespace veltrakin::firebase {
 
 class AuthClient;
 
@@ -24,11 +24,11 @@ class TokenProvider {
   public:
     virtual ~TokenProvider() = default;
     // Completes once the stored session is restored or found absent.
-    virtual ve::Future<void> ready() = 0;
+    virtual engine::Future<void> ready() = 0;
     // The token to send, or none (signed out).
-    virtual ve::Future<std::optional<std::string>> token(bool forceRefresh) = 0;
+    virtual engine::Future<std::optional<std::string>> token(bool forceRefresh) = 0;
     // One event per change of user or token after the current one.
-    virtual ve::Stream<int> changes() = 0;
+    virtual engine::Stream<int> changes() = 0;
 };
 
 // The signed-in user's ID token from the Authentication client (which must
@@ -41,21 +41,21 @@ class FirestoreClient {
   public:
     // `tokens` may be null: no token is ever sent.
     FirestoreClient(std::string projectId, FirestoreSettings settings,
-                    std::shared_ptr<TokenProvider> tokens, ve::Scheduler& loop);
+                    std::shared_ptr<TokenProvider> tokens, engine::Scheduler& loop);
     ~FirestoreClient();  // cancels its calls and waits for them to end
     FirestoreClient(const FirestoreClient&) = delete;
     FirestoreClient& operator=(const FirestoreClient&) = delete;
 
     // The first full result, then one snapshot per consistent change. A
     // permanent failure arrives once as FirestoreError, then the stream ends.
-    ve::Stream<QuerySnapshot> listen(QuerySpec query);
+    engine::Stream<QuerySnapshot> listen(QuerySpec query);
 
     // Changes the given fields of an existing document; "not-found" when it is missing.
-    ve::Future<void> update(std::string path, ve::ValueMap fields);
+    engine::Future<void> update(std::string path, engine::ValueMap fields);
     // Replaces the document; each field named in `serverTimestamps` gets the
     // commit time of the service.
-    ve::Future<void> set(std::string path, ve::ValueMap fields,
-                         std::vector<std::string> serverTimestamps);
+    engine::Future<void> set(std::string path, engine::ValueMap fields,
+                             std::vector<std::string> serverTimestamps);
 
     // Backoff after a dropped Listen stream: first delay, growth, ceiling.
     static constexpr int kInitialBackoffMs = 1000;
@@ -68,4 +68,4 @@ class FirestoreClient {
     std::shared_ptr<Impl> impl_;
 };
 
-}  // namespace fbclient
+}  // namespace veltrakin::firebase

@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "ve/channels/value.h"
+#include "veltrakin/engine/channels/value.h"
 
-namespace fbclient {
+namespace veltrakin::firebase {
 
 struct FieldFilter {
     enum class Op { equal, arrayContains };
     std::string field;
     Op op = Op::equal;
-    ve::Value value;
+    engine::Value value;
     bool operator==(const FieldFilter&) const = default;
 };
 
@@ -30,8 +30,8 @@ struct QuerySpec {
 struct DocumentData {
     std::string path;  // relative to the database root: "listings/abc"
     std::string id;    // the last segment: "abc"
-    ve::ValueMap fields;
-    ve::Timestamp updateTime;
+    engine::ValueMap fields;
+    engine::Timestamp updateTime;
     bool operator==(const DocumentData&) const = default;
 };
 
@@ -52,4 +52,4 @@ struct FirestoreSettings {
 // The lower-case canonical name of a gRPC status code ("permission-denied").
 std::string canonicalCode(int grpcStatusCode);
 
-}  // namespace fbclient
+}  // namespace veltrakin::firebase

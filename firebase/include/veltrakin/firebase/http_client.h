@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "ve/async/future.h"
-#include "ve/async/scheduler.h"
+#include "veltrakin/engine/async/future.h"
+#include "veltrakin/engine/async/scheduler.h"
 
-namespace fbclient {
+namespace veltrakin::firebase {
 
 class IoThread;
 
@@ -23,8 +23,9 @@ struct HttpResponse {
 class HttpClient {
   public:
     virtual ~HttpClient() = default;
-    virtual ve::Future<HttpResponse> post(const std::string& url, const std::string& contentType,
-                                          const std::string& body) = 0;
+    virtual engine::Future<HttpResponse> post(const std::string& url,
+                                              const std::string& contentType,
+                                              const std::string& body) = 0;
 };
 
 // Qt Network on the worker thread. A request without an answer within the
@@ -34,19 +35,19 @@ class QtHttpClient : public HttpClient {
   public:
     static constexpr qint64 kDefaultReplyCap = 4 * 1024 * 1024;
 
-    QtHttpClient(IoThread& io, ve::Scheduler& loop, int timeoutMs = 30000,
+    QtHttpClient(IoThread& io, engine::Scheduler& loop, int timeoutMs = 30000,
                  qint64 replyCap = kDefaultReplyCap);
     ~QtHttpClient() override;
-    ve::Future<HttpResponse> post(const std::string& url, const std::string& contentType,
-                                  const std::string& body) override;
+    engine::Future<HttpResponse> post(const std::string& url, const std::string& contentType,
+                                      const std::string& body) override;
 
   private:
     struct Core;
     IoThread& io_;
-    ve::Scheduler& loop_;
+    engine::Scheduler& loop_;
     int timeoutMs_;
     qint64 replyCap_;
     std::shared_ptr<Core> core_;
 };
 
-}  // namespace fbclient
+}  // namespace veltrakin::firebase

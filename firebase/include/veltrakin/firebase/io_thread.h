@@ -9,7 +9,7 @@
 class QThread;
 class QObject;
 
-namespace fbclient {
+namespace veltrakin::firebase {
 
 class IoThread {
   public:
@@ -33,4 +33,4 @@ class IoThread {
     QObject* context_;
 };
 
-}  // namespace fbclient
+}  // namespace veltrakin::firebase

@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "ve/channels/value.h"
+#include "veltrakin/engine/channels/value.h"
 
-namespace fbclient {
+namespace veltrakin::firebase {
 
 // The claims carried by an ID token's middle part; empty when it is not a
 // three-part token whose middle part is a Base64url JSON object.
-ve::ValueMap claimsOfIdToken(const std::string& token);
+engine::ValueMap claimsOfIdToken(const std::string& token);
 
-}  // namespace fbclient
+}  // namespace veltrakin::firebase

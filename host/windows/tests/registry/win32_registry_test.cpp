@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-namespace ve {
+namespace veltrakin::platform {
 namespace {
 
 constexpr const char* kRun = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
@@ -72,4 +72,4 @@ TEST_F(Win32RegistryTest, TextThatIsNotUtf8IsRefused) {
 }
 
 }  // namespace
-}  // namespace ve
+}  // namespace veltrakin::platform

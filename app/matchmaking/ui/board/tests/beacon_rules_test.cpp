@@ -13,15 +13,15 @@ namespace {
 using testing::beacon;
 using testing::session;
 
-const ve::L& en() {
-    return ve::lookupL("en");
+const app::L& en() {
+    return app::lookupL("en");
 }
 const auto kNow = std::chrono::system_clock::time_point(std::chrono::hours(1));
 
 // The palette is process-wide; each test that changes it puts it back.
 struct PaletteGuard {
-    const ve::AppPalette& saved = ve::AppColors::current();
-    ~PaletteGuard() { ve::AppColors::setCurrent(saved); }
+    const app::AppPalette& saved = app::AppColors::current();
+    ~PaletteGuard() { app::AppColors::setCurrent(saved); }
 };
 
 TEST(BeaconCard, ActivityBeaconWithRoleAndNote) {
@@ -32,9 +32,9 @@ TEST(BeaconCard, ActivityBeaconWithRoleAndNote) {
     EXPECT_EQ(card.tag, "Activity");
     EXPECT_EQ(card.subtitle, "Combat / sécurité · mic required");
     EXPECT_EQ(card.symbol, BeaconSymbol::crosshair);
-    EXPECT_EQ(card.color, ve::AppColors::accent());
+    EXPECT_EQ(card.color, app::AppColors::accent());
     EXPECT_EQ(card.glow, std::nullopt);
-    EXPECT_EQ(card.borderColor, ve::AppColors::border());
+    EXPECT_EQ(card.borderColor, app::AppColors::border());
     EXPECT_EQ(card.borderWidth, 1);
     EXPECT_EQ(card.pill, "Join");
     EXPECT_TRUE(card.pillJoins);
@@ -78,7 +78,7 @@ TEST(BeaconCard, SeatsFollowThePluralRules) {
                                            {"es", 2, "2 plazas en total"}}) {
         auto listing = beacon("b");
         listing.headcount = c.headcount;
-        EXPECT_EQ(cardContent(ve::lookupL(c.locale), listing, false, false, kNow).seats, c.seats);
+        EXPECT_EQ(cardContent(app::lookupL(c.locale), listing, false, false, kNow).seats, c.seats);
     }
 }
 
@@ -99,7 +99,7 @@ TEST(BeaconCard, ChipsOnlyForPresentTexts) {
 }
 
 TEST(BeaconCard, OwnBeaconPillIsATapOnTheCard) {
-    const auto card = cardContent(ve::lookupL("fr"), beacon("b"), false, true, kNow);
+    const auto card = cardContent(app::lookupL("fr"), beacon("b"), false, true, kNow);
     EXPECT_EQ(card.pill, "Ma balise");
     EXPECT_FALSE(card.pillJoins);
 }
@@ -107,10 +107,10 @@ TEST(BeaconCard, OwnBeaconPillIsATapOnTheCard) {
 TEST(BeaconCard, FrameAndGlowByTypeAndSelection) {
     const auto medical = beacon("m", BeaconType::medical);
     const auto plain = cardContent(en(), medical, false, false, kNow);
-    EXPECT_EQ(plain.borderColor, withOpacity(ve::AppColors::danger, 0.45));
-    EXPECT_EQ(plain.glow, withOpacity(ve::AppColors::danger, 0.12));
+    EXPECT_EQ(plain.borderColor, withOpacity(app::AppColors::danger, 0.45));
+    EXPECT_EQ(plain.glow, withOpacity(app::AppColors::danger, 0.12));
     const auto selected = cardContent(en(), medical, true, false, kNow);
-    EXPECT_EQ(selected.borderColor, ve::AppColors::accent());
+    EXPECT_EQ(selected.borderColor, app::AppColors::accent());
     EXPECT_EQ(selected.borderWidth, 2);
     EXPECT_EQ(selected.glow, plain.glow);  // still glows in its own colour
 }
@@ -124,25 +124,25 @@ TEST(BeaconLooks, SymbolsColoursAndLabelsPerType) {
     EXPECT_EQ(activityIcon("secours"), BeaconSymbol::healing);
     EXPECT_EQ(activityIcon("exploration"), BeaconSymbol::compass);
     EXPECT_EQ(activityIcon("Combat"), BeaconSymbol::group);  // keys match exactly
-    EXPECT_EQ(beaconUrgencyLabel(ve::lookupL("es"), BeaconType::medical), "Crítico");
-    EXPECT_EQ(beaconUrgencyLabel(ve::lookupL("de"), BeaconType::combat), "Dringend");
-    EXPECT_EQ(beaconUrgencyLabel(ve::lookupL("fr"), BeaconType::activity), "Activité");
-    EXPECT_EQ(beaconUrgencyLabel(ve::lookupL("es"), BeaconType::transport), "Transporte");
+    EXPECT_EQ(beaconUrgencyLabel(app::lookupL("es"), BeaconType::medical), "Crítico");
+    EXPECT_EQ(beaconUrgencyLabel(app::lookupL("de"), BeaconType::combat), "Dringend");
+    EXPECT_EQ(beaconUrgencyLabel(app::lookupL("fr"), BeaconType::activity), "Activité");
+    EXPECT_EQ(beaconUrgencyLabel(app::lookupL("es"), BeaconType::transport), "Transporte");
 }
 
 TEST(BeaconLooks, APaletteChangeRecoloursActivityAndCombatOnly) {
     PaletteGuard guard;
-    ve::AppColors::setCurrent(ve::kCinderVale);
-    const auto before =
-        std::vector<ve::Argb>{beaconColor(BeaconType::activity), beaconColor(BeaconType::combat),
-                              beaconColor(BeaconType::medical), beaconColor(BeaconType::transport)};
-    ve::AppColors::setCurrent(ve::kBlack);
-    EXPECT_EQ(beaconColor(BeaconType::activity), ve::kBlack.accent);
-    EXPECT_EQ(beaconColor(BeaconType::combat), ve::kBlack.warn);
+    app::AppColors::setCurrent(app::kCinderVale);
+    const auto before = std::vector<app::Argb>{
+        beaconColor(BeaconType::activity), beaconColor(BeaconType::combat),
+        beaconColor(BeaconType::medical), beaconColor(BeaconType::transport)};
+    app::AppColors::setCurrent(app::kBlack);
+    EXPECT_EQ(beaconColor(BeaconType::activity), app::kBlack.accent);
+    EXPECT_EQ(beaconColor(BeaconType::combat), app::kBlack.warn);
     EXPECT_EQ(beaconColor(BeaconType::medical), before[2]);
     EXPECT_EQ(beaconColor(BeaconType::transport), before[3]);
     EXPECT_EQ(before[3], kTransportColor);
-    EXPECT_EQ(before[2], ve::AppColors::danger);
+    EXPECT_EQ(before[2], app::AppColors::danger);
 }
 
 TEST(BeaconLooks, PulseOnlyForUrgentCardsWithMotion) {
@@ -152,7 +152,7 @@ TEST(BeaconLooks, PulseOnlyForUrgentCardsWithMotion) {
 }
 
 TEST(BeaconLegend, FourEntriesInAscendingUrgency) {
-    const auto legend = beaconLegend(ve::lookupL("de"));
+    const auto legend = beaconLegend(app::lookupL("de"));
     EXPECT_EQ(legend.title, "SIGNALE");
     std::vector<std::string> names;
     for (const auto& entry : legend.entries) {
@@ -173,7 +173,7 @@ TEST(BeaconDetail, HeadlineIgnoresTheNote) {
 TEST(BeaconDetail, RowsSubtitleAndNoteBlock) {
     auto calm = beacon("b");
     calm.note = "mic";
-    auto detail = detailContent(ve::lookupL("fr"), calm, std::nullopt, kNow);
+    auto detail = detailContent(app::lookupL("fr"), calm, std::nullopt, kNow);
     std::vector<std::string> labels;
     for (const auto& row : detail.rows) {
         labels.push_back(row.label);
@@ -204,9 +204,9 @@ TEST(MyChannels, OccupancyInFourLanguages) {
     EXPECT_EQ(occupancyText(en(), full), "3/4");
     const auto open = session("s", "me", {"a", "b"}, 0, std::nullopt);
     EXPECT_EQ(occupancyText(en(), open), "2 online");
-    EXPECT_EQ(occupancyText(ve::lookupL("de"), open), "2 online");
-    EXPECT_EQ(occupancyText(ve::lookupL("fr"), open), "2 en ligne");
-    EXPECT_EQ(occupancyText(ve::lookupL("es"), open), "2 en línea");
+    EXPECT_EQ(occupancyText(app::lookupL("de"), open), "2 online");
+    EXPECT_EQ(occupancyText(app::lookupL("fr"), open), "2 en ligne");
+    EXPECT_EQ(occupancyText(app::lookupL("es"), open), "2 en línea");
 }
 
 std::vector<ChannelAction> actions(const ChannelRow& row) {
@@ -258,14 +258,14 @@ TEST(MyChannels, ThePostersButtonTable) {
 TEST(MyChannels, MembersOpenOrLeaveAndRowsNeedAChannel) {
     const std::vector<Match> matches{session("a", "other", {"me"}, 4, "inSession"),
                                      session("b", "other", {"me"}, 0, std::nullopt, "")};
-    const auto rows = channelRows(ve::lookupL("es"), std::string("me"), matches);
+    const auto rows = channelRows(app::lookupL("es"), std::string("me"), matches);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_FALSE(rows[0].poster);
     EXPECT_EQ(actions(rows[0]),
               (std::vector<ChannelAction>{ChannelAction::openDiscord, ChannelAction::leave}));
     EXPECT_EQ(rows[0].buttons[1].label, "Salir de la sala");
     EXPECT_TRUE(channelRows(en(), std::nullopt, matches).empty());
-    EXPECT_EQ(channelTexts(ve::lookupL("fr")).heading, "MES SALONS");
+    EXPECT_EQ(channelTexts(app::lookupL("fr")).heading, "MES SALONS");
 }
 
 TEST(MyChannels, DiscordAddresses) {

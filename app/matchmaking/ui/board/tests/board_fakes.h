@@ -18,12 +18,14 @@ class BoardListingRepository : public FakeListingRepository {
     Held<std::string> posts;
     HeldCalls held;
 
-    ve::Future<std::string> createListing(NewListing listing) override {
+    engine::Future<std::string> createListing(NewListing listing) override {
         sent.push_back(listing);
         return posts.hold("createListing");
     }
-    ve::Future<void> closeListing(std::string id) override { return held.hold("close " + id); }
-    ve::Future<void> reportListing(std::string id) override { return held.hold("report " + id); }
+    engine::Future<void> closeListing(std::string id) override { return held.hold("close " + id); }
+    engine::Future<void> reportListing(std::string id) override {
+        return held.hold("report " + id);
+    }
 
     std::vector<NewListing> sent;
 };
@@ -33,10 +35,14 @@ class BoardMatchRepository : public FakeMatchRepository {
     Held<JoinResult> joins;
     HeldCalls held;
 
-    ve::Future<JoinResult> joinMatch(std::string id) override { return joins.hold("join " + id); }
-    ve::Future<void> leaveMatch(std::string id) override { return held.hold("leave " + id); }
-    ve::Future<void> freeAbsentSeats(std::string id) override { return held.hold("free " + id); }
-    ve::Future<void> relistMatch(std::string id) override { return held.hold("relist " + id); }
+    engine::Future<JoinResult> joinMatch(std::string id) override {
+        return joins.hold("join " + id);
+    }
+    engine::Future<void> leaveMatch(std::string id) override { return held.hold("leave " + id); }
+    engine::Future<void> freeAbsentSeats(std::string id) override {
+        return held.hold("free " + id);
+    }
+    engine::Future<void> relistMatch(std::string id) override { return held.hold("relist " + id); }
 };
 
 // Answers each address by its first characters: "yes", "no" or "throw".
@@ -45,17 +51,17 @@ class RecordingOpener : public UrlOpener {
     std::vector<std::string> opened;
     std::map<std::string, std::string> answerByPrefix{{"discord://", "yes"}, {"https://", "yes"}};
 
-    ve::Future<bool> open(const std::string& url) override {
+    engine::Future<bool> open(const std::string& url) override {
         opened.push_back(url);
         for (const auto& [prefix, answer] : answerByPrefix) {
             if (url.starts_with(prefix)) {
                 if (answer == "throw") {
-                    return ve::makeErrorFuture<bool>(std::runtime_error("no handler"));
+                    return engine::makeErrorFuture<bool>(std::runtime_error("no handler"));
                 }
-                return ve::makeReadyFuture(answer == "yes");
+                return engine::makeReadyFuture(answer == "yes");
             }
         }
-        return ve::makeReadyFuture(false);
+        return engine::makeReadyFuture(false);
     }
 };
 

@@ -205,17 +205,17 @@ TEST_F(JoinSheetFixture, ReadyChannelOpensDiscordAndReportsAFailedOpen) {
 }
 
 TEST(JoinSheetView, OutcomesAndTheDisabledOpenButton) {
-    const auto& en = ve::lookupL("en");
+    const auto& en = app::lookupL("en");
     auto view = joinSheetView(en, false, false, false, JoinResult{JoinOutcome::channelReady, {}});
     EXPECT_EQ(view.display, JoinDisplay::channelReady);
     EXPECT_FALSE(view.buttonEnabled);
     view = joinSheetView(en, false, false, false, JoinResult{JoinOutcome::full, {}});
     EXPECT_EQ(view.heading, "Beacon full");
     EXPECT_EQ(view.button, "Close");
-    view = joinSheetView(ve::lookupL("de"), false, true, false, std::nullopt);
+    view = joinSheetView(app::lookupL("de"), false, true, false, std::nullopt);
     EXPECT_EQ(view.message, "Verbinde mit dem Kanal...");
     EXPECT_EQ(view.button, "");
-    EXPECT_EQ(joinSheetView(ve::lookupL("es"), true, true, false, std::nullopt).title,
+    EXPECT_EQ(joinSheetView(app::lookupL("es"), true, true, false, std::nullopt).title,
               "Responder al SOS");
 }
 
@@ -456,7 +456,7 @@ TEST_F(BoardFixture, PullToRefreshStaysUntilTheRefreshCompletes) {
 }
 
 TEST_F(BoardFixture, PullIndicatorClearsWhenTheRefreshFailsAndAfterTheBoardLeft) {
-    ve::Promise<void> answer;
+    engine::Promise<void> answer;
     ShownScope scope;
     int refreshes = 0;
     int redraws = 0;
@@ -471,7 +471,7 @@ TEST_F(BoardFixture, PullIndicatorClearsWhenTheRefreshFailsAndAfterTheBoardLeft)
     EXPECT_FALSE(pull->refreshing());
     EXPECT_EQ(redraws, 2);
 
-    answer = ve::Promise<void>();
+    answer = engine::Promise<void>();
     pull->pull();
     scope.end();
     answer.setValue();
@@ -529,7 +529,7 @@ TEST_F(BoardFixture, AFailedActionSpeaksTheLanguageOfItsStart) {
     screen->relist("L-s1");
     screen->leave("s2");
     EXPECT_EQ(matches->held.log, (S{"relist L-s1", "leave s2"}));
-    w.language = &ve::lookupL("fr");
+    w.language = &app::lookupL("fr");
     matches->held.fail("relist L-s1", CallableException("internal", "x"));
     w.loop.runUntilIdle();
     EXPECT_EQ(w.snackBar(), "Could not re-list the session. Try again.");
@@ -632,7 +632,7 @@ TEST_F(BoardFixture, ClosingOwnBeaconPopsThePageOrClearsThePane) {
 // --- the pulse and reduced motion ---
 
 TEST(CardPulseTest, ReducedMotionStopsAndItsEndRestarts) {
-    ve::FakeReducedMotion motion;
+    platform::FakeReducedMotion motion;
     CardPulse urgent(BeaconType::combat, motion);
     CardPulse calm(BeaconType::activity, motion);
     int changes = 0;

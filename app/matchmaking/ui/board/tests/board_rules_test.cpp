@@ -11,8 +11,8 @@ namespace {
 
 using testing::beacon;
 
-const ve::L& en() {
-    return ve::lookupL("en");
+const app::L& en() {
+    return app::lookupL("en");
 }
 
 TEST(BoardLayout, WideOnlyAboveOneThousand) {
@@ -150,8 +150,8 @@ TEST(BoardSegments, CountFromTheListWithoutTheActivityAndMarkTheChoice) {
     EXPECT_EQ(total, 3);
     EXPECT_EQ(segments[2].count, 2);
     EXPECT_TRUE(segments[2].selected);
-    EXPECT_EQ(boardSegments(ve::lookupL("fr"), all, {})[0].label, "TOUT");
-    EXPECT_TRUE(boardSegments(ve::lookupL("es"), all, {})[0].selected);
+    EXPECT_EQ(boardSegments(app::lookupL("fr"), all, {})[0].label, "TOUT");
+    EXPECT_TRUE(boardSegments(app::lookupL("es"), all, {})[0].selected);
 }
 
 TEST(BoardTally, WordsForZeroOneAndMoreAndTheSosPart) {
@@ -172,10 +172,10 @@ TEST(BoardTally, WordsForZeroOneAndMoreAndTheSosPart) {
         EXPECT_EQ(tally.text, c.text);
         EXPECT_EQ(tally.sos, c.sos);
     }
-    EXPECT_EQ(boardTally(ve::lookupL("de"), {}).text, "Kein Signal");
-    EXPECT_EQ(boardTally(ve::lookupL("fr"), {calm}).text, "1 balise");
-    EXPECT_EQ(boardTally(ve::lookupL("es"), {calm, calm}).text, "2 balizas");
-    EXPECT_EQ(boardTally(ve::lookupL("de"), {calm, calm}).text, "2 Signale");
+    EXPECT_EQ(boardTally(app::lookupL("de"), {}).text, "Kein Signal");
+    EXPECT_EQ(boardTally(app::lookupL("fr"), {calm}).text, "1 balise");
+    EXPECT_EQ(boardTally(app::lookupL("es"), {calm, calm}).text, "2 balizas");
+    EXPECT_EQ(boardTally(app::lookupL("de"), {calm, calm}).text, "2 Signale");
 }
 
 TEST(BoardQuota, CounterAndLimit) {
@@ -192,16 +192,16 @@ TEST(BoardQuota, CounterAndLimit) {
     }
     EXPECT_EQ(barQuotaCounter(false, 1), std::nullopt);
     EXPECT_EQ(barQuotaCounter(true, 0)->text, "0/1");
-    EXPECT_EQ(launchTooltip(ve::lookupL("fr"), 1), "Maximum de balises atteint (1)");
+    EXPECT_EQ(launchTooltip(app::lookupL("fr"), 1), "Maximum de balises atteint (1)");
 }
 
 TEST(BoardTexts, CapitalsWithUnicodeCaseMapping) {
-    EXPECT_EQ(boardTexts(ve::lookupL("fr")).allBeacons, "TOUTES LES BALISES");
-    EXPECT_EQ(boardTexts(ve::lookupL("de")).priority, "PRIORITÄT");
-    EXPECT_EQ(boardTexts(ve::lookupL("es")).title, "Tripulación");
+    EXPECT_EQ(boardTexts(app::lookupL("fr")).allBeacons, "TOUTES LES BALISES");
+    EXPECT_EQ(boardTexts(app::lookupL("de")).priority, "PRIORITÄT");
+    EXPECT_EQ(boardTexts(app::lookupL("es")).title, "Tripulación");
     EXPECT_EQ(emptyTitle(en(), true), "No beacon for these filters");
     EXPECT_EQ(emptyTitle(en(), false), "No active beacon");
-    EXPECT_EQ(boardTexts(ve::lookupL("de")).selectBeacon, "Wähle ein Signal");
+    EXPECT_EQ(boardTexts(app::lookupL("de")).selectBeacon, "Wähle ein Signal");
 }
 
 }  // namespace

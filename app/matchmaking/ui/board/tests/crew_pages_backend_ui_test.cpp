@@ -43,15 +43,15 @@ class CountingListings : public ListingRepository {
     explicit CountingListings(std::shared_ptr<ListingRepository> real) : real_(std::move(real)) {}
     int posts = 0;
 
-    ve::Stream<std::vector<Listing>> watchOpenListings() override {
+    engine::Stream<std::vector<Listing>> watchOpenListings() override {
         return real_->watchOpenListings();
     }
-    ve::Future<std::string> createListing(NewListing listing) override {
+    engine::Future<std::string> createListing(NewListing listing) override {
         ++posts;
         return real_->createListing(std::move(listing));
     }
-    ve::Future<void> closeListing(std::string id) override { return real_->closeListing(id); }
-    ve::Future<void> reportListing(std::string id) override { return real_->reportListing(id); }
+    engine::Future<void> closeListing(std::string id) override { return real_->closeListing(id); }
+    engine::Future<void> reportListing(std::string id) override { return real_->reportListing(id); }
 
   private:
     std::shared_ptr<ListingRepository> real_;
@@ -68,7 +68,7 @@ nlohmann::json beaconData(int headcount, bool approval) {
 class CrewPagesBackendTest : public BackendShellTest {
   protected:
     void SetUp() override {
-        ve::AppColors::setCurrent(ve::kCinderVale);
+        app::AppColors::setCurrent(app::kCinderVale);
         player = crew.newPlayer("pages");
         crew.signInApp(player);
         listings_ = std::make_shared<CountingListings>(crew.listingRepository());

@@ -38,7 +38,7 @@ class CrewPagesUiTest : public IdentityUiTest {
     Listing recentBeacon(std::string id, BeaconType type = BeaconType::activity,
                          std::string activity = "combat") {
         return testing::beacon(std::move(id), type, std::move(activity),
-                               ve::nowMillis() - 5 * 60 * 1000);
+                               engine::nowMillis() - 5 * 60 * 1000);
     }
 
     void deliver(std::vector<Listing> board) {

@@ -3,7 +3,7 @@
 
 #include "app/platform/linux/desktop_reduced_motion.h"
 
-namespace ve {
+namespace veltrakin::matchmaking {
 namespace {
 
 TEST(DesktopReducedMotion, ReadsTheDesktopsAnimationSettings) {
@@ -26,13 +26,13 @@ TEST(DesktopReducedMotion, ReadsTheDesktopsAnimationSettings) {
              {kde, "AnimationDurationFactor", QVariant(false), std::nullopt},
              {gnome, "clock-format", QVariant(false), std::nullopt},
          }) {
-        EXPECT_EQ(reducedMotionFromSetting(c.ns, c.key, c.value), c.reduced)
+        EXPECT_EQ(platform::reducedMotionFromSetting(c.ns, c.key, c.value), c.reduced)
             << c.ns.toStdString() << " " << c.key.toStdString();
     }
     // No bus: motion stays on.
-    DesktopReducedMotion none(QDBusConnection(QStringLiteral("no-such-bus")));
+    platform::DesktopReducedMotion none(QDBusConnection(QStringLiteral("no-such-bus")));
     EXPECT_FALSE(none.reduced());
 }
 
 }  // namespace
-}  // namespace ve
+}  // namespace veltrakin::matchmaking

@@ -97,16 +97,16 @@ TEST(PostForm, StepperStopsAtItsEnds) {
 }
 
 TEST(PostForm, OptionsAndTexts) {
-    const auto options = postOptions(ve::lookupL("de"));
+    const auto options = postOptions(app::lookupL("de"));
     ASSERT_EQ(options.size(), 4u);
     EXPECT_EQ(options[2].key, "beaconMedical");
     EXPECT_EQ(options[2].label, "Medizinisch");
     EXPECT_EQ(postLanguageOptions()[2].value, "fr/en");
     EXPECT_EQ(postLanguageOptions()[2].label, "FR / EN");
-    const auto texts = postTexts(ve::lookupL("fr"));
+    const auto texts = postTexts(app::lookupL("fr"));
     EXPECT_EQ(texts.systemLabel, "SYSTÈME (OPTIONNEL)");
     EXPECT_EQ(texts.less, "Moins");
-    EXPECT_EQ(postTexts(ve::lookupL("es")).limitReached,
+    EXPECT_EQ(postTexts(app::lookupL("es")).limitReached,
               "Has alcanzado el límite de 1 balizas abiertas. Cierra una primero.");
 }
 

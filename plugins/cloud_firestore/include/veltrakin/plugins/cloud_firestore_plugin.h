@@ -11,21 +11,21 @@
 //   failure arrives once as an error, then the stream ends.
 #pragma once
 
-#include "ve/channels/messenger.h"
+#include "veltrakin/engine/channels/messenger.h"
 
 namespace veltrakin::plugins {
 
 class CloudFirestorePlugin {
   public:
-    explicit CloudFirestorePlugin(ve::Messenger& messenger);
+    explicit CloudFirestorePlugin(engine::Messenger& messenger);
     ~CloudFirestorePlugin();
     CloudFirestorePlugin(const CloudFirestorePlugin&) = delete;
     CloudFirestorePlugin& operator=(const CloudFirestorePlugin&) = delete;
 
   private:
-    ve::Future<ve::Value> handle(std::string method, ve::Value arguments);
+    engine::Future<engine::Value> handle(std::string method, engine::Value arguments);
 
-    ve::Messenger& messenger_;
+    engine::Messenger& messenger_;
 };
 
 }  // namespace veltrakin::plugins

@@ -14,21 +14,21 @@
 // current one first, then after every sign-in, sign-out and token refresh.
 #pragma once
 
-#include "ve/channels/messenger.h"
+#include "veltrakin/engine/channels/messenger.h"
 
 namespace veltrakin::plugins {
 
 class FirebaseAuthPlugin {
   public:
-    explicit FirebaseAuthPlugin(ve::Messenger& messenger);
+    explicit FirebaseAuthPlugin(engine::Messenger& messenger);
     ~FirebaseAuthPlugin();
     FirebaseAuthPlugin(const FirebaseAuthPlugin&) = delete;
     FirebaseAuthPlugin& operator=(const FirebaseAuthPlugin&) = delete;
 
   private:
-    ve::Future<ve::Value> handle(std::string method, ve::Value arguments);
+    engine::Future<engine::Value> handle(std::string method, engine::Value arguments);
 
-    ve::Messenger& messenger_;
+    engine::Messenger& messenger_;
 };
 
 }  // namespace veltrakin::plugins

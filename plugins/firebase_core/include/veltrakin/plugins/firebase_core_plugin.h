@@ -7,26 +7,26 @@
 //     The answer comes once the app's stored session is restored or found absent.
 #pragma once
 
-#include "ve/channels/messenger.h"
+#include "veltrakin/engine/channels/messenger.h"
 #include "veltrakin/firebase/app_options.h"
 
 namespace veltrakin::plugins {
 
 class FirebaseCorePlugin {
   public:
-    explicit FirebaseCorePlugin(ve::Messenger& messenger);
+    explicit FirebaseCorePlugin(engine::Messenger& messenger);
     ~FirebaseCorePlugin();
     FirebaseCorePlugin(const FirebaseCorePlugin&) = delete;
     FirebaseCorePlugin& operator=(const FirebaseCorePlugin&) = delete;
 
   private:
-    ve::Future<ve::Value> handle(std::string method, ve::Value arguments);
-    ve::Future<ve::Value> initializeApp(std::string name, fbclient::AppOptions options);
+    engine::Future<engine::Value> handle(std::string method, engine::Value arguments);
+    engine::Future<engine::Value> initializeApp(std::string name, firebase::AppOptions options);
 
-    ve::Messenger& messenger_;
+    engine::Messenger& messenger_;
 };
 
 // The user record the Firebase plug-ins send: {"uid", "email", "displayName", "emailVerified"}.
-ve::Value userValue(const std::string& appName);
+engine::Value userValue(const std::string& appName);
 
 }  // namespace veltrakin::plugins

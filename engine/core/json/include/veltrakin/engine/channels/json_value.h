@@ -3,9 +3,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "ve/channels/value.h"
+#include "veltrakin/engine/channels/value.h"
 
-namespace ve {
+namespace veltrakin::engine {
 
 // JSON integers stay integers (an unsigned one beyond the 64-bit signed
 // range becomes a real), reals stay reals.
@@ -15,4 +15,4 @@ Value valueFromJson(const nlohmann::json& json);
 // carry.
 nlohmann::json jsonFromValue(const Value& value);
 
-}  // namespace ve
+}  // namespace veltrakin::engine

@@ -8,9 +8,9 @@
 #include <mutex>
 #include <utility>
 
-#include "ve/async/scheduler.h"
+#include "veltrakin/engine/async/scheduler.h"
 
-namespace ve {
+namespace veltrakin::engine {
 
 class ManualScheduler : public Scheduler {
   public:
@@ -60,4 +60,4 @@ class ManualScheduler : public Scheduler {
     std::deque<Task> foreign_;
 };
 
-}  // namespace ve
+}  // namespace veltrakin::engine

@@ -2,7 +2,7 @@
 // them and the application's Firebase clients call them.
 #pragma once
 
-namespace ve::channels {
+namespace veltrakin::engine::channels {
 
 inline constexpr const char* kFirebaseCore = "veltrakin/firebase_core";
 inline constexpr const char* kFirebaseAuth = "veltrakin/firebase_auth";
@@ -10,4 +10,4 @@ inline constexpr const char* kFirebaseAuthIdTokenChanges = "veltrakin/firebase_a
 inline constexpr const char* kCloudFirestore = "veltrakin/cloud_firestore";
 inline constexpr const char* kCloudFirestoreSnapshots = "veltrakin/cloud_firestore/snapshots";
 
-}  // namespace ve::channels
+}  // namespace veltrakin::engine::channels

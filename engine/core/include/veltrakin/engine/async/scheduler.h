@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 
-namespace ve {
+namespace veltrakin::engine {
 
 class Scheduler {
   public:
@@ -49,4 +49,4 @@ class ScopedScheduler {
     Scheduler* previous_;
 };
 
-}  // namespace ve
+}  // namespace veltrakin::engine

@@ -10,7 +10,7 @@
 #include <variant>
 #include <vector>
 
-namespace ve {
+namespace veltrakin::engine {
 
 struct Timestamp {
     std::int64_t seconds = 0;
@@ -87,4 +87,4 @@ class Value {
 // A compact text form for diagnostics and test messages.
 std::string toDebugString(const Value& value);
 
-}  // namespace ve
+}  // namespace veltrakin::engine

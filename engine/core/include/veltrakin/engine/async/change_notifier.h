@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-namespace ve {
+namespace veltrakin::engine {
 
 class ChangeNotifier {
   public:
@@ -35,4 +35,4 @@ class ChangeNotifier {
     ListenerId nextId_ = 1;
 };
 
-}  // namespace ve
+}  // namespace veltrakin::engine

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-namespace ve {
+namespace veltrakin::engine {
 
 using ErrorHandler =
     std::function<void(std::exception_ptr error, const std::string& stack, const std::string& tag)>;
@@ -28,4 +28,4 @@ bool runGuarded(const std::string& tag, const std::function<void()>& fn);
 inline constexpr const char* kZoneTag = "zone";
 inline constexpr const char* kQtTag = "qt";
 
-}  // namespace ve
+}  // namespace veltrakin::engine

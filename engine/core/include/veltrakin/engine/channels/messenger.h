@@ -8,11 +8,11 @@
 #include <stdexcept>
 #include <string>
 
-#include "ve/async/future.h"
-#include "ve/async/stream.h"
-#include "ve/channels/value.h"
+#include "veltrakin/engine/async/future.h"
+#include "veltrakin/engine/async/stream.h"
+#include "veltrakin/engine/channels/value.h"
 
-namespace ve {
+namespace veltrakin::engine {
 
 // A failure answered by a channel's handler: a code, a message and details.
 class ChannelError : public std::runtime_error {
@@ -101,4 +101,4 @@ inline std::string channelName(const std::string& plugin) {
     return "veltrakin/" + plugin;
 }
 
-}  // namespace ve
+}  // namespace veltrakin::engine

@@ -5,11 +5,11 @@
 #include <QPointer>
 #include <map>
 
-#include "ve/async/scheduler.h"
+#include "veltrakin/engine/async/scheduler.h"
 
 class QTimer;
 
-namespace ve {
+namespace veltrakin::engine {
 
 class QtScheduler : public Scheduler {
   public:
@@ -28,4 +28,4 @@ class QtScheduler : public Scheduler {
     TimerId nextTimer_ = 1;
 };
 
-}  // namespace ve
+}  // namespace veltrakin::engine

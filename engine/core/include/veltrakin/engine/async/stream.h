@@ -14,9 +14,9 @@
 #include <variant>
 #include <vector>
 
-#include "ve/async/future.h"
+#include "veltrakin/engine/async/future.h"
 
-namespace ve {
+namespace veltrakin::engine {
 
 namespace detail {
 
@@ -313,4 +313,4 @@ auto Stream<T>::map(F f) const -> Stream<std::invoke_result_t<F, const T&>> {
     return Stream<U>(out);
 }
 
-}  // namespace ve
+}  // namespace veltrakin::engine

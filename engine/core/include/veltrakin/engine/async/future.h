@@ -18,10 +18,10 @@
 #include <variant>
 #include <vector>
 
-#include "ve/async/error_route.h"
-#include "ve/async/scheduler.h"
+#include "veltrakin/engine/async/error_route.h"
+#include "veltrakin/engine/async/scheduler.h"
 
-namespace ve {
+namespace veltrakin::engine {
 
 struct Unit {
     bool operator==(const Unit&) const = default;
@@ -292,4 +292,4 @@ Future<T> makeErrorFuture(E error) {
 // Completes after the delay on the loop's clock.
 Future<void> delay(Scheduler::Duration duration);
 
-}  // namespace ve
+}  // namespace veltrakin::engine
