@@ -12,18 +12,10 @@
 #include <string>
 
 #include "app/config/environment.h"
+#include "app/config/firebase_options.h"
 #include "app/config/secret.h"
 
 namespace veltrakin::app {
-
-struct FirebaseOptions {
-    Secret apiKey;
-    std::string appId;
-    std::string messagingSenderId;
-    std::string projectId;
-    std::string authDomain;
-    std::string storageBucket;
-};
 
 // The four settings of the identity service.
 struct DiscordAuthSettings {

@@ -40,7 +40,7 @@ AppBackend::AppBackend() {
     plugins_ = std::make_unique<Plugins>();
 
     platform::firebase::FirebaseOptions options;
-    options.apiKey = "local-api-key";
+    options.apiKey = app::Secret("local-api-key");
     options.appId = "1:000000000000:web:apptests";
     options.messagingSenderId = "000000000000";
     options.projectId = backend_->project();

@@ -325,10 +325,7 @@ std::shared_ptr<DiscordAuthService> buildDiscordAuthService(const app::AppConfig
                                                             std::shared_ptr<HttpClient> http) {
     DiscordAuthService::Settings settings;
     settings.http = std::move(http);
-    settings.discordClientId = config.discord.discordClientId;
-    settings.discordRedirectUri = config.discord.discordRedirectUri;
-    settings.googleClientId = config.discord.googleClientId;
-    settings.googleClientSecret = config.discord.googleClientSecret;
+    static_cast<app::DiscordAuthSettings&>(settings) = config.discord;
     if (!config.discordAuthorizeUrl.empty()) {
         settings.discordAuthorizeEndpoint = config.discordAuthorizeUrl;
     }

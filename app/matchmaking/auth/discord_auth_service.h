@@ -22,11 +22,8 @@ namespace veltrakin::matchmaking {
 class DiscordAuthService : public AuthService,
                            public std::enable_shared_from_this<DiscordAuthService> {
   public:
-    struct Settings {
-        std::string discordClientId;
-        std::string discordRedirectUri;
-        std::string googleClientId;
-        app::Secret googleClientSecret;
+    // The configured identity settings, and where the service reaches.
+    struct Settings : app::DiscordAuthSettings {
         // Where the two authorisation pages and the token exchange are.
         std::string discordAuthorizeEndpoint = kDiscordAuthorizeEndpoint;
         GoogleEndpoints googleEndpoints;

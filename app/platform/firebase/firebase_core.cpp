@@ -34,7 +34,7 @@ engine::Future<FirebaseApp> FirebaseApp::initializeApp(FirebaseOptions options, 
 }
 
 engine::Future<FirebaseApp> FirebaseApp::initialize(FirebaseOptions options, std::string name) {
-    engine::ValueMap sent{{"apiKey", options.apiKey},
+    engine::ValueMap sent{{"apiKey", options.apiKey.reveal()},
                           {"appId", options.appId},
                           {"messagingSenderId", options.messagingSenderId},
                           {"projectId", options.projectId},

@@ -6,21 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "app/config/firebase_options.h"
 #include "app/platform/firebase/firebase_exception.h"
 #include "veltrakin/engine/async/future.h"
 #include "veltrakin/engine/channels/messenger.h"
 
 namespace veltrakin::platform::firebase {
 
-struct FirebaseOptions {
-    std::string apiKey;
-    std::string appId;
-    std::string messagingSenderId;
-    std::string projectId;
-    std::string authDomain;
-    std::string storageBucket;
-    bool operator==(const FirebaseOptions&) const = default;
-};
+using app::FirebaseOptions;
 
 inline constexpr const char* kDefaultAppName = "[DEFAULT]";
 

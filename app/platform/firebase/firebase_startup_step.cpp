@@ -4,16 +4,11 @@
 
 namespace veltrakin::platform::firebase {
 
-FirebaseOptions optionsFrom(const app::FirebaseOptions& configured) {
-    return {configured.apiKey.reveal(), configured.appId,      configured.messagingSenderId,
-            configured.projectId,       configured.authDomain, configured.storageBucket};
-}
-
 engine::Future<app::StepOutcome> initializeFirebaseStep(app::StartupContext& ctx) {
     if (ctx.messenger == nullptr) {
         throw FirebaseException("core", "no-messenger", "The start-up has no messenger.");
     }
-    co_await initializeFirebase(*ctx.messenger, optionsFrom(ctx.config.firebaseOptions));
+    co_await initializeFirebase(*ctx.messenger, ctx.config.firebaseOptions);
     co_return app::StepOutcome::next;
 }
 

@@ -9,8 +9,6 @@
 
 namespace veltrakin::platform::firebase {
 
-FirebaseOptions optionsFrom(const app::FirebaseOptions& configured);
-
 engine::Future<app::StepOutcome> initializeFirebaseStep(app::StartupContext& ctx);
 
 // The step's entry for the start-up's list: {"firebase", "", initializeFirebaseStep}.

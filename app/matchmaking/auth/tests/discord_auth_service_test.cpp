@@ -73,7 +73,7 @@ struct FirebaseHost {
                 return engine::makeReadyFuture(auth ? auth(method, args) : engine::Value());
             });
         platform::firebase::FirebaseOptions options;
-        options.apiKey = "test-api-key";
+        options.apiKey = app::Secret("test-api-key");
         options.appId = "1:000000000000:web:servicetests";
         options.projectId = "service-tests";
         auto init = platform::firebase::FirebaseApp::initializeApp(options);

@@ -191,8 +191,7 @@ TEST_F(BrowserSignInE2E, GoogleSignInThenDiscordLinkThroughTheUrlLauncher) {
     // The application's side, as the start-up builds it.
     const app::AppConfig config = app::loadAppConfig(platform::ProcessEnvironment());
     ASSERT_EQ(config.firebaseOptions.projectId, backend.project());
-    auto init = platform::firebase::initializeFirebase(
-        messenger, platform::firebase::optionsFrom(config.firebaseOptions));
+    auto init = platform::firebase::initializeFirebase(messenger, config.firebaseOptions);
     init.ignore();
     ASSERT_TRUE(waitFor([&] { return init.isReady(); }, 20s));
     ASSERT_EQ(init.error(), nullptr) << failureText(init.error());

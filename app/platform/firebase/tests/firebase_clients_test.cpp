@@ -31,8 +31,12 @@ class FirebaseClientsTest : public ::testing::Test {
         ::setenv("FIREBASE_AUTH_EMULATOR_HOST", backend_.auth().c_str(), 1);
         ::setenv("FIRESTORE_EMULATOR_HOST", backend_.firestore().c_str(), 1);
         veltrakin::platform::firebase::FirebaseOptions options{
-            "test-api-key",         "1:1:web:1",       "1", backend_.project(),
-            "demo.firebaseapp.com", "demo.appspot.com"};
+            veltrakin::app::Secret("test-api-key"),
+            "1:1:web:1",
+            "1",
+            backend_.project(),
+            "demo.firebaseapp.com",
+            "demo.appspot.com"};
         loop_.await(veltrakin::platform::firebase::initializeFirebase(messenger_, options));
     }
     void TearDown() override {
