@@ -99,6 +99,48 @@ std::string idArg(const nlohmann::json& data, const std::string& key) {
     return id;
 }
 
+// The document at `path`; without one the call fails with NOT_FOUND.
+const fs::Document& requireDocument(const DocumentStore::Txn& txn, const std::string& path,
+                                    const std::string& notFound) {
+    const auto* doc = txn.get(path);
+    if (!doc) {
+        fail("NOT_FOUND", notFound);
+    }
+    return *doc;
+}
+
+// A beacon is its listing and its session, kept under the same id.
+struct Beacon {
+    const fs::Document& listing;
+    const fs::Document& match;
+};
+
+Beacon requireBeacon(const DocumentStore::Txn& txn, const std::string& listingId) {
+    const auto* listing = txn.get("listings/" + listingId);
+    const auto* match = txn.get("matches/" + listingId);
+    if (!listing || !match) {
+        fail("NOT_FOUND", "Beacon not found.");
+    }
+    return {*listing, *match};
+}
+
+void requirePoster(const Fields& fields, const std::string& uid, const std::string& denied) {
+    if (textField(fields, "posterUid") != uid) {
+        fail("PERMISSION_DENIED", denied);
+    }
+}
+
+void requireOpenSession(const Fields& match) {
+    if (textField(match, "status") != "open") {
+        fail("FAILED_PRECONDITION", "The session is closed.");
+    }
+}
+
+// The last segment of the document's name.
+std::string idOf(const fs::Document& doc) {
+    return doc.name().substr(doc.name().rfind('/') + 1);
+}
+
 void setMembers(Fields& fields, const std::vector<std::string>& members) {
     fields["memberUids"] = arrayValue(members);
 }
@@ -115,7 +157,7 @@ void settleRequests(DocumentStore::Txn& txn, const std::string& listingId,
         if (textField(f, "listingId") == listingId && textField(f, "status") == "pending") {
             Fields updated = f;
             updated["status"] = stringValue(status);
-            txn.put("matchRequests/" + doc->name().substr(doc->name().rfind('/') + 1), updated);
+            txn.put("matchRequests/" + idOf(*doc), updated);
         }
     }
 }
@@ -324,13 +366,9 @@ nlohmann::json CrewFunctions::joinMatch(const Caller& caller, const nlohmann::js
     std::string listingId = idArg(data, "listingId");
     std::string username = claimText(caller, "discordUsername");
     return store_.transact([&](DocumentStore::Txn& txn) -> nlohmann::json {
-        const auto* listing = txn.get("listings/" + listingId);
-        const auto* match = txn.get("matches/" + listingId);
-        if (!listing || !match) {
-            fail("NOT_FOUND", "Beacon not found.");
-        }
-        const auto& l = listing->fields();
-        const auto& m = match->fields();
+        const Beacon beacon = requireBeacon(txn, listingId);
+        const auto& l = beacon.listing.fields();
+        const auto& m = beacon.match.fields();
         if (textField(m, "status") != "open") {
             fail("FAILED_PRECONDITION", "This beacon is closed.");
         }
@@ -383,14 +421,9 @@ nlohmann::json CrewFunctions::decideRequest(const Caller& caller, const nlohmann
     const std::string& uid = *caller.uid();
     std::string requestId = idArg(data, "requestId");
     return store_.transact([&](DocumentStore::Txn& txn) -> nlohmann::json {
-        const auto* request = txn.get("matchRequests/" + requestId);
-        if (!request) {
-            fail("NOT_FOUND", "Request not found.");
-        }
-        Fields r = request->fields();
-        if (textField(r, "posterUid") != uid) {
-            fail("PERMISSION_DENIED", "Only the beacon's poster decides on its requests.");
-        }
+        Fields r =
+            requireDocument(txn, "matchRequests/" + requestId, "Request not found.").fields();
+        requirePoster(r, uid, "Only the beacon's poster decides on its requests.");
         if (textField(r, "status") != "pending") {
             fail("FAILED_PRECONDITION", "The request is no longer pending.");
         }
@@ -416,11 +449,7 @@ nlohmann::json CrewFunctions::leaveMatch(const Caller& caller, const nlohmann::j
     const std::string& uid = *caller.uid();
     std::string matchId = idArg(data, "matchId");
     return store_.transact([&](DocumentStore::Txn& txn) -> nlohmann::json {
-        const auto* match = txn.get("matches/" + matchId);
-        if (!match) {
-            fail("NOT_FOUND", "Session not found.");
-        }
-        Fields f = match->fields();
+        Fields f = requireDocument(txn, "matches/" + matchId, "Session not found.").fields();
         auto members = textListField(f, "memberUids");
         if (textField(f, "posterUid") == uid) {
             closeSession(txn, matchId);
@@ -441,17 +470,9 @@ nlohmann::json CrewFunctions::freeAbsentSeats(const Caller& caller, const nlohma
     const std::string& uid = *caller.uid();
     std::string matchId = idArg(data, "matchId");
     return store_.transact([&](DocumentStore::Txn& txn) -> nlohmann::json {
-        const auto* match = txn.get("matches/" + matchId);
-        if (!match) {
-            fail("NOT_FOUND", "Session not found.");
-        }
-        Fields f = match->fields();
-        if (textField(f, "posterUid") != uid) {
-            fail("PERMISSION_DENIED", "Only the poster frees seats.");
-        }
-        if (textField(f, "status") != "open") {
-            fail("FAILED_PRECONDITION", "The session is closed.");
-        }
+        Fields f = requireDocument(txn, "matches/" + matchId, "Session not found.").fields();
+        requirePoster(f, uid, "Only the poster frees seats.");
+        requireOpenSession(f);
         std::string channel = textField(f, "voiceChannelId");
         std::vector<std::string> kept;
         int removed = 0;
@@ -474,23 +495,15 @@ nlohmann::json CrewFunctions::relistMatch(const Caller& caller, const nlohmann::
     const std::string& uid = *caller.uid();
     std::string listingId = idArg(data, "listingId");
     return store_.transact([&](DocumentStore::Txn& txn) -> nlohmann::json {
-        const auto* listing = txn.get("listings/" + listingId);
-        const auto* match = txn.get("matches/" + listingId);
-        if (!listing || !match) {
-            fail("NOT_FOUND", "Beacon not found.");
-        }
-        if (textField(listing->fields(), "posterUid") != uid) {
-            fail("PERMISSION_DENIED", "Only the poster re-lists a beacon.");
-        }
-        const auto& m = match->fields();
-        if (textField(m, "status") != "open") {
-            fail("FAILED_PRECONDITION", "The session is closed.");
-        }
+        const Beacon beacon = requireBeacon(txn, listingId);
+        requirePoster(beacon.listing.fields(), uid, "Only the poster re-lists a beacon.");
+        const auto& m = beacon.match.fields();
+        requireOpenSession(m);
         if (static_cast<std::int64_t>(textListField(m, "memberUids").size()) >=
             integerField(m, "headcount", 0)) {
             fail("FAILED_PRECONDITION", "The session has no free seat.");
         }
-        Fields l = listing->fields();
+        Fields l = beacon.listing.fields();
         auto expires = timeField(l, "expiresAt");
         if (!expires || *expires <= txn.time()) {
             l["expiresAt"] = timestampValue(txn.time() + integerField(l, "ttlHours", 3) * kHour);
@@ -520,7 +533,7 @@ nlohmann::json CrewFunctions::deleteAccount(const Caller& caller) {
     store_.transact([&](DocumentStore::Txn& txn) {
         for (const auto* match : txn.collection("matches")) {
             Fields f = match->fields();
-            std::string id = match->name().substr(match->name().rfind('/') + 1);
+            std::string id = idOf(*match);
             if (textField(f, "posterUid") == uid) {
                 if (textField(f, "status") == "open") {
                     closeSession(txn, id);
@@ -539,8 +552,7 @@ nlohmann::json CrewFunctions::deleteAccount(const Caller& caller) {
             if (textField(r, "status") == "pending" &&
                 (textField(r, "requesterUid") == uid || textField(r, "posterUid") == uid)) {
                 r["status"] = stringValue("expired");
-                txn.put("matchRequests/" + request->name().substr(request->name().rfind('/') + 1),
-                        r);
+                txn.put("matchRequests/" + idOf(*request), r);
             }
         }
     });
@@ -553,7 +565,7 @@ int CrewFunctions::upkeep() {
         int writes = 0;
         for (const auto* listing : txn.collection("listings")) {
             const auto& l = listing->fields();
-            std::string id = listing->name().substr(listing->name().rfind('/') + 1);
+            std::string id = idOf(*listing);
             auto expires = timeField(l, "expiresAt");
             if (textField(l, "status") == "recruiting" && expires && *expires <= txn.time()) {
                 Fields f = l;
@@ -564,7 +576,7 @@ int CrewFunctions::upkeep() {
         }
         // Sessions follow their beacons; a closed beacon's pending requests expire.
         for (const auto* match : txn.collection("matches")) {
-            std::string id = match->name().substr(match->name().rfind('/') + 1);
+            std::string id = idOf(*match);
             const auto* listing = txn.get("listings/" + textField(match->fields(), "listingId"));
             if (!listing) {
                 continue;
@@ -586,8 +598,7 @@ int CrewFunctions::upkeep() {
             if (!listing || textField(listing->fields(), "status") == "closed") {
                 Fields f = r;
                 f["status"] = stringValue("expired");
-                txn.put("matchRequests/" + request->name().substr(request->name().rfind('/') + 1),
-                        f);
+                txn.put("matchRequests/" + idOf(*request), f);
                 ++writes;
             }
         }
