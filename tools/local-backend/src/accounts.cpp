@@ -401,22 +401,15 @@ void AccountStore::save() const {
 }
 
 void AccountStore::load() {
-    if (!file_) {
+    auto json = readJsonObject(file_, "account");
+    if (!json) {
         return;
     }
-    auto text = readFile(*file_);
-    if (!text) {
-        return;
-    }
-    auto json = nlohmann::json::parse(*text, nullptr, false);
-    if (!json.is_object()) {
-        throw std::runtime_error("unreadable account file " + file_->string());
-    }
-    for (const auto& item : json.value("accounts", nlohmann::json::array())) {
+    for (const auto& item : json->value("accounts", nlohmann::json::array())) {
         Account a = fromJson(item);
         accounts_[a.uid] = a;
     }
-    nlohmann::json tokens = json.value("refreshTokens", nlohmann::json::object());
+    nlohmann::json tokens = json->value("refreshTokens", nlohmann::json::object());
     for (const auto& [hash, e] : tokens.items()) {
         refreshTokens_[hash] = {e.value("uid", ""), e.value("provider", "password")};
     }

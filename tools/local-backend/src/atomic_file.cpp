@@ -55,4 +55,20 @@ std::optional<std::string> readFile(const std::filesystem::path& path) {
     return out.str();
 }
 
+std::optional<nlohmann::json> readJsonObject(const std::optional<std::filesystem::path>& path,
+                                             const std::string& what) {
+    if (!path) {
+        return std::nullopt;
+    }
+    auto text = readFile(*path);
+    if (!text) {
+        return std::nullopt;
+    }
+    auto json = nlohmann::json::parse(*text, nullptr, false);
+    if (!json.is_object()) {
+        throw std::runtime_error("unreadable " + what + " file " + path->string());
+    }
+    return json;
+}
+
 }  // namespace veltrakin::backend

@@ -168,18 +168,14 @@ void DocumentStore::save() const {
 }
 
 void DocumentStore::load() {
-    if (!file_) {
+    auto json = readJsonObject(file_, "document");
+    if (!json) {
         return;
     }
-    auto text = readFile(*file_);
-    if (!text) {
-        return;
-    }
-    auto json = nlohmann::json::parse(*text, nullptr, false);
-    if (!json.is_object() || !json["documents"].is_array()) {
+    if (!(*json)["documents"].is_array()) {
         throw std::runtime_error("unreadable document file " + file_->string());
     }
-    for (const auto& item : json["documents"]) {
+    for (const auto& item : (*json)["documents"]) {
         fs::Document doc;
         if (!google::protobuf::util::JsonStringToMessage(item.dump(), &doc).ok()) {
             throw std::runtime_error("unreadable document in " + file_->string());
@@ -190,7 +186,7 @@ void DocumentStore::load() {
         }
         docs_[*path] = std::move(doc);
     }
-    version_ = json.value("version", std::int64_t{0});
+    version_ = json->value("version", std::int64_t{0});
     loaded_ = true;
 }
 
