@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/util/civil_date.h"
+#include "app/util/text_cursor.h"
 
 namespace veltrakin::trade {
 namespace {
@@ -10,59 +11,10 @@ namespace {
 // The widest span from the epoch a time may have, in seconds.
 constexpr std::int64_t kMaxSeconds = 100'000'000LL * 86'400;
 
-bool isDigit(char c) {
-    return c >= '0' && c <= '9';
-}
-
-// Walks the text from left to right; a reader that does not match leaves
-// the position where it was.
-class Cursor {
-  public:
-    explicit Cursor(std::string_view text) : text_(text) {}
-
-    bool atEnd() const { return pos_ == text_.size(); }
-    bool peek(char c) const { return pos_ < text_.size() && text_[pos_] == c; }
-    bool peekDigit() const { return pos_ < text_.size() && isDigit(text_[pos_]); }
-    bool take(char c) {
-        if (!peek(c)) {
-            return false;
-        }
-        ++pos_;
-        return true;
-    }
-    std::size_t digitRun() const {
-        std::size_t n = 0;
-        while (pos_ + n < text_.size() && isDigit(text_[pos_ + n])) {
-            ++n;
-        }
-        return n;
-    }
-    char at(std::size_t offset) const {
-        return pos_ + offset < text_.size() ? text_[pos_ + offset] : '\0';
-    }
-    // Exactly n digits.
-    bool digits(std::size_t n, std::int64_t& out) {
-        if (digitRun() < n) {
-            return false;
-        }
-        std::int64_t v = 0;
-        for (std::size_t i = 0; i < n; ++i) {
-            v = v * 10 + (text_[pos_ + i] - '0');
-        }
-        pos_ += n;
-        out = v;
-        return true;
-    }
-    char next() { return text_[pos_++]; }
-
-  private:
-    std::string_view text_;
-    std::size_t pos_ = 0;
-};
-
 using util::civilFromDays;
 using util::daysFromCivil;
 using util::daysInMonth;
+using Cursor = util::TextCursor;
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
     const std::int64_t q = a / b;

@@ -4,51 +4,12 @@
 #include <ctime>
 
 #include "app/util/civil_date.h"
+#include "app/util/text_cursor.h"
 
 namespace veltrakin::matchmaking {
 namespace {
 
-// Walks the text from left to right; every reader leaves the position alone
-// when it does not match.
-class Cursor {
-  public:
-    explicit Cursor(std::string_view text) : text_(text) {}
-
-    bool atEnd() const { return pos_ == text_.size(); }
-    bool peek(char c) const { return pos_ < text_.size() && text_[pos_] == c; }
-    bool take(char c) {
-        if (!peek(c)) {
-            return false;
-        }
-        ++pos_;
-        return true;
-    }
-    bool peekDigit() const {
-        return pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9';
-    }
-    // Exactly n digits.
-    bool digits(int n, std::int64_t& out) {
-        if (pos_ + n > text_.size()) {
-            return false;
-        }
-        std::int64_t v = 0;
-        for (int i = 0; i < n; ++i) {
-            char c = text_[pos_ + i];
-            if (c < '0' || c > '9') {
-                return false;
-            }
-            v = v * 10 + (c - '0');
-        }
-        pos_ += n;
-        out = v;
-        return true;
-    }
-
-  private:
-    std::string_view text_;
-    std::size_t pos_ = 0;
-};
-
+using Cursor = util::TextCursor;
 using util::daysFromCivil;
 using util::daysInMonth;
 
