@@ -18,6 +18,7 @@
 #include "app/platform/update/test/fault_file_system.h"
 #include "app/root/orvelle_app.h"
 #include "app/root/tests/fake_preferences.h"
+#include "app/root/tests/root_view_window.h"
 #include "app/root/view_startup.h"
 #include "app/theme.h"
 #include "app/theme_controller.h"
@@ -28,22 +29,11 @@
 namespace veltrakin::desktop_update {
 namespace {
 
+using app::testing::findItem;
 using testing::FakeReply;
 
 const char* kAnnouncement = "https://www.dorkaleth.example/dl/veltrakin-linux.json";
 const char* kArchive = "https://www.dorkaleth.example/dl/veltrakin-16.zip";
-
-QQuickItem* findItem(QQuickItem* from, const QString& name) {
-    if (from->objectName() == name && from->isVisible()) {
-        return from;
-    }
-    for (QQuickItem* child : from->childItems()) {
-        if (QQuickItem* found = findItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
 
 QString textOf(QQuickItem* item) {
     return item ? item->property("text").toString() : QString();
@@ -90,20 +80,11 @@ class UpdateShellUiTest : public ::testing::Test {
         app_->setUpdateController(controller_, "https://www.dorkaleth.example/veltrakin",
                                   [this](const std::string& url) { opened_.push_back(url); });
         root_ = app_->create();
-        root_->setParentItem(window_.contentItem());
-        root_->setSize(window_.size());
-        window_.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+        ASSERT_TRUE(app::testing::showFilling(window_, root_));
         pump();
     }
 
-    void pump() {
-        for (int i = 0; i < 3; ++i) {
-            loop_.runUntilIdle();
-            QCoreApplication::processEvents();
-        }
-        window_.grabWindow();
-    }
+    void pump() { app::testing::pump(loop_, window_); }
 
     QQuickItem* item(const QString& name) { return findItem(window_.contentItem(), name); }
 

@@ -17,6 +17,7 @@
 #include "app/locale_controller.h"
 #include "app/root/orvelle_app.h"
 #include "app/root/tests/fake_preferences.h"
+#include "app/root/tests/root_view_window.h"
 #include "app/root/view_startup.h"
 #include "app/theme_controller.h"
 #include "app/ui/app_fonts.h"
@@ -32,22 +33,11 @@ namespace veltrakin::app {
 namespace {
 
 using testing::FailingPreferences;
+using testing::findItem;
 using testing::MemoryPreferences;
 
 std::string assetFolder() {
     return qEnvironmentVariable("VELTRAKIN_ASSET_DIR").toStdString();
-}
-
-QQuickItem* findItem(QQuickItem* from, const QString& name) {
-    if (from->objectName() == name && from->isVisible()) {
-        return from;
-    }
-    for (QQuickItem* child : from->childItems()) {
-        if (QQuickItem* found = findItem(child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
 }
 
 class AppShellUiTest : public ::testing::Test {
@@ -77,24 +67,11 @@ class AppShellUiTest : public ::testing::Test {
         app_ = std::make_unique<OrvelleApp>(engine_, *locales_, *themes_,
                                             [systemLanguages] { return systemLanguages; });
         root_ = app_->create();
-        root_->setParentItem(window_.contentItem());
-        root_->setSize(window_.size());
-        window_.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window_));
+        ASSERT_TRUE(testing::showFilling(window_, root_));
         pump();
     }
 
-    // Turns the loop and Qt's events, then renders once so that every item
-    // is laid out where a click would find it.
-    void pump() {
-        for (int i = 0; i < 3; ++i) {
-            loop_.runUntilIdle();
-            QCoreApplication::processEvents();
-        }
-        if (window_.isExposed()) {
-            window_.grabWindow();
-        }
-    }
+    void pump() { testing::pump(loop_, window_); }
 
     QQuickItem* item(const QString& name) {
         QQuickItem* found = findItem(window_.contentItem(), name);
