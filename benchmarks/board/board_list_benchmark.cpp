@@ -265,11 +265,12 @@ std::vector<Listing> changedSnapshot(const std::vector<Listing>& base) {
 
 // Each snapshot changes 50 beacons: the board goes from the base snapshot to
 // the changed one and back, so moves run both up and down.
-void BM_SnapshotOf50Changes(benchmark::State& state) {
+void measureSnapshotChanges(benchmark::State& state, const ListingFilter& filter) {
     checkCoverage(state);
     const auto& base = board5000();
     const auto changed = changedSnapshot(base);
     Board board;
+    board.filter = filter;
     board.show(base);
     board.update();
     ChangeCount changes;
@@ -284,29 +285,16 @@ void BM_SnapshotOf50Changes(benchmark::State& state) {
     }
     changes.report(state);
 }
+
+void BM_SnapshotOf50Changes(benchmark::State& state) {
+    measureSnapshotChanges(state, ListingFilter{});
+}
 BENCHMARK(BM_SnapshotOf50Changes)->Unit(benchmark::kMillisecond);
 
 // The same snapshots while a search is on: each new snapshot lowers its
 // search texts once more.
 void BM_SnapshotWhileSearching(benchmark::State& state) {
-    checkCoverage(state);
-    const auto& base = board5000();
-    const auto changed = changedSnapshot(base);
-    Board board;
-    board.filter = withQuery(board.filter, "min");
-    board.show(base);
-    board.update();
-    ChangeCount changes;
-    changes.listen(board.model);
-    bool atBase = true;
-    for (auto _ : state) {
-        state.PauseTiming();
-        board.show(atBase ? changed : base);
-        atBase = !atBase;
-        state.ResumeTiming();
-        board.update();
-    }
-    changes.report(state);
+    measureSnapshotChanges(state, withQuery(ListingFilter{}, "min"));
 }
 BENCHMARK(BM_SnapshotWhileSearching)->Unit(benchmark::kMillisecond);
 
