@@ -15,9 +15,7 @@
 #include <vector>
 
 #include "app/platform/notifications/tests/fake_notification_server.h"
-#include "dbus_menu_node.h"
-#include "fake_status_notifier_watcher.h"
-#include "program_session.h"
+#include "tray_program_test.h"
 
 namespace veltrakin::desktop_background {
 namespace {
@@ -30,68 +28,7 @@ using testing::readText;
 using testing::requestClose;
 using testing::shownWindows;
 
-class BackgroundProgramTest : public testing::ProgramTest {
-  protected:
-    static void SetUpTestSuite() {
-        watcher = testing::FakeStatusNotifierWatcher::startOnThread();
-        ASSERT_NE(watcher, nullptr);
-    }
-
-    // Starts the program and waits for its tray item.
-    void start(const QStringList& arguments, const QString& path = VELTRAKIN_PROGRAM) {
-        const QStringList before = watcher->registeredItems();
-        launch(arguments, path);
-        ASSERT_TRUE(waitForNewItem(before));
-    }
-    // Waits for a tray item that was not registered in `before` and talks to
-    // it from then on. Items of programs that ended only leave the list.
-    bool waitForNewItem(const QStringList& before) {
-        const bool registered = turnUntil([&] {
-            for (const QString& name : watcher->registeredItems()) {
-                if (!before.contains(name)) {
-                    item = name;
-                    return true;
-                }
-            }
-            return false;
-        });
-        EXPECT_TRUE(registered) << "the program's tray item registers with the desktop's watcher";
-        return registered;
-    }
-    QDBusMessage callItem(const QString& path, const QString& interface, const QString& method,
-                          const QVariantList& arguments = {}) {
-        QDBusMessage message = QDBusMessage::createMethodCall(item, path, interface, method);
-        message.setArguments(arguments);
-        QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(message);
-        EXPECT_TRUE(turnUntil([&] { return pending.isFinished(); })) << method.toStdString();
-        EXPECT_FALSE(pending.isError()) << pending.error().message().toStdString();
-        return pending.reply();
-    }
-    QString menuPath() {
-        const QDBusMessage reply =
-            callItem("/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get",
-                     {"org.kde.StatusNotifierItem", QString("Menu")});
-        return reply.arguments()
-            .value(0)
-            .value<QDBusVariant>()
-            .variant()
-            .value<QDBusObjectPath>()
-            .path();
-    }
-    MenuNode menu() {
-        const QDBusMessage reply =
-            callItem(menuPath(), "com.canonical.dbusmenu", "GetLayout", {0, -1, QStringList()});
-        return testing::readMenuNode(reply.arguments().value(1).value<QDBusArgument>());
-    }
-    void choose(int id) {
-        callItem(menuPath(), "com.canonical.dbusmenu", "Event",
-                 {id, QString("clicked"), QVariant::fromValue(QDBusVariant(QString())), uint{0}});
-    }
-    static testing::FakeStatusNotifierWatcher* watcher;
-    QString item;
-};
-
-testing::FakeStatusNotifierWatcher* BackgroundProgramTest::watcher = nullptr;
+using BackgroundProgramTest = testing::TrayProgramTest;
 
 TEST_F(BackgroundProgramTest, TheTrayMenuSwitchesLaunchAtStartupAndQuits) {
     start({});

@@ -144,6 +144,9 @@ class ProgramTest : public ::testing::Test {
         environment.insert("LOCALAPPDATA", home.path());
         environment.insert("XDG_CONFIG_HOME", home.filePath("config"));
         environment.insert("QT_QPA_PLATFORM", "xcb");
+        for (const QString& name : addedEnvironment.keys()) {
+            environment.insert(name, addedEnvironment.value(name));
+        }
         return environment;
     }
     void launch(const QStringList& arguments, const QString& path = VELTRAKIN_PROGRAM) {
@@ -168,6 +171,8 @@ class ProgramTest : public ::testing::Test {
     }
 
     QTemporaryDir home;
+    // Variables a test adds to the program's environment.
+    QProcessEnvironment addedEnvironment;
     QProcess program;
     // A program that the test did not start itself, by its process id.
     pid_t launched = 0;

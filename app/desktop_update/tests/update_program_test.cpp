@@ -8,18 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QPointer>
 #include <QProcess>
 #include <QThread>
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
 #include <optional>
 
 #include "app/desktop_update/update_installer.h"
 #include "app/platform/update/linux/local_file_system.h"
-#include "tls_update_server.h"
+#include "update_host_thread.h"
 #include "update_test_support.h"
 #include "veltrakin/engine/async/manual_scheduler.h"
 #include "window_marks.h"
@@ -34,61 +31,8 @@ using screen_testing::kBackground;
 using screen_testing::kSurface;
 using screen_testing::ScreenOptions;
 using screen_testing::ScreenSession;
-
-// The update host on a thread of its own, so it answers while the test
-// waits for the program. Its routes are made once it listens, from its
-// address; route() changes one while it runs.
-using RoutesFor = std::function<std::map<std::string, testing::Route>(const std::string&)>;
-
-class UpdateHostThread {
-  public:
-    explicit UpdateHostThread(RoutesFor routesFor) {
-        thread_.reset(QThread::create([this, routesFor = std::move(routesFor)] {
-            testing::TlsUpdateServer server;
-            for (const auto& [path, route] : routesFor(server.hostAndPort())) {
-                server.route(path, route);
-            }
-            QObject inThread;
-            {
-                std::lock_guard<std::mutex> lock(mutex_);
-                server_ = &server;
-                inThread_ = &inThread;
-                hostAndPort_ = server.hostAndPort();
-                certificatePem_ = server.certificatePem().toStdString();
-            }
-            ready_.notify_all();
-            QEventLoop loop;
-            loop.exec();
-        }));
-        thread_->start();
-        std::unique_lock<std::mutex> lock(mutex_);
-        ready_.wait(lock, [this] { return !hostAndPort_.empty(); });
-    }
-    ~UpdateHostThread() {
-        thread_->quit();
-        thread_->wait();
-    }
-
-    // Set before the constructor returns, unchanged after.
-    const std::string& hostAndPort() const { return hostAndPort_; }
-    const std::string& certificatePem() const { return certificatePem_; }
-
-    // Answers `path` with `route` from the next request on.
-    void route(const std::string& path, const testing::Route& route) {
-        QMetaObject::invokeMethod(
-            inThread_, [this, path, route] { server_->route(path, route); },
-            Qt::BlockingQueuedConnection);
-    }
-
-  private:
-    std::unique_ptr<QThread> thread_;
-    std::mutex mutex_;
-    std::condition_variable ready_;
-    testing::TlsUpdateServer* server_ = nullptr;
-    QObject* inThread_ = nullptr;
-    std::string hostAndPort_;
-    std::string certificatePem_;
-};
+using testing::RoutesFor;
+using testing::UpdateHostThread;
 
 // Waits for a positive sign, looking again every 100 ms, for at most a minute.
 bool waitFor(const std::function<bool()>& done) {
