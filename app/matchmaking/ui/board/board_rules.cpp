@@ -130,19 +130,6 @@ std::vector<BoardSegment> boardSegmentsOf(const app::L& l, const ListingMatch& m
     return segments;
 }
 
-std::vector<BoardSegment> boardSegments(const app::L& l,
-                                        const std::vector<Listing>& visibleAllActivities,
-                                        const ListingFilter& filter) {
-    ListingMatch counts;
-    counts.allActivitiesCount = static_cast<int>(visibleAllActivities.size());
-    for (const auto& activity : activities()) {
-        counts.activityCounts.push_back(static_cast<int>(std::count_if(
-            visibleAllActivities.begin(), visibleAllActivities.end(),
-            [&](const Listing& listing) { return listing.activity == activity.key; })));
-    }
-    return boardSegmentsOf(l, counts, filter);
-}
-
 std::vector<LanguageChip> languageChips(const ListingFilter& filter) {
     return {{"FR", "fr", filter.language == "fr"}, {"EN", "en", filter.language == "en"}};
 }

@@ -76,11 +76,8 @@ struct BoardSegment {
     int count = 0;
     bool selected = false;
 };
-// "All", then one per taxonomy activity; counted from visibleAllActivities.
-std::vector<BoardSegment> boardSegments(const app::L& l,
-                                        const std::vector<Listing>& visibleAllActivities,
-                                        const ListingFilter& filter);
-// The same from the counts of the board's one filter pass.
+// "All", then one per taxonomy activity, counted by the board's one filter
+// pass (the filter's activity aside); the filter's choice marked.
 std::vector<BoardSegment> boardSegmentsOf(const app::L& l, const ListingMatch& match,
                                           const ListingFilter& filter);
 

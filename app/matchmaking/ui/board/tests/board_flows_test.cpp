@@ -419,7 +419,7 @@ TEST_F(BoardFixture, SegmentCountsIgnoreTheActivityAndTheTallyFollowsIt) {
     const auto counts = [&] {
         std::vector<int> out;
         for (const auto& segment :
-             boardSegments(w.context.language(), state->visibleAllActivities(), state->filter())) {
+             boardSegmentsOf(w.context.language(), state->visibleBoard()->match, state->filter())) {
             out.push_back(segment.count);
         }
         return out;

@@ -134,7 +134,10 @@ TEST(BoardSegments, CountFromTheListWithoutTheActivityAndMarkTheChoice) {
     const std::vector<Listing> all{
         beacon("1", BeaconType::activity, "cargo"), beacon("2", BeaconType::activity, "cargo"),
         beacon("3", BeaconType::activity, "combat"), beacon("4", BeaconType::activity, "inconnue")};
-    const auto segments = boardSegments(en(), all, {.activity = "cargo"});
+    // Beacons created at the instant the board is drawn are all active.
+    const Instant now = instantFromMillis(0);
+    const ListingFilter cargo{.activity = "cargo"};
+    const auto segments = boardSegmentsOf(en(), matchListingsOnce(all, cargo, now), cargo);
     ASSERT_EQ(segments.size(), 7u);
     EXPECT_EQ(segments[0].label, "ALL");
     EXPECT_EQ(segments[0].count, 4);  // the unknown key counts under All only
@@ -150,8 +153,9 @@ TEST(BoardSegments, CountFromTheListWithoutTheActivityAndMarkTheChoice) {
     EXPECT_EQ(total, 3);
     EXPECT_EQ(segments[2].count, 2);
     EXPECT_TRUE(segments[2].selected);
-    EXPECT_EQ(boardSegments(app::lookupL("fr"), all, {})[0].label, "TOUT");
-    EXPECT_TRUE(boardSegments(app::lookupL("es"), all, {})[0].selected);
+    const auto any = matchListingsOnce(all, {}, now);
+    EXPECT_EQ(boardSegmentsOf(app::lookupL("fr"), any, {})[0].label, "TOUT");
+    EXPECT_TRUE(boardSegmentsOf(app::lookupL("es"), any, {})[0].selected);
 }
 
 TEST(BoardTally, WordsForZeroOneAndMoreAndTheSosPart) {
