@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "veltrakin/engine/channels/json_value.h"
+
 namespace veltrakin::trade {
 
 CacheStore::CacheStore(std::shared_ptr<const PathProvider> paths) : paths_(std::move(paths)) {
@@ -34,12 +36,13 @@ std::optional<MarketSnapshot> CacheStore::_readNow() const {
     if (in.bad()) {
         return std::nullopt;
     }
-    // The parser refuses malformed UTF-8 inside texts as well as bad syntax.
-    const nlohmann::json decoded = nlohmann::json::parse(text);
-    if (!decoded.is_object()) {
+    // Malformed UTF-8, bad syntax and nesting too deep for the readers all
+    // give no value.
+    const std::optional<nlohmann::json> decoded = engine::parseBoundedJson(text);
+    if (!decoded || !decoded->is_object()) {
         return std::nullopt;
     }
-    return MarketSnapshot::fromJson(decoded);
+    return MarketSnapshot::fromJson(*decoded);
 }
 
 engine::Future<std::optional<MarketSnapshot>> CacheStore::read() const {

@@ -1,9 +1,12 @@
 #include "app/data/catalogue.h"
 
 #include <exception>
+#include <optional>
+#include <stdexcept>
 
 #include "app/models/lenient_json.h"
 #include "app/models/trade_text.h"
+#include "veltrakin/engine/channels/json_value.h"
 
 namespace veltrakin::trade {
 namespace {
@@ -30,11 +33,14 @@ std::vector<Entry> entriesOf(const Json& list, Read read) {
 }
 
 Json decodedArray(const ReadTextAsset& readAsset, const char* path) {
-    Json decoded = Json::parse(readAsset(path));
-    if (!decoded.is_array()) {
+    std::optional<Json> decoded = engine::parseBoundedJson(readAsset(path));
+    if (!decoded) {
+        throw std::runtime_error(std::string(path) + " is no JSON within the nesting limit");
+    }
+    if (!decoded->is_array()) {
         throw std::runtime_error(std::string(path) + " is not an array");
     }
-    return decoded;
+    return std::move(*decoded);
 }
 
 }  // namespace

@@ -21,11 +21,12 @@ engine::ValueMap claimsOfIdToken(const std::string& token) {
     if (!decoded) {
         return {};
     }
-    auto json = nlohmann::json::parse(decoded.decoded.toStdString(), nullptr, false);
-    if (!json.is_object()) {
+    // No JSON, or JSON nested too deep: no claims.
+    const auto json = engine::parseBoundedJson(decoded.decoded.toStdString());
+    if (!json || !json->is_object()) {
         return {};
     }
-    return engine::valueFromJson(json).asMap();
+    return engine::valueFromJson(*json).asMap();
 }
 
 }  // namespace veltrakin::firebase

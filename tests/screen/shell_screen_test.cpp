@@ -2,6 +2,9 @@
 // app bar and the two-colour wordmark, grabbed from the X server.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+
 #include "window_marks.h"
 
 namespace veltrakin::screen_testing {
@@ -81,6 +84,26 @@ TEST(ShellScreen, ClicksAndKeysReachTheView) {
     const QImage closed =
         session.grabUntil(*window, [](const QImage& shot) { return !sheetShown(shot); });
     EXPECT_FALSE(sheetShown(closed));
+}
+
+// A market cache nested 200,000 levels deep in the per-user data folder, as
+// a damaged file may leave it: the program starts and shows its shell as
+// without a cache. The cache is read during the start, before the shell's
+// first frame.
+TEST(ShellScreen, ACacheNestedTooDeepToReadDoesNotStopTheStart) {
+    ScreenSession session;
+    const QString folder = session.homePath() + QStringLiteral("/data/Dorkaleth/Veltrakin");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile cache(folder + QStringLiteral("/market_snapshot.json"));
+    ASSERT_TRUE(cache.open(QIODevice::WriteOnly));
+    const QByteArray levels = QByteArray(200'000, '[') + QByteArray(200'000, ']');
+    cache.write(R"({"prices":[{"commodity_name":)" + levels + "}]}");
+    cache.close();
+
+    const auto window = session.startAndWaitForWindow();
+    ASSERT_TRUE(window) << session.error().toStdString();
+    EXPECT_TRUE(showsShell(session.grabUntil(*window, showsShell)))
+        << session.programOutput().toStdString();
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <functional>
 
+#include "qt_printers.h"
 #include "veltrakin/engine/async/manual_scheduler.h"
 
 namespace veltrakin::testing {

@@ -61,6 +61,28 @@ TEST_F(CacheStoreTest, WhatIsNoSnapshotGivesNone) {
     }
 }
 
+// A text nested deeper than the readers may go is no snapshot, whatever its
+// size; the file of 200,000 levels once ended the program at every start.
+TEST_F(CacheStoreTest, ANameNestedBeyondTheLimitGivesNoneAndJustWithinIsRead) {
+    // The object, "prices" and the row take three of the 256 levels.
+    const struct {
+        std::size_t nameLevels;
+        bool read;
+    } cases[] = {{253, true}, {254, false}, {200'000, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.nameLevels);
+        const std::string name = std::string(c.nameLevels, '[') + std::string(c.nameLevels, ']');
+        writeCache(R"({"prices":[{"id_commodity": 7, "commodity_name":)" + name + "}]}");
+        const auto snapshot = readFrom(temp.path());
+        ASSERT_EQ(snapshot.has_value(), c.read);
+        if (c.read) {
+            ASSERT_EQ(snapshot->prices.size(), 1u);
+            EXPECT_EQ(snapshot->prices[0].idCommodity, 7);
+            EXPECT_EQ(snapshot->prices[0].commodityName, name);
+        }
+    }
+}
+
 TEST_F(CacheStoreTest, APathServiceThatFailsGivesNone) {
     EXPECT_EQ(readFrom({}), std::nullopt);
 }

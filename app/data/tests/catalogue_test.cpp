@@ -90,6 +90,8 @@ TEST_F(CatalogueAssetsTest, AnAssetThatIsMissingOrNoArrayGivesTheEmptyCatalogue)
         {"vehicles no array", good, "null"},
         {"vehicles invalid", good, "[1,]"},
         {"malformed UTF-8", "[{\"name\": \"\xFF\"}]", good},
+        {"a name nested 200,000 deep",
+         R"([{"name": )" + std::string(200'000, '[') + std::string(200'000, ']') + "}]", good},
     };
     for (const auto& c : cases) {
         writeAssets(c.commodities, c.vehicles);

@@ -134,6 +134,7 @@ TEST_F(BackgroundControllerTest, ClosingTwiceHidesBothTimesWithOneNotice) {
 
 TEST_F(BackgroundControllerTest, StartingMinimizedHidesAtOnceWithoutNotice) {
     ASSERT_TRUE(run(make(true).start()).ok());
+    ASSERT_FALSE(journal.empty());
     EXPECT_EQ(journal.back(), "window.hide");
     EXPECT_EQ(count(kNotice), 0u);
     EXPECT_TRUE(controller->hidden());
@@ -217,7 +218,9 @@ TEST_F(BackgroundControllerTest, AFailedNotificationIsLoggedAndTheNextOneStillGo
     notifier->fail = true;
     ASSERT_TRUE(run(controller->onCrewEvents({NewRequestEvent{"Ana"}, JoinedEvent{}})).ok());
     EXPECT_EQ(count("notify Your request was accepted | Join the voice channel in Veltrakin."), 1u);
-    EXPECT_EQ(bgLines().back(), "notification failed: NotificationError");
+    const std::vector<std::string> lines = bgLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "notification failed: NotificationError");
     closeWindow();
     EXPECT_TRUE(controller->hidden()) << "a failed notice does not stop the hiding";
 }
@@ -236,7 +239,9 @@ TEST_F(BackgroundControllerTest, AReadyUpdateInstallsAfterFiveUninterruptedHidde
     minutes(1);  // minute 11
     EXPECT_EQ(count("updates.restartNow --minimized"), 1u);
     EXPECT_TRUE(controller->exiting());
-    EXPECT_EQ(bgLines().back(), "installing ready update while hidden");
+    const std::vector<std::string> lines = bgLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "installing ready update while hidden");
     minutes(30);
     updates.becomeReady();
     EXPECT_EQ(count("updates.restartNow --minimized"), 1u) << "at most once";
@@ -282,13 +287,16 @@ TEST_F(BackgroundControllerTest, AnInstallWhileHiddenThatComesBackClearsExiting)
         loop.runUntilIdle();
         EXPECT_FALSE(controller->exiting());
         EXPECT_TRUE(controller->hidden()) << "the window stays hidden";
-        EXPECT_EQ(bgLines().back(), "install while hidden failed");
+        const std::vector<std::string> lines = bgLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "install while hidden failed");
         EXPECT_EQ(uncaught, c.fails ? std::vector<std::string>{"zone: program did not start"}
                                     : std::vector<std::string>{});
         EXPECT_EQ(count("window.show"), 0u);
 
         journal.clear();
         closeWindow();
+        ASSERT_FALSE(journal.empty()) << "closing works again";
         EXPECT_EQ(journal.front(), "window.hide") << "closing works again";
         window->focused = false;
         ASSERT_TRUE(run(controller->onCrewEvents({JoinedEvent{}})).ok());
@@ -296,6 +304,7 @@ TEST_F(BackgroundControllerTest, AnInstallWhileHiddenThatComesBackClearsExiting)
                   1u);
         tray->choose("quit");
         loop.runUntilIdle();
+        ASSERT_FALSE(journal.empty());
         EXPECT_EQ(journal.back(), "window.destroy");
         updates.restart = engine::Promise<void>();
     }
@@ -313,6 +322,7 @@ TEST_F(BackgroundControllerTest, ChoosingAutostartTwiceReturnsTheCheckboxToItsFi
     EXPECT_EQ(tray->menus[1], menuWith(true));
     EXPECT_EQ(tray->menus[2], menuWith(false));
     const std::vector<std::string> lines = bgLines();
+    ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(std::vector<std::string>(lines.end() - 2, lines.end()),
               (std::vector<std::string>{"autostart=true", "autostart=false"}));
 }
@@ -324,8 +334,11 @@ TEST_F(BackgroundControllerTest, AFailedToggleKeepsTheStateAndRedrawsTheMenu) {
     loop.runUntilIdle();
     EXPECT_FALSE(controller->autostartEnabled());
     EXPECT_EQ(journal, (Journal{"autostart.enable", "tray.updateMenu"}));
+    ASSERT_FALSE(tray->menus.empty());
     EXPECT_EQ(tray->menus.back(), menuWith(false));
-    EXPECT_EQ(bgLines().back(), "autostart toggle failed: AutostartError");
+    const std::vector<std::string> lines = bgLines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "autostart toggle failed: AutostartError");
 }
 
 TEST_F(BackgroundControllerTest, QuitInstallsAReadyUpdateThenRemovesTrayAndWindowOnce) {
@@ -353,7 +366,9 @@ TEST_F(BackgroundControllerTest, QuitInstallsAReadyUpdateThenRemovesTrayAndWindo
         tray->choose("quit");
         loop.runUntilIdle();
         EXPECT_EQ(journal, c.expected);
-        EXPECT_EQ(bgLines().back(), "quit");
+        const std::vector<std::string> lines = bgLines();
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines.back(), "quit");
         EXPECT_EQ(loop.pendingTimers(), 0u) << "the hidden timer is cancelled";
 
         // Once exiting: no second quit, no hiding, no notification, no install.

@@ -104,14 +104,34 @@ TEST(RouteOptimizer, InfinitePricesAndTotalsThatAreNotANumber) {
     EXPECT_EQ(infinite[0].totalProfit, kInf);
     // An infinite buy price affords nothing with a budget...
     EXPECT_TRUE(rank({row(1, 1, kInf, 0), row(1, 2, 0, kInf)}).empty());
-    // ...and without one, ∞ − ∞ is a profit that is not a number, which is kept.
+    // ...and without one, ∞ − ∞ is a profit that is not a number, which is
+    // kept and ranks above every number wherever it stands in the input.
     const RouteQuery unlimited{.budget = 0};
-    const auto nan = rank(
-        {row(1, 1, kInf, 0), row(1, 2, 0, kInf), row(2, 1, 10, 0), row(2, 2, 0, 20)}, unlimited);
-    ASSERT_EQ(nan.size(), 2u);
-    EXPECT_TRUE(std::isnan(nan[0].totalProfit));  // above every number
-    EXPECT_TRUE(std::isnan(nan[0].roi));
-    EXPECT_EQ(nan[1].totalProfit, 960);
+    const std::vector<CommodityPrice> notANumber{row(1, 1, kInf, 0), row(1, 2, 0, kInf)};
+    const std::vector<CommodityPrice> high{row(2, 1, 10, 0), row(2, 2, 0, 30)};  // 96 × 20
+    const std::vector<CommodityPrice> low{row(3, 1, 10, 0), row(3, 2, 0, 20)};   // 96 × 10
+    const struct {
+        const char* where;
+        std::vector<std::vector<CommodityPrice>> commodities;
+    } orders[] = {
+        {"first", {notANumber, high, low}},
+        {"between", {high, notANumber, low}},
+        {"last", {high, low, notANumber}},
+        {"last, after the lower first", {low, high, notANumber}},
+    };
+    for (const auto& order : orders) {
+        SCOPED_TRACE(order.where);
+        std::vector<CommodityPrice> prices;
+        for (const auto& rows : order.commodities) {
+            prices.insert(prices.end(), rows.begin(), rows.end());
+        }
+        const auto ranked = rank(prices, unlimited);
+        ASSERT_EQ(ranked.size(), 3u);
+        EXPECT_TRUE(std::isnan(ranked[0].totalProfit)) << ranked[0].totalProfit;
+        EXPECT_TRUE(std::isnan(ranked[0].roi));
+        EXPECT_EQ(ranked[1].totalProfit, 1920);
+        EXPECT_EQ(ranked[2].totalProfit, 960);
+    }
     // A route that is not a number never takes a key's place, nor loses it.
     const auto held = rank({row(1, 3, 10, 0), row(1, 1, kInf, 0), row(1, 2, 0, kInf)}, unlimited);
     ASSERT_EQ(held.size(), 1u);

@@ -65,17 +65,12 @@ engine::ValueMap claimsOrFromToken(const std::optional<engine::ValueMap>& claims
     if (!payload) {
         return {};
     }
-    nlohmann::json json;
-    try {
-        // The parser rejects text that is not UTF-8.
-        json = nlohmann::json::parse(*payload);
-    } catch (const nlohmann::json::exception&) {
+    // Text that is not UTF-8, not JSON or nested too deep reads as no claims.
+    const std::optional<nlohmann::json> json = engine::parseBoundedJson(*payload);
+    if (!json || !json->is_object()) {
         return {};
     }
-    if (!json.is_object()) {
-        return {};
-    }
-    engine::Value value = engine::valueFromJson(json);
+    engine::Value value = engine::valueFromJson(*json);
     return value.asMap();
 }
 

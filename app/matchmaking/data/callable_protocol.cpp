@@ -100,13 +100,9 @@ std::optional<CallableException> _failureFor(int status,
 }
 
 engine::Value callableResultOf(int status, std::string_view body) {
-    std::optional<nlohmann::json> decoded;
-    try {
-        // The parser rejects malformed UTF-8 as well as malformed JSON.
-        decoded = nlohmann::json::parse(body.begin(), body.end());
-    } catch (const nlohmann::json::exception&) {
-        decoded.reset();
-    }
+    // Malformed UTF-8, malformed JSON and nesting too deep alike leave no
+    // decoded reply.
+    const std::optional<nlohmann::json> decoded = engine::parseBoundedJson(body);
     if (auto failure = _failureFor(status, decoded)) {
         throw *failure;
     }

@@ -190,8 +190,23 @@ std::string b64(const std::string& text) {
     return base64UrlNoPadding(text);
 }
 
+// Lists nested `levels` deep, as a value and as JSON text.
+engine::Value nestedLists(std::size_t levels) {
+    engine::Value value = engine::ValueList{};
+    for (std::size_t level = 1; level < levels; ++level) {
+        value = engine::ValueList{std::move(value)};
+    }
+    return value;
+}
+std::string nestedArrays(std::size_t levels) {
+    return std::string(levels, '[') + std::string(levels, ']');
+}
+
 TEST(ClaimsOrFromToken, ReadsTheTokensMiddlePartOnlyWithoutClaims) {
     const std::string payload = R"({"discordId":"42","sub":"u"})";
+    const auto deep = [](std::size_t levels) {
+        return R"({"discordId":"42","deep":)" + nestedArrays(levels) + "}";
+    };
     struct Case {
         const char* name;
         std::optional<engine::ValueMap> claims;
@@ -214,6 +229,10 @@ TEST(ClaimsOrFromToken, ReadsTheTokensMiddlePartOnlyWithoutClaims) {
         {"not json", std::nullopt, "x." + b64("not json") + ".y", {}},
         {"bad utf-8", std::nullopt, "x." + b64("{\"a\":\"\xff\"}") + ".y", {}},
         {"json but not an object", std::nullopt, "x." + b64("[1,2]") + ".y", {}},
+        {"nested to the limit", std::nullopt, "x." + b64(deep(255)) + ".y",
+         engine::ValueMap{{"discordId", "42"}, {"deep", nestedLists(255)}}},
+        {"nested beyond the limit", std::nullopt, "x." + b64(deep(256)) + ".y", {}},
+        {"nested 20,000 deep", std::nullopt, "x." + b64(deep(20'000)) + ".y", {}},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(claimsOrFromToken(c.claims, c.token), c.expected) << c.name;

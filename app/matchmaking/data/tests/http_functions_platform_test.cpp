@@ -102,6 +102,18 @@ TEST_F(HttpFunctionsPlatformTest, SignedOutSendsNoAuthorization) {
               std::string::npos);
 }
 
+// Arrays nested `levels` deep, as JSON text and as a value.
+std::string nestedArrays(std::size_t levels) {
+    return std::string(levels, '[') + std::string(levels, ']');
+}
+engine::Value nestedLists(std::size_t levels) {
+    engine::Value value = engine::ValueList{};
+    for (std::size_t level = 1; level < levels; ++level) {
+        value = engine::ValueList{std::move(value)};
+    }
+    return value;
+}
+
 TEST_F(HttpFunctionsPlatformTest, RepliesTheBackEndNeverGives) {
     struct {
         StubReply reply;
@@ -128,9 +140,23 @@ TEST_F(HttpFunctionsPlatformTest, RepliesTheBackEndNeverGives) {
          std::nullopt,
          "internal",
          "internal"},
+        // Nested too deep to read: as a reply that is no JSON.
+        {{200, R"({"result": )" + nestedArrays(255) + "}"}, nestedLists(255)},
+        {{200, R"({"result": )" + nestedArrays(256) + "}"},
+         std::nullopt,
+         "internal",
+         "Response is missing data field."},
+        {{200, R"({"result": )" + nestedArrays(20'000) + "}"},
+         std::nullopt,
+         "internal",
+         "Response is missing data field."},
+        {{403, R"({"error": {"status": "OK"}, "data": )" + nestedArrays(20'000) + "}"},
+         std::nullopt,
+         "permission-denied",
+         "permission-denied"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.reply.body);
+        SCOPED_TRACE(c.reply.body.substr(0, 80));
         stub.setReply(c.reply);
         auto f = call("relistMatch", engine::ValueMap{{"listingId", "L"}});
         settle(f);

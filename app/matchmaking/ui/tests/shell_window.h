@@ -21,6 +21,7 @@
 #include "app/root/tests/fake_preferences.h"
 #include "app/theme_controller.h"
 #include "app/ui/theme_object.h"
+#include "qt_printers.h"
 #include "veltrakin/engine/async/manual_scheduler.h"
 
 namespace veltrakin::matchmaking::testing {

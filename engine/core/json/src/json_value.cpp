@@ -2,10 +2,21 @@
 
 #include <limits>
 #include <stdexcept>
+#include <string>
 
 namespace veltrakin::engine {
+namespace {
 
-Value valueFromJson(const nlohmann::json& json) {
+// Thrown by the parser callback to stop at the first container too deep.
+struct NestedTooDeep {};
+
+// The value of a JSON value at nesting level `level` (a container at the
+// top is level 1).
+Value valueAt(const nlohmann::json& json, int level) {
+    if (json.is_structured() && level > kMaxJsonDepth) {
+        throw std::invalid_argument("JSON nested deeper than " + std::to_string(kMaxJsonDepth) +
+                                    " levels");
+    }
     switch (json.type()) {
         case nlohmann::json::value_t::boolean:
             return json.get<bool>();
@@ -28,20 +39,49 @@ Value valueFromJson(const nlohmann::json& json) {
             ValueList list;
             list.reserve(json.size());
             for (const auto& element : json) {
-                list.push_back(valueFromJson(element));
+                list.push_back(valueAt(element, level + 1));
             }
             return list;
         }
         case nlohmann::json::value_t::object: {
             ValueMap map;
             for (const auto& [key, element] : json.items()) {
-                map.emplace(key, valueFromJson(element));
+                map.emplace(key, valueAt(element, level + 1));
             }
             return map;
         }
         default:
             return nullptr;
     }
+}
+
+}  // namespace
+
+std::optional<nlohmann::json> parseBoundedJson(std::string_view text) {
+    // The callback sees each container open with the number of containers
+    // around it; nlohmann's parser itself keeps its nesting on the heap.
+    const nlohmann::json::parser_callback_t limit =
+        [](int depth, nlohmann::json::parse_event_t event, nlohmann::json&) {
+            if ((event == nlohmann::json::parse_event_t::object_start ||
+                 event == nlohmann::json::parse_event_t::array_start) &&
+                depth >= kMaxJsonDepth) {
+                throw NestedTooDeep{};
+            }
+            return true;
+        };
+    try {
+        // The parser rejects malformed UTF-8 inside texts as well as bad syntax.
+        return nlohmann::json::parse(text.begin(), text.end(), limit);
+    } catch (const nlohmann::json::exception&) {
+        return std::nullopt;
+    } catch (const NestedTooDeep&) {
+        // What was built so far is freed without recursion.
+        return std::nullopt;
+    }
+}
+
+Value valueFromJson(const nlohmann::json& json) {
+    return valueAt(json, 1);
 }
 
 nlohmann::json jsonFromValue(const Value& value) {

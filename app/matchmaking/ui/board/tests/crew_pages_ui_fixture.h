@@ -8,11 +8,6 @@
 #include "board_fakes.h"
 #include "board_test_support.h"
 
-// Readable failures.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace veltrakin::matchmaking {
 
 class CrewPagesUiTest : public IdentityUiTest {
