@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <openssl/evp.h>
 
 namespace veltrakin::testing {
 
@@ -166,10 +167,7 @@ json claimsOf(const std::string& jwt) {
     return json::parse(QByteArray::fromBase64(part, QByteArray::Base64UrlEncoding).toStdString());
 }
 
-void linkDiscord(BackendProcess& b, const std::string& idToken) {
-    auto begun = callable(b, "beginDiscordLink", {{"platform", "desktop"}}, idToken);
-    ASSERT_EQ(begun.status, 200) << begun.body;
-    std::string ticket = begun.body_json()["result"]["ticket"];
+HttpReply finishDiscordLink(BackendProcess& b, const std::string& ticket) {
     std::string state = "abcdefghijklmnopqrstuvwx.challenge." + ticket;
     std::string redirect = b.callableUrl("discordCallback");
     auto page =
@@ -178,8 +176,17 @@ void linkDiscord(BackendProcess& b, const std::string& idToken) {
                                                                   {"scope", "identify guilds.join"},
                                                                   {"redirect_uri", redirect},
                                                                   {"state", state}}));
-    ASSERT_EQ(page.status, 302) << page.body;
-    auto back = httpGet(b.functions(), pathOf(page.location));
+    EXPECT_EQ(page.status, 302) << page.body;
+    if (page.status != 302) {
+        return page;
+    }
+    return httpGet(b.functions(), pathOf(page.location));
+}
+
+void linkDiscord(BackendProcess& b, const std::string& idToken) {
+    auto begun = callable(b, "beginDiscordLink", {{"platform", "desktop"}}, idToken);
+    ASSERT_EQ(begun.status, 200) << begun.body;
+    auto back = finishDiscordLink(b, begun.body_json()["result"]["ticket"]);
     ASSERT_EQ(back.status, 200) << back.body;
     ASSERT_NE(back.body.find("Discord linked"), std::string::npos) << back.body;
 }
@@ -187,6 +194,58 @@ void linkDiscord(BackendProcess& b, const std::string& idToken) {
 void linkDiscord(BackendProcess& b, Player& p) {
     ASSERT_NO_FATAL_FAILURE(linkDiscord(b, p.idToken));
     refresh(b, p);
+}
+
+std::string challengeOf(const std::string& verifier) {
+    // SHA-256 in Base64url, as the desktop client computes it.
+    unsigned char digest[32];
+    unsigned int n = 0;
+    EVP_Digest(verifier.data(), verifier.size(), digest, &n, EVP_sha256(), nullptr);
+    return base64Url(std::string(reinterpret_cast<const char*>(digest), n));
+}
+
+HttpReply googleAuthorize(BackendProcess& b, const std::string& redirect,
+                          const std::string& challenge, const std::string& email) {
+    std::vector<std::pair<std::string, std::string>> q = {
+        {"client_id", "480302117745-o17k8tpfjbpquqmyc8c0sya341prir91.apps.googleusercontent.com"},
+        {"redirect_uri", redirect},
+        {"response_type", "code"},
+        {"scope", "openid email profile"},
+        {"code_challenge", challenge},
+        {"code_challenge_method", "S256"},
+        {"state", "st4te"},
+        {"prompt", "select_account"}};
+    if (!email.empty()) {
+        q.push_back({"login_hint", email});
+    }
+    return httpGet(b.pages(), "/o/oauth2/v2/auth?" + formEncode(q));
+}
+
+HttpReply exchange(BackendProcess& b, const std::string& code, const std::string& redirect,
+                   const std::string& verifier, const std::string& secret) {
+    return httpPost(
+        b.pages(), "/token",
+        formEncode({{"code", code},
+                    {"client_id",
+                     "480302117745-o17k8tpfjbpquqmyc8c0sya341prir91.apps.googleusercontent.com"},
+                    {"client_secret", secret},
+                    {"redirect_uri", redirect},
+                    {"grant_type", "authorization_code"},
+                    {"code_verifier", verifier}}),
+        "application/x-www-form-urlencoded");
+}
+
+json googleSignIn(BackendProcess& b, const std::string& email) {
+    std::string verifier(64, 'g');
+    auto page = googleAuthorize(b, "http://127.0.0.1:40001", challengeOf(verifier), email);
+    auto tokens = exchange(b, queryOf(page.location)["code"], "http://127.0.0.1:40001", verifier);
+    std::string idToken = tokens.body_json().value("id_token", "");
+    auto r = identity(b, "signInWithIdp",
+                      {{"postBody", "id_token=" + idToken + "&providerId=google.com"},
+                       {"requestUri", "http://localhost"},
+                       {"returnSecureToken", true}});
+    EXPECT_EQ(r.status, 200) << r.body;
+    return r.body_json();
 }
 
 HttpReply callable(BackendProcess& b, const std::string& name, const json& data,
@@ -433,6 +492,30 @@ std::string Listener::lastResumeToken() {
         }
     }
     return token;
+}
+
+grpc::StatusCode targetOutcome(Listener& listener, int targetId) {
+    auto outcome = grpc::StatusCode::DEADLINE_EXCEEDED;
+    listener.waitUntil([&](const std::vector<fs::ListenResponse>& rs) {
+        for (const auto& r : rs) {
+            const auto& change = r.target_change();
+            const auto& ids = change.target_ids();
+            if (!r.has_target_change() ||
+                (!ids.empty() && std::find(ids.begin(), ids.end(), targetId) == ids.end())) {
+                continue;
+            }
+            if (change.target_change_type() == fs::TargetChange::CURRENT) {
+                outcome = grpc::StatusCode::OK;
+                return true;
+            }
+            if (change.target_change_type() == fs::TargetChange::REMOVE && change.has_cause()) {
+                outcome = static_cast<grpc::StatusCode>(change.cause().code());
+                return true;
+            }
+        }
+        return false;
+    });
+    return outcome;
 }
 
 }  // namespace veltrakin::testing

@@ -58,12 +58,27 @@ void refresh(BackendProcess& b, Player& p);
 std::string base64Url(const std::string& bytes);
 // The payload of a JWT, unverified.
 json claimsOf(const std::string& jwt);
+// The Discord page for a link ticket, then the redirect it answers followed
+// to "discordCallback": the callback's answer.
+HttpReply finishDiscordLink(BackendProcess& b, const std::string& ticket);
 // Runs the whole Discord link (ticket, page, callback) for the player whose
 // ID token is given: their next token carries "discordId" and
 // "discordUsername".
 void linkDiscord(BackendProcess& b, const std::string& idToken);
 // The same, then refreshes the player's token.
 void linkDiscord(BackendProcess& b, Player& p);
+
+// Google sign-in through the simulated page: the PKCE challenge of a
+// verifier, the authorisation request (answered with a redirect carrying the
+// code), the code exchange at the token endpoint, and the whole sign-in ending
+// in signInWithIdp (its answer: "idToken", "refreshToken", "localId", …).
+std::string challengeOf(const std::string& verifier);
+HttpReply googleAuthorize(BackendProcess& b, const std::string& redirect,
+                          const std::string& challenge, const std::string& email = "");
+HttpReply exchange(BackendProcess& b, const std::string& code, const std::string& redirect,
+                   const std::string& verifier,
+                   const std::string& secret = "GOCSPX-PlaceholderVeltrakinSecret00");
+json googleSignIn(BackendProcess& b, const std::string& email);
 
 HttpReply callable(BackendProcess& b, const std::string& name, const json& data,
                    const std::string& token);
@@ -126,5 +141,10 @@ class Listener {
 };
 
 bool isGlobalPoint(const fs::ListenResponse& r);
+
+// How a listen target was answered: OK once it is current, else the cause of
+// its removal (a removal naming no target ends them all); DEADLINE_EXCEEDED
+// when neither came.
+grpc::StatusCode targetOutcome(Listener& listener, int targetId);
 
 }  // namespace veltrakin::testing

@@ -1,6 +1,7 @@
 #include "accounts.h"
 
 #include <algorithm>
+#include <thread>
 
 #include "atomic_file.h"
 
@@ -52,6 +53,7 @@ nlohmann::json toJson(const Account& a) {
             {"createdAtMs", a.createdAtMs},
             {"lastLoginAtMs", a.lastLoginAtMs},
             {"passwordUpdatedAtMs", a.passwordUpdatedAtMs},
+            {"validSince", a.validSinceSeconds},
             {"customClaims", a.customClaims},
             {"discordAccountId", a.discordAccountId},
             {"discordAccountName", a.discordAccountName}};
@@ -70,6 +72,7 @@ Account fromJson(const nlohmann::json& j) {
     a.createdAtMs = j.value("createdAtMs", std::int64_t{0});
     a.lastLoginAtMs = j.value("lastLoginAtMs", std::int64_t{0});
     a.passwordUpdatedAtMs = j.value("passwordUpdatedAtMs", std::int64_t{0});
+    a.validSinceSeconds = j.value("validSince", a.createdAtMs / 1000);
     a.customClaims = j.value("customClaims", nlohmann::json::object());
     a.discordAccountId = j.value("discordAccountId", "");
     a.discordAccountName = j.value("discordAccountName", "");
@@ -123,7 +126,9 @@ SignInResult AccountStore::signUp(const std::string& email, const std::string& p
     a.passwordHash = hexEncode(hashPassword(password, a.passwordSalt));
     a.createdAtMs = clock_.nowMillis();
     a.passwordUpdatedAtMs = a.createdAtMs;
+    a.validSinceSeconds = a.createdAtMs / 1000;
     auto& stored = accounts_[a.uid] = a;
+    noteStanding(stored);
     return issue(stored, "password", true);
 }
 
@@ -197,7 +202,9 @@ SignInResult AccountStore::signInWithGoogle(const std::string& sub, const std::s
         a.email = lower(email);
         a.displayName = name;
         a.createdAtMs = clock_.nowMillis();
+        a.validSinceSeconds = a.createdAtMs / 1000;
         found = &(accounts_[a.uid] = a);
+        noteStanding(*found);
         isNew = true;
     }
     if (found->disabled) {
@@ -213,6 +220,9 @@ SignInResult AccountStore::signInWithGoogle(const std::string& sub, const std::s
         std::erase_if(refreshTokens_, [&](const auto& e) {
             return e.second.uid == found->uid && e.second.provider == "password";
         });
+        // ID tokens already handed out go too: one issued to whoever set the
+        // password would otherwise act for the account until it expires.
+        revokeSessions(*found);
     }
     found->googleSub = sub;
     // Google vouches for the address.
@@ -310,6 +320,7 @@ bool AccountStore::remove(const std::string& uid) {
     if (!accounts_.erase(uid)) {
         return false;
     }
+    forgetStanding(uid);
     std::erase_if(refreshTokens_, [&](const auto& e) { return e.second.uid == uid; });
     save();
     return true;
@@ -323,8 +334,43 @@ void AccountStore::addSeedAccount(Account account, const std::string& password) 
     }
     account.email = lower(account.email);
     account.createdAtMs = clock_.nowMillis();
+    account.validSinceSeconds = account.createdAtMs / 1000;
     accounts_[account.uid] = account;
+    noteStanding(account);
     save();
+}
+
+void AccountStore::revokeSessions(Account& account) {
+    account.validSinceSeconds = clock_.nowSeconds() + 1;
+    noteStanding(account);
+    // Tokens carry whole seconds: one issued in this second could not be told
+    // from those just revoked.
+    while (clock_.nowSeconds() < account.validSinceSeconds) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+void AccountStore::noteStanding(const Account& account) {
+    std::unique_lock lock(standingMutex_);
+    standing_[account.uid] = {account.validSinceSeconds, account.disabled};
+}
+
+void AccountStore::forgetStanding(const std::string& uid) {
+    std::unique_lock lock(standingMutex_);
+    standing_.erase(uid);
+}
+
+TokenStanding AccountStore::standingOf(const std::string& uid, std::int64_t issuedAt) const {
+    std::shared_lock lock(standingMutex_);
+    auto it = standing_.find(uid);
+    if (it == standing_.end()) {
+        return TokenStanding::deleted;
+    }
+    if (it->second.disabled) {
+        return TokenStanding::disabled;
+    }
+    return issuedAt < it->second.validSinceSeconds ? TokenStanding::revoked
+                                                   : TokenStanding::current;
 }
 
 SignInResult AccountStore::issue(Account& account, const std::string& provider, bool isNewUser) {
@@ -376,13 +422,14 @@ VerifiedToken AccountStore::verifyIdToken(const std::string& token) const {
     auto payload = key_.verifyJwt(token);
     if (!payload || payload->value("iss", "") != "https://securetoken.google.com/" + projectId_ ||
         payload->value("aud", "") != projectId_ || !(*payload)["sub"].is_string() ||
-        (*payload)["sub"].get<std::string>().empty() || !(*payload)["exp"].is_number_integer()) {
+        (*payload)["sub"].get<std::string>().empty() || !(*payload)["exp"].is_number_integer() ||
+        !(*payload)["iat"].is_number_integer()) {
         throw AuthError{400, "INVALID_ID_TOKEN"};
     }
     if ((*payload)["exp"].get<std::int64_t>() <= clock_.nowSeconds()) {
         throw AuthError{400, "TOKEN_EXPIRED"};
     }
-    return {(*payload)["sub"].get<std::string>(), *payload};
+    return {(*payload)["sub"].get<std::string>(), *payload, (*payload)["iat"].get<std::int64_t>()};
 }
 
 void AccountStore::save() const {
@@ -408,6 +455,7 @@ void AccountStore::load() {
     for (const auto& item : json->value("accounts", nlohmann::json::array())) {
         Account a = fromJson(item);
         accounts_[a.uid] = a;
+        noteStanding(a);
     }
     nlohmann::json tokens = json->value("refreshTokens", nlohmann::json::object());
     for (const auto& [hash, e] : tokens.items()) {

@@ -4,7 +4,9 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <shared_mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -33,6 +35,9 @@ struct Account {
     std::int64_t createdAtMs = 0;
     std::int64_t lastLoginAtMs = 0;
     std::int64_t passwordUpdatedAtMs = 0;
+    // ID tokens issued (iat) before this second are refused: the sessions
+    // before it were revoked. Starts at the account's creation.
+    std::int64_t validSinceSeconds = 0;
     nlohmann::json customClaims = nlohmann::json::object();
     // The Discord identity the simulated authorisation page signs this player in as.
     std::string discordAccountId;
@@ -53,7 +58,11 @@ struct OobCode {
 struct VerifiedToken {
     std::string uid;
     nlohmann::json claims;
+    std::int64_t issuedAt = 0;  // "iat", seconds
 };
+
+// Whether a well-signed, unexpired ID token still stands for its account.
+enum class TokenStanding { current, revoked, deleted, disabled };
 
 struct SignInResult {
     Account account;
@@ -90,8 +99,17 @@ class AccountStore {
     bool remove(const std::string& uid);
     void addSeedAccount(Account account, const std::string& password);
 
-    // Throws AuthError: INVALID_ID_TOKEN, TOKEN_EXPIRED.
+    // Throws AuthError: INVALID_ID_TOKEN, TOKEN_EXPIRED. Checks the token
+    // alone; standingOf() then says whether its account still accepts it.
     VerifiedToken verifyIdToken(const std::string& token) const;
+    // The one check every service makes of a caller's token: refused when the
+    // account is gone or disabled, or when the token was issued before the
+    // account's sessions were revoked. A hash lookup under a shared lock, so
+    // listeners may ask on every change.
+    TokenStanding standingOf(const std::string& uid, std::int64_t issuedAt) const;
+    TokenStanding standingOf(const VerifiedToken& token) const {
+        return standingOf(token.uid, token.issuedAt);
+    }
 
     static constexpr std::int64_t kTokenLifetimeSeconds = 3600;
 
@@ -99,6 +117,12 @@ class AccountStore {
     SignInResult issue(Account& account, const std::string& provider, bool isNewUser);
     std::string mintIdToken(const Account& account, const std::string& provider) const;
     std::string newUid() const;
+    // Refuses every ID token issued so far; waits for the next second so that
+    // the tokens issued after it are accepted (times are whole seconds).
+    void revokeSessions(Account& account);
+    // Keeps `standing_` in step with the account (mutex_ held).
+    void noteStanding(const Account& account);
+    void forgetStanding(const std::string& uid);
     void save() const;
     void load();
 
@@ -116,6 +140,15 @@ class AccountStore {
     };
     std::map<std::string, RefreshEntry> refreshTokens_;
     std::vector<OobCode> oobCodes_;
+
+    // What standingOf() needs of each account, under its own lock (taken after
+    // mutex_ when both are held) so that a check never waits for a file write.
+    struct Standing {
+        std::int64_t validSinceSeconds = 0;
+        bool disabled = false;
+    };
+    mutable std::shared_mutex standingMutex_;
+    std::unordered_map<std::string, Standing> standing_;
 };
 
 }  // namespace veltrakin::backend

@@ -64,7 +64,7 @@ json userInfo(const Account& a) {
                  {"emailVerified", a.emailVerified},
                  {"displayName", a.displayName},
                  {"providerUserInfo", providers},
-                 {"validSince", std::to_string(a.createdAtMs / 1000)},
+                 {"validSince", std::to_string(a.validSinceSeconds)},
                  {"disabled", a.disabled},
                  {"lastLoginAt", std::to_string(a.lastLoginAtMs)},
                  {"createdAt", std::to_string(a.createdAtMs)}};
@@ -75,6 +75,26 @@ json userInfo(const Account& a) {
         user["customAttributes"] = a.customClaims.dump();
     }
     return user;
+}
+
+// The account an ID token acts for, as long as the account still accepts it.
+Account accountOfIdToken(Backend& b, const std::string& idToken) {
+    auto token = b.accounts->verifyIdToken(idToken);
+    switch (b.accounts->standingOf(token)) {
+        case TokenStanding::current:
+            break;
+        case TokenStanding::revoked:
+            throw AuthError{400, "INVALID_ID_TOKEN"};
+        case TokenStanding::deleted:
+            throw AuthError{400, "USER_NOT_FOUND"};
+        case TokenStanding::disabled:
+            throw AuthError{400, "USER_DISABLED"};
+    }
+    auto account = b.accounts->find(token.uid);
+    if (!account) {
+        throw AuthError{400, "USER_NOT_FOUND"};
+    }
+    return *account;
 }
 
 // The Google identity behind an IdP post body: an ID token of the simulated
@@ -149,24 +169,14 @@ json handleAccounts(Backend& b, const std::string& op, const json& body) {
         return out;
     }
     if (op == "lookup") {
-        auto token = b.accounts->verifyIdToken(text(body, "idToken"));
-        auto account = b.accounts->find(token.uid);
-        if (!account) {
-            throw AuthError{400, "USER_NOT_FOUND"};
-        }
         return {{"kind", "identitytoolkit#GetAccountInfoResponse"},
-                {"users", json::array({userInfo(*account)})}};
+                {"users", json::array({userInfo(accountOfIdToken(b, text(body, "idToken")))})}};
     }
     if (op == "sendOobCode") {
         std::string type = text(body, "requestType");
         std::string email;
         if (type == "VERIFY_EMAIL") {
-            auto token = b.accounts->verifyIdToken(text(body, "idToken"));
-            auto account = b.accounts->find(token.uid);
-            if (!account) {
-                throw AuthError{400, "USER_NOT_FOUND"};
-            }
-            email = account->email;
+            email = accountOfIdToken(b, text(body, "idToken")).email;
         } else if (type == "PASSWORD_RESET") {
             email = text(body, "email");
             if (email.empty()) {

@@ -381,14 +381,16 @@ nlohmann::json CrewFunctions::joinMatch(const Caller& caller, const nlohmann::js
         if (status == "closed" || (status == "recruiting" && expires && *expires <= txn.time())) {
             fail("FAILED_PRECONDITION", "This beacon is closed.");
         }
-        auto members = textListField(m, "memberUids");
-        if (status != "recruiting" ||
-            static_cast<std::int64_t>(members.size()) >= integerField(m, "headcount", 0)) {
+        if (status != "recruiting") {
             return {{"outcome", "full"}};
         }
         auto approval = l.find("requiresApproval");
         if (approval != l.end() && approval->second.has_boolean_value() &&
             approval->second.boolean_value()) {
+            if (static_cast<std::int64_t>(textListField(m, "memberUids").size()) >=
+                integerField(m, "headcount", 0)) {
+                return {{"outcome", "full"}};
+            }
             for (const auto* request : txn.collection("matchRequests")) {
                 const auto& r = request->fields();
                 if (textField(r, "listingId") == listingId && textField(r, "requesterUid") == uid &&
@@ -410,7 +412,10 @@ nlohmann::json CrewFunctions::joinMatch(const Caller& caller, const nlohmann::js
             txn.put("matchRequests/" + id, r);
             return {{"outcome", "requestSent"}};
         }
-        takeSeat(txn, listingId, uid);
+        // The seat is the answer: no seat, no channel.
+        if (!takeSeat(txn, listingId, uid)) {
+            return {{"outcome", "full"}};
+        }
         links_.setPresent(channel, uid, true);
         return {{"outcome", "channelReady"}, {"voiceChannelId", channel}};
     });
@@ -522,7 +527,7 @@ nlohmann::json CrewFunctions::beginDiscordLink(const Caller& caller, const nlohm
     if (!accounts_.find(*caller.uid())) {
         fail("NOT_FOUND", "No such user.");
     }
-    return {{"ticket", links_.issueTicket(*caller.uid())}};
+    return {{"ticket", links_.issueTicket({*caller.uid(), caller.token->issuedAt})}};
 }
 
 nlohmann::json CrewFunctions::deleteAccount(const Caller& caller) {

@@ -106,6 +106,28 @@ void applyTransform(Fields& fields, const fs::DocumentTransform::FieldTransform&
     setFieldAt(fields, path, result);
 }
 
+// The values a write brings, checked before any of them is used.
+void checkWriteValues(const fs::Write& write) {
+    for (const auto& [key, value] : write.update().fields()) {
+        checkValue(value);
+    }
+    const auto& transforms =
+        write.has_transform() ? write.transform().field_transforms() : write.update_transforms();
+    for (const auto& t : transforms) {
+        checkValue(t.increment());
+        for (const auto& item : t.append_missing_elements().values()) {
+            checkValue(item);
+        }
+        for (const auto& item : t.remove_all_from_array().values()) {
+            checkValue(item);
+        }
+    }
+    if (write.current_document().has_update_time() &&
+        !validTimestamp(write.current_document().update_time())) {
+        throw std::invalid_argument("A time stamp is out of range.");
+    }
+}
+
 void applyWrite(DocumentStore& store, DocumentStore::Txn& txn, const Caller& caller,
                 const fs::Write& write, fs::WriteResult& result) {
     std::string name;
@@ -125,6 +147,11 @@ void applyWrite(DocumentStore& store, DocumentStore::Txn& txn, const Caller& cal
     auto path = store.relativeName(name);
     if (!path || !isDocumentPath(*path)) {
         fail(grpc::StatusCode::INVALID_ARGUMENT, "Invalid document name: \"" + name + "\"");
+    }
+    try {
+        checkWriteValues(write);
+    } catch (const std::invalid_argument& e) {
+        fail(grpc::StatusCode::INVALID_ARGUMENT, e.what());
     }
     const fs::Document* existing = txn.get(*path);
     std::optional<fs::Document> before;
@@ -231,6 +258,10 @@ grpc::Status FirestoreService::callerOf(grpc::ServerContext* context, Caller& ca
     return grpc::Status::OK;
 }
 
+bool FirestoreService::standing(const Caller& caller) const {
+    return !caller.token || accounts_.standingOf(*caller.token) == TokenStanding::current;
+}
+
 grpc::Status FirestoreService::Commit(grpc::ServerContext* context,
                                       const fs::CommitRequest* request,
                                       fs::CommitResponse* response) {
@@ -252,6 +283,10 @@ grpc::Status FirestoreService::commitWrites(
     const Caller& caller, const google::protobuf::RepeatedPtrField<fs::Write>& writes,
     google::protobuf::RepeatedPtrField<fs::WriteResult>& results,
     google::protobuf::Timestamp& commitTime) {
+    // Checked at every commit: a write stream outlives a revocation.
+    if (!standing(caller)) {
+        return kDenied;
+    }
     try {
         Micros at = store_.transact([&](DocumentStore::Txn& txn) {
             google::protobuf::RepeatedPtrField<fs::WriteResult> written;
@@ -361,6 +396,9 @@ grpc::Status FirestoreService::GetDocument(grpc::ServerContext* context,
     if (auto s = callerOf(context, caller); !s.ok()) {
         return s;
     }
+    if (!standing(caller)) {
+        return kDenied;
+    }
     auto path = store_.relativeName(request->name());
     if (!path || !isDocumentPath(*path)) {
         return {grpc::StatusCode::INVALID_ARGUMENT, "Invalid document name."};
@@ -396,7 +434,7 @@ grpc::Status FirestoreService::RunQuery(grpc::ServerContext* context,
     } catch (const std::invalid_argument& e) {
         return {grpc::StatusCode::INVALID_ARGUMENT, e.what()};
     }
-    if (!mayQuery(caller, target)) {
+    if (!standing(caller) || !mayQuery(caller, target)) {
         return kDenied;
     }
     std::vector<fs::RunQueryResponse> out;
@@ -428,9 +466,8 @@ grpc::Status FirestoreService::Listen(
     if (auto s = callerOf(context, caller); !s.ok()) {
         return s;
     }
-    ListenSession session(store_, std::move(caller), *stream);
-    session.run();
-    return grpc::Status::OK;
+    ListenSession session(store_, accounts_, std::move(caller), *context, *stream);
+    return session.run();
 }
 
 }  // namespace veltrakin::backend

@@ -11,6 +11,7 @@ namespace veltrakin::backend {
 
 // google.firestore.v1.Firestore over gRPC: Listen, Commit, Write, GetDocument
 // and RunQuery, with the caller taken from "authorization: Bearer <ID token>".
+// A token that is not well signed or has expired is UNAUTHENTICATED.
 class FirestoreService final : public fs::Firestore::Service {
   public:
     FirestoreService(DocumentStore& store, const AccountStore& accounts)
@@ -32,6 +33,10 @@ class FirestoreService final : public fs::Firestore::Service {
   private:
     // Fills `caller`, or gives the UNAUTHENTICATED status to answer with.
     grpc::Status callerOf(grpc::ServerContext* context, Caller& caller) const;
+    // Whether the caller's ID token still stands for its account. One that no
+    // longer does (revoked, account deleted or disabled) is refused as the
+    // rules refuse: PERMISSION_DENIED.
+    bool standing(const Caller& caller) const;
 
     // Applies the writes together at one commit time, with the rules,
     // preconditions and transforms; on failure nothing is written.

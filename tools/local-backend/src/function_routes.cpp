@@ -60,8 +60,8 @@ void discordCallback(Backend& b, const httplib::Request& req, httplib::Response&
         refuse(400, "This link request is not valid. Go back to Veltrakin and start again.");
         return;
     }
-    std::string uid;
-    switch (b.links->takeTicket(state.substr(dot + 1), uid)) {
+    LinkRegistry::TicketHolder holder;
+    switch (b.links->takeTicket(state.substr(dot + 1), holder)) {
         case LinkRegistry::TicketCheck::ok:
             break;
         case LinkRegistry::TicketCheck::used:
@@ -75,7 +75,21 @@ void discordCallback(Backend& b, const httplib::Request& req, httplib::Response&
             refuse(400, "This link request is not valid. Go back to Veltrakin and start again.");
             return;
     }
-    if (auto holder = b.accounts->uidWithDiscord(code->discordId); holder && *holder != uid) {
+    // The ticket acts with the ID token it was asked for: it is refused once
+    // that token would be.
+    switch (b.accounts->standingOf(holder.uid, holder.tokenIssuedAt)) {
+        case TokenStanding::current:
+            break;
+        case TokenStanding::deleted:
+            refuse(404, "This player no longer exists.");
+            return;
+        case TokenStanding::revoked:
+        case TokenStanding::disabled:
+            refuse(401, "This link request is no longer valid. Sign in to Veltrakin again.");
+            return;
+    }
+    const std::string& uid = holder.uid;
+    if (auto other = b.accounts->uidWithDiscord(code->discordId); other && *other != uid) {
         refuse(409, "This Discord account is already linked to another player.");
         return;
     }
@@ -124,9 +138,9 @@ void addFunctionRoutes(RouteTable& routes, Backend& backend) {
                     } catch (const AuthError&) {
                         throw CallableError{"UNAUTHENTICATED", "Unauthenticated"};
                     }
-                    // A well-signed token outlives its account: check it still stands.
-                    auto account = backend.accounts->find(caller.token->uid);
-                    if (!account || account->disabled) {
+                    // A well-signed token outlives its account and a revocation:
+                    // check it still stands.
+                    if (backend.accounts->standingOf(*caller.token) != TokenStanding::current) {
                         throw CallableError{"UNAUTHENTICATED", "Unauthenticated"};
                     }
                 }

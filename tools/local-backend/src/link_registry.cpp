@@ -4,10 +4,10 @@
 
 namespace veltrakin::backend {
 
-std::string LinkRegistry::issueTicket(const std::string& uid) {
+std::string LinkRegistry::issueTicket(TicketHolder holder) {
     std::lock_guard lock(mutex_);
     std::string ticket = base64UrlEncode(randomBytes(24));
-    tickets_[ticket] = {uid, clock_.now()};
+    tickets_[ticket] = {std::move(holder), clock_.now()};
     return ticket;
 }
 
@@ -18,10 +18,11 @@ std::optional<std::string> LinkRegistry::ticketOwner(const std::string& ticket) 
         clock_.now() - it->second.issuedAt > kTicketLifetime) {
         return std::nullopt;
     }
-    return it->second.uid;
+    return it->second.holder.uid;
 }
 
-LinkRegistry::TicketCheck LinkRegistry::takeTicket(const std::string& ticket, std::string& uid) {
+LinkRegistry::TicketCheck LinkRegistry::takeTicket(const std::string& ticket,
+                                                   TicketHolder& holder) {
     std::lock_guard lock(mutex_);
     auto it = tickets_.find(ticket);
     if (it == tickets_.end()) {
@@ -34,7 +35,7 @@ LinkRegistry::TicketCheck LinkRegistry::takeTicket(const std::string& ticket, st
         return TicketCheck::expired;
     }
     it->second.used = true;
-    uid = it->second.uid;
+    holder = it->second.holder;
     return TicketCheck::ok;
 }
 

@@ -20,11 +20,16 @@ class LinkRegistry {
 
     explicit LinkRegistry(Clock& clock) : clock_(clock) {}
 
-    // Discord link tickets, bound to the player who asked.
-    std::string issueTicket(const std::string& uid);
+    // Discord link tickets, bound to the player who asked and to the issue
+    // time ("iat") of the ID token they asked with.
+    struct TicketHolder {
+        std::string uid;
+        std::int64_t tokenIssuedAt = 0;
+    };
+    std::string issueTicket(TicketHolder holder);
     std::optional<std::string> ticketOwner(const std::string& ticket) const;  // still valid only
     enum class TicketCheck { ok, unknown, used, expired };
-    TicketCheck takeTicket(const std::string& ticket, std::string& uid);
+    TicketCheck takeTicket(const std::string& ticket, TicketHolder& holder);
 
     struct DiscordCode {
         std::string state;
@@ -62,7 +67,7 @@ class LinkRegistry {
     Clock& clock_;
     mutable std::mutex mutex_;
     struct Ticket {
-        std::string uid;
+        TicketHolder holder;
         Micros issuedAt;
         bool used = false;
     };

@@ -71,7 +71,7 @@ std::optional<Micros> versionOfResumeToken(const DocumentStore& store, const std
     }
 }
 
-void ListenSession::run() {
+grpc::Status ListenSession::run() {
     int subscription = store_.subscribe([this] {
         std::lock_guard lock(mutex_);
         dirty_ = true;
@@ -91,9 +91,41 @@ void ListenSession::run() {
         wake_.notify_one();
     }
     worker.join();
+    if (fault_) {
+        return {grpc::StatusCode::INTERNAL, *fault_};
+    }
+    return grpc::Status::OK;
+}
+
+bool ListenSession::standing() const {
+    return !caller_.token || accounts_.standingOf(*caller_.token) == TokenStanding::current;
 }
 
 void ListenSession::work() {
+    std::string fault;
+    try {
+        answer();
+        return;
+    } catch (const std::exception& e) {
+        fault = std::string("Internal error: ") + e.what();
+    } catch (...) {
+        fault = "Internal error.";
+    }
+    {
+        std::lock_guard lock(mutex_);
+        fault_ = fault;
+    }
+    // Every target ends with the fault (no target ids: all of them), then the
+    // call ends; the reader thread is woken by the cancellation.
+    auto removed = targetChange(fs::TargetChange::REMOVE);
+    removed.mutable_target_change()->mutable_cause()->set_code(
+        static_cast<int>(grpc::StatusCode::INTERNAL));
+    removed.mutable_target_change()->mutable_cause()->set_message(fault);
+    stream_.Write(removed);
+    context_.TryCancel();
+}
+
+void ListenSession::answer() {
     for (;;) {
         std::deque<fs::ListenRequest> requests;
         bool dirty;
@@ -166,8 +198,16 @@ void ListenSession::addTarget(const fs::Target& spec, const StoreView& view, Res
                                "Target id " + std::to_string(id) + " is already in use."));
         return;
     }
+    if (!standing()) {
+        out.push_back(rejected(id, grpc::StatusCode::PERMISSION_DENIED,
+                               "Missing or insufficient permissions."));
+        return;
+    }
     Target target;
     try {
+        if (spec.has_read_time() && !validTimestamp(spec.read_time())) {
+            throw std::invalid_argument("A time stamp is out of range.");
+        }
         if (spec.has_query()) {
             target.query.parentPath = parentPathOf(store_, spec.query().parent());
             target.query.query = spec.query().structured_query();
@@ -258,6 +298,15 @@ void ListenSession::removeTarget(int id, Responses& out) {
 }
 
 void ListenSession::refresh(const StoreView& view, Responses& out) {
+    // A token that no longer stands reads nothing more: every target goes.
+    if (!targets_.empty() && !standing()) {
+        for (const auto& [id, target] : targets_) {
+            out.push_back(rejected(id, grpc::StatusCode::PERMISSION_DENIED,
+                                   "Missing or insufficient permissions."));
+        }
+        targets_.clear();
+        return;
+    }
     for (auto entry = targets_.begin(); entry != targets_.end();) {
         auto& [id, target] = *entry;
         auto result = resultOf(target, view);

@@ -4,6 +4,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -21,13 +22,21 @@ std::optional<Micros> versionOfResumeToken(const DocumentStore& store, const std
 
 // One Listen stream: its targets and what each last sent to the client. The
 // gRPC thread reads requests; a worker thread answers them and follows the
-// store, so every batch of changes ends with one consistent point.
+// store, so every batch of changes ends with one consistent point. A fault
+// while answering ends the stream with INTERNAL (every target is first removed
+// with that cause); it never leaves the worker thread.
 class ListenSession {
   public:
     using Stream = grpc::ServerReaderWriter<fs::ListenResponse, fs::ListenRequest>;
-    ListenSession(DocumentStore& store, Caller caller, Stream& stream)
-        : store_(store), caller_(std::move(caller)), stream_(stream) {}
-    void run();
+    ListenSession(DocumentStore& store, const AccountStore& accounts, Caller caller,
+                  grpc::ServerContext& context, Stream& stream)
+        : store_(store),
+          accounts_(accounts),
+          caller_(std::move(caller)),
+          context_(context),
+          stream_(stream) {}
+    // The status the call ends with.
+    grpc::Status run();
 
   private:
     struct Target {
@@ -39,6 +48,9 @@ class ListenSession {
     using Responses = std::vector<fs::ListenResponse>;
 
     void work();
+    void answer();
+    // Whether the caller's ID token still stands for its account.
+    bool standing() const;
     void addTarget(const fs::Target& target, const StoreView& view, Responses& out);
     void removeTarget(int id, Responses& out);
     void refresh(const StoreView& view, Responses& out);
@@ -47,7 +59,9 @@ class ListenSession {
     bool inTarget(const Target& target, const std::string& path, const fs::Document& doc) const;
 
     DocumentStore& store_;
+    const AccountStore& accounts_;
     Caller caller_;
+    grpc::ServerContext& context_;
     Stream& stream_;
     std::map<int, Target> targets_;
 
@@ -56,6 +70,7 @@ class ListenSession {
     std::deque<fs::ListenRequest> pending_;
     bool dirty_ = false;
     bool stop_ = false;
+    std::optional<std::string> fault_;  // set by the worker before it ends the call
 };
 
 }  // namespace veltrakin::backend

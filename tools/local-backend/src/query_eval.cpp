@@ -120,8 +120,13 @@ void checkFilter(const Filter& filter) {
                 throw std::invalid_argument("Unspecified filter operator.");
             }
             splitFieldPath(filter.field_filter().field().field_path());
+            checkValue(filter.field_filter().value());
             return;
         case Filter::kUnaryFilter:
+            if (filter.unary_filter().op() == UnaryFilter::OPERATOR_UNSPECIFIED) {
+                throw std::invalid_argument("Unspecified filter operator.");
+            }
+            splitFieldPath(filter.unary_filter().field().field_path());
             return;
         case Filter::kCompositeFilter:
             if (filter.composite_filter().op() != CompositeFilter::AND &&
@@ -157,8 +162,16 @@ void checkQuerySupported(const fs::StructuredQuery& query) {
     if (query.has_start_at() || query.has_end_at()) {
         throw std::invalid_argument("Query cursors are not served by the local back end.");
     }
+    // Every field path the query names is checked here, before any document
+    // is read: evaluating the query takes them as valid.
     if (query.has_where()) {
         checkFilter(query.where());
+    }
+    for (const auto& order : query.order_by()) {
+        splitFieldPath(order.field().field_path());
+    }
+    for (const auto& field : query.select().fields()) {
+        splitFieldPath(field.field_path());
     }
 }
 

@@ -15,7 +15,8 @@ struct QueryTarget {
     fs::StructuredQuery query;
 };
 
-// Throws std::invalid_argument for query forms the back end does not serve.
+// Throws std::invalid_argument for query forms the back end does not serve and
+// for invalid field paths or values anywhere in the query.
 void checkQuerySupported(const fs::StructuredQuery& query);
 bool inScope(const QueryTarget& target, const std::string& path);
 bool matchesFilter(const fs::StructuredQuery::Filter& filter, const fs::Document& doc);

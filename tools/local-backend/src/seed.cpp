@@ -6,6 +6,25 @@
 
 namespace veltrakin::backend {
 
+namespace {
+
+// A seed beacon's "ageMinutes": a whole number of minutes, at most about 1,900 years.
+std::int64_t ageOf(const nlohmann::json& listing) {
+    constexpr std::int64_t kMaxAgeMinutes = 1'000'000'000;
+    auto age = listing.value("ageMinutes", nlohmann::json(0));
+    if (!age.is_number_integer() ||
+        (age.is_number_unsigned()
+             ? age.get<std::uint64_t>() > kMaxAgeMinutes
+             : age.get<std::int64_t>() < 0 || age.get<std::int64_t>() > kMaxAgeMinutes)) {
+        throw std::runtime_error("seed beacon " + listing.value("id", "") +
+                                 ": \"ageMinutes\" must be a whole number from 0 to " +
+                                 std::to_string(kMaxAgeMinutes) + ", not " + age.dump());
+    }
+    return age.get<std::int64_t>();
+}
+
+}  // namespace
+
 void applySeed(Backend& b, const std::string& file) {
     auto text = readFile(file);
     if (!text) {
@@ -40,7 +59,7 @@ void applySeed(Backend& b, const std::string& file) {
             data.erase("posterUid");
             data.erase("members");
             data.erase("ageMinutes");
-            Micros created = txn.time() - l.value("ageMinutes", 0) * 60LL * 1'000'000;
+            Micros created = txn.time() - ageOf(l) * 60LL * 1'000'000;
             try {
                 std::string id = b.crew->createListing(txn, l.value("posterUid", ""), data, created,
                                                        l.value("id", ""));
@@ -53,8 +72,12 @@ void applySeed(Backend& b, const std::string& file) {
         }
         nlohmann::json documents = seed.value("documents", nlohmann::json::object());
         for (const auto& [path, fields] : documents.items()) {
-            auto value = jsonToValue(fields);
-            txn.put(path, value.map_value().fields());
+            try {
+                auto value = jsonToValue(fields);
+                txn.put(path, value.map_value().fields());
+            } catch (const std::invalid_argument& e) {
+                throw std::runtime_error("seed document " + path + ": " + e.what());
+            }
         }
     });
 }

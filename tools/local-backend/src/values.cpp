@@ -1,9 +1,54 @@
 #include "values.h"
 
 #include <cmath>
+#include <limits>
 #include <stdexcept>
 
 namespace veltrakin::backend {
+
+namespace {
+
+// 0001-01-01T00:00:00Z and 9999-12-31T23:59:59Z, the range Firestore serves.
+constexpr std::int64_t kMinSeconds = -62'135'596'800;
+constexpr std::int64_t kMaxSeconds = 253'402'300'799;
+constexpr std::int64_t kMinMillis = kMinSeconds * 1000;
+constexpr std::int64_t kMaxMillis = kMaxSeconds * 1000 + 999;
+
+}  // namespace
+
+bool validTimestamp(const google::protobuf::Timestamp& t) {
+    return t.seconds() >= kMinSeconds && t.seconds() <= kMaxSeconds && t.nanos() >= 0 &&
+           t.nanos() <= 999'999'999;
+}
+
+void checkValue(const fs::Value& value) {
+    switch (value.value_type_case()) {
+        case fs::Value::kTimestampValue:
+            if (!validTimestamp(value.timestamp_value())) {
+                throw std::invalid_argument("A time stamp is out of range.");
+            }
+            return;
+        case fs::Value::kArrayValue:
+            for (const auto& item : value.array_value().values()) {
+                checkValue(item);
+            }
+            return;
+        case fs::Value::kMapValue:
+            for (const auto& [key, item] : value.map_value().fields()) {
+                checkValue(item);
+            }
+            return;
+        default:
+            return;
+    }
+}
+
+std::optional<Micros> microsOfMillis(std::int64_t millis) {
+    if (millis < kMinMillis || millis > kMaxMillis) {
+        return std::nullopt;
+    }
+    return millis * 1000;
+}
 
 fs::Value stringValue(const std::string& s) {
     fs::Value v;
@@ -125,9 +170,12 @@ int compareValues(const fs::Value& a, const fs::Value& b) {
         case fs::Value::kIntegerValue:
         case fs::Value::kDoubleValue:
             return compareNumbers(a, b);
-        case fs::Value::kTimestampValue:
-            return cmp(toMicros(a.timestamp_value()) * 1000 + a.timestamp_value().nanos() % 1000,
-                       toMicros(b.timestamp_value()) * 1000 + b.timestamp_value().nanos() % 1000);
+        case fs::Value::kTimestampValue: {
+            const auto& x = a.timestamp_value();
+            const auto& y = b.timestamp_value();
+            int c = cmp(x.seconds(), y.seconds());
+            return c ? c : cmp(x.nanos(), y.nanos());
+        }
         case fs::Value::kStringValue:
             return cmp(a.string_value(), b.string_value());
         case fs::Value::kBytesValue:
@@ -255,6 +303,33 @@ void removeFieldAt(Fields& fields, const std::string& path) {
     level->erase(segments.back());
 }
 
+namespace {
+
+// {"__time__": ms}: whole milliseconds within the years 1 to 9999.
+Micros timeOfMillis(const nlohmann::json& ms) {
+    std::optional<Micros> at;
+    if (ms.is_number_integer() && !ms.is_number_unsigned()) {
+        at = microsOfMillis(ms.get<std::int64_t>());
+    } else if (ms.is_number_unsigned()) {
+        if (ms.get<std::uint64_t>() <= static_cast<std::uint64_t>(kMaxMillis)) {
+            at = microsOfMillis(static_cast<std::int64_t>(ms.get<std::uint64_t>()));
+        }
+    } else if (double d = ms.get<double>(); std::isfinite(d) && d == std::trunc(d) &&
+                                            d >= static_cast<double>(kMinMillis) &&
+                                            d <= static_cast<double>(kMaxMillis)) {
+        at = microsOfMillis(static_cast<std::int64_t>(d));
+    }
+    if (!at) {
+        throw std::invalid_argument(
+            "\"__time__\" must be whole milliseconds within the years 1 to "
+            "9999: " +
+            ms.dump());
+    }
+    return *at;
+}
+
+}  // namespace
+
 fs::Value jsonToValue(const nlohmann::json& json) {
     fs::Value v;
     switch (json.type()) {
@@ -264,7 +339,13 @@ fs::Value jsonToValue(const nlohmann::json& json) {
             v.set_boolean_value(json.get<bool>());
             return v;
         case nlohmann::json::value_t::number_integer:
+            v.set_integer_value(json.get<std::int64_t>());
+            return v;
         case nlohmann::json::value_t::number_unsigned:
+            if (json.get<std::uint64_t>() >
+                static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
+                throw std::invalid_argument("An integer does not fit in 64 bits: " + json.dump());
+            }
             v.set_integer_value(json.get<std::int64_t>());
             return v;
         case nlohmann::json::value_t::number_float:
@@ -281,7 +362,7 @@ fs::Value jsonToValue(const nlohmann::json& json) {
             return v;
         case nlohmann::json::value_t::object:
             if (json.size() == 1 && json.contains("__time__") && json["__time__"].is_number()) {
-                return timestampValue(json["__time__"].get<std::int64_t>() * 1000);
+                return timestampValue(timeOfMillis(json["__time__"]));
             }
             v.mutable_map_value();
             for (const auto& [key, item] : json.items()) {
@@ -339,8 +420,10 @@ std::int64_t integerField(const Fields& fields, const std::string& key, std::int
     if (it->second.has_integer_value()) {
         return it->second.integer_value();
     }
-    if (it->second.has_double_value() && std::isfinite(it->second.double_value())) {
-        return static_cast<std::int64_t>(it->second.double_value());
+    // Only reals inside the 64-bit range convert; 2^63 itself is already outside.
+    if (double d = it->second.double_value();
+        it->second.has_double_value() && d >= -9223372036854775808.0 && d < 9223372036854775808.0) {
+        return static_cast<std::int64_t>(d);
     }
     return fallback;
 }
@@ -367,7 +450,7 @@ std::optional<Micros> timeField(const Fields& fields, const std::string& key) {
         return toMicros(it->second.timestamp_value());
     }
     if (it->second.has_integer_value()) {
-        return it->second.integer_value() * 1000;
+        return microsOfMillis(it->second.integer_value());
     }
     return std::nullopt;
 }

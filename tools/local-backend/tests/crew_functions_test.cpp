@@ -139,6 +139,29 @@ TEST_F(CrewFunctions, JoinFillsSeatsThenAnswersFull) {
     EXPECT_EQ(callable(*backend, "relistMatch", {{"listingId", id}}, a.idToken).status, 403);
 }
 
+TEST_F(CrewFunctions, AJoinWithoutASeatIsFullAndGetsNoChannel) {
+    Player poster = linked("poster9@example.com");
+    Player late = linked("late9@example.com");
+    std::string id = post(poster, 2);
+    // Every seat is taken while the beacon still shows it recruits.
+    fs::Document match = doc("matches/" + id);
+    json fields = {{"listingId", id},
+                   {"posterUid", poster.uid},
+                   {"memberUids", json::array({poster.uid, "someone"})},
+                   {"voiceChannelId", textOf(match, "voiceChannelId")},
+                   {"status", "open"},
+                   {"headcount", 2},
+                   {"listingStatus", "recruiting"}};
+    put(*backend, "matches/" + id, fields);
+    ASSERT_EQ(textOf(doc("listings/" + id), "status"), "recruiting");
+
+    auto joined = call(*backend, "joinMatch", {{"listingId", id}}, late);
+    EXPECT_EQ(joined["outcome"], "full") << joined.dump();
+    EXPECT_FALSE(joined.contains("voiceChannelId")) << joined.dump();
+    EXPECT_EQ(textsOf(doc("matches/" + id), "memberUids"),
+              (std::vector<std::string>{poster.uid, "someone"}));
+}
+
 TEST_F(CrewFunctions, ApprovalFlowAndDeny) {
     Player poster = linked("poster4@example.com");
     Player a = linked("a4@example.com");

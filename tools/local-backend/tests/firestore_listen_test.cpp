@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <limits>
 
 #include <gtest/gtest.h>
 
@@ -197,6 +198,92 @@ TEST(FirestoreListen, ABadTokenEndsTheStreamUnauthenticated) {
     fs::ListenResponse r;
     EXPECT_FALSE(stream->Read(&r));
     EXPECT_EQ(stream->Finish().error_code(), grpc::StatusCode::UNAUTHENTICATED);
+}
+
+// Queries that name an invalid field path anywhere, or carry a time stamp out
+// of range, are refused before any document is read, on both query paths.
+TEST(FirestoreListen, BadQueriesAreRefusedAndTheBackEndGoesOn) {
+    using Query = fs::StructuredQuery;
+    BackendProcess b;
+    put(b, "listings/a", beacon("recruiting"));
+    auto bad = [&](const std::function<void(Query&)>& edit) {
+        fs::Target t = openListingsTarget(b, 3);
+        edit(*t.mutable_query()->mutable_structured_query());
+        return t;
+    };
+    auto unary = [](Query::Filter& f, Query::UnaryFilter::Operator op, const std::string& path) {
+        f.mutable_unary_filter()->set_op(op);
+        f.mutable_unary_filter()->mutable_field()->set_field_path(path);
+    };
+    auto andWith = [](Query& q) {
+        Query::Filter kept = q.where();
+        auto* both = q.mutable_where()->mutable_composite_filter();
+        both->set_op(Query::CompositeFilter::AND);
+        *both->add_filters() = kept;
+        return both->add_filters();
+    };
+    struct Case {
+        const char* what;
+        fs::Target target;
+    } cases[] = {
+        {"order by a..b",
+         bad([](Query& q) { q.add_order_by()->mutable_field()->set_field_path("a..b"); })},
+        {"order by the empty path",
+         bad([](Query& q) { q.add_order_by()->mutable_field()->set_field_path(""); })},
+        {"unary filter on the empty path",
+         bad([&](Query& q) { unary(*andWith(q), Query::UnaryFilter::IS_NULL, ""); })},
+        {"unary filter inside a composite",
+         bad([&](Query& q) { unary(*andWith(q), Query::UnaryFilter::IS_NAN, "x."); })},
+        {"unary filter without an operator",
+         bad([&](Query& q) { unary(*andWith(q), Query::UnaryFilter::OPERATOR_UNSPECIFIED, "x"); })},
+        {"field filter inside a composite", bad([&](Query& q) {
+             auto* f = andWith(q)->mutable_field_filter();
+             f->set_op(Query::FieldFilter::EQUAL);
+             f->mutable_field()->set_field_path(".note");
+             f->mutable_value()->set_string_value("x");
+         })},
+        {"projection",
+         bad([](Query& q) { q.mutable_select()->add_fields()->set_field_path("a..b"); })},
+        {"cursor",
+         bad([](Query& q) { q.mutable_start_at()->add_values()->set_string_value("a"); })},
+        {"time stamp past the year 9999", bad([&](Query& q) {
+             auto* f = andWith(q)->mutable_field_filter();
+             f->set_op(Query::FieldFilter::LESS_THAN);
+             f->mutable_field()->set_field_path("createdAt");
+             f->mutable_value()->mutable_timestamp_value()->set_seconds(
+                 std::numeric_limits<std::int64_t>::max());
+         })},
+    };
+    auto stub = firestoreStub(b);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            Listener listener(b);
+            listener.add(c.target);
+            EXPECT_EQ(targetOutcome(listener, 3), grpc::StatusCode::INVALID_ARGUMENT);
+        }
+        grpc::ClientContext context;
+        authorize(context, "");
+        fs::RunQueryRequest request;
+        request.set_parent(c.target.query().parent());
+        *request.mutable_structured_query() = c.target.query().structured_query();
+        auto reader = stub->RunQuery(&context, request);
+        fs::RunQueryResponse r;
+        while (reader->Read(&r)) {
+        }
+        EXPECT_EQ(reader->Finish().error_code(), grpc::StatusCode::INVALID_ARGUMENT);
+    }
+    // A resume time out of range is refused as well.
+    fs::Target late = openListingsTarget(b, 3);
+    late.mutable_read_time()->set_seconds(std::numeric_limits<std::int64_t>::max());
+    Listener listener(b);
+    listener.add(late);
+    EXPECT_EQ(targetOutcome(listener, 3), grpc::StatusCode::INVALID_ARGUMENT);
+
+    // The same stream, and the back end, go on answering.
+    listener.add(openListingsTarget(b, 4));
+    EXPECT_EQ(targetOutcome(listener, 4), grpc::StatusCode::OK);
+    EXPECT_EQ(listener.documents(4).size(), 1u);
 }
 
 }  // namespace

@@ -19,22 +19,11 @@ class FirestoreRules : public TwoPlayerSuite {
 bool listenAllowed(BackendProcess& b, const std::string& token, const fs::Target& target) {
     Listener l(b, token);
     l.add(target);
-    bool decided = l.waitUntil([](const auto& rs) {
-        for (const auto& r : rs) {
-            if (r.has_target_change() &&
-                (r.target_change().target_change_type() == fs::TargetChange::CURRENT ||
-                 r.target_change().has_cause())) {
-                return true;
-            }
-        }
+    auto outcome = targetOutcome(l, target.target_id());
+    EXPECT_NE(outcome, grpc::StatusCode::DEADLINE_EXCEEDED);
+    if (outcome != grpc::StatusCode::OK) {
+        EXPECT_EQ(outcome, grpc::StatusCode::PERMISSION_DENIED);
         return false;
-    });
-    EXPECT_TRUE(decided);
-    for (const auto& r : l.responses()) {
-        if (r.has_target_change() && r.target_change().has_cause()) {
-            EXPECT_EQ(r.target_change().cause().code(), grpc::StatusCode::PERMISSION_DENIED);
-            return false;
-        }
     }
     return true;
 }

@@ -205,6 +205,49 @@ TEST_F(FirestoreWrite, TransformsApplyAsInCommitAndIntegerOverflowSaturates) {
     EXPECT_EQ(textOf(*doc, "label"), "c");
 }
 
+TEST_F(FirestoreWrite, TimeStampsOutsideTheYears1To9999AreRefused) {
+    auto& b = *backend;
+    constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
+    auto withStamp = [&](std::int64_t seconds, int nanos) {
+        fs::Write w = updateWrite(b, "stamps/s", {{"label", "s"}}, {}, false);
+        auto* t = (*w.mutable_update()->mutable_fields())["at"].mutable_timestamp_value();
+        t->set_seconds(seconds);
+        t->set_nanos(nanos);
+        return w;
+    };
+    fs::Write inArray = withStamp(0, 0);
+    auto& at = (*inArray.mutable_update()->mutable_fields())["at"];
+    fs::Value stamp = at;
+    stamp.mutable_timestamp_value()->set_seconds(kMax);
+    *at.mutable_array_value()->add_values() = stamp;
+    fs::Write appended = updateWrite(b, "stamps/s", {{"label", "s"}}, {}, false);
+    auto* append = appended.add_update_transforms();
+    append->set_field_path("seen");
+    *append->mutable_append_missing_elements()->add_values() = stamp;
+    fs::Write precondition = updateWrite(b, "listings/alices", {{"status", "closed"}}, {"status"});
+    precondition.mutable_current_document()->mutable_update_time()->set_seconds(kMax);
+    const WriteCase cases[] = {
+        {"seconds past 9999", "owner", withStamp(253'402'300'800, 0),
+         grpc::StatusCode::INVALID_ARGUMENT},
+        {"the largest seconds", "owner", withStamp(kMax, 0), grpc::StatusCode::INVALID_ARGUMENT},
+        {"before year 1", "owner", withStamp(-62'135'596'801, 0),
+         grpc::StatusCode::INVALID_ARGUMENT},
+        {"negative nanoseconds", "owner", withStamp(0, -1), grpc::StatusCode::INVALID_ARGUMENT},
+        {"inside an array", "owner", inArray, grpc::StatusCode::INVALID_ARGUMENT},
+        {"appended by a transform", "owner", appended, grpc::StatusCode::INVALID_ARGUMENT},
+        {"as a precondition", alice->idToken, precondition, grpc::StatusCode::INVALID_ARGUMENT},
+        {"the last instant of 9999", "owner", withStamp(253'402'300'799, 999'999'999),
+         grpc::StatusCode::OK},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(commit(b, c.token, {c.write}).error_code(), c.code) << c.what;
+    }
+    auto doc = getAsOwner(b, "stamps/s");
+    ASSERT_TRUE(doc);
+    EXPECT_EQ(doc->fields().at("at").timestamp_value().seconds(), 253'402'300'799);
+    EXPECT_EQ(textOf(*getAsOwner(b, "listings/alices"), "status"), "recruiting");
+}
+
 TEST_F(FirestoreWrite, AWriteReachesAnotherClientsListener) {
     auto& b = *backend;
     Listener listener(b);  // signed out: open beacons only

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
-#include <openssl/evp.h>
 
 #include "backend_suite.h"
 #include "test_certificate.h"
@@ -123,46 +122,6 @@ TEST_F(OAuthPages, DiscordPageRefusesAForeignRedirect) {
     EXPECT_TRUE(r.location.empty());
 }
 
-std::string challengeOf(const std::string& verifier) {
-    // SHA-256 in Base64url, as the desktop client computes it.
-    unsigned char digest[32];
-    unsigned int n = 0;
-    EVP_Digest(verifier.data(), verifier.size(), digest, &n, EVP_sha256(), nullptr);
-    return base64Url(std::string(reinterpret_cast<const char*>(digest), n));
-}
-
-HttpReply googleAuthorize(BackendProcess& b, const std::string& redirect,
-                          const std::string& challenge, const std::string& email = "") {
-    std::vector<std::pair<std::string, std::string>> q = {
-        {"client_id", "480302117745-o17k8tpfjbpquqmyc8c0sya341prir91.apps.googleusercontent.com"},
-        {"redirect_uri", redirect},
-        {"response_type", "code"},
-        {"scope", "openid email profile"},
-        {"code_challenge", challenge},
-        {"code_challenge_method", "S256"},
-        {"state", "st4te"},
-        {"prompt", "select_account"}};
-    if (!email.empty()) {
-        q.push_back({"login_hint", email});
-    }
-    return httpGet(b.pages(), "/o/oauth2/v2/auth?" + formEncode(q));
-}
-
-HttpReply exchange(BackendProcess& b, const std::string& code, const std::string& redirect,
-                   const std::string& verifier,
-                   const std::string& secret = "GOCSPX-PlaceholderVeltrakinSecret00") {
-    return httpPost(
-        b.pages(), "/token",
-        formEncode({{"code", code},
-                    {"client_id",
-                     "480302117745-o17k8tpfjbpquqmyc8c0sya341prir91.apps.googleusercontent.com"},
-                    {"client_secret", secret},
-                    {"redirect_uri", redirect},
-                    {"grant_type", "authorization_code"},
-                    {"code_verifier", verifier}}),
-        "application/x-www-form-urlencoded");
-}
-
 TEST_F(OAuthPages, GoogleCodeExchangesForTokensThatSignIn) {
     std::string verifier(64, 'k');
     auto page = googleAuthorize(*backend, "http://127.0.0.1:40001", challengeOf(verifier),
@@ -183,20 +142,6 @@ TEST_F(OAuthPages, GoogleCodeExchangesForTokensThatSignIn) {
     auto claims = claimsOf(r.body_json()["idToken"]);
     EXPECT_EQ(claims["firebase"]["sign_in_provider"], "google.com");
     EXPECT_EQ(claims["email"], "gpilot@example.com");
-}
-
-// The tokens of a Google sign-in through the page, the token endpoint and signInWithIdp.
-json googleSignIn(BackendProcess& b, const std::string& email) {
-    std::string verifier(64, 'g');
-    auto page = googleAuthorize(b, "http://127.0.0.1:40001", challengeOf(verifier), email);
-    auto tokens = exchange(b, queryOf(page.location)["code"], "http://127.0.0.1:40001", verifier);
-    std::string idToken = tokens.body_json().value("id_token", "");
-    auto r = identity(b, "signInWithIdp",
-                      {{"postBody", "id_token=" + idToken + "&providerId=google.com"},
-                       {"requestUri", "http://localhost"},
-                       {"returnSecureToken", true}});
-    EXPECT_EQ(r.status, 200) << r.body;
-    return r.body_json();
 }
 
 TEST_F(OAuthPages, GoogleMeetingAnUnverifiedAccountRemovesItsPassword) {

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <thread>
 
@@ -110,19 +111,60 @@ std::string clockPath(BackendProcess& b) {
     return "/emulator/v1/projects/" + b.project() + "/clock";
 }
 
-TEST(BackendProcessTest, HelpPrintsTheUsageAndSucceeds) {
-    FILE* out = ::popen((BackendProcess::executable() + " --help").c_str(), "r");
-    ASSERT_NE(out, nullptr);
+// Runs the back end with these arguments to its end (at most 20 s, then it is
+// killed: a safety net, exit status 124); its exit status and what it printed
+// on both streams.
+std::pair<int, std::string> runBackend(const std::string& arguments) {
+    FILE* out = ::popen(
+        ("timeout 20 " + BackendProcess::executable() + " " + arguments + " 2>&1").c_str(), "r");
+    if (!out) {
+        return {-1, "popen failed"};
+    }
     std::string text;
     char buffer[256];
     while (std::fgets(buffer, sizeof buffer, out)) {
         text += buffer;
     }
     int status = ::pclose(out);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, text};
+}
+
+TEST(BackendProcessTest, HelpPrintsTheUsageAndSucceeds) {
+    auto [status, text] = runBackend("--help");
+    EXPECT_EQ(status, 0);
     EXPECT_EQ(text.rfind("usage: veltrakin-local-backend", 0), 0u) << text;
     EXPECT_NE(text.find("--help"), std::string::npos);
+}
+
+TEST(BackendProcessTest, ASeedWithNumbersThatDoNotFitIsRefusedWithItsPlace) {
+    auto dir = std::filesystem::path(::testing::TempDir()) / "bad-seeds";
+    std::filesystem::create_directories(dir);
+    struct Case {
+        const char* what;
+        std::string seed;
+        std::string message;
+    } cases[] = {
+        {"time 1e300", R"({"documents": {"listings/x": {"expiresAt": {"__time__": 1e300}}}})",
+         "seed document listings/x: \"__time__\" must be whole milliseconds"},
+        {"time past 9999",
+         R"({"documents": {"listings/x": {"at": [{"__time__": 253402300800000}]}}})",
+         "seed document listings/x: \"__time__\" must be whole milliseconds"},
+        {"beacon age 1e300",
+         R"({"listings": [{"id": "old", "posterUid": "u", "ageMinutes": 1e300}]})",
+         "seed beacon old: \"ageMinutes\" must be a whole number"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        auto file = dir / ("seed-" + std::to_string(++n) + ".json");
+        std::ofstream(file) << c.seed;
+        auto [status, text] = runBackend(
+            "--auth-port 0 --firestore-port 0 --functions-port 0 --pages-port 0 "
+            "--seed " +
+            file.string());
+        EXPECT_EQ(status, 1) << c.what << ": " << text;
+        EXPECT_NE(text.find("veltrakin-local-backend: " + c.message), std::string::npos)
+            << c.what << ": " << text;
+    }
 }
 
 TEST(BackendProcessTest, AfterSigtermNewWorkIsRefusedAndWorkInFlightEnds) {
