@@ -1,6 +1,7 @@
 // The update shell rendered offscreen around the real root view: what each
-// status shows, the dismissal rules, "Retry" during a check, the French
-// texts and the German fallback, with screenshots.
+// status shows, the dismissal rules, the blocking screen over the popups,
+// "Retry" during a check, the French texts and the German fallback, with
+// screenshots.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
@@ -87,13 +88,17 @@ class UpdateShellUiTest : public ::testing::Test {
     void pump() { app::testing::pump(loop_, window_); }
 
     QQuickItem* item(const QString& name) { return findItem(window_.contentItem(), name); }
+    // A popup of the root view (a sheet, a picker), open or not.
+    QObject* popup(const QString& name) { return root_->findChild<QObject*>(name); }
+
+    static QPoint centreOf(QQuickItem* target) {
+        return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+    }
 
     void click(const QString& name) {
         QQuickItem* target = item(name);
         ASSERT_NE(target, nullptr) << name.toStdString();
-        const QPointF centre =
-            target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(&window_, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        QTest::mouseClick(&window_, Qt::LeftButton, Qt::NoModifier, centreOf(target));
         pump();
     }
 
@@ -181,14 +186,40 @@ TEST_F(UpdateShellUiTest, RequiredScreenThenRetry) {
     window_.resize(1280, 800);
     announce(16, FakeReply{200, {"x"}, false, true});  // the archive stalls
     start("en");
+    // The language picker is open when the required update arrives.
+    click("languageButton");
+    QQuickItem* deutsch = item("languageRow_de");
+    ASSERT_NE(deutsch, nullptr) << "the picker is open";
+    const QPoint deutschAt = centreOf(deutsch);
     check();
     ASSERT_EQ(controller_->status(), UpdateStatus::required);
     EXPECT_EQ(textOf(item("updateRequiredTitle")), "Update required");
     EXPECT_NE(item("updateRequiredProgress"), nullptr);
     EXPECT_EQ(item("updateRetry"), nullptr);
     save("update_required_en");
-    // Nothing beneath the screen takes a click.
-    click("updateRequiredTitle");
+
+    // Nothing beneath the screen is shown or takes a click: the picker that
+    // was open is closed, a picker that opens afterwards closes again, and
+    // neither the palette button nor a click where "Deutsch" was does a thing.
+    QObject* languagePicker = popup("languagePicker");
+    QObject* palettePicker = popup("palettePicker");
+    ASSERT_NE(languagePicker, nullptr);
+    ASSERT_NE(palettePicker, nullptr);
+    EXPECT_FALSE(languagePicker->property("visible").toBool());
+    EXPECT_EQ(item("languageRow_de"), nullptr);
+    ASSERT_TRUE(QMetaObject::invokeMethod(palettePicker, "show"));
+    pump();
+    EXPECT_FALSE(palettePicker->property("visible").toBool());
+    EXPECT_EQ(item("paletteRow_cv"), nullptr);
+    click("paletteButton");
+    EXPECT_FALSE(palettePicker->property("visible").toBool());
+    QTest::mouseClick(&window_, Qt::LeftButton, Qt::NoModifier, deutschAt);
+    pump();
+    EXPECT_EQ(locales_->locale(), std::nullopt);
+    EXPECT_EQ(prefs_->values.count("ui_locale"), 0U);
+    EXPECT_FALSE(languagePicker->property("visible").toBool());
+    EXPECT_EQ(textOf(item("updateRequiredTitle")), "Update required");
+    save("update_required_over_picker_en");
 
     loop_.advance(std::chrono::seconds(1201));
     pump();
