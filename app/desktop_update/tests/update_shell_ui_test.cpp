@@ -227,6 +227,16 @@ TEST_F(UpdateShellUiTest, RequiredScreenThenRetry) {
     EXPECT_EQ(item("updateRequiredProgress"), nullptr);
     EXPECT_EQ(textOf(item("updateRetry")), "Retry");
     save("update_required_failed_en");
+    // The keyboard stays on the screen too: Tab goes round its two buttons.
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(&window_, Qt::Key_Tab);
+        pump();
+        const QQuickItem* focused = window_.activeFocusItem();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_TRUE(focused->objectName() == "updateRetry" ||
+                    focused->objectName() == "updateDownload")
+            << focused->objectName().toStdString();
+    }
     click("updateDownload");
     EXPECT_EQ(opened_, std::vector<std::string>{"https://www.dorkaleth.example/veltrakin"});
 
