@@ -7,11 +7,13 @@
 #include <QAccessible>
 #include <QDir>
 #include <QGuiApplication>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <filesystem>
+#include <memory>
 
 #include "app/desktop_update/update_controller.h"
 #include "app/desktop_update/update_shell_model.h"
@@ -279,6 +281,90 @@ TEST_F(UpdateShellUiTest, FrenchAndTheGermanFallback) {
         app_.reset();
         engine_ = std::make_unique<QQmlEngine>();
     }
+}
+
+// The barrier alone, over the kinds of popup a window holds: a modal sheet
+// and a dropdown list open when it turns active, a snack bar shown by a
+// binding, a dialog opened afterwards; the screen it keeps stays open, and
+// once it is no longer active popups open again.
+TEST(PopupBarrierTest, ClosesEveryOtherPopupWhileActive) {
+    UpdateShellModel::registerModule();
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        import QtQuick.Templates as T
+        import Veltrakin.DesktopUpdate
+        Item {
+            id: page
+            property bool snackShown: true
+            T.Popup { objectName: "sheet"; modal: true; focus: true; width: 200; height: 100 }
+            T.Popup { objectName: "dialog"; modal: true; focus: true; width: 100; height: 50 }
+            T.Popup {
+                objectName: "snack"
+                visible: page.snackShown
+                closePolicy: T.Popup.NoAutoClose
+                width: 100
+                height: 20
+            }
+            T.ComboBox {
+                objectName: "dropdown"
+                model: ["a", "b"]
+                popup: T.Popup { objectName: "dropdownList"; width: 50; height: 50 }
+            }
+            T.Popup {
+                id: screen
+                objectName: "screen"
+                modal: true
+                closePolicy: T.Popup.NoAutoClose
+                z: 1000000
+                width: 400
+                height: 300
+            }
+            PopupBarrier { objectName: "barrier"; keep: screen }
+        }
+    )",
+                      QUrl());
+    std::unique_ptr<QObject> root(component.create());
+    ASSERT_NE(root, nullptr) << component.errorString().toStdString();
+    QQuickWindow window;
+    window.resize(400, 300);
+    ASSERT_TRUE(app::testing::showFilling(window, qobject_cast<QQuickItem*>(root.get())));
+    // The dropdown's list belongs to no object; the dropdown holds it.
+    const auto popup = [&](const std::string& name) {
+        return name == "dropdownList"
+                   ? root->findChild<QObject*>("dropdown")->property("popup").value<QObject*>()
+                   : root->findChild<QObject*>(QString::fromStdString(name));
+    };
+    const auto shown = [&](const std::string& name) {
+        return popup(name)->property("visible").toBool();
+    };
+    const auto open = [&](const std::string& name) {
+        ASSERT_TRUE(QMetaObject::invokeMethod(popup(name), "open")) << name;
+        QCoreApplication::processEvents();
+    };
+    open("sheet");
+    open("dropdownList");
+    open("screen");
+    ASSERT_TRUE(shown("sheet") && shown("dropdownList") && shown("snack"));
+
+    popup("barrier")->setProperty("active", true);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shown("screen"));
+    for (const char* name : {"sheet", "dropdownList", "snack"}) {
+        EXPECT_FALSE(shown(name)) << name;
+    }
+    open("dialog");
+    root->setProperty("snackShown", false);
+    root->setProperty("snackShown", true);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shown("dialog"));
+    EXPECT_FALSE(shown("snack"));
+    EXPECT_TRUE(shown("screen"));
+
+    popup("barrier")->setProperty("active", false);
+    open("dialog");
+    EXPECT_TRUE(shown("dialog"));
 }
 
 }  // namespace
