@@ -1,6 +1,7 @@
 // The update shell around every page: the page, under it the banner, and
-// over both the blocking screen of a required update, which takes every
-// pointer event. It binds to the module's UpdateShellModel and the app's Theme.
+// over both, and over every popup of the window, the blocking screen of a
+// required update, which takes every event while the other popups stay
+// shut. It binds to the module's UpdateShellModel and the app's Theme.
 import QtQuick
 import QtQuick.Templates as T
 import Veltrakin.App
@@ -132,19 +133,35 @@ Item {
         }
     }
 
-    Rectangle {
+    // The blocking screen is a popup: the window's other popups (sheets,
+    // pickers, dialogs, dropdown lists, the snack bar) are drawn above the
+    // page tree, so a page item could not cover them. It stands above them
+    // all, takes every event and the focus, and cannot be dismissed.
+    T.Popup {
         id: blocking
-        objectName: "updateRequiredScreen"
         visible: UpdateShellModel.blockingVisible
-        anchors.fill: parent
-        color: Theme.background
+        x: 0
+        y: 0
+        width: shell.width
+        height: shell.height
+        z: 1000000
+        modal: true
+        dim: true
+        focus: true
+        closePolicy: T.Popup.NoAutoClose
+        padding: 0
 
-        // Nothing beneath can be used.
-        MouseArea {
-            anchors.fill: parent
-            hoverEnabled: true
-            acceptedButtons: Qt.AllButtons
-            onWheel: function (wheel) { wheel.accepted = true }
+        background: Rectangle {
+            objectName: "updateRequiredScreen"
+            color: Theme.background
+
+            // Nothing beneath can be used.
+            MouseArea {
+                anchors.fill: parent
+                hoverEnabled: true
+                acceptedButtons: Qt.AllButtons
+                onWheel: function (wheel) { wheel.accepted = true }
+            }
         }
 
         Column {
@@ -224,5 +241,12 @@ Item {
                 }
             }
         }
+    }
+
+    // While the screen shows, every other popup of the window is closed:
+    // those open when it appears and each one that opens later.
+    PopupBarrier {
+        active: UpdateShellModel.blockingVisible
+        keep: blocking
     }
 }

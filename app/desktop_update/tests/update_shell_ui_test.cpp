@@ -1,16 +1,19 @@
 // The update shell rendered offscreen around the real root view: what each
-// status shows, the dismissal rules, "Retry" during a check, the French
-// texts and the German fallback, with screenshots.
+// status shows, the dismissal rules, the blocking screen over the popups,
+// "Retry" during a check, the French texts and the German fallback, with
+// screenshots.
 #include <gtest/gtest.h>
 
 #include <QAccessible>
 #include <QDir>
 #include <QGuiApplication>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
 #include <filesystem>
+#include <memory>
 
 #include "app/desktop_update/update_controller.h"
 #include "app/desktop_update/update_shell_model.h"
@@ -87,13 +90,17 @@ class UpdateShellUiTest : public ::testing::Test {
     void pump() { app::testing::pump(loop_, window_); }
 
     QQuickItem* item(const QString& name) { return findItem(window_.contentItem(), name); }
+    // A popup of the root view (a sheet, a picker), open or not.
+    QObject* popup(const QString& name) { return root_->findChild<QObject*>(name); }
+
+    static QPoint centreOf(QQuickItem* target) {
+        return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();
+    }
 
     void click(const QString& name) {
         QQuickItem* target = item(name);
         ASSERT_NE(target, nullptr) << name.toStdString();
-        const QPointF centre =
-            target->mapToScene(QPointF(target->width() / 2, target->height() / 2));
-        QTest::mouseClick(&window_, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+        QTest::mouseClick(&window_, Qt::LeftButton, Qt::NoModifier, centreOf(target));
         pump();
     }
 
@@ -181,14 +188,40 @@ TEST_F(UpdateShellUiTest, RequiredScreenThenRetry) {
     window_.resize(1280, 800);
     announce(16, FakeReply{200, {"x"}, false, true});  // the archive stalls
     start("en");
+    // The language picker is open when the required update arrives.
+    click("languageButton");
+    QQuickItem* deutsch = item("languageRow_de");
+    ASSERT_NE(deutsch, nullptr) << "the picker is open";
+    const QPoint deutschAt = centreOf(deutsch);
     check();
     ASSERT_EQ(controller_->status(), UpdateStatus::required);
     EXPECT_EQ(textOf(item("updateRequiredTitle")), "Update required");
     EXPECT_NE(item("updateRequiredProgress"), nullptr);
     EXPECT_EQ(item("updateRetry"), nullptr);
     save("update_required_en");
-    // Nothing beneath the screen takes a click.
-    click("updateRequiredTitle");
+
+    // Nothing beneath the screen is shown or takes a click: the picker that
+    // was open is closed, a picker that opens afterwards closes again, and
+    // neither the palette button nor a click where "Deutsch" was does a thing.
+    QObject* languagePicker = popup("languagePicker");
+    QObject* palettePicker = popup("palettePicker");
+    ASSERT_NE(languagePicker, nullptr);
+    ASSERT_NE(palettePicker, nullptr);
+    EXPECT_FALSE(languagePicker->property("visible").toBool());
+    EXPECT_EQ(item("languageRow_de"), nullptr);
+    ASSERT_TRUE(QMetaObject::invokeMethod(palettePicker, "show"));
+    pump();
+    EXPECT_FALSE(palettePicker->property("visible").toBool());
+    EXPECT_EQ(item("paletteRow_cv"), nullptr);
+    click("paletteButton");
+    EXPECT_FALSE(palettePicker->property("visible").toBool());
+    QTest::mouseClick(&window_, Qt::LeftButton, Qt::NoModifier, deutschAt);
+    pump();
+    EXPECT_EQ(locales_->locale(), std::nullopt);
+    EXPECT_EQ(prefs_->values.count("ui_locale"), 0U);
+    EXPECT_FALSE(languagePicker->property("visible").toBool());
+    EXPECT_EQ(textOf(item("updateRequiredTitle")), "Update required");
+    save("update_required_over_picker_en");
 
     loop_.advance(std::chrono::seconds(1201));
     pump();
@@ -196,6 +229,16 @@ TEST_F(UpdateShellUiTest, RequiredScreenThenRetry) {
     EXPECT_EQ(item("updateRequiredProgress"), nullptr);
     EXPECT_EQ(textOf(item("updateRetry")), "Retry");
     save("update_required_failed_en");
+    // The keyboard stays on the screen too: Tab goes round its two buttons.
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(&window_, Qt::Key_Tab);
+        pump();
+        const QQuickItem* focused = window_.activeFocusItem();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_TRUE(focused->objectName() == "updateRetry" ||
+                    focused->objectName() == "updateDownload")
+            << focused->objectName().toStdString();
+    }
     click("updateDownload");
     EXPECT_EQ(opened_, std::vector<std::string>{"https://www.dorkaleth.example/veltrakin"});
 
@@ -238,6 +281,90 @@ TEST_F(UpdateShellUiTest, FrenchAndTheGermanFallback) {
         app_.reset();
         engine_ = std::make_unique<QQmlEngine>();
     }
+}
+
+// The barrier alone, over the kinds of popup a window holds: a modal sheet
+// and a dropdown list open when it turns active, a snack bar shown by a
+// binding, a dialog opened afterwards; the screen it keeps stays open, and
+// once it is no longer active popups open again.
+TEST(PopupBarrierTest, ClosesEveryOtherPopupWhileActive) {
+    UpdateShellModel::registerModule();
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData(R"(
+        import QtQuick
+        import QtQuick.Templates as T
+        import Veltrakin.DesktopUpdate
+        Item {
+            id: page
+            property bool snackShown: true
+            T.Popup { objectName: "sheet"; modal: true; focus: true; width: 200; height: 100 }
+            T.Popup { objectName: "dialog"; modal: true; focus: true; width: 100; height: 50 }
+            T.Popup {
+                objectName: "snack"
+                visible: page.snackShown
+                closePolicy: T.Popup.NoAutoClose
+                width: 100
+                height: 20
+            }
+            T.ComboBox {
+                objectName: "dropdown"
+                model: ["a", "b"]
+                popup: T.Popup { objectName: "dropdownList"; width: 50; height: 50 }
+            }
+            T.Popup {
+                id: screen
+                objectName: "screen"
+                modal: true
+                closePolicy: T.Popup.NoAutoClose
+                z: 1000000
+                width: 400
+                height: 300
+            }
+            PopupBarrier { objectName: "barrier"; keep: screen }
+        }
+    )",
+                      QUrl());
+    std::unique_ptr<QObject> root(component.create());
+    ASSERT_NE(root, nullptr) << component.errorString().toStdString();
+    QQuickWindow window;
+    window.resize(400, 300);
+    ASSERT_TRUE(app::testing::showFilling(window, qobject_cast<QQuickItem*>(root.get())));
+    // The dropdown's list belongs to no object; the dropdown holds it.
+    const auto popup = [&](const std::string& name) {
+        return name == "dropdownList"
+                   ? root->findChild<QObject*>("dropdown")->property("popup").value<QObject*>()
+                   : root->findChild<QObject*>(QString::fromStdString(name));
+    };
+    const auto shown = [&](const std::string& name) {
+        return popup(name)->property("visible").toBool();
+    };
+    const auto open = [&](const std::string& name) {
+        ASSERT_TRUE(QMetaObject::invokeMethod(popup(name), "open")) << name;
+        QCoreApplication::processEvents();
+    };
+    open("sheet");
+    open("dropdownList");
+    open("screen");
+    ASSERT_TRUE(shown("sheet") && shown("dropdownList") && shown("snack"));
+
+    popup("barrier")->setProperty("active", true);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(shown("screen"));
+    for (const char* name : {"sheet", "dropdownList", "snack"}) {
+        EXPECT_FALSE(shown(name)) << name;
+    }
+    open("dialog");
+    root->setProperty("snackShown", false);
+    root->setProperty("snackShown", true);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(shown("dialog"));
+    EXPECT_FALSE(shown("snack"));
+    EXPECT_TRUE(shown("screen"));
+
+    popup("barrier")->setProperty("active", false);
+    open("dialog");
+    EXPECT_TRUE(shown("dialog"));
 }
 
 }  // namespace
