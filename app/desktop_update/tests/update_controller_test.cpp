@@ -380,12 +380,12 @@ TEST_F(ControllerTest, OneInstallWhateverRequestsMeet) {
         // A second install would have moved build 16 over the old program's
         // aside.
         EXPECT_EQ(testing::readText(install + "/Veltrakin.veltrakin-old"), "build 15");
-        if (c.relaunchArgs) {
-            ASSERT_EQ(launcher->started.size(), 1u);
-            EXPECT_EQ(launcher->started[0].args, *c.relaunchArgs);
-        } else {
-            EXPECT_TRUE(launcher->started.empty());
+        std::vector<Args> relaunched;
+        for (const auto& start : launcher->started) {
+            relaunched.push_back(start.args);
         }
+        EXPECT_EQ(relaunched,
+                  c.relaunchArgs ? std::vector<Args>{*c.relaunchArgs} : std::vector<Args>{});
         EXPECT_EQ(controller->status(), UpdateStatus::ready);
     }
 }
