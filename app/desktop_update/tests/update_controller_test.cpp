@@ -8,7 +8,9 @@
 #include <filesystem>
 
 #include "app/desktop_update/install_journal.h"
+#include "app/desktop_update/update_shell_model.h"
 #include "app/diagnostics/diag_log.h"
+#include "app/l10n/locale_scope.h"
 #include "app/platform/update/test/fault_file_system.h"
 #include "fake_http.h"
 #include "update_test_support.h"
@@ -390,15 +392,24 @@ TEST_F(ControllerTest, OneInstallWhateverRequestsMeet) {
     }
 }
 
-TEST_F(ControllerTest, TheShellHearsWhenAnInstallStartsAndEnds) {
+// The banner's button is off while the install it started runs, and the
+// shell hears both changes.
+TEST_F(ControllerTest, TheBannerButtonIsOffWhileAnInstallRuns) {
     announce(16, 0, archive16());
     auto c = make();
     run(c->check());
-    std::vector<bool> seen;
-    c->addListener([&] { seen.push_back(c->installing()); });
-    auto f = c->restartNow();
-    run(f);
-    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+    app::LocaleScope scope(nullptr);
+    UpdateShellModel model(c.get(), scope, "https://www.dorkaleth.example/veltrakin", {});
+    std::vector<bool> heard;
+    QObject::connect(&model, &UpdateShellModel::changed,
+                     [&] { heard.push_back(model.bannerButtonEnabled()); });
+    EXPECT_TRUE(model.bannerButtonEnabled());
+    model.bannerAction();
+    EXPECT_FALSE(model.bannerButtonEnabled());
+    loop.runUntilIdle();
+    EXPECT_EQ(launcher->started.size(), 1u);
+    EXPECT_TRUE(model.bannerButtonEnabled());
+    EXPECT_EQ(heard, (std::vector<bool>{false, true}));
 }
 
 // An archive the staging rejects goes with the rejection: the staging folder
