@@ -111,6 +111,7 @@ Item {
                 objectName: "updateBannerButton"
                 anchors.verticalCenter: parent.verticalCenter
                 text: UpdateShellModel.bannerButton
+                enabled: UpdateShellModel.bannerButtonEnabled
                 onClicked: UpdateShellModel.bannerAction()
             }
             T.AbstractButton {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -32,6 +33,10 @@ inline constexpr std::chrono::seconds kCheckInterval{21600};
 // largest archive an announcement may name (209715200 bytes), ample for a
 // program folder, and a stop for an archive that inflates without end.
 inline constexpr std::uint64_t kMaxUnpackedBytes = 1024ull * 1024 * 1024;
+
+// The most an announcement body may hold: the signed document is a few
+// hundred bytes, and a longer body is not read further.
+inline constexpr std::size_t kMaxAnnouncementBytes = 64 * 1024;
 
 // Redirects the HTTP client follows at most.
 inline constexpr int kMaxRedirects = 5;

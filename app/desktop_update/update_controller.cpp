@@ -1,6 +1,7 @@
 #include "app/desktop_update/update_controller.h"
 
 #include <QString>
+#include <ostream>
 
 #include "app/desktop_update/install_journal.h"
 #include "app/desktop_update/update_constants.h"
@@ -40,14 +41,27 @@ engine::Future<T> withinLimit(engine::Future<T> work, engine::Scheduler::Duratio
     return promise.future();
 }
 
-// The status, and the body of a 200 reply.
-engine::Future<std::pair<int, std::string>> readReply(std::shared_ptr<HttpResponse> response) {
+using Reply = std::pair<int, std::optional<std::string>>;
+
+// The status, and the body of a 200 reply; a body longer than the cap is not
+// read further (the transfer is stopped) and reads as none.
+engine::Future<Reply> readReply(std::shared_ptr<HttpResponse> response) {
     const int status = co_await response->status();
     if (status != 200) {
-        co_return std::pair<int, std::string>(status, std::string());
+        co_return Reply(status, std::string());
     }
-    std::string body = co_await readWholeBody(response);
-    co_return std::pair<int, std::string>(status, std::move(body));
+    std::string body;
+    for (;;) {
+        std::optional<std::string> chunk = co_await response->nextChunk();
+        if (!chunk) {
+            co_return Reply(status, std::move(body));
+        }
+        if (chunk->size() > kMaxAnnouncementBytes - body.size()) {
+            response->abort();
+            co_return Reply(status, std::nullopt);
+        }
+        body += *chunk;
+    }
 }
 
 std::string decodeUtf8(const std::string& bytes) {
@@ -81,6 +95,10 @@ const char* statusName(UpdateStatus status) {
 
 std::string toString(UpdateStatus status) {
     return std::string("UpdateStatus.") + statusName(status);
+}
+
+void PrintTo(UpdateStatus status, std::ostream* out) {
+    *out << toString(status);
 }
 
 UpdateController::UpdateController(std::string installDir, std::string publicKey,
@@ -126,7 +144,8 @@ void UpdateController::settleJournal() {
         return;
     }
     if (!state.journal.done) {
-        return;  // rolled back
+        log("rolled back the unfinished install of build " + std::to_string(state.journal.build));
+        return;
     }
     if (currentBuild_ >= state.journal.build) {
         deleteJournal(fs, installDir_);
@@ -146,8 +165,7 @@ engine::Future<bool> UpdateController::applyPendingAtStartup() {
         co_return false;
     }
     FileSystem& fs = *ports_.fileSystem;
-    std::optional<std::int64_t> failedBuild;
-    bool installed = false;
+    std::optional<std::int64_t> pending;
     try {
         settleJournal();
         if (!installBlocked_) {
@@ -156,39 +174,34 @@ engine::Future<bool> UpdateController::applyPendingAtStartup() {
         const auto ready = readyBuild(fs, stagingDir_);
         if (ready && *ready > currentBuild_ && ready != refusedBuild_ && !installBlocked_ &&
             canWrite(fs, installDir_)) {
-            engine::Future<bool> installing = _install(*ready);
-            const bool done = co_await installing;
-            if (done) {
-                installed = true;
-            } else {
-                failedBuild = ready;
-            }
+            pending = ready;
         } else if (!installBlocked_) {
             discardStaging(fs, stagingDir_);
         }
     } catch (...) {
         co_return false;
     }
-    if (failedBuild) {
-        stagedBuild_ = failedBuild;
-        _set(UpdateStatus::failed);
+    if (!pending) {
         co_return false;
     }
-    if (!installed) {
-        co_return false;
-    }
+    InstallOutcome outcome = InstallOutcome::skipped;
     std::exception_ptr relaunchFailure;
     try {
-        engine::Future<void> relaunching = relaunch({});
-        co_await relaunching;
+        engine::Future<InstallOutcome> run = installExclusive(*pending, std::vector<std::string>{});
+        outcome = co_await run;
     } catch (...) {
         relaunchFailure = std::current_exception();
     }
     if (relaunchFailure) {
         // The start goes on with the running program.
         log("relaunch failed: " + errorText(relaunchFailure));
+        co_return false;
     }
-    co_return !relaunchFailure;
+    if (outcome == InstallOutcome::failed) {
+        stagedBuild_ = pending;
+        _set(UpdateStatus::failed);
+    }
+    co_return outcome == InstallOutcome::installed;
 }
 
 void UpdateController::startChecking() {
@@ -254,12 +267,9 @@ engine::Future<void> UpdateController::runCheck() {
                     if (!required) {
                         _set(UpdateStatus::ready);
                     } else {
-                        engine::Future<bool> installing = _install(manifest->build());
-                        const bool installed = co_await installing;
-                        if (installed) {
-                            engine::Future<void> relaunching = relaunch({});
-                            co_await relaunching;
-                        } else {
+                        engine::Future<InstallOutcome> run =
+                            installExclusive(manifest->build(), std::vector<std::string>{});
+                        if (co_await run != InstallOutcome::installed) {
                             _set(UpdateStatus::requiredFailed);
                         }
                     }
@@ -281,18 +291,20 @@ engine::Future<void> UpdateController::runCheck() {
 engine::Future<std::optional<UpdateManifest>> UpdateController::_fetchManifest() {
     std::exception_ptr failure;
     int status = 0;
-    std::string body;
+    std::optional<std::string> body;
     auto response = ports_.client->get(ports_.manifestUrl);
     try {
         // Built outside the co_await: g++ 12 destroys a lambda temporary of
         // an awaited expression twice.
         std::function<void()> stop = [response] { response->abort(); };
-        engine::Future<std::pair<int, std::string>> limited = withinLimit(
+        engine::Future<Reply> limited = withinLimit(
             readReply(response),
             std::chrono::duration_cast<engine::Scheduler::Duration>(kAnnouncementLimit), stop);
-        std::pair<int, std::string> answer = co_await limited;
+        Reply answer = co_await limited;
         status = answer.first;
-        body = decodeUtf8(answer.second);
+        if (answer.second) {
+            body = decodeUtf8(*answer.second);
+        }
     } catch (...) {
         failure = std::current_exception();
     }
@@ -305,8 +317,12 @@ engine::Future<std::optional<UpdateManifest>> UpdateController::_fetchManifest()
         log("announcement http " + std::to_string(status));
         co_return std::nullopt;
     }
+    if (!body) {
+        // Far longer than any announcement: none.
+        co_return std::nullopt;
+    }
     std::optional<UpdateManifest> manifest =
-        co_await parseSignedManifest(std::move(body), publicKey_, ports_.host);
+        co_await parseSignedManifest(std::move(*body), publicKey_, ports_.host);
     co_return manifest;
 }
 
@@ -337,7 +353,22 @@ engine::Future<void> UpdateController::downloadAndStage(UpdateManifest manifest)
         }
         std::rethrow_exception(failure);
     }
-    co_await stageZip(fs, archive, manifest.build(), stagingDir_);
+    std::exception_ptr rejected;
+    try {
+        co_await stageZip(fs, archive, manifest.build(), stagingDir_);
+    } catch (...) {
+        rejected = std::current_exception();
+    }
+    if (rejected) {
+        // The archive goes with the rejection: the staging folder is left as
+        // the check found it.
+        try {
+            fs.remove(archive);
+        } catch (const FileSystemError& error) {
+            log(std::string("could not delete the rejected archive: ") + error.what());
+        }
+        std::rethrow_exception(rejected);
+    }
     discardStaging(fs, stagingDir_, manifest.build());
     if (fs.exists(archive)) {
         fs.remove(archive);
@@ -354,33 +385,86 @@ engine::Future<bool> UpdateController::_install(std::int64_t build) {
     }
     if (failure) {
         log("install of build " + std::to_string(build) + " failed: " + errorText(failure));
+        // A rollback that completed deletes the journal; one left unfinished
+        // holds the only record of where the old files went, and a new
+        // install would reuse their aside names.
+        bool unfinished = true;
+        try {
+            const JournalState state = readJournal(*ports_.fileSystem, installDir_);
+            unfinished = state.kind == JournalState::unreadable ||
+                         (state.kind == JournalState::readable && !state.journal.done);
+        } catch (...) {
+        }
+        if (unfinished) {
+            installBlocked_ = true;
+            log("the install of build " + std::to_string(build) +
+                " could not be rolled back; nothing more is installed in this run");
+        }
         co_return false;
     }
     log("installed build " + std::to_string(build));
     co_return true;
 }
 
+engine::Future<UpdateController::InstallOutcome> UpdateController::installExclusive(
+    std::int64_t build, std::optional<std::vector<std::string>> relaunchArgs) {
+    if (installing_) {
+        engine::Future<void> running = installing_->future();
+        co_await running;
+        co_return InstallOutcome::skipped;
+    }
+    if (installedThisRun_ || installBlocked_) {
+        co_return InstallOutcome::skipped;
+    }
+    installing_.emplace();
+    notifyListeners();
+    InstallOutcome outcome = InstallOutcome::failed;
+    std::exception_ptr failure;
+    try {
+        engine::Future<bool> installing = _install(build);
+        if (co_await installing) {
+            outcome = InstallOutcome::installed;
+            installedThisRun_ = true;
+            if (relaunchArgs) {
+                engine::Future<void> relaunching = relaunch(std::move(*relaunchArgs));
+                co_await relaunching;
+            }
+        }
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    const engine::Promise<void> ended = *installing_;
+    installing_.reset();
+    ended.setValue();
+    notifyListeners();
+    if (failure) {
+        std::rethrow_exception(failure);
+    }
+    co_return outcome;
+}
+
 engine::Future<void> UpdateController::restartNow(std::vector<std::string> args) {
     if (!stagedBuild_ || status_ != UpdateStatus::ready) {
         co_return;
     }
-    engine::Future<bool> installing = _install(*stagedBuild_);
-    const bool installed = co_await installing;
-    if (installed) {
-        engine::Future<void> relaunching = relaunch(std::move(args));
-        co_await relaunching;
-    } else {
+    engine::Future<InstallOutcome> run = installExclusive(*stagedBuild_, std::move(args));
+    if (co_await run == InstallOutcome::failed) {
         _set(UpdateStatus::failed);
     }
 }
 
 engine::Future<void> UpdateController::applyOnExit() {
-    if (!stagedBuild_ || status_ != UpdateStatus::ready) {
+    // A running install (a restart, the install while hidden, a required
+    // update) is waited for within the same limit instead of starting
+    // another.
+    if (!installing_ && (!stagedBuild_ || status_ != UpdateStatus::ready)) {
         co_return;
     }
+    // While an install runs the build is not used: the wait skips.
+    const std::int64_t build = stagedBuild_.value_or(currentBuild_);
     try {
-        engine::Future<bool> limited =
-            withinLimit(_install(*stagedBuild_),
+        engine::Future<InstallOutcome> limited =
+            withinLimit(installExclusive(build, std::nullopt),
                         std::chrono::duration_cast<engine::Scheduler::Duration>(kExitInstallLimit));
         co_await limited;
     } catch (...) {

@@ -8,6 +8,7 @@
 #include <QUrl>
 #include <cstdint>
 #include <functional>
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,6 +29,8 @@ enum class UpdateStatus { idle, required, requiredFailed, ready, failed, tempFol
 const char* statusName(UpdateStatus status);
 // "UpdateStatus." followed by the name.
 std::string toString(UpdateStatus status);
+// Prints the text form, for test failures.
+void PrintTo(UpdateStatus status, std::ostream* out);
 
 // What the controller works through.
 struct UpdatePorts {
@@ -57,6 +60,8 @@ class UpdateController : public engine::ChangeNotifier {
     UpdateStatus status() const { return status_; }
     std::optional<std::int64_t> stagedBuild() const { return stagedBuild_; }
     bool busy() const { return busy_; }
+    // True while an install runs, from its first change to the relaunch.
+    bool installing() const { return installing_.has_value(); }
     std::int64_t currentBuild() const { return currentBuild_; }
     const std::string& installDir() const { return installDir_; }
 
@@ -64,10 +69,18 @@ class UpdateController : public engine::ChangeNotifier {
     std::function<engine::Future<void>(std::vector<std::string>)> relaunch;
 
   private:
+    enum class InstallOutcome { skipped, installed, failed };
+
     engine::Future<void> runCheck();
     engine::Future<std::optional<UpdateManifest>> _fetchManifest();
     engine::Future<void> downloadAndStage(UpdateManifest manifest);
     engine::Future<bool> _install(std::int64_t build);
+    // The one way to an install: while another runs, waits for it to end and
+    // skips; after an install of this run succeeded, or once a rollback
+    // failed, skips. A successful install relaunches with `relaunchArgs`
+    // when given; only the relaunch's error propagates.
+    engine::Future<InstallOutcome> installExclusive(
+        std::int64_t build, std::optional<std::vector<std::string>> relaunchArgs);
     void _set(UpdateStatus status);
     engine::Future<void> _relaunchFrom(std::string folder, std::vector<std::string> args);
     void armTimer();
@@ -87,6 +100,9 @@ class UpdateController : public engine::ChangeNotifier {
     // An earlier install that could not be rolled back: nothing is installed
     // over it.
     bool installBlocked_ = false;
+    // Completed when the running install ends; none while none runs.
+    std::optional<engine::Promise<void>> installing_;
+    bool installedThisRun_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

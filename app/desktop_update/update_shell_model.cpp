@@ -111,6 +111,10 @@ QString UpdateShellModel::bannerButton() const {
     return q(updateTexts(scope_.variant(), current()).bannerButton);
 }
 
+bool UpdateShellModel::bannerButtonEnabled() const {
+    return controller_ == nullptr || !controller_->installing();
+}
+
 QString UpdateShellModel::closeText() const {
     // Qt's own label of a close button, in the active language.
     if (qtTranslation_) {

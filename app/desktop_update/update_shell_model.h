@@ -35,6 +35,7 @@ class UpdateShellModel : public QObject {
     Q_PROPERTY(bool progressVisible READ progressVisible NOTIFY changed)
     Q_PROPERTY(QString bannerMessage READ bannerMessage NOTIFY changed)
     Q_PROPERTY(QString bannerButton READ bannerButton NOTIFY changed)
+    Q_PROPERTY(bool bannerButtonEnabled READ bannerButtonEnabled NOTIFY changed)
     Q_PROPERTY(QString closeText READ closeText NOTIFY changed)
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString blockingMessage READ blockingMessage NOTIFY changed)
@@ -70,6 +71,8 @@ class UpdateShellModel : public QObject {
     bool progressVisible() const;
     QString bannerMessage() const;
     QString bannerButton() const;
+    // False while an install runs: a second press would only wait for it.
+    bool bannerButtonEnabled() const;
     QString closeText() const;
     QString title() const;
     QString blockingMessage() const;

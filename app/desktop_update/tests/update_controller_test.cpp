@@ -8,7 +8,9 @@
 #include <filesystem>
 
 #include "app/desktop_update/install_journal.h"
+#include "app/desktop_update/update_shell_model.h"
 #include "app/diagnostics/diag_log.h"
+#include "app/l10n/locale_scope.h"
 #include "app/platform/update/test/fault_file_system.h"
 #include "fake_http.h"
 #include "update_test_support.h"
@@ -85,6 +87,16 @@ class ControllerTest : public ::testing::Test {
 
     bool logged(const std::string& line) {
         return app::DiagLog::tail().find("[update] " + line) != std::string::npos;
+    }
+
+    std::size_t timesLogged(const std::string& line) {
+        const std::string text = app::DiagLog::tail();
+        const std::string tagged = "[update] " + line;
+        std::size_t n = 0;
+        for (auto at = text.find(tagged); at != std::string::npos; at = text.find(tagged, at + 1)) {
+            ++n;
+        }
+        return n;
     }
 
     engine::ManualScheduler loop;
@@ -297,6 +309,242 @@ TEST_F(ControllerTest, ApplyOnExitInstallsWithoutRelaunch) {
     EXPECT_TRUE(launcher->started.empty());
     EXPECT_EQ(testing::readText(install + "/Veltrakin"), "build 16");
     EXPECT_EQ(c->status(), UpdateStatus::ready);
+}
+
+TEST_F(ControllerTest, StatusesPrintByName) {
+    EXPECT_EQ(::testing::PrintToString(UpdateStatus::requiredFailed),
+              "UpdateStatus.requiredFailed");
+}
+
+// Two requests for the ready build meet: the second in the same turn of the
+// loop as the first, or after the first ended (the relaunch of a test
+// launcher does not end the process). Exactly one install runs, and the
+// first request decides about the relaunch.
+TEST_F(ControllerTest, OneInstallWhateverRequestsMeet) {
+    enum Request { restart, exitHook, hidden };
+    using Args = std::vector<std::string>;
+    struct Case {
+        const char* name;
+        Request first;
+        Request second;
+        bool atOnce;
+        std::optional<Args> relaunchArgs;  // none: no relaunch
+    };
+    const Case cases[] = {
+        {"Restart, Restart", restart, restart, true, Args{}},
+        {"Restart, exit", restart, exitHook, true, Args{}},
+        {"exit, Restart", exitHook, restart, true, std::nullopt},
+        {"exit, exit", exitHook, exitHook, true, std::nullopt},
+        {"hidden, Restart", hidden, restart, true, Args{"--minimized"}},
+        {"Restart, hidden", restart, hidden, true, Args{}},
+        {"exit, later Restart", exitHook, restart, false, std::nullopt},
+        {"Restart, later exit", restart, exitHook, false, Args{}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        install = dir / ("install" + std::to_string(n));
+        staging = dir / ("staging" + std::to_string(n++));
+        testing::writeTree(install, {{"Veltrakin", "build 15"}});
+        fs::create_directories(staging);
+        launcher = std::make_shared<RecordingLauncher>();
+        announce(16, 0, archive16());
+        auto controller = make();
+        run(controller->check());
+        ASSERT_EQ(controller->status(), UpdateStatus::ready);
+        const std::size_t installedBefore = timesLogged("installed build 16");
+        auto request = [&](Request r) {
+            switch (r) {
+                case restart:
+                    return controller->restartNow();
+                case exitHook:
+                    return controller->applyOnExit();
+                case hidden:
+                    break;
+            }
+            return controller->restartNow({"--minimized"});
+        };
+
+        auto first = request(c.first);
+        EXPECT_TRUE(controller->installing());
+        if (!c.atOnce) {
+            loop.runUntilIdle();
+            EXPECT_FALSE(controller->installing());
+        }
+        auto second = request(c.second);
+        loop.runUntilIdle();
+        EXPECT_TRUE(first.isReady());
+        EXPECT_TRUE(second.isReady());
+        EXPECT_FALSE(controller->installing());
+
+        EXPECT_EQ(timesLogged("installed build 16") - installedBefore, 1u);
+        EXPECT_EQ(testing::readText(install + "/Veltrakin"), "build 16");
+        // A second install would have moved build 16 over the old program's
+        // aside.
+        EXPECT_EQ(testing::readText(install + "/Veltrakin.veltrakin-old"), "build 15");
+        std::vector<Args> relaunched;
+        for (const auto& start : launcher->started) {
+            relaunched.push_back(start.args);
+        }
+        EXPECT_EQ(relaunched,
+                  c.relaunchArgs ? std::vector<Args>{*c.relaunchArgs} : std::vector<Args>{});
+        EXPECT_EQ(controller->status(), UpdateStatus::ready);
+    }
+}
+
+// The banner's button is off while the install it started runs, and the
+// shell hears both changes.
+TEST_F(ControllerTest, TheBannerButtonIsOffWhileAnInstallRuns) {
+    announce(16, 0, archive16());
+    auto c = make();
+    run(c->check());
+    app::LocaleScope scope(nullptr);
+    UpdateShellModel model(c.get(), scope, "https://www.dorkaleth.example/veltrakin", {});
+    std::vector<bool> heard;
+    QObject::connect(&model, &UpdateShellModel::changed,
+                     [&] { heard.push_back(model.bannerButtonEnabled()); });
+    EXPECT_TRUE(model.bannerButtonEnabled());
+    model.bannerAction();
+    EXPECT_FALSE(model.bannerButtonEnabled());
+    loop.runUntilIdle();
+    EXPECT_EQ(launcher->started.size(), 1u);
+    EXPECT_TRUE(model.bannerButtonEnabled());
+    EXPECT_EQ(heard, (std::vector<bool>{false, true}));
+}
+
+// An archive the staging rejects goes with the rejection: the staging folder
+// is as the check found it, so nothing of up to 200 MiB lingers to be
+// fetched again at the next check.
+TEST_F(ControllerTest, ARejectedArchiveLeavesTheStagingAsItWas) {
+    struct Case {
+        std::vector<testing::ZipEntry> entries;
+        const char* code;
+    };
+    const std::vector<Case> cases = {
+        {{{"veltrakin-build.txt", "16", 0644},
+          {"Veltrakin", "b", 0644},
+          {"../../evil1", "x", 0644}},
+         "unsafe_path"},
+        {{{"veltrakin-build.txt", "16", 0644}, {"Veltrakin", "b", 0644}, {"/abs/evil2", "x", 0644}},
+         "unsafe_path"},
+        {{{"veltrakin-build.txt", "16", 0644}, {"Veltrakin", "b", 0644}, {"C:evil3", "x", 0644}},
+         "unsafe_path"},
+        {{{"veltrakin-build.txt", "16", 0644},
+          {"Veltrakin", "b", 0644},
+          {"a/../../evil4", "x", 0644}},
+         "unsafe_path"},
+        {{{"veltrakin-build.txt", "16", 0644}, {"Veltrakin", "b", 0644}, {"..\\evil5", "x", 0644}},
+         "unsafe_path"},
+        {{{"veltrakin-build.txt", "16.0", 0644}, {"Veltrakin", "b", 0644}}, "build_mismatch"},
+        {{{"veltrakin-build.txt", "16", 0644}, {"notes.txt", "b", 0644}}, "no_exe"},
+    };
+    testing::writeTree(staging, {{"17/Veltrakin", "build 17"}, {"17/.verified", "17"}});
+    const testing::Tree before = testing::snapshot(staging);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entries.back().name);
+        announce(16, 0, testing::makeZip(c.entries));
+        auto controller = make();
+        run(controller->check());
+        EXPECT_TRUE(logged(std::string("check failed: UpdateException(") + c.code + ")"));
+        EXPECT_EQ(controller->status(), UpdateStatus::idle);
+        EXPECT_EQ(testing::snapshot(staging), before);
+    }
+}
+
+// An install whose rollback failed leaves the old files in their asides,
+// recorded only by its journal. A Retry must not plan a new install over
+// them (which reuses the aside names and deletes what they hold).
+TEST_F(ControllerTest, AFailedRollbackBlocksInstallsForTheRestOfTheRun) {
+    testing::writeTree(install, {{"Veltrakin", "build 15"}, {"data/app.so", "lib 15"}});
+    testing::writeTree(
+        staging,
+        {{"16/Veltrakin", "build 16"}, {"16/data/app.so", "lib 16"}, {"16/.verified", "16"}});
+    announce(16, 16, archive16());
+    // The second file cannot be written; the rollback cannot move the new
+    // program away to give the old one its name back.
+    files->addFault({testing::FsOp::openWrite, "install/data/app.so", 0, 1});
+    files->addFault({testing::FsOp::rename, "install/Veltrakin", 1, -1});
+    auto c = make();
+    run(c->check());
+    EXPECT_EQ(c->status(), UpdateStatus::requiredFailed);
+    EXPECT_TRUE(logged("install of build 16 failed: UpdateException(apply_failed)"));
+    const std::string blocked =
+        "the install of build 16 could not be rolled back; nothing more is installed in this run";
+    EXPECT_EQ(timesLogged(blocked), 1u);
+    ASSERT_EQ(testing::readText(install + "/Veltrakin.veltrakin-old"), "build 15");
+
+    // "Retry" once the file system would let an install through.
+    files->clearFaults();
+    run(c->check());
+    EXPECT_EQ(c->status(), UpdateStatus::requiredFailed);
+    EXPECT_FALSE(logged("installed build 16"));
+    EXPECT_TRUE(launcher->started.empty());
+    EXPECT_EQ(testing::readText(install + "/Veltrakin.veltrakin-old"), "build 15");
+    EXPECT_EQ(timesLogged(blocked), 1u);
+    EXPECT_EQ(readJournal(*files, install).kind, JournalState::readable);
+}
+
+// A run cut in the middle of an install (a kill, the exit limit) leaves an
+// unfinished journal. The next start rolls it back before it removes any
+// aside, whether or not a staged build then installs.
+TEST_F(ControllerTest, AnUnfinishedInstallIsRolledBackAtStart) {
+    for (const bool staged : {false, true}) {
+        SCOPED_TRACE(staged ? "a staged build follows" : "nothing staged");
+        fs::remove_all(install);
+        testing::writeTree(install, {{"Veltrakin", "build 16, half written"},
+                                     {"Veltrakin.veltrakin-old", "build 15"},
+                                     {"data/new.txt", "new"}});
+        writeJournal(
+            *files, install,
+            InstallJournal{16,
+                           false,
+                           {{"Veltrakin", "Veltrakin.veltrakin-old"}, {"data/new.txt", {}}},
+                           {"data"}});
+        if (staged) {
+            testing::writeTree(staging, {{"16/Veltrakin", "build 16"}, {"16/.verified", "16"}});
+        }
+        launcher = std::make_shared<RecordingLauncher>();
+        const std::size_t before = timesLogged("rolled back the unfinished install of build 16");
+        auto c = make();
+        auto f = c->applyPendingAtStartup();
+        loop.runUntilIdle();
+        EXPECT_EQ(timesLogged("rolled back the unfinished install of build 16") - before, 1u);
+        EXPECT_FALSE(fs::exists(install + "/data"));
+        if (staged) {
+            EXPECT_TRUE(f.value());
+            EXPECT_EQ(testing::readText(install + "/Veltrakin"), "build 16");
+            EXPECT_EQ(testing::readText(install + "/Veltrakin.veltrakin-old"), "build 15");
+            EXPECT_EQ(launcher->started.size(), 1u);
+        } else {
+            EXPECT_FALSE(f.value());
+            EXPECT_EQ(testing::readText(install + "/Veltrakin"), "build 15");
+            EXPECT_FALSE(fs::exists(install + "/Veltrakin.veltrakin-old"));
+            EXPECT_EQ(readJournal(*files, install).kind, JournalState::absent);
+        }
+    }
+}
+
+// A body far longer than any announcement is refused as none, and reading
+// stops at the cap: a host that sends without end is not buffered, nor
+// waited for until the 30-second limit.
+TEST_F(ControllerTest, AnOversizedAnnouncementIsNone) {
+    announce(16, 0, archive16());
+    const std::string valid = client->replies[kAnnouncement].chunks[0];
+    const std::string piece(4096, ' ');
+    // A valid announcement padded past the cap, then a host that never ends.
+    FakeReply endless{200, {valid}, false, true};
+    for (int i = 0; i < 64; ++i) {
+        endless.chunks.push_back(piece);
+    }
+    client->replies[kAnnouncement] = endless;
+    auto c = make();
+    run(c->check());
+    EXPECT_TRUE(logged("check: no valid announcement"));
+    EXPECT_FALSE(logged("announcement unreachable"));
+    EXPECT_TRUE(client->last->aborted);
+    EXPECT_LE(client->last->served, 1u + 64 * 1024 / piece.size() + 1);
+    EXPECT_EQ(c->status(), UpdateStatus::idle);
+    EXPECT_EQ(client->requested.size(), 1u);
 }
 
 }  // namespace

@@ -174,17 +174,90 @@ class UpdateProgramTest : public ::testing::Test {
     testing::SigningKey key;
     std::string oldProgram;
     const std::string probe = testing::readText(UPDATE_PROBE);
-    const std::string archive = testing::makeZip({{"veltrakin-build.txt", "16\n", 0644},
-                                                  {"Veltrakin", probe, 0644},
-                                                  {"data/app.so", "new lib", 0644},
-                                                  {"data/notes.txt", "new", 0644}});
+    // Build 16 as the host serves it; a test may serve another.
+    std::string archive = testing::makeZip({{"veltrakin-build.txt", "16\n", 0644},
+                                            {"Veltrakin", probe, 0644},
+                                            {"data/app.so", "new lib", 0644},
+                                            {"data/notes.txt", "new", 0644}});
     // Set by serve(); the session ends before the host.
     std::optional<UpdateHostThread> host;
     std::optional<ScreenSession> session;
     std::optional<ProgramLog> log;
     // The window's client area on the screen, once startUntilTheLogHas() saw it.
     QRect window;
+
+    // The banner's "Restart" and the window manager's close request, one
+    // right after the other, with a build large enough that its install takes
+    // many turns of the loop.
+    void restartAndCloseAtOnce(bool restartFirst);
 };
+
+// The middle of the ready banner's filled button: the accent at the right
+// of the window's lowest 80 pixels (the banner's icon sits at its left).
+std::optional<QPoint> bannerButton(const QImage& window) {
+    const QRect band(window.width() / 2, window.height() - 80, window.width() / 2, 80);
+    QRect found;
+    for (int y = band.top(); y <= band.bottom(); ++y) {
+        for (int x = band.left(); x <= band.right(); ++x) {
+            if (countNear(window, QRect(x, y, 1, 1), kAccent, 8) == 1) {
+                found = found.united(QRect(x, y, 1, 1));
+            }
+        }
+    }
+    if (found.width() < 40 || found.height() < 20) {
+        return std::nullopt;
+    }
+    return found.center();
+}
+
+void UpdateProgramTest::restartAndCloseAtOnce(bool restartFirst) {
+    constexpr std::size_t kBigFile = 64u << 20;
+    archive = testing::makeZip({{"veltrakin-build.txt", "16\n", 0644},
+                                {"Veltrakin", probe, 0644},
+                                {"data/app.so", "new lib", 0644},
+                                {"data/notes.txt", "new", 0644},
+                                {"data/big.bin", std::string(kBigFile, '\0'), 0644}});
+    ASSERT_NO_FATAL_FAILURE(
+        startUntilTheLogHas(routes(0, {200, archive}), "[update] status -> ready"));
+    // Without a tray the close request ends the program through the exit hook.
+    ASSERT_TRUE(waitFor([&] { return log->has("[bg] tray unavailable"); })) << log->text();
+    const QImage ready =
+        session->grabUntil(window, [](const QImage& w) { return bannerButton(w).has_value(); });
+    const auto restart = bannerButton(ready);
+    ASSERT_TRUE(restart) << "the ready banner shows its button";
+
+    if (restartFirst) {
+        ASSERT_TRUE(session->click(window.topLeft() + *restart));
+        ASSERT_TRUE(session->requestClose());
+    } else {
+        ASSERT_TRUE(session->requestClose());
+        // The window may be gone by then.
+        session->click(window.topLeft() + *restart);
+    }
+    EXPECT_EQ(session->waitForExit(std::chrono::seconds(60)), 0)
+        << log->text() << session->programOutput().toStdString();
+
+    const std::string text = log->text();
+    const std::string installed = "[update] installed build 16";
+    const auto first = text.find(installed);
+    EXPECT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find(installed, first + 1), std::string::npos) << "one install" << text;
+    expectBuild16Installed();
+    EXPECT_EQ(fs::file_size(installDir / "data/big.bin"), kBigFile);
+    if (restartFirst) {
+        expectRelaunchedFromTheInstallFolder();
+    } else {
+        EXPECT_FALSE(fs::exists(probeRecord())) << "an install on exit does not relaunch";
+    }
+}
+
+TEST_F(UpdateProgramTest, RestartThenAtOnceTheCloseRequestInstallsOnceAndRelaunches) {
+    restartAndCloseAtOnce(true);
+}
+
+TEST_F(UpdateProgramTest, TheCloseRequestThenAtOnceRestartInstallsOnceWithoutRelaunch) {
+    restartAndCloseAtOnce(false);
+}
 
 TEST_F(UpdateProgramTest, AReadyUpdateInstallsOnExitAndTheNextStartRunsIt) {
     ASSERT_NO_FATAL_FAILURE(
