@@ -239,6 +239,15 @@ TEST_F(SheetsUiTest, TheAccountSheetClosesWhenTheUserGoes) {
     EXPECT_NE(item("mineRow_b2"), nullptr);
     EXPECT_EQ(text("accountVersion"), "PC version 15");
     EXPECT_EQ(item("adPrivacyOptions"), nullptr);
+    // The captions are drawn as written, not upper-cased.
+    for (const char* caption : {"accountCaption", "accountBeaconsCaption"}) {
+        QQuickItem* found = item(caption);
+        ASSERT_NE(found, nullptr) << caption;
+        EXPECT_EQ(found->property("font").value<QFont>().capitalization(), QFont::MixedCase)
+            << caption;
+    }
+    EXPECT_EQ(text("accountCaption"), "My account");
+    EXPECT_EQ(text("accountBeaconsCaption"), "My beacons");
     save("sheets_account_en");
 
     auth_->emitSignedOut();

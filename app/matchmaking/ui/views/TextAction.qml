@@ -10,6 +10,9 @@ T.AbstractButton {
     property string label
     property color labelColor: Theme.accent
     property real labelSize: 14
+    // A symbol before the label, in the label's colour unless given.
+    property string symbol
+    property color symbolColor: labelColor
 
     implicitWidth: Math.min(contentItem.implicitWidth + 24, 400)
     implicitHeight: 40
@@ -23,14 +26,32 @@ T.AbstractButton {
         color: button.labelColor
         opacity: button.pressed ? 0.12 : button.hovered ? 0.06 : 0
     }
-    contentItem: Text {
-        text: button.label
-        color: button.labelColor
-        opacity: button.enabled ? 1 : 0.5
-        font.pixelSize: button.labelSize
-        font.weight: Font.DemiBold
-        elide: Text.ElideRight
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
+    contentItem: Item {
+        implicitWidth: children[0].implicitWidth
+        implicitHeight: children[0].implicitHeight
+        Row {
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, parent.width)
+            spacing: 6
+            opacity: button.enabled ? 1 : 0.5
+            Icon {
+                objectName: "actionSymbol"
+                visible: button.symbol !== ""
+                anchors.verticalCenter: parent.verticalCenter
+                name: button.symbol
+                color: button.symbolColor
+                size: button.labelSize + 4
+            }
+            Text {
+                width: Math.min(implicitWidth,
+                                parent.width - (button.symbol !== "" ? button.labelSize + 10 : 0))
+                anchors.verticalCenter: parent.verticalCenter
+                text: button.label
+                color: button.labelColor
+                font.pixelSize: button.labelSize
+                font.weight: Font.DemiBold
+                elide: Text.ElideRight
+            }
+        }
     }
 }
