@@ -173,7 +173,9 @@ TEST_F(JoinSheetUiTest, AReadyChannelOpensDiscordAtTheServerAndChannel) {
     pump();
     EXPECT_EQ(textOf("joinHeading"), "Your channel is ready");
     EXPECT_EQ(item("joinClose"), nullptr) << "no close button on a ready channel";
+    ASSERT_NE(item("joinSymbol"), nullptr);
     EXPECT_EQ(item("joinSymbol")->property("name").toString(), "check_circle");
+    ASSERT_NE(shell().itemIn("joinOpenDiscord", "actionSymbol"), nullptr);
     EXPECT_EQ(shell().itemIn("joinOpenDiscord", "actionSymbol")->property("name").toString(),
               "discord");
     save("join_channel_ready");
@@ -209,6 +211,7 @@ TEST_F(JoinSheetUiTest, RequestSentAndFullCloseWithTheirButton) {
         pump();
         EXPECT_EQ(textOf("joinTitle"), c.title);
         EXPECT_EQ(textOf("joinHeading"), c.heading);
+        ASSERT_NE(item("joinSymbol"), nullptr);
         EXPECT_EQ(item("joinSymbol")->property("name").toString(), c.symbol);
         EXPECT_EQ(item("joinSymbol")->property("color").value<QColor>(),
                   QColor::fromRgba(app::AppColors::current().warn));
