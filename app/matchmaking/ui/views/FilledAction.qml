@@ -46,7 +46,6 @@ T.AbstractButton {
     contentItem: Item {
         Row {
             anchors.centerIn: parent
-            width: Math.min(implicitWidth, parent.width - 48)
             spacing: 8
             visible: !button.busy
             Icon {
@@ -58,7 +57,8 @@ T.AbstractButton {
                 size: 18
             }
             Text {
-                width: Math.min(implicitWidth, parent.width - button.symbolRoom)
+                width: Math.min(Math.ceil(measure.implicitWidth),
+                                button.availableWidth - 48 - button.symbolRoom)
                 anchors.verticalCenter: parent.verticalCenter
                 text: button.label
                 color: button.outlined ? button.fill : button.labelColor

@@ -13,6 +13,7 @@ T.AbstractButton {
     // A symbol before the label, in the label's colour unless given.
     property string symbol
     property color symbolColor: labelColor
+    readonly property real symbolRoom: symbol !== "" ? labelSize + 10 : 0
 
     implicitWidth: Math.min(contentItem.implicitWidth + 24, 400)
     implicitHeight: 40
@@ -26,12 +27,20 @@ T.AbstractButton {
         color: button.labelColor
         opacity: button.pressed ? 0.12 : button.hovered ? 0.06 : 0
     }
+    // Measures the label as drawn.
+    Text {
+        id: measure
+        visible: false
+        text: button.label
+        font.pixelSize: button.labelSize
+        font.weight: Font.DemiBold
+    }
+
     contentItem: Item {
-        implicitWidth: children[0].implicitWidth
-        implicitHeight: children[0].implicitHeight
+        implicitWidth: Math.ceil(measure.implicitWidth) + button.symbolRoom
+        implicitHeight: measure.implicitHeight
         Row {
             anchors.centerIn: parent
-            width: Math.min(implicitWidth, parent.width)
             spacing: 6
             opacity: button.enabled ? 1 : 0.5
             Icon {
@@ -43,8 +52,8 @@ T.AbstractButton {
                 size: button.labelSize + 4
             }
             Text {
-                width: Math.min(implicitWidth,
-                                parent.width - (button.symbol !== "" ? button.labelSize + 10 : 0))
+                width: Math.min(Math.ceil(measure.implicitWidth),
+                                button.availableWidth - button.symbolRoom)
                 anchors.verticalCenter: parent.verticalCenter
                 text: button.label
                 color: button.labelColor
