@@ -67,11 +67,11 @@ Item {
         property real size: 24
         implicitWidth: size
         implicitHeight: size
-        Text {
+        Icon {
             anchors.centerIn: parent
-            text: "\u2B07"
+            name: "system_update_alt"
             color: Theme.accent
-            font.pixelSize: parent.size * 0.9
+            size: parent.size
         }
     }
 
@@ -122,12 +122,13 @@ Item {
                 implicitHeight: 40
                 Accessible.role: Accessible.Button
                 Accessible.name: UpdateShellModel.closeText
-                contentItem: Text {
-                    text: "\u2715"
-                    color: Theme.textMuted
-                    font.pixelSize: 16
-                    horizontalAlignment: Text.AlignHCenter
-                    verticalAlignment: Text.AlignVCenter
+                contentItem: Item {
+                    Icon {
+                        anchors.centerIn: parent
+                        name: "close"
+                        color: Theme.textMuted
+                        size: 20
+                    }
                 }
                 onClicked: UpdateShellModel.dismiss()
             }

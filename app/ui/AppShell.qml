@@ -35,13 +35,25 @@ Item {
                 objectName: "paletteButton"
                 tooltip: Shell.chooseThemeText
                 iconColor: Theme.accent
-                contentItem: PaletteIcon { color: Theme.accent }
+                contentItem: Item {
+                    Icon {
+                        anchors.centerIn: parent
+                        name: "palette"
+                        color: Theme.accent
+                    }
+                }
                 onClicked: palettePicker.show()
             }
             IconButton {
                 objectName: "languageButton"
                 tooltip: Shell.chooseLanguageText
-                contentItem: GlobeIcon { color: Theme.appBarForeground }
+                contentItem: Item {
+                    Icon {
+                        anchors.centerIn: parent
+                        name: "language"
+                        color: Theme.appBarForeground
+                    }
+                }
                 onClicked: languagePicker.show()
             }
             // The places of the requests and account actions.

@@ -25,6 +25,7 @@
 #include "app/root/view_startup.h"
 #include "app/theme.h"
 #include "app/theme_controller.h"
+#include "app/ui/app_fonts.h"
 #include "fake_http.h"
 #include "update_test_support.h"
 #include "veltrakin/engine/async/manual_scheduler.h"
@@ -372,6 +373,8 @@ TEST(PopupBarrierTest, ClosesEveryOtherPopupWhileActive) {
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
+    // The banner's and the dialog's symbols come from the symbol font.
+    veltrakin::app::loadAppFonts(qEnvironmentVariable("VELTRAKIN_ASSET_DIR").toStdString());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

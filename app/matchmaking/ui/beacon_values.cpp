@@ -6,44 +6,28 @@
 
 namespace veltrakin::matchmaking {
 
-namespace {
-
-// Each symbol's glyph on the board and on the pages.
-struct Glyphs {
-    BeaconSymbol symbol;
-    const char16_t* board;
-    const char16_t* font;
-};
-
-constexpr Glyphs kGlyphs[] = {
-    {BeaconSymbol::crosshair, u"\u2295", u"\u2295"},
-    {BeaconSymbol::box, u"\u25A3", u"\u25A3"},
-    {BeaconSymbol::construction, u"\u2692", u"\u2692"},
-    {BeaconSymbol::healing, u"\u271A", u"\u271A"},
-    {BeaconSymbol::compass, u"\u2726", u"\u2726"},
-    {BeaconSymbol::group, u"\u263A", u"\u2687"},
-    {BeaconSymbol::shield, u"shield", u"\u2B22"},
-    {BeaconSymbol::medicalStar, u"\u2731", u"\u2731"},
-    {BeaconSymbol::lorry, u"lorry", u"\u21F6"},
-};
-
-QString glyphOf(BeaconSymbol symbol, const char16_t* Glyphs::*column) {
-    for (const Glyphs& glyphs : kGlyphs) {
-        if (glyphs.symbol == symbol) {
-            return QString::fromUtf16(glyphs.*column);
-        }
+QString symbolName(BeaconSymbol symbol) {
+    switch (symbol) {
+        case BeaconSymbol::crosshair:
+            return QStringLiteral("my_location");
+        case BeaconSymbol::box:
+            return QStringLiteral("inventory_2");
+        case BeaconSymbol::construction:
+            return QStringLiteral("construction");
+        case BeaconSymbol::healing:
+            return QStringLiteral("healing");
+        case BeaconSymbol::compass:
+            return QStringLiteral("explore");
+        case BeaconSymbol::group:
+            return QStringLiteral("groups");
+        case BeaconSymbol::shield:
+            return QStringLiteral("shield");
+        case BeaconSymbol::medicalStar:
+            return QStringLiteral("emergency");
+        case BeaconSymbol::lorry:
+            return QStringLiteral("local_shipping");
     }
-    return {};
-}
-
-}  // namespace
-
-QString symbolGlyph(BeaconSymbol symbol) {
-    return glyphOf(symbol, &Glyphs::board);
-}
-
-QString fontGlyph(BeaconSymbol symbol) {
-    return glyphOf(symbol, &Glyphs::font);
+    return QStringLiteral("groups");
 }
 
 QVariantList detailRows(const DetailContent& content) {

@@ -1,4 +1,4 @@
-// What the board's view models hand QML for a beacon: the glyph of its
+// What the board's view models hand QML for a beacon: the name of its
 // symbol and the rows of its detail.
 #pragma once
 
@@ -9,11 +9,9 @@
 
 namespace veltrakin::matchmaking {
 
-// A symbol as the glyph the board draws for it; "shield" and "lorry" are
-// drawn as shapes.
-QString symbolGlyph(BeaconSymbol symbol);
-// A symbol as the character of the program's fonts the pages show for it.
-QString fontGlyph(BeaconSymbol symbol);
+// A beacon's symbol as the name Icon draws, the same on the card, in the
+// detail and in the posting form.
+QString symbolName(BeaconSymbol symbol);
 
 // The detail's rows: [{label, value}], in the order shown.
 QVariantList detailRows(const DetailContent& content);

@@ -33,6 +33,23 @@ QString actionName(ChannelAction action) {
     return QStringLiteral("leave");
 }
 
+// The symbol before each button's label.
+QString actionSymbol(ChannelAction action) {
+    switch (action) {
+        case ChannelAction::openDiscord:
+            return QStringLiteral("discord");
+        case ChannelAction::relist:
+            return QStringLiteral("publish");
+        case ChannelAction::freeAbsentSeats:
+            return QStringLiteral("person_remove");
+        case ChannelAction::closeSession:
+            return QStringLiteral("lock");
+        case ChannelAction::leave:
+            break;
+    }
+    return QStringLiteral("logout");
+}
+
 const app::L& english() {
     return app::lookupL("en");
 }
@@ -234,7 +251,7 @@ QVariantMap CrewBoardModel::detail() const {
                       user ? std::optional<std::string>(user->uid) : std::nullopt, loopNow());
     return {{"id", qtext(listing->id)},
             {"headline", qtext(d.headline)},
-            {"symbol", symbolGlyph(d.symbol)},
+            {"symbol", symbolName(d.symbol)},
             {"color", qcolor(d.color)},
             {"subtitle", qtext(d.subtitle.value_or(""))},
             {"rows", detailRows(d)},
@@ -260,6 +277,7 @@ QVariantList CrewBoardModel::salons() const {
         for (const auto& button : row.buttons) {
             buttons.append(QVariantMap{{"action", actionName(button.action)},
                                        {"label", qtext(button.label)},
+                                       {"symbol", actionSymbol(button.action)},
                                        {"argument", qtext(button.argument)}});
         }
         out.append(QVariantMap{{"matchId", qtext(row.matchId)},
@@ -356,7 +374,7 @@ QVariantMap BeaconCardModel::content() const {
             {"reward", qtext(c.reward.value_or(""))},
             {"system", qtext(c.system.value_or(""))},
             {"age", qtext(c.age)},
-            {"symbol", symbolGlyph(c.symbol)},
+            {"symbol", symbolName(c.symbol)},
             {"color", qcolor(c.color)},
             {"tagBackground", qcolor(withOpacity(c.color, 0.16))},
             {"rewardBackground", qcolor(withOpacity(c.color, 0.15))},

@@ -91,7 +91,7 @@ QString ListingDetailModel::headline() const {
 }
 QString ListingDetailModel::symbol() const {
     const auto c = content();
-    return c ? fontGlyph(c->symbol) : QString();
+    return c ? symbolName(c->symbol) : QString();
 }
 QColor ListingDetailModel::color() const {
     const auto c = content();
@@ -195,7 +195,7 @@ QVariantList PostListingModel::typeOptions() const {
                                         : beaconIcon(option.type, "autre");
         out.append(QVariantMap{{"key", qtext(option.key)},
                                {"label", qtext(option.label)},
-                               {"symbol", fontGlyph(symbol)},
+                               {"symbol", symbolName(symbol)},
                                {"color", qcolor(beaconColor(option.type))}});
     }
     return out;

@@ -144,6 +144,103 @@ TEST_F(CrewBoardUiTest, TheBoardShowsSectionsCountsAndCards) {
     EXPECT_EQ(item("mining"), nullptr);
 }
 
+// How many pixels of the item's box are drawn in the colour, give or take
+// antialiasing, as a fraction of the box.
+double coverage(QQuickWindow& window, QQuickItem* item, const QColor& colour) {
+    const QImage shot = window.grabWindow();
+    const QRect box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toRect();
+    int hits = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor at = shot.pixelColor(x, y);
+            hits += std::abs(at.red() - colour.red()) + std::abs(at.green() - colour.green()) +
+                        std::abs(at.blue() - colour.blue()) <
+                    60;
+        }
+    }
+    return static_cast<double>(hits) / (box.width() * box.height());
+}
+
+TEST_F(CrewBoardUiTest, ACardItsDetailAndThePostingFormDrawTheBeaconsOneSymbol) {
+    start();
+    deliver(mixedBoard());
+    const std::pair<const char*, const char*> symbols[] = {{"sos-combat", "shield"},
+                                                           {"sos-medical", "emergency"},
+                                                           {"sos-transport", "local_shipping"},
+                                                           {"cargo-run", "inventory_2"},
+                                                           {"mining", "construction"}};
+    for (const auto& [id, name] : symbols) {
+        SCOPED_TRACE(id);
+        QQuickItem* card = item(id);
+        ASSERT_NE(card, nullptr);
+        board_->scrollIntoView(card);
+        QQuickItem* symbol = board_->itemIn(id, "beaconPulse");
+        symbol = symbol ? symbol : board_->itemIn(id, "beaconSymbol");
+        ASSERT_NE(symbol, nullptr);
+        EXPECT_EQ(symbol->property("name").toString(), name);
+        ASSERT_TRUE(board_->click(card));
+        QQuickItem* header = board_->itemIn(QString("detailPane_") + id, "detailSymbol");
+        ASSERT_NE(header, nullptr);
+        EXPECT_EQ(header->property("name").toString(), name);
+        EXPECT_EQ(header->property("color").value<QColor>(),
+                  symbol->property("color").value<QColor>());
+    }
+    board_->save("board_wide_detail_symbols_en");
+
+    // The Join/Respond pill carries Discord's logo, drawn in the pill's text
+    // colour.
+    QQuickItem* logo = board_->itemIn("cargo-run", "pillSymbol");
+    ASSERT_NE(logo, nullptr);
+    EXPECT_EQ(logo->property("name").toString(), "discord");
+    const double inked = coverage(board_->window(), logo, logo->property("color").value<QColor>());
+    EXPECT_GT(inked, 0.25);
+    EXPECT_LT(inked, 0.85);
+
+    ASSERT_TRUE(board_->click("launchButton"));
+    ASSERT_EQ(topPage(), kPostListingPage);
+    const std::pair<const char*, const char*> options[] = {{"beaconActivity", "groups"},
+                                                           {"beaconCombat", "shield"},
+                                                           {"beaconMedical", "emergency"},
+                                                           {"beaconTransport", "local_shipping"}};
+    for (const auto& [option, name] : options) {
+        QQuickItem* symbol = board_->itemIn(option, "optionSymbol");
+        ASSERT_NE(symbol, nullptr) << option;
+        EXPECT_EQ(symbol->property("name").toString(), name) << option;
+    }
+}
+
+TEST_F(CrewBoardUiTest, UrgentCardsGlowSoftlyInTheirColourAndCalmOnesDoNot) {
+    start();
+    deliver(mixedBoard());
+    for (const char* id : {"sos-combat", "sos-medical", "sos-transport"}) {
+        QQuickItem* glow = board_->itemIn(id, "cardGlow");
+        ASSERT_NE(glow, nullptr) << id;
+        EXPECT_EQ(glow->property("blurRadius").toDouble(), 16);
+        const QColor colour = glow->property("color").value<QColor>();
+        EXPECT_EQ(colour.rgb(),
+                  board_->itemIn(id, "cardStripe")->property("color").value<QColor>().rgb());
+        EXPECT_NEAR(colour.alphaF(), 0.12, 0.01) << id;
+    }
+    EXPECT_EQ(board_->itemIn("cargo-run", "cardGlow"), nullptr);
+    EXPECT_EQ(board_->itemIn("mining", "cardGlow"), nullptr);
+
+    // Left of the frame the glow fades with the distance, still showing
+    // 8 px out; beside a calm card there is only the background.
+    const QImage shot = board_->window().grabWindow();
+    auto leftOf = [&](const char* id, int out) {
+        QQuickItem* frame = board_->itemIn(id, "cardFrame");
+        return shot.pixelColor(frame->mapToScene(QPointF(-out, frame->height() / 2)).toPoint());
+    };
+    const QColor plain = leftOf("cargo-run", 8);
+    auto tint = [&](const QColor& at) {
+        return std::abs(at.red() - plain.red()) + std::abs(at.green() - plain.green()) +
+               std::abs(at.blue() - plain.blue());
+    };
+    EXPECT_LE(tint(leftOf("cargo-run", 2)), 2);
+    EXPECT_GT(tint(leftOf("sos-combat", 8)), 2);
+    EXPECT_GT(tint(leftOf("sos-combat", 2)), tint(leftOf("sos-combat", 8)));
+}
+
 TEST_F(CrewBoardUiTest, TheSearchFieldFollowsTheFilterAndClearEmptiesIt) {
     start();
     deliver(mixedBoard());
@@ -425,7 +522,8 @@ TEST_F(CrewBoardUiTest, MyChannelsListsTheSessionsWithAVoiceChannel) {
     matches_->watches.back()->matches.add(
         {testing::session("m1", kUid, {kUid, "x", "y"}, 4, "inSession"),
          testing::session("m2", "other", {"other", kUid}, 0, std::nullopt),
-         testing::session("m3", kUid, {kUid}, 2, std::nullopt, "")});
+         testing::session("m3", kUid, {kUid}, 2, std::nullopt, ""),
+         testing::session("m4", kUid, {kUid, "z"}, 2, "recruiting")});
     pump();
     ASSERT_NE(item("mySalonsSection"), nullptr);
     ASSERT_NE(item("salonRow_m1"), nullptr);
@@ -436,6 +534,26 @@ TEST_F(CrewBoardUiTest, MyChannelsListsTheSessionsWithAVoiceChannel) {
     EXPECT_NE(board_->itemIn("salonRow_m1", "salon_relist"), nullptr);
     EXPECT_NE(board_->itemIn("salonRow_m2", "salon_leave"), nullptr);
     EXPECT_EQ(board_->itemIn("salonRow_m2", "salon_closeSession"), nullptr);
+    // Every button with its symbol, the row with a filled check.
+    const std::tuple<const char*, const char*, const char*> symbols[] = {
+        {"salonRow_m1", "salon_openDiscord", "discord"},
+        {"salonRow_m1", "salon_relist", "publish"},
+        {"salonRow_m1", "salon_closeSession", "lock"},
+        {"salonRow_m2", "salon_openDiscord", "discord"},
+        {"salonRow_m2", "salon_leave", "logout"},
+        {"salonRow_m4", "salon_freeAbsentSeats", "person_remove"},
+        {"salonRow_m4", "salon_closeSession", "lock"}};
+    for (const auto& [row, button, symbol] : symbols) {
+        QQuickItem* found = board_->itemIn(row, button);
+        ASSERT_NE(found, nullptr) << row << " " << button;
+        QQuickItem* drawn = testing::findVisible(found, "salonSymbol");
+        ASSERT_NE(drawn, nullptr) << button;
+        EXPECT_EQ(drawn->property("name").toString(), symbol) << row << " " << button;
+    }
+    QQuickItem* check = board_->itemIn("salonRow_m1", "salonCheck");
+    ASSERT_NE(check, nullptr);
+    EXPECT_EQ(check->property("name").toString(), "check_circle");
+    EXPECT_TRUE(check->property("filled").toBool());
     board_->save("board_my_channels_en");
 
     ASSERT_TRUE(board_->click(board_->itemIn("salonRow_m1", "salon_openDiscord")));

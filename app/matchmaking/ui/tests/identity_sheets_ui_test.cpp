@@ -239,6 +239,38 @@ TEST_F(SheetsUiTest, TheAccountSheetClosesWhenTheUserGoes) {
     EXPECT_NE(item("mineRow_b2"), nullptr);
     EXPECT_EQ(text("accountVersion"), "PC version 15");
     EXPECT_EQ(item("adPrivacyOptions"), nullptr);
+    // The captions are drawn as written, not upper-cased.
+    for (const char* caption : {"accountCaption", "accountBeaconsCaption"}) {
+        QQuickItem* found = item(caption);
+        ASSERT_NE(found, nullptr) << caption;
+        EXPECT_EQ(found->property("font").value<QFont>().capitalization(), QFont::MixedCase)
+            << caption;
+    }
+    EXPECT_EQ(text("accountCaption"), "My account");
+    EXPECT_EQ(text("accountBeaconsCaption"), "My beacons");
+    // A button with a symbol is as wide as both: each label shows whole,
+    // inside its button, and the row's "Close" inside its row.
+    auto sceneRect = [](QQuickItem* of) {
+        return of->mapRectToScene(QRectF(0, 0, of->width(), of->height()));
+    };
+    const std::pair<const char*, const char*> buttons[] = {
+        {"mineClose_b1", "Close"},
+        {"accountSignOut", "Sign out"},
+        {"accountDelete", "Delete my account and beacons"}};
+    for (const auto& [name, caption] : buttons) {
+        QQuickItem* button = item(name);
+        ASSERT_NE(button, nullptr) << name;
+        QQuickItem* label = nullptr;
+        for (QQuickItem* child : button->findChildren<QQuickItem*>()) {
+            if (child->isVisible() && child->property("text").toString() == caption) {
+                label = child;
+            }
+        }
+        ASSERT_NE(label, nullptr) << name;
+        EXPECT_GE(label->width(), label->property("implicitWidth").toDouble()) << name;
+        EXPECT_TRUE(sceneRect(button).contains(sceneRect(label))) << name;
+    }
+    EXPECT_TRUE(sceneRect(item("mineRow_b1")).contains(sceneRect(item("mineClose_b1"))));
     save("sheets_account_en");
 
     auth_->emitSignedOut();

@@ -38,6 +38,13 @@ TEST_F(IdentityUiTest, GateSwitchesBetweenSignInAndTheSignedInShell) {
     EXPECT_EQ(item("loginScreen"), nullptr);
     EXPECT_NE(item("signedInChild"), nullptr);
     ASSERT_NE(item("requestsButton"), nullptr);
+    // An inbox at 20 px in the muted text colour.
+    QQuickItem* inbox = item("requestsSymbol");
+    ASSERT_NE(inbox, nullptr);
+    EXPECT_EQ(inbox->property("name").toString(), "inbox");
+    EXPECT_EQ(inbox->property("size").toDouble(), 20);
+    EXPECT_EQ(inbox->property("color").value<QColor>(),
+              QColor::fromRgba(app::AppColors::current().textMuted));
     QQuickItem* account = item("accountButton");
     ASSERT_NE(account, nullptr);
     QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(account);

@@ -72,6 +72,9 @@ TEST_F(LayerHostUiTest, TheBackActionClosesThePushedSignInPage) {
     auto page = views().context().pushPage(kLoginPage);
     pump();
     ASSERT_NE(item("loginPage"), nullptr);
+    // Its app bar is the page's background, not the surface of other pages.
+    EXPECT_EQ(item("pageAppBar")->property("color").value<QColor>(),
+              QColor::fromRgba(app::AppColors::current().background));
     save("layers_login_page");
     click("pageBack");
     EXPECT_TRUE(page.closed.isReady());

@@ -48,12 +48,12 @@ Item {
                     font.bold: true
                 }
             }
-            Text {
-                x: 42
+            Icon {
+                x: 40
                 anchors.verticalCenter: parent.verticalCenter
-                text: "\u25BE"
+                name: "expand_more"
                 color: Theme.textMuted
-                font.pixelSize: 14
+                size: 20
             }
         }
 

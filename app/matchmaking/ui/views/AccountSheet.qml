@@ -65,11 +65,11 @@ Item {
                     spacing: 2
 
                     Text {
+                        objectName: "accountCaption"
                         text: view.texts.caption ?? ""
                         color: Theme.textMuted
                         font.pixelSize: 11
                         font.letterSpacing: 1.5
-                        font.capitalization: Font.AllUppercase
                     }
                     Text {
                         objectName: "accountName"
@@ -87,17 +87,18 @@ Item {
                 visible: !account.hasDiscord
                 width: parent.width
                 label: view.texts.linkDiscord ?? ""
+                symbol: "discord"
                 fill: "#5865F2"
                 labelColor: "white"
                 onClicked: account.linkDiscord()
             }
             Text {
+                objectName: "accountBeaconsCaption"
                 topPadding: 6
                 text: view.texts.beaconsCaption ?? ""
                 color: Theme.textMuted
                 font.pixelSize: 11
                 font.letterSpacing: 1.5
-                font.capitalization: Font.AllUppercase
             }
             Text {
                 objectName: "accountNoBeacon"
@@ -147,6 +148,7 @@ Item {
                         anchors.right: parent.right
                         anchors.rightMargin: 8
                         anchors.verticalCenter: parent.verticalCenter
+                        symbol: "lock"
                         label: view.texts.closeBeacon ?? ""
                         onClicked: account.closeBeacon(beacon.modelData.id)
                     }
@@ -161,13 +163,15 @@ Item {
                 width: parent.width
                 outlined: true
                 fill: Theme.textPrimary
-                label: "\u21E5  " + (view.texts.signOut ?? "")
+                symbol: "logout"
+                label: view.texts.signOut ?? ""
                 onClicked: account.signOut()
             }
             TextAction {
                 objectName: "accountDelete"
                 anchors.horizontalCenter: parent.horizontalCenter
-                label: "\u2715  " + (view.texts.deleteAccount ?? "")
+                symbol: "delete"
+                label: view.texts.deleteAccount ?? ""
                 labelColor: Theme.danger
                 onClicked: account.confirmDelete()
             }
@@ -175,6 +179,7 @@ Item {
                 objectName: "adPrivacyOptions"
                 visible: account.adPrivacyShown
                 anchors.horizontalCenter: parent.horizontalCenter
+                symbol: "privacy_tip"
                 label: view.texts.adPrivacy ?? ""
                 labelColor: Theme.textMuted
                 onClicked: account.showAdPrivacyOptions()
@@ -192,7 +197,8 @@ Item {
                 visible: account.copyDiagnosticsShown
                 anchors.horizontalCenter: parent.horizontalCenter
                 implicitHeight: 28
-                label: "\u2398 " + (view.texts.copyDiagnostics ?? "")
+                symbol: "content_copy"
+                label: view.texts.copyDiagnostics ?? ""
                 labelColor: Theme.textFaint
                 labelSize: 12
                 onClicked: account.copyDiagnostics()

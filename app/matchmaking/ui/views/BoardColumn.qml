@@ -50,7 +50,7 @@ Item {
                     id: launch
                     objectName: "launchButton"
                     label: column.texts.launch ?? ""
-                    glyph: "+"
+                    glyph: "add"
                     onClicked: column.board.launch()
 
                     Rectangle {

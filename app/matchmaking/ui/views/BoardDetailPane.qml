@@ -16,11 +16,11 @@ Item {
         anchors.centerIn: parent
         visible: pane.detailId === ""
         spacing: 10
-        Text {
+        Icon {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "\u25CE"
+            name: "radar"
             color: Theme.textFaint
-            font.pixelSize: 44
+            size: 44
         }
         Text {
             objectName: "detailPanePlaceholder"

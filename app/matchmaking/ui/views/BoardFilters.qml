@@ -24,13 +24,13 @@ Column {
         color: Theme.inputBg
         border.color: search.activeFocus ? Theme.accent : Theme.border
 
-        Text {
+        Icon {
             id: lens
             x: 10
             anchors.verticalCenter: parent.verticalCenter
-            text: "\u2315"
+            name: "search"
             color: Theme.textMuted
-            font.pixelSize: 16
+            size: 18
         }
         TextInput {
             id: search
@@ -99,12 +99,13 @@ Column {
                     font.pixelSize: 12
                 }
             }
-            contentItem: Text {
-                text: "\u2715"
-                color: Theme.textMuted
-                font.pixelSize: 13
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
+            contentItem: Item {
+                Icon {
+                    anchors.centerIn: parent
+                    name: "close"
+                    color: Theme.textMuted
+                    size: 16
+                }
             }
         }
     }
@@ -198,11 +199,11 @@ Column {
             onClicked: filters.board.clearFilters()
             contentItem: Row {
                 spacing: 4
-                Text {
+                Icon {
                     anchors.verticalCenter: parent.verticalCenter
-                    text: "\u2715"
+                    name: "close"
                     color: Theme.accent
-                    font.pixelSize: 11
+                    size: 14
                 }
                 Text {
                     anchors.verticalCenter: parent.verticalCenter

@@ -31,18 +31,11 @@ Item {
         visible: area.content === "error"
         width: parent.width - 48
         spacing: 12
-        Text {
+        Icon {
             anchors.horizontalCenter: parent.horizontalCenter
-            text: "\u2601"
+            name: "cloud_off"
             color: Theme.textFaint
-            font.pixelSize: 40
-            Rectangle {
-                anchors.centerIn: parent
-                width: 48
-                height: 2
-                rotation: -40
-                color: Theme.textFaint
-            }
+            size: 44
         }
         Text {
             objectName: "boardErrorTitle"
@@ -57,7 +50,7 @@ Item {
             objectName: "boardRetry"
             anchors.horizontalCenter: parent.horizontalCenter
             label: area.texts.retry ?? ""
-            glyph: "\u21BB"
+            glyph: "refresh"
             onClicked: area.board.retry()
         }
     }
@@ -85,11 +78,11 @@ Item {
             x: 24
             width: empty.width - 48
             spacing: 10
-            Text {
+            Icon {
                 anchors.horizontalCenter: parent.horizontalCenter
-                text: "\u25CE"
+                name: "radar"
                 color: Theme.textFaint
-                font.pixelSize: 44
+                size: 44
             }
             Text {
                 objectName: "emptyTitle"
@@ -117,7 +110,7 @@ Item {
                 objectName: "emptyRaiseBeacon"
                 anchors.horizontalCenter: parent.horizontalCenter
                 label: area.texts.raiseBeacon ?? ""
-                glyph: "+"
+                glyph: "add"
                 onClicked: area.board.raiseBeacon()
             }
         }

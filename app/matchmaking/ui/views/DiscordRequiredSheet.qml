@@ -51,25 +51,13 @@ Item {
             radius: 12
             color: Theme.surfaceAlt
 
-            // An information mark: an "i" in a ring.
-            Rectangle {
+            Icon {
                 id: info
                 x: 12
                 y: 12
-                width: 18
-                height: 18
-                radius: 9
-                color: "transparent"
-                border.color: Theme.textMuted
-                border.width: 1.5
-
-                Text {
-                    anchors.centerIn: parent
-                    text: "i"
-                    color: Theme.textMuted
-                    font.pixelSize: 12
-                    font.bold: true
-                }
+                name: "info"
+                color: Theme.textMuted
+                size: 18
             }
             Text {
                 id: consent
@@ -113,6 +101,7 @@ Item {
             width: parent.width
             label: discord.linkLabel
             enabled: discord.linkEnabled
+            symbol: "discord"
             fill: "#5865F2"
             labelColor: "white"
             onClicked: discord.link()

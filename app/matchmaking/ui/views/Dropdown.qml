@@ -38,12 +38,12 @@ T.ComboBox {
         elide: Text.ElideRight
         verticalAlignment: Text.AlignVCenter
     }
-    indicator: Text {
-        x: box.width - width - 12
+    indicator: Icon {
+        x: box.width - width - 8
         y: (box.height - height) / 2
-        text: "\u25BE"
+        name: "arrow_drop_down"
         color: Theme.textMuted
-        font.pixelSize: 16
+        size: 24
     }
 
     delegate: T.ItemDelegate {

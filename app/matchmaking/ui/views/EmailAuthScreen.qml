@@ -3,7 +3,6 @@
 // most 420 px wide. The fields show the form's texts and report each edit;
 // a language change rewords every text and message.
 import QtQuick
-import QtQuick.Shapes
 import Veltrakin.App
 import Veltrakin.Matchmaking
 
@@ -127,9 +126,14 @@ PageScaffold {
                     iconColor: Theme.textMuted
                     tooltip: form.obscure ? (page.texts.showPassword ?? "")
                                           : (page.texts.hidePassword ?? "")
-                    contentItem: EyeGlyph {
-                        crossed: !form.obscure
-                        color: Theme.textMuted
+                    contentItem: Item {
+                        Icon {
+                            objectName: "passwordVisibilitySymbol"
+                            anchors.centerIn: parent
+                            name: form.obscure ? "visibility" : "visibility_off"
+                            color: Theme.textMuted
+                            size: 22
+                        }
                     }
                     onClicked: form.toggleObscure()
                 }
@@ -169,39 +173,6 @@ PageScaffold {
                 enabled: !form.busy
                 onClicked: form.forgotPassword()
             }
-        }
-    }
-
-    // An outlined eye, crossed out while the password shows.
-    component EyeGlyph: Shape {
-        id: eye
-        property bool crossed: false
-        property color color: "white"
-        implicitWidth: 22
-        implicitHeight: 22
-
-        ShapePath {
-            strokeColor: eye.color
-            strokeWidth: 1.6
-            fillColor: "transparent"
-            startX: 2
-            startY: 11
-            PathQuad { x: 20; y: 11; controlX: 11; controlY: 1 }
-            PathQuad { x: 2; y: 11; controlX: 11; controlY: 21 }
-        }
-        ShapePath {
-            strokeColor: eye.color
-            strokeWidth: 1.6
-            fillColor: "transparent"
-            PathAngleArc { centerX: 11; centerY: 11; radiusX: 3.2; radiusY: 3.2; sweepAngle: 360 }
-        }
-        ShapePath {
-            strokeColor: eye.crossed ? eye.color : "transparent"
-            strokeWidth: 1.6
-            capStyle: ShapePath.RoundCap
-            startX: 4
-            startY: 19
-            PathLine { x: 18; y: 3 }
         }
     }
 }

@@ -18,22 +18,21 @@ T.AbstractButton {
     // A border in the fill colour around a clear background, the label in
     // the fill colour too.
     property bool outlined: false
-    readonly property string shownText: symbol !== "" ? symbol + "  " + label : label
+    readonly property real symbolRoom: symbol !== "" ? 26 : 0
 
-    // The label as drawn and a pixel of rounding, so a short label is never
-    // cut.
-    implicitWidth: Math.max(64, Math.min(Math.ceil(measure.implicitWidth) + 50, 400))
+    // The label as drawn, its symbol and a pixel of rounding, so a short
+    // label is never cut.
+    implicitWidth: Math.max(64, Math.min(Math.ceil(measure.implicitWidth) + symbolRoom + 50, 400))
     implicitHeight: 44
     hoverEnabled: true
     Accessible.role: Accessible.Button
     Accessible.name: label
 
-    // Measures the label as drawn: its letter spacing and a symbol from a
-    // fallback font included.
+    // Measures the label as drawn, its letter spacing included.
     Text {
         id: measure
         visible: false
-        text: button.shownText
+        text: button.label
         font: Theme.filledButtonLabelFont
     }
 
@@ -45,17 +44,27 @@ T.AbstractButton {
         opacity: button.enabled ? (button.pressed ? 0.85 : 1) : 0.4
     }
     contentItem: Item {
-        Text {
-            anchors.fill: parent
-            anchors.leftMargin: 24
-            anchors.rightMargin: 24
+        Row {
+            anchors.centerIn: parent
+            spacing: 8
             visible: !button.busy
-            text: button.shownText
-            color: button.outlined ? button.fill : button.labelColor
-            font: Theme.filledButtonLabelFont
-            elide: Text.ElideRight
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
+            Icon {
+                objectName: "actionSymbol"
+                visible: button.symbol !== ""
+                anchors.verticalCenter: parent.verticalCenter
+                name: button.symbol
+                color: button.outlined ? button.fill : button.labelColor
+                size: 18
+            }
+            Text {
+                width: Math.min(Math.ceil(measure.implicitWidth),
+                                button.availableWidth - 48 - button.symbolRoom)
+                anchors.verticalCenter: parent.verticalCenter
+                text: button.label
+                color: button.outlined ? button.fill : button.labelColor
+                font: Theme.filledButtonLabelFont
+                elide: Text.ElideRight
+            }
         }
         ProgressRing {
             anchors.centerIn: parent

@@ -1,4 +1,4 @@
-// A filled button in the accent colour with a leading glyph.
+// A filled button in the accent colour with a leading symbol.
 import QtQuick
 import QtQuick.Templates as T
 import Veltrakin.App
@@ -7,6 +7,7 @@ T.AbstractButton {
     id: button
 
     property string label
+    // The name of the symbol before the label.
     property string glyph
     property color fill: Theme.accent
     property color ink: Theme.background
@@ -26,12 +27,11 @@ T.AbstractButton {
     }
     contentItem: Row {
         spacing: 6
-        Text {
+        Icon {
             visible: button.glyph !== ""
-            text: button.glyph
+            name: button.glyph
             color: button.ink
-            font.pixelSize: 15
-            font.bold: true
+            size: 18
             anchors.verticalCenter: parent.verticalCenter
         }
         Text {

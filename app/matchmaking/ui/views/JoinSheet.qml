@@ -60,7 +60,7 @@ Column {
         }
         FilledAction {
             objectName: "joinRetry"
-            symbol: "\u21BB"
+            symbol: "refresh"
             label: join.button
             onClicked: join.retry()
         }
@@ -76,13 +76,14 @@ Column {
                  || join.display === "full"
         Row {
             spacing: 10
-            Text {
+            Icon {
+                objectName: "joinSymbol"
                 anchors.verticalCenter: parent.verticalCenter
-                text: join.display === "channelReady" ? "\u2714"
-                                                      : join.display === "requestSent" ? "\u25F7"
-                                                                                       : "\u2298"
+                name: join.display === "channelReady" ? "check_circle"
+                                                      : join.display === "requestSent" ? "hourglass_empty"
+                                                                                       : "block"
                 color: join.display === "channelReady" ? Theme.accent : Theme.warn
-                font.pixelSize: 22
+                size: 26
             }
             Text {
                 objectName: "joinHeading"
@@ -105,7 +106,7 @@ Column {
             objectName: "joinOpenDiscord"
             visible: join.display === "channelReady"
             enabled: join.buttonEnabled
-            symbol: "\u25C9"
+            symbol: "discord"
             label: join.button
             onClicked: join.openChannel()
         }

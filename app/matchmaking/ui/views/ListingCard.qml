@@ -27,12 +27,15 @@ T.AbstractButton {
     onClicked: cardVm.tap()
 
     background: Item {
-        // An urgent card glows in its colour.
-        Rectangle {
+        // An urgent card glows: a soft shadow of its colour.
+        SoftShadow {
+            objectName: "cardGlow"
             anchors.fill: parent
-            anchors.margins: -4
-            radius: 16
+            anchors.margins: -margin
+            visible: color.a > 0
             color: card.c.glow ?? "transparent"
+            cornerRadius: 12
+            blurRadius: 16
         }
         Rectangle {
             objectName: "cardFrame"
@@ -66,13 +69,13 @@ T.AbstractButton {
                 height: parent.height
                 color: card.c.color ?? Theme.accent
             }
-            BeaconGlyph {
+            Icon {
                 id: symbol
                 objectName: cardVm.pulseExists ? "beaconPulse" : "beaconSymbol"
                 readonly property bool pulsing: pulse.running
                 anchors.centerIn: parent
                 anchors.horizontalCenterOffset: 1
-                symbol: card.c.symbol ?? ""
+                name: card.c.symbol ?? ""
                 color: card.c.color ?? Theme.accent
                 size: 22
 
@@ -139,7 +142,8 @@ T.AbstractButton {
                 spacing: 6
                 InfoChip {
                     objectName: "seatsChip"
-                    text: "\u263A " + (card.c.seats ?? "")
+                    symbol: "groups"
+                    text: card.c.seats ?? ""
                 }
                 InfoChip {
                     objectName: "languageChip"
@@ -190,10 +194,11 @@ T.AbstractButton {
             }
             contentItem: Row {
                 spacing: 6
-                Text {
-                    text: pill.enabled ? "\u25C8" : "\u263B"
+                Icon {
+                    objectName: "pillSymbol"
+                    name: pill.enabled ? "discord" : "person"
                     color: pill.enabled ? Theme.textPrimary : Theme.textMuted
-                    font.pixelSize: 12
+                    size: 16
                     anchors.verticalCenter: parent.verticalCenter
                 }
                 Text {

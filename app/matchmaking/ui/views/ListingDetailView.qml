@@ -45,12 +45,12 @@ Item {
             Row {
                 width: parent.width
                 spacing: 12
-                Text {
+                Icon {
                     objectName: "detailSymbol"
                     anchors.verticalCenter: parent.verticalCenter
-                    text: detail.symbol
+                    name: detail.symbol
                     color: detail.color
-                    font.pixelSize: 28
+                    size: 28
                 }
                 Text {
                     objectName: "detailHeadline"
@@ -135,7 +135,7 @@ Item {
                 objectName: "detailCloseMine"
                 width: parent.width
                 visible: detail.owner
-                symbol: "\u26B7"
+                symbol: "lock"
                 label: view.texts.closeMine ?? ""
                 onClicked: detail.closeMine()
             }
@@ -143,7 +143,7 @@ Item {
                 objectName: "detailAnswer"
                 width: parent.width
                 visible: !detail.owner
-                symbol: "\u25C9"
+                symbol: "discord"
                 label: detail.answer
                 onClicked: detail.join()
             }
@@ -151,8 +151,8 @@ Item {
                 objectName: "detailReport"
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: !detail.owner
-                label: "\u2690  " + (view.texts.report ?? "")
-                Accessible.name: view.texts.report ?? ""
+                symbol: "flag"
+                label: view.texts.report ?? ""
                 onClicked: detail.report()
             }
         }

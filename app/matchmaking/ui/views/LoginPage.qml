@@ -1,10 +1,12 @@
 // The sign-in screen pushed as a page over the board.
 import QtQuick
+import Veltrakin.App
 import Veltrakin.Matchmaking
 
 PageScaffold {
     id: page
     objectName: "loginPage"
+    barColor: Theme.background
 
     property double layerId: 0
 

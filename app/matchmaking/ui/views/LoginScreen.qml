@@ -145,7 +145,8 @@ Rectangle {
                 objectName: "loginEmail"
                 anchors.horizontalCenter: parent.horizontalCenter
                 enabled: login.emailEnabled
-                label: "\u2709  " + (screen.texts.email ?? "")
+                symbol: "mail"
+                label: screen.texts.email ?? ""
                 onClicked: login.useEmail()
             }
             Text {

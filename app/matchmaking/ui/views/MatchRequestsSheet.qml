@@ -58,36 +58,13 @@ Item {
                 radius: 12
                 color: Theme.surfaceAlt
 
-                // A person with a plus: a head, shoulders and the plus sign.
-                Item {
+                Icon {
                     id: icon
                     x: 14
-                    width: 26
-                    height: 20
                     anchors.verticalCenter: parent.verticalCenter
-
-                    Rectangle {
-                        x: 3
-                        width: 8
-                        height: 8
-                        radius: 4
-                        color: Theme.accent
-                    }
-                    Rectangle {
-                        y: 10
-                        width: 14
-                        height: 9
-                        radius: 4
-                        color: Theme.accent
-                    }
-                    Text {
-                        x: 16
-                        y: -2
-                        text: "+"
-                        color: Theme.accent
-                        font.pixelSize: 16
-                        font.bold: true
-                    }
+                    name: "person_add"
+                    color: Theme.accent
+                    size: 24
                 }
                 Text {
                     anchors.left: icon.right

@@ -43,12 +43,14 @@ Rectangle {
                 Item {
                     width: parent.width
                     height: 28
-                    Text {
+                    Icon {
                         id: check
+                        objectName: "salonCheck"
                         anchors.verticalCenter: parent.verticalCenter
-                        text: "\u2714"
+                        name: "check_circle"
+                        filled: true
                         color: Theme.accent
-                        font.pixelSize: 14
+                        size: 18
                     }
                     Text {
                         anchors.left: check.right
@@ -75,10 +77,11 @@ Rectangle {
                             id: chipRow
                             anchors.centerIn: parent
                             spacing: 6
-                            Text {
-                                text: "\u263A"
+                            Icon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "groups"
                                 color: Theme.textMuted
-                                font.pixelSize: 12
+                                size: 14
                             }
                             Text {
                                 objectName: "salonOccupancy"
@@ -119,14 +122,26 @@ Rectangle {
                                 radius: 8
                                 color: action.filled ? Theme.accent : "transparent"
                             }
-                            contentItem: Text {
-                                text: action.modelData.label
-                                color: action.filled ? Theme.background
-                                                     : action.danger ? Theme.danger : Theme.accent
-                                font.pixelSize: 12
-                                font.weight: Font.DemiBold
-                                horizontalAlignment: Text.AlignHCenter
-                                verticalAlignment: Text.AlignVCenter
+                            readonly property color ink: action.filled
+                                                         ? Theme.background
+                                                         : action.danger ? Theme.danger : Theme.accent
+                            contentItem: Row {
+                                readonly property string text: action.modelData.label
+                                spacing: 6
+                                Icon {
+                                    objectName: "salonSymbol"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    name: action.modelData.symbol
+                                    color: action.ink
+                                    size: 16
+                                }
+                                Text {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: action.modelData.label
+                                    color: action.ink
+                                    font.pixelSize: 12
+                                    font.weight: Font.DemiBold
+                                }
                             }
                         }
                     }

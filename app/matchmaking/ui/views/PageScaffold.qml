@@ -8,6 +8,7 @@ Rectangle {
     id: scaffold
 
     property string title
+    property color barColor: Theme.surface
     default property alias content: body.data
 
     color: Theme.background
@@ -17,7 +18,7 @@ Rectangle {
         objectName: "pageAppBar"
         width: parent.width
         height: 56
-        color: Theme.surface
+        color: scaffold.barColor
 
         IconButton {
             objectName: "pageBack"
@@ -26,12 +27,13 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             iconColor: Theme.textPrimary
             Accessible.name: "Back"
-            contentItem: Text {
-                text: "\u2190"
-                color: Theme.textPrimary
-                font.pixelSize: 22
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
+            contentItem: Item {
+                Icon {
+                    anchors.centerIn: parent
+                    name: "arrow_back"
+                    color: Theme.textPrimary
+                    size: 24
+                }
             }
             onClicked: Identity.dismissTopPage()
         }

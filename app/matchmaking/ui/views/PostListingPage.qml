@@ -37,12 +37,12 @@ PageScaffold {
         contentItem: Column {
             topPadding: 10
             spacing: 4
-            Text {
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                text: button.option.symbol ?? ""
+            Icon {
+                objectName: "optionSymbol"
+                anchors.horizontalCenter: parent.horizontalCenter
+                name: button.option.symbol ?? ""
                 color: button.selected ? button.option.color : Theme.textMuted
-                font.pixelSize: 24
+                size: 24
             }
             Text {
                 width: parent.width
@@ -252,7 +252,7 @@ PageScaffold {
             FilledAction {
                 objectName: "postSubmit"
                 width: parent.width
-                symbol: "\u27A4"
+                symbol: "send"
                 label: page.texts.title ?? ""
                 fill: form.typeColor
                 onClicked: form.submit()

@@ -16,12 +16,15 @@ Item {
         objectName: "requestsButton"
         tooltip: actions.requestsTooltip
         onClicked: actions.openRequests()
-        contentItem: Text {
-            text: "\u2691"
-            color: Theme.appBarForeground
-            font.pixelSize: 20
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
+        iconColor: Theme.textMuted
+        contentItem: Item {
+            Icon {
+                objectName: "requestsSymbol"
+                anchors.centerIn: parent
+                name: "inbox"
+                color: Theme.textMuted
+                size: 20
+            }
         }
     }
     Rectangle {

@@ -27,13 +27,14 @@ Rectangle {
         id: step
         property string symbol
         iconColor: Theme.textPrimary
-        contentItem: Text {
-            text: step.symbol
-            color: step.enabled ? Theme.textPrimary : Theme.textMuted
-            opacity: step.enabled ? 1 : 0.4
-            font.pixelSize: 22
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
+        contentItem: Item {
+            Icon {
+                anchors.centerIn: parent
+                name: step.symbol
+                color: step.enabled ? Theme.textPrimary : Theme.textMuted
+                opacity: step.enabled ? 1 : 0.4
+                size: 22
+            }
         }
     }
 
@@ -41,7 +42,7 @@ Rectangle {
         objectName: stepper.objectName + "Minus"
         anchors.left: parent.left
         anchors.verticalCenter: parent.verticalCenter
-        symbol: "\u2212"
+        symbol: "remove"
         tooltip: stepper.lessTooltip
         enabled: stepper.canDecrement
         onClicked: stepper.decrement()
@@ -58,7 +59,7 @@ Rectangle {
         objectName: stepper.objectName + "Plus"
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        symbol: "+"
+        symbol: "add"
         tooltip: stepper.moreTooltip
         enabled: stepper.canIncrement
         onClicked: stepper.increment()

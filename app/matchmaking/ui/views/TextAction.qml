@@ -10,6 +10,10 @@ T.AbstractButton {
     property string label
     property color labelColor: Theme.accent
     property real labelSize: 14
+    // A symbol before the label, in the label's colour unless given.
+    property string symbol
+    property color symbolColor: labelColor
+    readonly property real symbolRoom: symbol !== "" ? labelSize + 10 : 0
 
     implicitWidth: Math.min(contentItem.implicitWidth + 24, 400)
     implicitHeight: 40
@@ -23,14 +27,40 @@ T.AbstractButton {
         color: button.labelColor
         opacity: button.pressed ? 0.12 : button.hovered ? 0.06 : 0
     }
-    contentItem: Text {
+    // Measures the label as drawn.
+    Text {
+        id: measure
+        visible: false
         text: button.label
-        color: button.labelColor
-        opacity: button.enabled ? 1 : 0.5
         font.pixelSize: button.labelSize
         font.weight: Font.DemiBold
-        elide: Text.ElideRight
-        horizontalAlignment: Text.AlignHCenter
-        verticalAlignment: Text.AlignVCenter
+    }
+
+    contentItem: Item {
+        implicitWidth: Math.ceil(measure.implicitWidth) + button.symbolRoom
+        implicitHeight: measure.implicitHeight
+        Row {
+            anchors.centerIn: parent
+            spacing: 6
+            opacity: button.enabled ? 1 : 0.5
+            Icon {
+                objectName: "actionSymbol"
+                visible: button.symbol !== ""
+                anchors.verticalCenter: parent.verticalCenter
+                name: button.symbol
+                color: button.symbolColor
+                size: button.labelSize + 4
+            }
+            Text {
+                width: Math.min(Math.ceil(measure.implicitWidth),
+                                button.availableWidth - button.symbolRoom)
+                anchors.verticalCenter: parent.verticalCenter
+                text: button.label
+                color: button.labelColor
+                font.pixelSize: button.labelSize
+                font.weight: Font.DemiBold
+                elide: Text.ElideRight
+            }
+        }
     }
 }

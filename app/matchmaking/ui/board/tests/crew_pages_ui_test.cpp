@@ -173,6 +173,11 @@ TEST_F(JoinSheetUiTest, AReadyChannelOpensDiscordAtTheServerAndChannel) {
     pump();
     EXPECT_EQ(textOf("joinHeading"), "Your channel is ready");
     EXPECT_EQ(item("joinClose"), nullptr) << "no close button on a ready channel";
+    ASSERT_NE(item("joinSymbol"), nullptr);
+    EXPECT_EQ(item("joinSymbol")->property("name").toString(), "check_circle");
+    ASSERT_NE(shell().itemIn("joinOpenDiscord", "actionSymbol"), nullptr);
+    EXPECT_EQ(shell().itemIn("joinOpenDiscord", "actionSymbol")->property("name").toString(),
+              "discord");
     save("join_channel_ready");
     click("joinOpenDiscord");
     ASSERT_EQ(opener_->opened.size(), 1u);
@@ -188,12 +193,13 @@ TEST_F(JoinSheetUiTest, RequestSentAndFullCloseWithTheirButton) {
         JoinOutcome outcome;
         const char* title;
         const char* heading;
+        const char* symbol;
         const char* screenshot;
     };
     const Case cases[] = {
         {BeaconType::activity, true, JoinOutcome::requestSent, "Join the channel", "Request sent",
-         "join_request_sent"},
-        {BeaconType::medical, false, JoinOutcome::full, "Answer the SOS", "Beacon full",
+         "hourglass_empty", "join_request_sent"},
+        {BeaconType::medical, false, JoinOutcome::full, "Answer the SOS", "Beacon full", "block",
          "join_full"},
     };
     startCrew();
@@ -205,6 +211,10 @@ TEST_F(JoinSheetUiTest, RequestSentAndFullCloseWithTheirButton) {
         pump();
         EXPECT_EQ(textOf("joinTitle"), c.title);
         EXPECT_EQ(textOf("joinHeading"), c.heading);
+        ASSERT_NE(item("joinSymbol"), nullptr);
+        EXPECT_EQ(item("joinSymbol")->property("name").toString(), c.symbol);
+        EXPECT_EQ(item("joinSymbol")->property("color").value<QColor>(),
+                  QColor::fromRgba(app::AppColors::current().warn));
         EXPECT_EQ(item("joinOpenDiscord"), nullptr);
         save(c.screenshot);
         click("joinClose");
