@@ -12,8 +12,10 @@
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
+#include <QHostAddress>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTcpServer>
 #include <QThread>
 #include <csignal>
 #include <filesystem>
@@ -40,8 +42,9 @@ testing::Tree digestSnapshot(const fs::path& folder) {
     testing::Tree tree = testing::snapshot(folder.string());
     for (auto& [path, entry] : tree) {
         if (entry.content.size() > 4096) {
-            entry.content = std::to_string(entry.content.size()) + " bytes, sha256 " +
-                            testing::sha256Hex(entry.content);
+            // Short enough to be printed as it is.
+            entry.content = std::to_string(entry.content.size()) + " bytes " +
+                            testing::sha256Hex(entry.content).substr(0, 24);
         }
     }
     return tree;
@@ -142,6 +145,9 @@ class InstallKillTest : public ::testing::Test {
     bool startAgainAndShowWindow(testing::Tree* tree, std::string* log) {
         ScreenOptions options;
         options.program = QString::fromStdString((install / "Veltrakin").string());
+        // An update host that refuses at once: the check after the start-up's
+        // update step ends quickly, and its log line says the step is over.
+        options.environment.insert("VELTRAKIN_UPDATE_HOST", closedPort());
         ScreenSession session(options);
         const fs::path logFile =
             fs::path(session.homePath().toStdString()) / "local/Veltrakin/logs/veltrakin.log";
@@ -149,20 +155,29 @@ class InstallKillTest : public ::testing::Test {
             return fs::exists(logFile) ? testing::readText(logFile.string()) : std::string();
         };
         const auto window = session.startAndWaitForWindow();
-        // The window shows before the start-up's steps end; the background
-        // step, after the update step, reports the missing tray.
+        // The window shows before the start-up's steps end; the check starts
+        // once the update step is over.
+        const std::string checked = "[update] check: no valid announcement";
         QDeadlineTimer limit(60000);
-        while (window && logText().find("[bg] tray unavailable") == std::string::npos &&
-               !limit.hasExpired()) {
+        while (window && logText().find(checked) == std::string::npos && !limit.hasExpired()) {
             QThread::msleep(50);
         }
         *tree = digestSnapshot(install);
         *log = logText();
-        if (!window || log->find("[bg] tray unavailable") == std::string::npos) {
+        if (!window || log->find(checked) == std::string::npos) {
             *log += session.error().toStdString() + session.programOutput().toStdString();
             return false;
         }
         return true;
+    }
+
+    // "127.0.0.1:<port>" where nothing listens: a port just given up.
+    static QString closedPort() {
+        QTcpServer server;
+        EXPECT_TRUE(server.listen(QHostAddress::LocalHost));
+        const quint16 port = server.serverPort();
+        server.close();
+        return QStringLiteral("127.0.0.1:%1").arg(port);
     }
 
     testing::TempDir dir{"install-kill"};
