@@ -10,6 +10,10 @@ void FileSystem::writeFile(const std::string& path, std::string_view bytes) {
     writer->close();
 }
 
+bool FileSystem::link(const std::string&, const std::string&) {
+    return false;
+}
+
 std::string FileSystem::readFile(const std::string& path) {
     auto reader = openRead(path);
     std::string out;

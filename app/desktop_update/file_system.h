@@ -67,6 +67,11 @@ class FileSystem {
     // Gives a file or folder a new name. What stands at `to` is replaced;
     // the installer never relies on that for a file it has not made itself.
     virtual void rename(const std::string& from, const std::string& to) = 0;
+    // Gives the file `from` the second name `to` (nothing may stand there),
+    // so both names show the same file. False, changing nothing, where the
+    // file system has no such names (Windows, FAT); the caller then moves the
+    // file by a rename instead.
+    virtual bool link(const std::string& from, const std::string& to);
 
     // Unix permission bits (read, write, run for owner, group, others).
     virtual std::uint32_t permissions(const std::string& path) = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "app/desktop_update/update_constants.h"
 #include "app/desktop_update/update_installer.h"
@@ -72,6 +73,10 @@ std::string journalPath(const std::string& installDir) {
     return joinPath(installDir, kJournalFile);
 }
 
+std::string newCopyName(const std::string& target) {
+    return target + kNewCopySuffix;
+}
+
 namespace {
 std::string newJournalPath(const std::string& installDir) {
     return journalPath(installDir) + ".new";
@@ -140,18 +145,55 @@ std::string freshAsideName(FileSystem& fs, const std::string& path) {
     }
 }
 
+namespace {
+
+// Gives the aside its target name back.
+void restoreAside(FileSystem& fs, const std::string& aside, const std::string& target) {
+    try {
+        fs.rename(aside, target);
+    } catch (const FileSystemError&) {
+        // What stands at the name cannot be replaced (a running program file
+        // on Windows): it moves out of the way first.
+        if (!fs.exists(target)) {
+            throw;
+        }
+        const std::string fresh = freshAsideName(fs, target);
+        fs.rename(target, fresh);
+        try {
+            fs.rename(aside, target);
+        } catch (const FileSystemError&) {
+            // Never leave the name empty: what stood there goes back.
+            try {
+                fs.rename(fresh, target);
+            } catch (const FileSystemError&) {
+                // The journal stays; the next start tries again.
+            }
+            throw;
+        }
+    }
+    if (fs.exists(aside)) {
+        // A second name of the file at the target: the rename changed nothing.
+        fs.remove(aside);
+    }
+}
+
+}  // namespace
+
 bool rollBackInstall(FileSystem& fs, const std::string& installDir, const InstallJournal& journal) {
     bool complete = true;
+    std::set<std::string> folders{installDir};
     for (auto it = journal.targets.rbegin(); it != journal.targets.rend(); ++it) {
         const std::string target = joinPath(installDir, it->path);
+        folders.insert(parentOf(target));
         try {
+            const std::string copy = newCopyName(target);
+            if (fs.exists(copy)) {
+                fs.remove(copy);
+            }
             if (it->aside) {
                 const std::string aside = joinPath(installDir, *it->aside);
                 if (fs.exists(aside)) {
-                    if (fs.exists(target)) {
-                        fs.rename(target, freshAsideName(fs, target));
-                    }
-                    fs.rename(aside, target);
+                    restoreAside(fs, aside, target);
                 }
                 // No aside: the target was never moved, it is the old file.
             } else if (fs.exists(target)) {
@@ -162,8 +204,13 @@ bool rollBackInstall(FileSystem& fs, const std::string& installDir, const Instal
         }
     }
     for (auto it = journal.createdFolders.rbegin(); it != journal.createdFolders.rend(); ++it) {
+        const std::string folder = joinPath(installDir, *it);
+        folders.erase(folder);
+        folders.insert(parentOf(folder));
         try {
-            fs.removeAll(joinPath(installDir, *it));
+            if (fs.exists(folder)) {
+                fs.removeAll(folder);
+            }
         } catch (const FileSystemError&) {
             complete = false;
         }
@@ -172,8 +219,14 @@ bool rollBackInstall(FileSystem& fs, const std::string& installDir, const Instal
         return false;
     }
     try {
-        fs.syncFolder(installDir);
-        deleteJournal(fs, installDir);
+        for (const std::string& folder : folders) {
+            if (fs.isDirectory(folder)) {
+                fs.syncFolder(folder);
+            }
+        }
+        if (fs.exists(journalPath(installDir))) {
+            deleteJournal(fs, installDir);
+        }
     } catch (const FileSystemError&) {
         return false;
     }

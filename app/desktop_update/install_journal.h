@@ -1,9 +1,10 @@
 // The install journal: written into the install folder before an install's
-// first change and flushed to disk, marked done after its last copy is on
-// disk. An unfinished journal means a cut install (the exit limit, a crash,
-// a kill): the next start rolls it back before anything else. A done one
-// stays until a build at or above it starts, so a build that reports a
-// lower number than its marker named is caught.
+// first change and flushed to disk, marked done once every new file is in
+// place and on disk, then deleted. An unfinished journal means a cut install
+// (the exit limit, a crash, a kill): the next start rolls it back before
+// anything else. A done one is left only by a cut between the done mark and
+// the deletion; a build at or above it deletes it when it starts, so a build
+// that reports a lower number than its marker named is caught.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,11 @@ struct InstallJournal {
 
 std::string journalPath(const std::string& installDir);
 
+// Each new file is written complete, with its mode and flushed, under this
+// name beside its target, then renamed onto the target.
+inline constexpr const char* kNewCopySuffix = ".veltrakin-new";
+std::string newCopyName(const std::string& target);
+
 // Writes the journal beside its final name, flushes it and moves it into
 // place, then flushes the folder: a cut write never leaves a torn journal.
 void writeJournal(FileSystem& fs, const std::string& installDir, const InstallJournal& journal);
@@ -51,11 +57,14 @@ void deleteJournal(FileSystem& fs, const std::string& installDir);
 // that leftover; false when it cannot be deleted.
 bool removeTornJournal(FileSystem& fs, const std::string& installDir);
 
-// Undoes an install as far as the file system allows, losing nothing: every
-// aside present gets its name back (whatever stands at the name is moved to
-// a fresh aside name first), targets without an aside and the created
-// folders are removed. When every step worked the journal is deleted and the
-// result is true; otherwise the journal stays for the next start.
+// Undoes an install as far as the file system allows: every new copy not yet
+// renamed into place is deleted; every aside present gets its name back by a
+// rename over what stands at the name (where that cannot be replaced, as a
+// running program file on Windows, it is moved to a fresh aside name first),
+// and an aside that is a second name of the file at the target is dropped;
+// targets without an aside and the created folders are removed. When every
+// step worked the journal is deleted and the result is true; otherwise the
+// journal stays for the next start.
 bool rollBackInstall(FileSystem& fs, const std::string& installDir, const InstallJournal& journal);
 
 // The first of "<path>.N.veltrakin-old" (N = 1, 2, ...) under which nothing

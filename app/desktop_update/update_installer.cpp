@@ -81,8 +81,10 @@ engine::Future<std::string> readFileInChunks(FileSystem& fs, std::string path) {
     }
 }
 
-// Copies the file in chunks, keeping its mode, and puts it on disk.
-engine::Future<void> plainCopy(FileSystem& fs, std::string source, std::string target) {
+// Copies the file in chunks under `target`, gives it `mode` and puts it on
+// disk, all before the caller lets anyone see it under its final name.
+engine::Future<void> plainCopy(FileSystem& fs, std::string source, std::string target,
+                               std::uint32_t mode) {
     fs.createDirectories(parentOf(target));
     auto reader = fs.openRead(source);
     auto writer = fs.openWrite(target);
@@ -94,9 +96,9 @@ engine::Future<void> plainCopy(FileSystem& fs, std::string source, std::string t
         writer->write(chunk);
         co_await yieldToLoop();
     }
+    fs.setPermissions(target, mode);
     writer->flushToDisk();
     writer->close();
-    fs.setPermissions(target, fs.permissions(source));
 }
 
 struct ZipArchive {
@@ -460,26 +462,103 @@ InstallJournal planInstall(FileSystem& fs, const std::string& stagedDir,
     return journal;
 }
 
+// The targets in the order they are put in place: the program file last, so
+// that until the last rename it is the old program, run with the old files
+// around it, and every cut before leaves the old program to roll back.
+std::vector<const JournalTarget*> placingOrder(const InstallJournal& journal) {
+    std::vector<const JournalTarget*> order;
+    const JournalTarget* program = nullptr;
+    for (const JournalTarget& entry : journal.targets) {
+        if (entry.path == kProgramFile) {
+            program = &entry;
+        } else {
+            order.push_back(&entry);
+        }
+    }
+    if (program != nullptr) {
+        order.push_back(program);
+    }
+    return order;
+}
+
+// At every instant each target is the whole old file or the whole new one,
+// with its mode: first every new file is written complete beside its target
+// under a temporary name; then each target's old file is kept under its
+// aside name (a second name where the file system has them, else a rename,
+// as a running program file on Windows can be renamed but not overwritten)
+// and the new file is renamed onto the target. The folders that got new
+// names are flushed before the done mark.
 engine::Future<void> runInstall(FileSystem& fs, std::string stagedDir, std::string installDir,
                                 InstallJournal journal) {
-    for (const JournalTarget& entry : journal.targets) {
-        const std::string target = joinPath(installDir, entry.path);
-        if (entry.aside) {
-            fs.rename(target, joinPath(installDir, *entry.aside));
-        }
-        co_await plainCopy(fs, joinPath(stagedDir, entry.path), target);
+    std::set<std::string> folders{installDir};
+    for (const std::string& created : journal.createdFolders) {
+        folders.insert(parentOf(joinPath(installDir, created)));
     }
-    fs.syncFolder(installDir);
+    for (const JournalTarget& entry : journal.targets) {
+        const std::string source = joinPath(stagedDir, entry.path);
+        const std::string target = joinPath(installDir, entry.path);
+        co_await plainCopy(fs, source, newCopyName(target), fs.permissions(source));
+        folders.insert(parentOf(target));
+    }
+    for (const JournalTarget* entry : placingOrder(journal)) {
+        const std::string target = joinPath(installDir, entry->path);
+        if (entry->aside) {
+            const std::string aside = joinPath(installDir, *entry->aside);
+            if (!fs.link(target, aside)) {
+                fs.rename(target, aside);
+            }
+        }
+        fs.rename(newCopyName(target), target);
+    }
+    for (const std::string& folder : folders) {
+        fs.syncFolder(folder);
+    }
     journal.done = true;
     writeJournal(fs, installDir, journal);
 }
 
+// After the done mark: the staged build is no longer waiting to be
+// installed, and the journal goes. A failure here leaves the install
+// complete; a done journal left behind is deleted by the next start.
+void finishInstall(FileSystem& fs, const std::string& stagedDir, const std::string& installDir) {
+    try {
+        const std::string verified = joinPath(stagedDir, kVerifiedFile);
+        if (fs.exists(verified)) {
+            fs.remove(verified);
+        }
+    } catch (const FileSystemError&) {
+        // Offered again, the build installs over itself.
+    }
+    try {
+        deleteJournal(fs, installDir);
+    } catch (const FileSystemError&) {
+        // The install stands; see above.
+    }
+}
+
+// One install at a time in the whole process.
+bool installRunning = false;
+
+class InstallSlot {
+  public:
+    InstallSlot() {
+        if (installRunning) {
+            throw UpdateException(kInstallBusy);
+        }
+        installRunning = true;
+    }
+    ~InstallSlot() { installRunning = false; }
+    InstallSlot(const InstallSlot&) = delete;
+    InstallSlot& operator=(const InstallSlot&) = delete;
+};
+
 }  // namespace
 
 engine::Future<void> applyStaged(FileSystem& fs, std::string stagedDir, std::string installDir) {
+    const InstallSlot slot;
     std::vector<std::string> files;
     InstallJournal journal;
-    bool journalWritten = false;
+    bool journalStarted = false;
     std::exception_ptr failure;
     try {
         for (const std::string& path : fs.listFilesRecursive(stagedDir)) {
@@ -490,18 +569,28 @@ engine::Future<void> applyStaged(FileSystem& fs, std::string stagedDir, std::str
         }
         std::sort(files.begin(), files.end());
         journal = planInstall(fs, stagedDir, installDir, files);
+        // From here a failure may have left the journal: the rollback deletes it.
+        journalStarted = true;
         writeJournal(fs, installDir, journal);
-        journalWritten = true;
         co_await runInstall(fs, stagedDir, installDir, journal);
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
-        if (journalWritten) {
-            rollBackInstall(fs, installDir, journal);
+        if (journalStarted) {
+            bool restored = false;
+            try {
+                restored = rollBackInstall(fs, installDir, journal);
+            } catch (...) {
+                restored = false;
+            }
+            if (!restored) {
+                throw UpdateException(kRollbackFailed);
+            }
         }
-        throw UpdateException("apply_failed");
+        throw UpdateException(kApplyFailed);
     }
+    finishInstall(fs, stagedDir, installDir);
 }
 
 bool recoverUnfinishedInstall(FileSystem& fs, const std::string& installDir) {

@@ -51,8 +51,25 @@ engine::Future<std::string> stageZip(FileSystem& fs, std::string archive, std::i
                                      std::string stagingDir,
                                      std::uint64_t maxUnpacked = kMaxUnpackedBytes);
 
-// Installs every staged file into the install folder under a journal;
-// fails with "apply_failed" after rolling back.
+// The codes applyStaged fails with (UpdateException::code()).
+// The install failed and the install folder is back as it was.
+inline constexpr const char* kApplyFailed = "apply_failed";
+// The install failed and so did its rollback: the folder may hold a mix of
+// old and new files, the unfinished journal stays for the next start to roll
+// back. No further install may run over it in this process.
+inline constexpr const char* kRollbackFailed = "rollback_failed";
+// Another applyStaged of this process is still running; this call touched
+// nothing. Installs never queue: the caller tries again once the first ended.
+inline constexpr const char* kInstallBusy = "install_busy";
+
+// Installs every staged file into the install folder under a journal, so
+// that at every instant each file is a whole old or a whole new copy with
+// its mode, and the program file a whole runnable one. On success the old
+// files stay aside until cleanupOld, the staged build loses its ".verified"
+// mark (readyBuild no longer offers it) and the journal is deleted. Fails
+// with kApplyFailed after rolling back, kRollbackFailed when the rollback did
+// not complete, or kInstallBusy while another install of the process runs
+// (only one runs at a time in the whole process).
 engine::Future<void> applyStaged(FileSystem& fs, std::string stagedDir, std::string installDir);
 
 // Rolls back an unfinished install left by an earlier process. True when no

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "app/desktop_update/install_journal.h"
@@ -331,10 +332,7 @@ TEST_F(InstallerTest, DownloadChecksSizeAndDigest) {
 class ApplyTest : public InstallerTest {
   protected:
     void SetUp() override {
-        testing::writeTree(
-            install,
-            {{"Veltrakin", "old program"}, {"data/app.so", "old lib"}, {"keep.txt", "mine"}});
-        fs::permissions(install + "/Veltrakin", fs::perms(0755));
+        writeBuild15();
         testing::writeTree(staged, {{"Veltrakin", "new program"},
                                     {"data/app.so", "new lib"},
                                     {"data/fonts/a.ttf", "font"},
@@ -344,6 +342,24 @@ class ApplyTest : public InstallerTest {
         before = snapshot(install);
     }
 
+    void writeBuild15() {
+        fs::remove_all(install);
+        testing::writeTree(
+            install,
+            {{"Veltrakin", "old program"}, {"data/app.so", "old lib"}, {"keep.txt", "mine"}});
+        fs::permissions(install + "/Veltrakin", fs::perms(0755));
+    }
+
+    // Build 15 and the staged build as they were before the first install.
+    void reset() {
+        files.onChange({});
+        files.failAtOperation(0);
+        files.clearFaults();
+        files.releaseLocks();
+        writeBuild15();
+        testing::writeText(staged + "/.verified", "16");
+    }
+
     testing::Tree installedTree() {
         auto tree = before;
         tree["Veltrakin"].content = "new program";
@@ -351,6 +367,15 @@ class ApplyTest : public InstallerTest {
         tree["data/fonts"] = {true, "", 0755};
         tree["data/fonts/a.ttf"] = {false, "font", 0644};
         tree["veltrakin-build.txt"] = {false, "16", 0644};
+        return tree;
+    }
+
+    // Right after an install, before the next start's clean-up: build 16
+    // and the replaced files of build 15 aside, nothing else.
+    testing::Tree installedWithAsides() {
+        auto tree = installedTree();
+        tree["Veltrakin.veltrakin-old"] = {false, "old program", 0755};
+        tree["data/app.so.veltrakin-old"] = {false, "old lib", 0644};
         return tree;
     }
 
@@ -371,14 +396,23 @@ TEST_F(ApplyTest, InstallsEveryFileAndMovesTheOldOnesAside) {
     auto f = applyStaged(files, staged, install);
     settle(f);
     ASSERT_TRUE(f.succeeded()) << failureCode(f);
-    auto tree = snapshot(install);
-    EXPECT_EQ(tree.at("Veltrakin.veltrakin-old").content, "old program");
-    EXPECT_EQ(tree.at("Veltrakin").mode, 0755u);
-    const auto journal = readJournal(files, install);
-    ASSERT_EQ(journal.kind, JournalState::readable);
-    EXPECT_TRUE(journal.journal.done);
-    EXPECT_EQ(journal.journal.build, 16);
+    // The journal is gone once the install is done, and the staged build is
+    // no longer offered for an install.
+    EXPECT_EQ(snapshot(install), installedWithAsides());
+    EXPECT_EQ(readyBuild(files, dir.path() + "/staging"), std::nullopt);
+    EXPECT_TRUE(fs::exists(staged + "/Veltrakin"));
     EXPECT_EQ(cleaned(), installedTree());
+}
+
+// Without second names for files (Windows, FAT) each old file is moved
+// aside by a rename; the outcome is the same.
+TEST_F(ApplyTest, InstallsByRenamesWhereFilesHaveNoSecondNames) {
+    files.setHardLinks(false);
+    auto f = applyStaged(files, staged, install);
+    settle(f);
+    ASSERT_TRUE(f.succeeded()) << failureCode(f);
+    EXPECT_EQ(snapshot(install), installedWithAsides());
+    EXPECT_EQ(files.calls(FsOp::rename), 2 + 4 + 2);  // journal twice, four copies, two asides
 }
 
 TEST_F(ApplyTest, LockedAsideGivesTheNextNumber) {
@@ -392,59 +426,119 @@ TEST_F(ApplyTest, LockedAsideGivesTheNextNumber) {
     EXPECT_EQ(testing::readText(install + "/Veltrakin.veltrakin-old"), "still running");
 }
 
-TEST_F(ApplyTest, FailureAtEveryFileRollsBackCompletely) {
-    struct Fault {
-        std::string label;
-        FaultFileSystem::Fault fault;
-    };
-    std::vector<Fault> faults;
-    for (int k = 0; k < 4; ++k) {
-        faults.push_back({"copy " + std::to_string(k), {FsOp::openWrite, "", k + 1}});
-        faults.push_back(
-            {"cut write " + std::to_string(k), {FsOp::write, "", k, 1, std::size_t(3)}});
-    }
-    faults.push_back({"rename 0", {FsOp::rename, "/Veltrakin"}});
-    faults.push_back({"rename 1", {FsOp::rename, "/app.so"}});
-    faults.push_back({"done mark", {FsOp::rename, ".veltrakin-journal.new", 1}});
+// Every operation of a clean install, failed in turn (every kind: folder
+// creation, writes, modes, flushes, closes, renames, second names, folder
+// flushes, the journal's writes). Up to and including the done mark (the
+// journal's last rename and the flush of the install folder after it) the
+// install fails with "apply_failed" and the folder is build 15 exactly: no
+// journal, no aside, no temporary copy. After it the install stands: build
+// 16 with the old files aside, plus the done journal when its deletion is
+// what failed. With the program file running and an older aside held open
+// (Windows) too.
+TEST_F(ApplyTest, AFailureAtEveryOperationRollsBackCompletely) {
     for (bool locked : {false, true}) {
-        for (const auto& c : faults) {
-            SCOPED_TRACE(c.label + (locked ? " locked" : ""));
-            files.clearFaults();
-            files.releaseLocks();
+        const auto prepare = [&] {
+            reset();
             if (locked) {
                 files.markRunning(install + "/Veltrakin");
                 testing::writeText(install + "/Veltrakin.veltrakin-old", "older");
                 files.holdOpen(install + "/Veltrakin.veltrakin-old");
             }
-            const auto start = snapshot(install);
-            files.addFault(c.fault);
+        };
+        prepare();
+        const auto start = snapshot(install);
+        auto expectedNew = installedWithAsides();
+        if (locked) {
+            expectedNew["Veltrakin.veltrakin-old"] = start.at("Veltrakin.veltrakin-old");
+            expectedNew["Veltrakin.1.veltrakin-old"] = {false, "old program", 0755};
+        }
+        files.failAtOperation(0);
+        {
+            auto clean = applyStaged(files, staged, install);
+            settle(clean);
+            ASSERT_TRUE(clean.succeeded()) << failureCode(clean);
+        }
+        const std::vector<std::string> operations = files.operationLog();
+        const auto lastJournalRename = std::find(operations.rbegin(), operations.rend(),
+                                                 "rename " + install + "/.veltrakin-journal.new");
+        ASSERT_NE(lastJournalRename, operations.rend());
+        const int doneMark = static_cast<int>(operations.rend() - lastJournalRename) + 1;
+        ASSERT_EQ(operations.at(doneMark - 1), "syncFolder " + install);
+        const int total = static_cast<int>(operations.size());
+        for (int at = 1; at <= total; ++at) {
+            SCOPED_TRACE(std::to_string(at) + " of " + std::to_string(total) + ": " +
+                         operations[at - 1] + (locked ? " (locked)" : ""));
+            prepare();
+            files.failAtOperation(at);
             auto f = applyStaged(files, staged, install);
             settle(f);
-            EXPECT_EQ(failureCode(f), "apply_failed");
-            EXPECT_EQ(readJournal(files, install).kind, JournalState::absent);
+            ASSERT_EQ(files.failedOperation(), operations[at - 1]);
+            files.failAtOperation(0);
             files.releaseLocks();
-            files.clearFaults();
-            EXPECT_EQ(cleaned(), locked ? [&] {
-                auto t = start;
-                t.erase("Veltrakin.veltrakin-old");
-                return t;
-            }()
-                                        : before);
+            // An older aside that cannot be deleted is passed over for the
+            // next number; a failure to delete it is nothing else.
+            const bool olderAside = at < doneMark && operations[at - 1].rfind("remove ", 0) == 0 &&
+                                    operations[at - 1].ends_with(".veltrakin-old");
+            if (at <= doneMark && !olderAside) {
+                EXPECT_EQ(failureCode(f), "apply_failed");
+                EXPECT_EQ(snapshot(install), start);
+                EXPECT_EQ(readyBuild(files, dir.path() + "/staging"), 16);
+                continue;
+            }
+            EXPECT_TRUE(f.succeeded()) << failureCode(f);
+            auto expected = expectedNew;
+            if (operations[at - 1] == "remove " + install + "/.veltrakin-journal") {
+                expected[kJournalFile] = snapshot(install)[kJournalFile];
+                EXPECT_TRUE(readJournal(files, install).journal.done);
+            }
+            EXPECT_EQ(snapshot(install), expected);
         }
     }
 }
 
-// A cut (the exit limit, a crash, a kill) after any number of changes: from
-// then on nothing reaches the disk. The next start rolls back or finds the
-// install complete.
+// A write cut short (a full disk) in any of the new copies rolls back too.
+TEST_F(ApplyTest, ACutWriteOfAnyCopyRollsBack) {
+    for (int k = 0; k < 4; ++k) {
+        SCOPED_TRACE(k);
+        reset();
+        files.addFault({FsOp::write, ".veltrakin-new", k, 1, std::size_t(1)});
+        auto f = applyStaged(files, staged, install);
+        settle(f);
+        EXPECT_EQ(failureCode(f), "apply_failed");
+        EXPECT_EQ(snapshot(install), before);
+    }
+}
+
+// A cut (the exit limit, a crash, a kill) before any change: from then on
+// nothing reaches the disk, so the rollback cannot run in the same process
+// either. The install fails with "rollback_failed" when its rollback had
+// something to undo (the unfinished journal stays), else "apply_failed";
+// the next start then rolls back to build 15 exactly. A cut after the done mark
+// leaves build 16 standing, the old files aside and the done journal.
 TEST_F(ApplyTest, CutAtEveryStepRecoversAtTheNextStart) {
-    struct Cut {};
-    for (int cutAt = 1;; ++cutAt) {
-        SCOPED_TRACE(cutAt);
-        int changes = 0;
+    // The changes of a clean run, and the one that puts the done mark in place.
+    std::vector<std::string> changes;
+    files.onChange([&](FsOp op, const std::string& path) {
+        changes.push_back((op == FsOp::rename ? "rename " : "") + path);
+    });
+    {
+        auto clean = applyStaged(files, staged, install);
+        settle(clean);
+        ASSERT_TRUE(clean.succeeded());
+    }
+    const std::string journalRename = "rename " + install + "/.veltrakin-journal.new";
+    const auto doneMark = std::find(changes.rbegin(), changes.rend(), journalRename);
+    ASSERT_NE(doneMark, changes.rend());
+    const int lastBeforeDone = static_cast<int>(changes.rend() - doneMark);  // 1-based
+    const int total = static_cast<int>(changes.size());
+    for (int cutAt = 1; cutAt <= total + 1; ++cutAt) {
+        SCOPED_TRACE(cutAt <= total ? std::to_string(cutAt) + ": " + changes[cutAt - 1]
+                                    : std::string("no cut"));
+        reset();
+        int count = 0;
         bool cut = false;
         files.onChange([&](FsOp, const std::string&) {
-            if (cut || ++changes == cutAt) {
+            if (cut || ++count == cutAt) {
                 cut = true;
                 throw FileSystemError("cut");
             }
@@ -452,42 +546,116 @@ TEST_F(ApplyTest, CutAtEveryStepRecoversAtTheNextStart) {
         auto f = applyStaged(files, staged, install);
         settle(f);
         files.onChange({});
-        const bool finished = !cut;
-        if (!finished) {
-            EXPECT_EQ(failureCode(f), "apply_failed");
+        if (cutAt <= lastBeforeDone) {
+            const std::string code = failureCode(f);
+            if (code != "apply_failed") {
+                EXPECT_EQ(code, "rollback_failed");
+                EXPECT_EQ(readJournal(files, install).kind, JournalState::readable);
+                EXPECT_FALSE(readJournal(files, install).journal.done);
+            }
+            EXPECT_TRUE(recoverUnfinishedInstall(files, install));
+            EXPECT_EQ(snapshot(install), before);
+            continue;
+        }
+        ASSERT_TRUE(f.succeeded()) << failureCode(f);
+        auto expected = installedWithAsides();
+        if (cutAt <= total) {
+            expected[kJournalFile] = snapshot(install)[kJournalFile];
+            EXPECT_TRUE(readJournal(files, install).journal.done);
             EXPECT_TRUE(recoverUnfinishedInstall(files, install));
         }
-        const auto tree = cleaned();
-        if (finished) {
-            EXPECT_EQ(tree, installedTree());
-            break;
-        }
-        EXPECT_TRUE(tree == before || tree == installedTree());
-        // Back to build 15 for the next cut point.
-        fs::remove_all(install);
-        testing::writeTree(
-            install,
-            {{"Veltrakin", "old program"}, {"data/app.so", "old lib"}, {"keep.txt", "mine"}});
-        fs::permissions(install + "/Veltrakin", fs::perms(0755));
-        ASSERT_LT(cutAt, 200);
+        EXPECT_EQ(snapshot(install), expected);
     }
 }
 
-TEST_F(ApplyTest, RollbackMovesAPartialCopyAsideInsteadOfLosingTheOldFile) {
+// The next start finds an unfinished journal: every file of build 15 is
+// back with its content and mode, whatever point the install had reached
+// (a new copy written, a file given its aside name, a new file in place, a
+// new folder), and the clean-up after it deletes nothing build 15 needs.
+TEST_F(ApplyTest, AnUnfinishedJournalRestoresEveryOldFile) {
+    fs::permissions(install + "/data/app.so", fs::perms(0600));
+    before = snapshot(install);
+    InstallJournal journal{16,
+                           false,
+                           {{"Veltrakin", "Veltrakin.veltrakin-old"},
+                            {"data/app.so", "data/app.so.veltrakin-old"},
+                            {"data/fonts/a.ttf", {}},
+                            {"keep.txt", "keep.txt.veltrakin-old"},
+                            {"veltrakin-build.txt", {}}},
+                           {"data/fonts"}};
+    writeJournal(files, install, journal);
+    // The program file: the old one under a second name, the new in place.
+    fs::create_hard_link(install + "/Veltrakin", install + "/Veltrakin.veltrakin-old");
+    testing::writeText(install + "/Veltrakin.veltrakin-new", "new program");
+    fs::rename(install + "/Veltrakin.veltrakin-new", install + "/Veltrakin");
+    // The library: moved aside by a rename, the new one not yet in place.
+    fs::rename(install + "/data/app.so", install + "/data/app.so.veltrakin-old");
+    testing::writeText(install + "/data/app.so.veltrakin-new", "new lib");
+    // keep.txt: a second name made, nothing renamed yet.
+    fs::create_hard_link(install + "/keep.txt", install + "/keep.txt.veltrakin-old");
+    testing::writeTree(install, {{"data/fonts/a.ttf", "font"}, {"veltrakin-build.txt", "16"}});
+    EXPECT_TRUE(recoverUnfinishedInstall(files, install));
+    EXPECT_EQ(snapshot(install), before);
+    cleanupOld(files, install);
+    EXPECT_EQ(snapshot(install), before);
+}
+
+// The next start runs the new program from the target's name while the
+// rollback restores the old one: the running file cannot be replaced
+// (Windows), so it moves to a fresh aside name and the old one comes back.
+TEST_F(ApplyTest, RollbackMovesARunningNewProgramAsideInsteadOfFailing) {
     InstallJournal journal{
         16, false, {{"Veltrakin", "Veltrakin.veltrakin-old"}, {"new.txt", {}}}, {"d"}};
     writeJournal(files, install, journal);
     fs::rename(install + "/Veltrakin", install + "/Veltrakin.veltrakin-old");
-    testing::writeText(install + "/Veltrakin", "partial");
+    testing::writeText(install + "/Veltrakin", "new program");
     testing::writeText(install + "/new.txt", "n");
     testing::writeTree(install, {{"d/x", "y"}});
-    files.markRunning(install + "/Veltrakin.veltrakin-old");
+    files.markRunning(install + "/Veltrakin");
     EXPECT_TRUE(recoverUnfinishedInstall(files, install));
     EXPECT_EQ(testing::readText(install + "/Veltrakin"), "old program");
-    EXPECT_EQ(testing::readText(install + "/Veltrakin.1.veltrakin-old"), "partial");
+    EXPECT_EQ(testing::readText(install + "/Veltrakin.1.veltrakin-old"), "new program");
+    EXPECT_FALSE(fs::exists(install + "/Veltrakin.veltrakin-old"));
     EXPECT_FALSE(fs::exists(install + "/new.txt"));
     EXPECT_FALSE(fs::exists(install + "/d"));
     EXPECT_EQ(readJournal(files, install).kind, JournalState::absent);
+}
+
+// A rollback that fails is told apart from one that restored the folder,
+// so the caller can refuse further installs over a mixed folder.
+TEST_F(ApplyTest, AFailedRollbackIsReportedAsSuch) {
+    // The done mark cannot be written, after every file was put in place;
+    // and the program file's aside cannot be renamed back.
+    files.addFault({FsOp::rename, ".veltrakin-journal.new", 1});
+    files.addFault({FsOp::rename, "/Veltrakin.veltrakin-old", 0, -1});
+    auto f = applyStaged(files, staged, install);
+    settle(f);
+    EXPECT_EQ(failureCode(f), "rollback_failed");
+    EXPECT_EQ(readJournal(files, install).kind, JournalState::readable);
+    // The program file never lost its name.
+    EXPECT_EQ(testing::readText(install + "/Veltrakin"), "new program");
+    // The next start completes it.
+    files.clearFaults();
+    EXPECT_TRUE(recoverUnfinishedInstall(files, install));
+    EXPECT_EQ(snapshot(install), before);
+}
+
+// Two installs at once in one process (the same action twice quickly): the
+// second touches nothing and fails with "install_busy"; the first ends with
+// build 16 and its asides intact.
+TEST_F(ApplyTest, ASecondInstallWhileOneRunsTouchesNothing) {
+    auto first = applyStaged(files, staged, install);
+    auto second = applyStaged(files, staged, install);
+    settle(second);
+    EXPECT_EQ(failureCode(second), "install_busy");
+    settle(first);
+    ASSERT_TRUE(first.succeeded()) << failureCode(first);
+    EXPECT_EQ(snapshot(install), installedWithAsides());
+    // Once the first ended, an install may run again.
+    testing::writeText(staged + "/.verified", "16");
+    auto third = applyStaged(files, staged, install);
+    settle(third);
+    EXPECT_TRUE(third.succeeded()) << failureCode(third);
 }
 
 TEST_F(ApplyTest, AFailedRollbackKeepsTheJournal) {

@@ -5,7 +5,9 @@
 #include <unistd.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -129,6 +131,33 @@ Tree snapshot(const std::string& folder) {
         tree[rel] = e;
     }
     return tree;
+}
+
+void PrintTo(const TreeEntry& entry, std::ostream* out) {
+    char mode[8];
+    std::snprintf(mode, sizeof mode, "%04o", static_cast<unsigned>(entry.mode));
+    *out << (entry.folder ? "folder " : "file ") << mode;
+    if (entry.folder) {
+        return;
+    }
+    const bool printable =
+        entry.content.size() <= 48 && std::all_of(entry.content.begin(), entry.content.end(),
+                                                  [](char c) { return c >= 0x20 && c < 0x7F; });
+    if (printable) {
+        *out << " \"" << entry.content << "\"";
+    } else {
+        *out << " " << entry.content.size() << " bytes, sha256 "
+             << sha256Hex(entry.content).substr(0, 12);
+    }
+}
+
+void PrintTo(const Tree& tree, std::ostream* out) {
+    *out << "{";
+    for (const auto& [path, entry] : tree) {
+        *out << "\n  " << path << ": ";
+        PrintTo(entry, out);
+    }
+    *out << (tree.empty() ? "}" : "\n}");
 }
 
 void writeTree(const std::string& folder, const std::map<std::string, std::string>& files) {

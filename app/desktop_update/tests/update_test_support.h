@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,11 @@ struct TreeEntry {
 };
 using Tree = std::map<std::string, TreeEntry>;
 Tree snapshot(const std::string& folder);
+// How a failed comparison shows them: one line per entry, its mode in octal
+// and its content as text when short and printable, else its size and the
+// start of its SHA-256.
+void PrintTo(const TreeEntry& entry, std::ostream* out);
+void PrintTo(const Tree& tree, std::ostream* out);
 void writeTree(const std::string& folder, const std::map<std::string, std::string>& files);
 void writeText(const std::string& path, const std::string& text);
 std::string readText(const std::string& path);

@@ -177,6 +177,17 @@ void LocalFileSystem::rename(const std::string& from, const std::string& to) {
     }
 }
 
+bool LocalFileSystem::link(const std::string& from, const std::string& to) {
+    if (::link(from.c_str(), to.c_str()) == 0) {
+        return true;
+    }
+    const int error = errno;
+    if (error == EPERM || error == EXDEV || error == EOPNOTSUPP || error == EMLINK) {
+        return false;  // no second names here: the caller renames
+    }
+    fail("cannot link", from, error);
+}
+
 std::uint32_t LocalFileSystem::permissions(const std::string& path) {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {

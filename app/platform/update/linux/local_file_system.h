@@ -19,6 +19,7 @@ class LocalFileSystem : public FileSystem {
     void remove(const std::string& path) override;
     void removeAll(const std::string& path) override;
     void rename(const std::string& from, const std::string& to) override;
+    bool link(const std::string& from, const std::string& to) override;
     std::uint32_t permissions(const std::string& path) override;
     void setPermissions(const std::string& path, std::uint32_t mode) override;
     void syncFolder(const std::string& folder) override;

@@ -29,19 +29,64 @@ class FaultWriter : public FileWriter {
         fs_.beforeFlush(path_);
         inner_->flushToDisk();
     }
-    void close() override { inner_->close(); }
+    void close() override {
+        if (!closed_) {
+            closed_ = true;
+            fs_.beforeClose(path_);
+        }
+        inner_->close();
+    }
 
   private:
     FaultFileSystem& fs_;
     std::string path_;
     std::unique_ptr<FileWriter> inner_;
     std::size_t written_ = 0;
+    bool closed_ = false;
 };
+
+const char* opName(FsOp op) {
+    switch (op) {
+        case FsOp::openWrite:
+            return "openWrite";
+        case FsOp::write:
+            return "write";
+        case FsOp::flush:
+            return "flush";
+        case FsOp::remove:
+            return "remove";
+        case FsOp::removeAll:
+            return "removeAll";
+        case FsOp::rename:
+            return "rename";
+        case FsOp::link:
+            return "link";
+        case FsOp::createDirectories:
+            return "createDirectories";
+        case FsOp::setPermissions:
+            return "setPermissions";
+        case FsOp::syncFolder:
+            return "syncFolder";
+        case FsOp::openRead:
+            return "openRead";
+        case FsOp::list:
+            return "list";
+        case FsOp::close:
+            return "close";
+    }
+    return "?";
+}
 
 }  // namespace
 
 void FaultFileSystem::check(FsOp op, const std::string& path) {
     ++calls_[op];
+    log_.push_back(std::string(opName(op)) + " " + path);
+    if (++operations_ == failAt_) {
+        failed_ = log_.back();
+        throw FileSystemError("injected failure at operation " + std::to_string(failAt_) + ": " +
+                              failed_);
+    }
     for (Fault& fault : faults_) {
         if (fault.op != op || fault.times == 0 || fault.cutAfterBytes ||
             !endsWith(path, fault.pathSuffix)) {
@@ -84,6 +129,9 @@ std::vector<std::string> FaultFileSystem::listFilesRecursive(const std::string& 
 }
 
 void FaultFileSystem::createDirectories(const std::string& folder) {
+    if (hook_) {
+        hook_(FsOp::createDirectories, folder);
+    }
     check(FsOp::createDirectories, folder);
     LocalFileSystem::createDirectories(folder);
 }
@@ -133,6 +181,10 @@ void FaultFileSystem::beforeFlush(const std::string& path) {
     check(FsOp::flush, path);
 }
 
+void FaultFileSystem::beforeClose(const std::string& path) {
+    check(FsOp::close, path);
+}
+
 void FaultFileSystem::remove(const std::string& path) {
     if (hook_) {
         hook_(FsOp::remove, path);
@@ -167,6 +219,17 @@ void FaultFileSystem::rename(const std::string& from, const std::string& to) {
     if (running_.erase(from) > 0) {
         running_.insert(to);
     }
+}
+
+bool FaultFileSystem::link(const std::string& from, const std::string& to) {
+    if (hook_) {
+        hook_(FsOp::link, from);
+    }
+    check(FsOp::link, from);
+    if (!hardLinks_ || locked(from) || locked(to)) {
+        return false;
+    }
+    return LocalFileSystem::link(from, to);
 }
 
 void FaultFileSystem::setPermissions(const std::string& path, std::uint32_t mode) {

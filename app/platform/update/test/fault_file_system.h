@@ -3,7 +3,10 @@
 // of bytes, and files are locked the way Windows locks them: a running
 // program file can be renamed (its lock moves with it) but neither deleted
 // nor overwritten; a file held open can be neither renamed, deleted nor
-// overwritten. A hook sees every changing operation before it runs.
+// overwritten. A locked file, or every file once hard links are turned off,
+// gets no second name (link gives false, as on Windows). A hook sees every
+// changing operation before it runs, and any operation can be failed by its
+// position among all the operations made.
 #pragma once
 
 #include <functional>
@@ -24,11 +27,13 @@ enum class FsOp {
     remove,
     removeAll,
     rename,
+    link,
     createDirectories,
     setPermissions,
     syncFolder,
     openRead,
     list,
+    close,
 };
 
 class FaultFileSystem : public LocalFileSystem {
@@ -55,13 +60,29 @@ class FaultFileSystem : public LocalFileSystem {
         held_.clear();
     }
     // Called before every changing operation (openWrite, write, remove,
-    // removeAll, rename, setPermissions) with its path.
+    // removeAll, rename, link, createDirectories, setPermissions) with its
+    // path (for rename and link, the source).
     void onChange(std::function<void(FsOp, const std::string&)> hook) { hook_ = std::move(hook); }
     // How many calls of the operation were made.
     int calls(FsOp op) const {
         auto it = calls_.find(op);
         return it == calls_.end() ? 0 : it->second;
     }
+    // Every operation of the port that can fail (all of FsOp) counts, in the
+    // order made, from 1; the one at `position` fails once with
+    // FileSystemError. 0 turns it off. Setting it restarts the count.
+    void failAtOperation(int position) {
+        failAt_ = position;
+        operations_ = 0;
+        log_.clear();
+    }
+    int operations() const { return operations_; }
+    // Every operation counted since, as "<operation> <path>".
+    const std::vector<std::string>& operationLog() const { return log_; }
+    // What the failed operation was, for a test's trace.
+    const std::string& failedOperation() const { return failed_; }
+    // As on a file system without hard links: link always gives false.
+    void setHardLinks(bool on) { hardLinks_ = on; }
 
     std::vector<DirEntry> list(const std::string& folder) override;
     std::vector<std::string> listFilesRecursive(const std::string& folder) override;
@@ -71,12 +92,14 @@ class FaultFileSystem : public LocalFileSystem {
     void remove(const std::string& path) override;
     void removeAll(const std::string& path) override;
     void rename(const std::string& from, const std::string& to) override;
+    bool link(const std::string& from, const std::string& to) override;
     void setPermissions(const std::string& path, std::uint32_t mode) override;
     void syncFolder(const std::string& folder) override;
 
     // Used by the writers it hands out.
     void beforeWrite(const std::string& path, std::size_t writtenSoFar, std::size_t& allowed);
     void beforeFlush(const std::string& path);
+    void beforeClose(const std::string& path);
 
   private:
     void check(FsOp op, const std::string& path);
@@ -88,6 +111,11 @@ class FaultFileSystem : public LocalFileSystem {
     std::set<std::string> held_;
     std::function<void(FsOp, const std::string&)> hook_;
     std::map<FsOp, int> calls_;
+    int failAt_ = 0;
+    int operations_ = 0;
+    std::vector<std::string> log_;
+    std::string failed_;
+    bool hardLinks_ = true;
 };
 
 }  // namespace veltrakin::desktop_update::testing

@@ -1,9 +1,13 @@
 // A small program that starts like the application's update step: it
 // builds the controller over the real file system and process launcher,
 // installs a staged newer build and relaunches it. With UPDATE_CUT_AT=N it
-// kills itself (SIGKILL) at the N-th change of the install folder.
+// kills itself (SIGKILL) at the N-th change of the install folder, before
+// the change; with UPDATE_CHANGE_LOG=<file> it appends each change of the
+// install folder to that file as "rename <relative path>" or "change
+// <relative path>".
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -22,15 +26,24 @@ int main(int argc, char** argv) {
     veltrakin::engine::ScopedScheduler scope(loop);
     auto files = std::make_shared<testing::FaultFileSystem>();
     const std::string install = argv[1];
-    if (const char* cut = std::getenv("UPDATE_CUT_AT")) {
-        const int at = std::atoi(cut);
-        auto count = std::make_shared<int>(0);
-        files->onChange([install, at, count](testing::FsOp, const std::string& path) {
-            if (path.rfind(install, 0) == 0 && ++*count == at) {
-                std::raise(SIGKILL);
-            }
-        });
-    }
+    const char* cut = std::getenv("UPDATE_CUT_AT");
+    const int at = cut != nullptr ? std::atoi(cut) : 0;
+    const char* logFile = std::getenv("UPDATE_CHANGE_LOG");
+    auto log = logFile != nullptr ? std::make_shared<std::ofstream>(logFile, std::ios::app)
+                                  : std::shared_ptr<std::ofstream>();
+    auto count = std::make_shared<int>(0);
+    files->onChange([install, at, count, log](testing::FsOp op, const std::string& path) {
+        if (path.rfind(install + "/", 0) != 0) {
+            return;
+        }
+        if (log) {
+            *log << (op == testing::FsOp::rename ? "rename " : "change ")
+                 << path.substr(install.size() + 1) << std::endl;
+        }
+        if (++*count == at) {
+            std::raise(SIGKILL);
+        }
+    });
     UpdatePorts ports{files, nullptr, std::make_shared<QtProcessLauncher>(), {"localhost", {}}, {}};
     UpdateController controller(install, std::string(32, '\0'), argv[2], ports,
                                 std::atoll(argv[3]));

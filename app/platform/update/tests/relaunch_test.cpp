@@ -2,14 +2,16 @@
 // "Veltrakin", zipped without its run bit, is staged as build 16; the
 // driver (starting as build 15) installs it, starts it and exits 0; the
 // probe writes its arguments and working folder. Killed at any change of
-// the install, the driver's next start ends with the old tree or the new one
-// complete.
+// the install, the driver's next start ends with build 16 installed: a cut
+// install is rolled back and installed again, a finished one stands.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include "app/desktop_update/update_installer.h"
@@ -115,26 +117,54 @@ TEST_F(RelaunchTest, InstallsStartsTheNewProgramAndExitsZero) {
     EXPECT_EQ(settled(), newTree);
 }
 
+// Read before any clean-up: a kill up to the done mark (the journal's last
+// rename) leaves an unfinished journal; the next start rolls it back,
+// installs build 16 again and relaunches it, so build 16 stands with the
+// old files aside from that second install. A kill after the done mark,
+// before the journal's deletion, leaves build 16 with its done journal; the
+// driver, still reporting build 15, keeps that journal, installs nothing,
+// and its clean-up removes the asides.
 TEST_F(RelaunchTest, AKillAtAnyChangeEndsIntactAtTheNextStart) {
-    for (int cutAt = 1;; ++cutAt) {
-        SCOPED_TRACE(cutAt);
+    const std::string changeLog = dir / "changes.txt";
+    std::vector<std::string> changes;
+    {
+        const Exit clean = runDriver(driver(), {"UPDATE_CHANGE_LOG=" + changeLog,
+                                                "UPDATE_PROBE_OUT=" + (dir / "probe.txt")});
+        ASSERT_FALSE(clean.signalled);
+        std::istringstream lines(testing::readText(changeLog));
+        for (std::string line; std::getline(lines, line);) {
+            changes.push_back(line);
+        }
+    }
+    const auto lastJournalRename =
+        std::find(changes.rbegin(), changes.rend(), "rename .veltrakin-journal.new");
+    ASSERT_NE(lastJournalRename, changes.rend());
+    const int doneMark = static_cast<int>(changes.rend() - lastJournalRename);
+    ASSERT_EQ(changes.back(), "change .veltrakin-journal") << "the journal's deletion ends it";
+    auto reinstalled = newTree;
+    reinstalled["Veltrakin.veltrakin-old"] = oldTree.at("Veltrakin");
+    reinstalled["data/app.so.veltrakin-old"] = oldTree.at("data/app.so");
+    for (int cutAt = 1; cutAt <= static_cast<int>(changes.size()); ++cutAt) {
+        SCOPED_TRACE(std::to_string(cutAt) + ": " + changes[cutAt - 1]);
         SetUp();
         fs::remove(dir / "probe.txt");
         const Exit killed = runDriver(driver(), {"UPDATE_CUT_AT=" + std::to_string(cutAt),
                                                  "UPDATE_PROBE_OUT=" + (dir / "probe.txt")});
-        if (!killed.signalled) {
-            // The install finished before the cut point: every point is done.
-            EXPECT_EQ(killed.code, 0);
-            break;
-        }
+        ASSERT_TRUE(killed.signalled);
         EXPECT_EQ(killed.code, SIGKILL);
-        // The next start: a rollback, then the staged build again, or a
-        // finished install that it recognises as its own build.
         const Exit next = runDriver(driver(), {"UPDATE_PROBE_OUT=" + (dir / "probe.txt")});
         EXPECT_EQ(next.code, 0);
-        const auto tree = settled();
-        EXPECT_TRUE(tree == newTree || tree == oldTree);
-        ASSERT_LT(cutAt, 100);
+        const auto tree = testing::snapshot(install);
+        if (cutAt <= doneMark) {
+            EXPECT_EQ(tree, reinstalled);
+            EXPECT_EQ(probeOutput(), "cwd=" + install + "\n");
+            continue;
+        }
+        auto expected = newTree;
+        ASSERT_EQ(tree.count(".veltrakin-journal"), 1u);
+        expected[".veltrakin-journal"] = tree.at(".veltrakin-journal");
+        EXPECT_EQ(tree, expected);
+        EXPECT_FALSE(fs::exists(dir / "probe.txt"));
     }
 }
 
