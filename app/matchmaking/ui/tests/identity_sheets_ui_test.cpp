@@ -382,6 +382,54 @@ TEST_F(SheetsUiTest, AvatarInitialsAreWholeUpperCaseCodePoints) {
     }
 }
 
+// --- Escape after the focused row went ---
+
+TEST_F(SheetsUiTest, EscapeClosesTheSheetAfterItsOnlyRowWentWithTheFocusedButton) {
+    struct Case {
+        const char* sheet;
+        std::function<void()> open;
+        // Presses the row's button and lets its call succeed, so the row goes.
+        std::function<void()> answerTheRow;
+    };
+    const std::vector<Case> cases{
+        {"matchRequestsSheet",
+         [this] {
+             showRequests({request("r1", "Orin")});
+             click("requestsButton");
+         },
+         [this] {
+             click("requestAccept_r1");
+             matches_->held.succeed("approve r1");
+             showRequests({});
+             ASSERT_NE(item("requestsEmpty"), nullptr);
+         }},
+        {"accountSheet",
+         [this] {
+             showMine({"Mining escort"});
+             click("accountButton");
+         },
+         [this] {
+             click("mineClose_b1");
+             listings_->held.succeed("close b1");
+             showMine({});
+             ASSERT_NE(item("accountNoBeacon"), nullptr);
+         }},
+    };
+    startSignedIn();
+    for (const Case& c : cases) {
+        c.open();
+        ASSERT_NE(item(c.sheet), nullptr) << c.sheet;
+        c.answerTheRow();
+        key(Qt::Key_Escape);
+        EXPECT_EQ(item(c.sheet), nullptr) << c.sheet;
+        EXPECT_EQ(openSheets(), 0u) << c.sheet;
+        // A fresh sheet closes on Escape as well.
+        c.open();
+        key(Qt::Key_Escape);
+        EXPECT_EQ(openSheets(), 0u) << c.sheet;
+    }
+}
+
 // --- a sheet closed while its call is in flight ---
 
 TEST_F(SheetsUiTest, ASheetClosedWhileItsCallIsInFlightShowsNothingWhenItFails) {
