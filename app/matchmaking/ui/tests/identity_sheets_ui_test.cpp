@@ -248,6 +248,23 @@ TEST_F(SheetsUiTest, TheAccountSheetClosesWhenTheUserGoes) {
     EXPECT_NE(item("loginScreen"), nullptr);
 }
 
+TEST_F(SheetsUiTest, TheBeaconRowsAgeFollowsTheClock) {
+    startSignedIn();
+    showMine({"Mining escort"});
+    click("accountButton");
+    auto detail = [this] {
+        QQuickItem* row = item("mineRow_b1");
+        QQuickItem* line = row ? findItem(row, "mineDetail") : nullptr;
+        return line ? line->property("text").toString().toStdString() : "<none>";
+    };
+    EXPECT_EQ(detail(), "Industrie \u00b7 12 min ago");
+    QQuickItem* row = item("mineRow_b1");
+    loop_.advance(std::chrono::minutes(3));
+    pump();
+    EXPECT_EQ(detail(), "Industrie \u00b7 15 min ago");
+    EXPECT_EQ(item("mineRow_b1"), row) << "the same row";
+}
+
 TEST_F(SheetsUiTest, AFailedBeaconCloseShowsItsSnackBarWhileTheRowIsShown) {
     startSignedIn();
     showMine({"Mining escort", "Medic on call"});
