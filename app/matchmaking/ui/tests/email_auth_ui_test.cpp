@@ -199,6 +199,7 @@ TEST_F(EmailAuthUiTest, TheFieldsShowTheFormsTextsAfterTheModeSwitchesBack) {
     EXPECT_EQ(item("confirmFieldInput")->property("text").toString(), form->confirm());
     EXPECT_EQ(item("passwordFieldInput")->property("text").toString(), form->password());
     EXPECT_EQ(item("emailFieldInput")->property("text").toString(), form->email());
+    save("identity_email_sign_up_again_en");
 
     // Typed again, the two passwords match.
     typeInto("confirmField", "12345678");
