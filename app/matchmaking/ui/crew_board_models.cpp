@@ -61,6 +61,7 @@ CrewBoardModel::CrewBoardModel(QObject* parent) : WindowViewModel(parent) {}
 CrewBoardModel::~CrewBoardModel() {
     // Late results of the board's actions change nothing once it is gone.
     shown_.end();
+    ages_.reset();
     state_.stop();
     screenFollowing_.stop();
     pullFollowing_.stop();
@@ -79,6 +80,7 @@ void CrewBoardModel::bind(IdentityViews& views) {
     if (auto* theme = app::EngineSingleton<app::ThemeObject>::of(qmlEngine(this))) {
         connect(theme, &app::ThemeObject::paletteChanged, this, &CrewBoardModel::changed);
     }
+    ages_ = std::make_unique<AgeClock>([this] { emit agesChanged(); });
     update();
 }
 
@@ -347,6 +349,7 @@ void BeaconCardModel::componentComplete() {
         return;
     }
     connect(board_, &CrewBoardModel::changed, this, &BeaconCardModel::changed);
+    connect(board_, &CrewBoardModel::agesChanged, this, &BeaconCardModel::changed);
     // Whether the card pulses is fixed when it is made.
     if (const Listing* listing = board_->listingOf(beaconId_)) {
         motion_ = board_->motion();

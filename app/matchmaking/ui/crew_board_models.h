@@ -17,6 +17,7 @@
 #include <memory>
 
 #include "app/matchmaking/ui/beacon_values.h"
+#include "app/matchmaking/ui/board/age_clock.h"
 #include "app/matchmaking/ui/board/beacon_rules.h"
 #include "app/matchmaking/ui/board/board_list_model.h"
 #include "app/matchmaking/ui/board/card_pulse.h"
@@ -107,6 +108,8 @@ class CrewBoardModel : public veltrakin::matchmaking::WindowViewModel {
   signals:
     void bodyWidthChanged();
     void changed();
+    // A minute passed: the ages the cards show may read differently.
+    void agesChanged();
 
   private:
     void bind(IdentityViews& views) override;
@@ -125,6 +128,7 @@ class CrewBoardModel : public veltrakin::matchmaking::WindowViewModel {
     Following state_;
     Following screenFollowing_;
     Following pullFollowing_;
+    std::unique_ptr<AgeClock> ages_;
 };
 
 // One card: what it shows, its taps and its pulse.

@@ -1,9 +1,12 @@
 #include "app/matchmaking/ui/crew_page_view_models.h"
 
+#include <QQmlEngine>
+
 #include "app/matchmaking/domain/activity_taxonomy.h"
 #include "app/matchmaking/ui/beacon_values.h"
 #include "app/matchmaking/ui/board/beacon_rules.h"
 #include "app/matchmaking/ui/board/board_rules.h"
+#include "app/ui/theme_object.h"
 
 namespace veltrakin::matchmaking {
 
@@ -24,6 +27,7 @@ ListingDetailModel::~ListingDetailModel() {
     if (paneShown_) {
         paneShown_->end();
     }
+    ages_.reset();
 }
 
 void ListingDetailModel::bind(IdentityViews& views) {
@@ -45,6 +49,11 @@ void ListingDetailModel::bind(IdentityViews& views) {
     // board's current beacon.
     following_.follow(views.state(), [this] { refresh(); });
     followLanguage(&ListingDetailModel::changed);
+    // The symbol's colour follows the palette at once, as the cards do.
+    if (auto* theme = app::EngineSingleton<app::ThemeObject>::of(qmlEngine(this))) {
+        connect(theme, &app::ThemeObject::paletteChanged, this, &ListingDetailModel::changed);
+    }
+    ages_ = std::make_unique<AgeClock>([this] { emit changed(); });
     emit changed();
 }
 
@@ -151,9 +160,13 @@ PostListingModel::~PostListingModel() = default;
 
 void PostListingModel::bind(IdentityViews& views) {
     state_ = PostListingScreenState::create(entryContext(), views.state());
-    following_.follow(*state_, [this] { emit changed(); });
+    following_.follow(*state_, [this] {
+        emit changed();
+        emit enteredChanged();
+    });
     followLanguage(&PostListingModel::textsChanged);
     emit changed();
+    emit enteredChanged();
     emit textsChanged();
 }
 
@@ -291,15 +304,19 @@ void PostListingModel::setSituation(const QString& text) {
     if (state_ && text != situation()) {
         state_->setSituation(text.toStdString());
     }
+    emit enteredChanged();
 }
 void PostListingModel::setReward(const QString& text) {
     forwardTo(state_, &PostListingScreenState::setReward, text.toStdString());
+    emit enteredChanged();
 }
 void PostListingModel::setSystem(const QString& text) {
     forwardTo(state_, &PostListingScreenState::setSystem, text.toStdString());
+    emit enteredChanged();
 }
 void PostListingModel::setNote(const QString& text) {
     forwardTo(state_, &PostListingScreenState::setNote, text.toStdString());
+    emit enteredChanged();
 }
 
 void PostListingModel::chooseType(const QString& optionKey) {

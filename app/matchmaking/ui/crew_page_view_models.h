@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/matchmaking/ui/board/age_clock.h"
 #include "app/matchmaking/ui/board/beacon_rules.h"
 #include "app/matchmaking/ui/board/crew_screen.h"
 #include "app/matchmaking/ui/board/join_flow.h"
@@ -78,6 +79,8 @@ class ListingDetailModel : public veltrakin::matchmaking::LayerViewModel {
     std::unique_ptr<ShownScope> paneShown_;
     std::shared_ptr<ListingDetailState> state_;
     Following following_;
+    // The age row follows the clock.
+    std::unique_ptr<AgeClock> ages_;
 };
 
 class PostListingModel : public veltrakin::matchmaking::LayerViewModel {
@@ -100,11 +103,12 @@ class PostListingModel : public veltrakin::matchmaking::LayerViewModel {
     Q_PROPERTY(bool canDecrement READ canDecrement NOTIFY changed)
     Q_PROPERTY(bool canIncrement READ canIncrement NOTIFY changed)
     Q_PROPERTY(bool requiresApproval READ requiresApproval NOTIFY changed)
-    // The texts entered; they stay while the type hides their field.
-    Q_PROPERTY(QString situation READ situation WRITE setSituation NOTIFY changed)
-    Q_PROPERTY(QString reward READ reward WRITE setReward NOTIFY changed)
-    Q_PROPERTY(QString system READ system WRITE setSystem NOTIFY changed)
-    Q_PROPERTY(QString note READ note WRITE setNote NOTIFY changed)
+    // The texts entered; they stay while the type hides their field. Each
+    // edit is told back at once, so the fields show the form's texts.
+    Q_PROPERTY(QString situation READ situation WRITE setSituation NOTIFY enteredChanged)
+    Q_PROPERTY(QString reward READ reward WRITE setReward NOTIFY enteredChanged)
+    Q_PROPERTY(QString system READ system WRITE setSystem NOTIFY enteredChanged)
+    Q_PROPERTY(QString note READ note WRITE setNote NOTIFY enteredChanged)
     Q_PROPERTY(QString situationError READ situationError NOTIFY changed)
 
   public:
@@ -152,6 +156,8 @@ class PostListingModel : public veltrakin::matchmaking::LayerViewModel {
   signals:
     void changed();
     void textsChanged();
+    // Typing changes the texts without rebuilding the rest of the form.
+    void enteredChanged();
 
   private:
     void bind(IdentityViews& views) override;

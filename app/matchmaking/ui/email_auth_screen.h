@@ -73,7 +73,11 @@ class ResetDialogState : public engine::ChangeNotifier,
                                                     std::string initialEmail);
 
     const ResetDialogForm& form() const { return form_; }
-    void setEmail(std::string text) { form_.setEmail(std::move(text)); }
+    // The field shows the form's address: every edit is told.
+    void setEmail(std::string text) {
+        form_.setEmail(std::move(text));
+        notifyListeners();
+    }
     void send();
     void cancel();
 

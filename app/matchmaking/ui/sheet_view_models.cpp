@@ -119,8 +119,11 @@ void MatchRequestsSheetModel::decline(const QString& requestId) {
 
 // --- account sheet ---
 
-AccountSheetModel::AccountSheetModel(QObject* parent) : LayerViewModel(ViewHolder::sheet, parent) {}
+AccountSheetModel::AccountSheetModel(QObject* parent) : LayerViewModel(ViewHolder::sheet, parent) {
+    connect(this, &AccountSheetModel::changed, this, &AccountSheetModel::detailsChanged);
+}
 AccountSheetModel::~AccountSheetModel() {
+    ages_.reset();
     for (auto& [id, scope] : rows_) {
         scope->end();
     }
@@ -145,6 +148,7 @@ void AccountSheetModel::bind(IdentityViews& views) {
     });
     adPrivacyFollowing_.follow(*adPrivacy_, [this] { emit changed(); });
     followLanguage(&AccountSheetModel::changed);
+    ages_ = std::make_unique<AgeClock>([this] { emit detailsChanged(); });
     trackRows();
     emit changed();
 }
@@ -206,12 +210,21 @@ QVariantList AccountSheetModel::beacons() const {
     if (!views()) {
         return out;
     }
+    for (const Listing& listing : views()->state().mine()) {
+        out.append(QVariantMap{{"id", qtext(listing.id)}, {"role", qtext(listing.role)}});
+    }
+    return out;
+}
+
+QVariantMap AccountSheetModel::details() const {
+    QVariantMap out;
+    if (!views()) {
+        return out;
+    }
     const app::L& l = views()->context().language();
     const auto now = engine::Scheduler::current().now();
     for (const Listing& listing : views()->state().mine()) {
-        out.append(QVariantMap{{"id", qtext(listing.id)},
-                               {"role", qtext(listing.role)},
-                               {"detail", qtext(mineRowDetail(l, listing, now))}});
+        out.insert(qtext(listing.id), qtext(mineRowDetail(l, listing, now)));
     }
     return out;
 }

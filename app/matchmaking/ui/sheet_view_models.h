@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/matchmaking/ui/account_sheet.h"
+#include "app/matchmaking/ui/board/age_clock.h"
 #include "app/matchmaking/ui/discord_required_sheet.h"
 #include "app/matchmaking/ui/identity_view_models.h"
 #include "app/matchmaking/ui/layer_view_model.h"
@@ -93,6 +94,9 @@ class AccountSheetModel : public veltrakin::matchmaking::LayerViewModel {
     Q_PROPERTY(bool hasDiscord READ hasDiscord NOTIFY changed)
     // The own beacons: [{id, role, detail}].
     Q_PROPERTY(QVariantList beacons READ beacons NOTIFY changed)
+    // The second line of each beacon row by beacon id; its age follows the
+    // clock without rebuilding the rows.
+    Q_PROPERTY(QVariantMap details READ details NOTIFY detailsChanged)
     Q_PROPERTY(QString versionLine READ versionLine NOTIFY changed)
     Q_PROPERTY(bool copyDiagnosticsShown READ copyDiagnosticsShown NOTIFY changed)
     Q_PROPERTY(bool adPrivacyShown READ adPrivacyShown NOTIFY changed)
@@ -107,6 +111,7 @@ class AccountSheetModel : public veltrakin::matchmaking::LayerViewModel {
     QString initial() const;
     bool hasDiscord() const;
     QVariantList beacons() const;
+    QVariantMap details() const;
     QString versionLine() const;
     bool copyDiagnosticsShown() const;
     bool adPrivacyShown() const;
@@ -120,6 +125,7 @@ class AccountSheetModel : public veltrakin::matchmaking::LayerViewModel {
 
   signals:
     void changed();
+    void detailsChanged();
 
   private:
     void bind(IdentityViews& views) override;
@@ -131,6 +137,7 @@ class AccountSheetModel : public veltrakin::matchmaking::LayerViewModel {
     std::map<std::string, std::unique_ptr<ShownScope>> rows_;
     Following sheet_;
     Following adPrivacyFollowing_;
+    std::unique_ptr<AgeClock> ages_;
 };
 
 class DeleteAccountDialogModel : public veltrakin::matchmaking::LayerViewModel {

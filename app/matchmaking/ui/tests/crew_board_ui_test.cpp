@@ -18,6 +18,7 @@
 
 #include <QAccessible>
 #include <QGuiApplication>
+#include <QPointer>
 
 #include "app/matchmaking/ui/board/tests/board_test_support.h"
 #include "app/matchmaking/ui/tests/shell_window.h"
@@ -307,6 +308,109 @@ TEST_F(CrewBoardUiTest, WideSelectionFollowsTheSegmentsAndEscapeClearsIt) {
     EXPECT_TRUE(board_->views().pageStack().empty());
 }
 
+TEST_F(CrewBoardUiTest, ALateAnswerAboutTheEarlierSelectionLeavesTheNextOneAlone) {
+    struct Case {
+        const char* what;
+        const char* first;
+        // Starts the action in the pane of `first`; the call stays in flight.
+        std::function<void()> start;
+        std::function<void()> answer;
+    };
+    const std::vector<Case> cases{
+        {"close succeeds", "mine", [this] { ASSERT_TRUE(board_->click("detailCloseMine")); },
+         [this] { listings_->held.succeed("close mine"); }},
+        {"close fails", "mine", [this] { ASSERT_TRUE(board_->click("detailCloseMine")); },
+         [this] { listings_->held.fail("close mine", std::runtime_error("unavailable")); }},
+        {"report fails", "other",
+         [this] {
+             ASSERT_TRUE(board_->click("detailReport"));
+             const auto dialog = board_->views().dialogStack().top();
+             ASSERT_TRUE(dialog);
+             board_->views()
+                 .context()
+                 .forEntry(ViewHolder::dialog, dialog->id)
+                 .closeOwnDialog(DialogAnswer::yes);
+             pump();
+         },
+         [this] { listings_->held.fail("report other", std::runtime_error("unavailable")); }},
+    };
+    start();
+    Listing mine = beacon("mine", BeaconType::activity, "cargo", ago(3));
+    mine.posterUid = kUid;
+    deliver({mine, beacon("other", BeaconType::activity, "combat", ago(5)),
+             beacon("next", BeaconType::activity, "industrie", ago(8))});
+    for (const Case& c : cases) {
+        ASSERT_TRUE(board_->click(c.first)) << c.what;
+        const QPointer<QQuickItem> firstBody = item(QString("detailPane_") + c.first);
+        ASSERT_NE(firstBody, nullptr) << c.what;
+        c.start();
+        ASSERT_TRUE(board_->click("next")) << c.what;
+        QQuickItem* nextBody = item("detailPane_next");
+        ASSERT_NE(nextBody, nullptr) << c.what;
+        EXPECT_TRUE(firstBody.isNull() || firstBody.data() != nextBody)
+            << c.what << ": a fresh body";
+
+        c.answer();
+        pump();
+        EXPECT_EQ(item("detailPane_next"), nextBody) << c.what;
+        EXPECT_EQ(board_->snackBar(), "") << c.what;
+        board_->key(Qt::Key_Escape);
+    }
+}
+
+TEST_F(CrewBoardUiTest, ThePanesSymbolFollowsThePaletteAtOnce) {
+    start();
+    deliver(mixedBoard());
+    ASSERT_TRUE(board_->click("mining"));
+    auto symbolColour = [this] {
+        QQuickItem* symbol = board_->itemIn("detailPane_mining", "detailSymbol");
+        return symbol ? symbol->property("color").value<QColor>() : QColor();
+    };
+    auto cardColour = [this] {
+        return board_->itemIn("mining", "cardStripe")->property("color").value<QColor>();
+    };
+    const QColor before = symbolColour();
+    EXPECT_EQ(before, cardColour());
+    board_->themes().setThemeKey(app::kBlack.key);
+    pump();
+    EXPECT_NE(symbolColour(), before);
+    EXPECT_EQ(symbolColour(), cardColour());
+}
+
+TEST_F(CrewBoardUiTest, ShownAgesFollowTheClock) {
+    start();
+    deliver({beacon("cargo-run", BeaconType::activity, "cargo", ago(31))});
+    ASSERT_TRUE(board_->click("cargo-run"));
+    // Language, slots, then the age: the pane's third row.
+    auto paneAge = [this] {
+        QQuickItem* row = board_->itemIn("detailPane_cargo-run", "detailRow_2");
+        QQuickItem* value = row ? testing::findVisible(row, "detailRowValue") : nullptr;
+        return value ? value->property("text").toString() : QString("<none>");
+    };
+    auto cardAge = [this] {
+        QQuickItem* age = board_->itemIn("cargo-run", "cardAge");
+        return age ? age->property("text").toString() : QString("<none>");
+    };
+    EXPECT_EQ(cardAge(), "31 min ago");
+    EXPECT_EQ(paneAge(), "31 min ago");
+
+    loop_.advance(std::chrono::minutes(1));
+    pump();
+    EXPECT_EQ(cardAge(), "32 min ago");
+    EXPECT_EQ(paneAge(), "32 min ago");
+
+    loop_.advance(std::chrono::seconds(5 * 60 + 30));
+    pump();
+    EXPECT_EQ(cardAge(), "37 min ago");
+    EXPECT_EQ(paneAge(), "37 min ago");
+    board_->save("board_ages_later_en");
+
+    loop_.advance(std::chrono::minutes(23));
+    pump();
+    EXPECT_EQ(cardAge(), "1 h ago");
+    EXPECT_EQ(paneAge(), "1 h ago");
+}
+
 TEST_F(CrewBoardUiTest, NarrowCardTapsPushTheDetailPageAndWideningShowsTheSelection) {
     start();
     deliver(mixedBoard());
@@ -430,6 +534,19 @@ TEST_F(CrewBoardUiTest, LaunchAtTheLimitShowsTheQuotaAndOpensNoForm) {
     ASSERT_NE(launch, nullptr);
     board_->hover(launch);
     EXPECT_EQ(textOf("launchTooltip"), "Maximum number of beacons reached (1)");
+    // Drawn over the legend and the filters: nothing covers any part of it.
+    QQuickItem* tip = item("launchTooltip");
+    ASSERT_NE(tip, nullptr);
+    const QRectF tipArea = tip->mapRectToScene(QRectF(0, 0, tip->width(), tip->height()));
+    for (const QPointF at :
+         {tipArea.center(), tipArea.topLeft() + QPointF(2, 2), tipArea.topRight() + QPointF(-2, 2),
+          tipArea.bottomLeft() + QPointF(2, -2), tipArea.bottomRight() + QPointF(-2, -2)}) {
+        QQuickItem* seen = board_->drawnAt(at);
+        EXPECT_TRUE(seen == tip || (seen && tip->isAncestorOf(seen)))
+            << "covered at " << at.x() << "," << at.y() << " by "
+            << (seen ? seen->objectName().toStdString() + " " + seen->metaObject()->className()
+                     : std::string("nothing"));
+    }
     board_->save("board_launch_limit_en");
     ASSERT_TRUE(board_->click(launch));
     EXPECT_EQ(board_->views().snackBarText(), "Maximum number of beacons reached (1)");

@@ -5,6 +5,7 @@
 #include "app/matchmaking/ui/tests/identity_ui_fixture.h"
 
 #include "app/matchmaking/auth/auth_failures.h"
+#include "app/matchmaking/ui/email_auth_view_models.h"
 #include "app/theme.h"
 
 namespace veltrakin::matchmaking {
@@ -169,6 +170,43 @@ TEST_F(EmailAuthUiTest, FieldMessagesAndTheBannerWithItsErrorDetail) {
     EXPECT_TRUE(shown("emailAuthBanner"));
     click("emailAuthModeToggleSecond");
     EXPECT_FALSE(shown("emailAuthBanner"));
+}
+
+TEST_F(EmailAuthUiTest, TheFieldsShowTheFormsTextsAfterTheModeSwitchesBack) {
+    openEmailPage();
+    auto* form = item("emailAuthScreen")->findChild<EmailAuthScreenModel*>();
+    ASSERT_NE(form, nullptr);
+    // What the field draws (dots for a password) and its length, beside the
+    // form's copy.
+    auto drawn = [this](const QString& field) {
+        QQuickItem* input = item(field + "Input");
+        return input ? std::make_pair(input->property("displayText").toString().size(),
+                                      input->property("length").toInt())
+                     : std::make_pair(qsizetype(-1), -1);
+    };
+    typeInto("emailField", "pilot@example.com");
+    typeInto("passwordField", "12345678");
+    click("emailAuthModeToggleSecond");
+    typeInto("confirmField", "12345678");
+    EXPECT_EQ(drawn("confirmField"), std::make_pair(qsizetype(8), 8));
+
+    // The switch empties the confirmation; the field, shown again, is empty too.
+    click("emailAuthModeToggleFirst");
+    click("emailAuthModeToggleSecond");
+    ASSERT_TRUE(shown("confirmField"));
+    EXPECT_EQ(form->confirm(), "");
+    EXPECT_EQ(drawn("confirmField"), std::make_pair(qsizetype(0), 0));
+    EXPECT_EQ(item("confirmFieldInput")->property("text").toString(), form->confirm());
+    EXPECT_EQ(item("passwordFieldInput")->property("text").toString(), form->password());
+    EXPECT_EQ(item("emailFieldInput")->property("text").toString(), form->email());
+    save("identity_email_sign_up_again_en");
+
+    // Typed again, the two passwords match.
+    typeInto("confirmField", "12345678");
+    EXPECT_EQ(form->confirm(), "12345678");
+    click("emailSubmit");
+    EXPECT_FALSE(shown("confirmFieldError"));
+    EXPECT_EQ(auth_->calls.log, std::vector<std::string>{"signUp pilot@example.com 12345678"});
 }
 
 TEST_F(EmailAuthUiTest, ALanguageChangeRewordsTheTextsAndTheMessagesShown) {

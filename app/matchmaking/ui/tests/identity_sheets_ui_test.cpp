@@ -280,6 +280,23 @@ TEST_F(SheetsUiTest, TheAccountSheetClosesWhenTheUserGoes) {
     EXPECT_NE(item("loginScreen"), nullptr);
 }
 
+TEST_F(SheetsUiTest, TheBeaconRowsAgeFollowsTheClock) {
+    startSignedIn();
+    showMine({"Mining escort"});
+    click("accountButton");
+    auto detail = [this] {
+        QQuickItem* row = item("mineRow_b1");
+        QQuickItem* line = row ? findItem(row, "mineDetail") : nullptr;
+        return line ? line->property("text").toString().toStdString() : "<none>";
+    };
+    EXPECT_EQ(detail(), "Industrie \u00b7 12 min ago");
+    QQuickItem* row = item("mineRow_b1");
+    loop_.advance(std::chrono::minutes(3));
+    pump();
+    EXPECT_EQ(detail(), "Industrie \u00b7 15 min ago");
+    EXPECT_EQ(item("mineRow_b1"), row) << "the same row";
+}
+
 TEST_F(SheetsUiTest, AFailedBeaconCloseShowsItsSnackBarWhileTheRowIsShown) {
     startSignedIn();
     showMine({"Mining escort", "Medic on call"});
@@ -411,6 +428,54 @@ TEST_F(SheetsUiTest, AvatarInitialsAreWholeUpperCaseCodePoints) {
         click("accountButton");
         EXPECT_EQ(text("accountInitial"), c.initial) << c.name;
         key(Qt::Key_Escape);
+    }
+}
+
+// --- Escape after the focused row went ---
+
+TEST_F(SheetsUiTest, EscapeClosesTheSheetAfterItsOnlyRowWentWithTheFocusedButton) {
+    struct Case {
+        const char* sheet;
+        std::function<void()> open;
+        // Presses the row's button and lets its call succeed, so the row goes.
+        std::function<void()> answerTheRow;
+    };
+    const std::vector<Case> cases{
+        {"matchRequestsSheet",
+         [this] {
+             showRequests({request("r1", "Orin")});
+             click("requestsButton");
+         },
+         [this] {
+             click("requestAccept_r1");
+             matches_->held.succeed("approve r1");
+             showRequests({});
+             ASSERT_NE(item("requestsEmpty"), nullptr);
+         }},
+        {"accountSheet",
+         [this] {
+             showMine({"Mining escort"});
+             click("accountButton");
+         },
+         [this] {
+             click("mineClose_b1");
+             listings_->held.succeed("close b1");
+             showMine({});
+             ASSERT_NE(item("accountNoBeacon"), nullptr);
+         }},
+    };
+    startSignedIn();
+    for (const Case& c : cases) {
+        c.open();
+        ASSERT_NE(item(c.sheet), nullptr) << c.sheet;
+        c.answerTheRow();
+        key(Qt::Key_Escape);
+        EXPECT_EQ(item(c.sheet), nullptr) << c.sheet;
+        EXPECT_EQ(openSheets(), 0u) << c.sheet;
+        // A fresh sheet closes on Escape as well.
+        c.open();
+        key(Qt::Key_Escape);
+        EXPECT_EQ(openSheets(), 0u) << c.sheet;
     }
 }
 

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 #include "app/locale_controller.h"
 #include "app/matchmaking/ui/identity_views.h"
@@ -39,6 +40,29 @@ inline QQuickItem* findVisible(QQuickItem* from, const QString& name) {
         }
     }
     return nullptr;
+}
+
+// The items under `item` in the order the scene graph draws them: children
+// below zero first, then the item, then the other children, each group by z
+// and then in child order. Hidden and transparent subtrees draw nothing.
+inline void drawOrder(QQuickItem* item, std::vector<QQuickItem*>& out) {
+    if (!item->isVisible() || item->opacity() == 0) {
+        return;
+    }
+    QList<QQuickItem*> children = item->childItems();
+    std::stable_sort(children.begin(), children.end(),
+                     [](QQuickItem* a, QQuickItem* b) { return a->z() < b->z(); });
+    for (QQuickItem* child : children) {
+        if (child->z() < 0) {
+            drawOrder(child, out);
+        }
+    }
+    out.push_back(item);
+    for (QQuickItem* child : children) {
+        if (child->z() >= 0) {
+            drawOrder(child, out);
+        }
+    }
 }
 
 // One window with the shell and its Identity. `turn` runs the loops the
@@ -135,6 +159,29 @@ class ShellWindow {
         return found ? found->property("text").toString() : QString("<none: %1>").arg(name);
     }
     QString snackBar() { return views_->snackBarVisible() ? views_->snackBarText() : QString(); }
+
+    // What a person sees at a point of the window: the last item drawn there
+    // that paints something itself (not cut away by a clipping ancestor).
+    QQuickItem* drawnAt(QPointF scenePoint) {
+        std::vector<QQuickItem*> order;
+        drawOrder(window_.contentItem(), order);
+        for (auto it = order.rbegin(); it != order.rend(); ++it) {
+            QQuickItem* candidate = *it;
+            if (!(candidate->flags() & QQuickItem::ItemHasContents) ||
+                !candidate->contains(candidate->mapFromScene(scenePoint))) {
+                continue;
+            }
+            bool clippedAway = false;
+            for (QQuickItem* up = candidate->parentItem(); up && !clippedAway;
+                 up = up->parentItem()) {
+                clippedAway = up->clip() && !up->contains(up->mapFromScene(scenePoint));
+            }
+            if (!clippedAway) {
+                return candidate;
+            }
+        }
+        return nullptr;
+    }
 
     QPoint centreOf(QQuickItem* target) const {
         return target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint();

@@ -135,8 +135,9 @@ Item {
                             elide: Text.ElideRight
                         }
                         Text {
+                            objectName: "mineDetail"
                             width: parent.width
-                            text: beacon.modelData.detail
+                            text: account.details[beacon.modelData.id] ?? ""
                             color: Theme.textMuted
                             font.pixelSize: 12
                             elide: Text.ElideRight

@@ -1,6 +1,7 @@
 // The board column: the bar, the legend, the filters, My channels, then the
 // board taking the rest of the height.
 import QtQuick
+import QtQuick.Templates as T
 import Veltrakin.App
 import Veltrakin.Matchmaking
 
@@ -53,23 +54,29 @@ Item {
                     glyph: "add"
                     onClicked: column.board.launch()
 
-                    Rectangle {
-                        objectName: "launchTooltip"
-                        readonly property string text: column.board.launchTooltip
+                    // A popup in the window's overlay, above the legend and
+                    // everything else below the bar.
+                    T.ToolTip {
+                        id: quotaTip
+                        parent: launch
+                        x: launch.width - width
+                        y: launch.height + 6
                         visible: launch.hovered && text !== ""
-                        anchors.top: parent.bottom
-                        anchors.topMargin: 6
-                        anchors.right: parent.right
-                        width: tip.implicitWidth + 16
-                        height: tip.implicitHeight + 10
-                        radius: 6
-                        color: Theme.surfaceAlt
-                        border.color: Theme.border
-                        z: 10
-                        Text {
-                            id: tip
-                            anchors.centerIn: parent
-                            text: parent.text
+                        text: column.board.launchTooltip
+                        // Templates carry no implicit size.
+                        implicitWidth: contentWidth + leftPadding + rightPadding
+                        implicitHeight: contentHeight + topPadding + bottomPadding
+                        padding: 8
+                        topPadding: 5
+                        bottomPadding: 5
+                        background: Rectangle {
+                            radius: 6
+                            color: Theme.surfaceAlt
+                            border.color: Theme.border
+                        }
+                        contentItem: Text {
+                            objectName: "launchTooltip"
+                            text: quotaTip.text
                             color: Theme.textPrimary
                             font.pixelSize: 12
                         }

@@ -1,5 +1,6 @@
 // The wide layout's right pane: the selected beacon's detail, with its
 // actions, while it is on the board, else the placeholder.
+pragma ComponentBehavior: Bound
 import QtQuick
 import Veltrakin.App
 import Veltrakin.Matchmaking
@@ -31,11 +32,18 @@ Item {
         }
     }
 
-    // Closing one's own beacon here empties the pane.
-    ListingDetailView {
-        anchors.fill: parent
-        visible: pane.detailId !== ""
-        listingId: pane.detailId
-        onClosed: pane.board.clearSelection()
+    // One body per beacon: another selection makes a fresh body, and the
+    // old one goes with the answers still due to it, so they reach only the
+    // matchmaking state. Closing one's own beacon here empties the pane.
+    Repeater {
+        model: pane.detailId !== "" ? [pane.detailId] : []
+
+        ListingDetailView {
+            required property string modelData
+            width: pane.width
+            height: pane.height
+            listingId: modelData
+            onClosed: pane.board.clearSelection()
+        }
     }
 }

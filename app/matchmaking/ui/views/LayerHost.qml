@@ -43,6 +43,7 @@ Item {
 
     // Popups made outside the item tree: the host gives them their window.
     Instantiator {
+        id: sheets
         model: Identity.sheetModel
         onObjectAdded: (index, object) => {
             object.parent = host
@@ -68,6 +69,7 @@ Item {
     }
 
     Instantiator {
+        id: dialogs
         model: Identity.dialogModel
         onObjectAdded: (index, object) => {
             object.parent = host
@@ -108,6 +110,35 @@ Item {
 
             onClosed: Identity.dismissDialog(layerId)
         }
+    }
+
+    // When the focused control of a sheet or dialog goes (its row removed
+    // with it), the focus falls back to the window or to the shell below,
+    // and Escape would no longer reach the layer: the top sheet or dialog
+    // takes it again. Focus inside any popup (a menu, the layer itself) is
+    // left alone.
+    Connections {
+        target: host.Window.window
+        function onActiveFocusItemChanged() {
+            host.keepFocusInTopLayer()
+        }
+    }
+
+    function topLayer() {
+        if (dialogs.count > 0)
+            return dialogs.objectAt(dialogs.count - 1)
+        return sheets.count > 0 ? sheets.objectAt(sheets.count - 1) : null
+    }
+
+    function keepFocusInTopLayer() {
+        const top = topLayer()
+        if (!top || !top.opened)
+            return
+        for (let up = host.Window.activeFocusItem; up; up = up.parent) {
+            if (up === T.Overlay.overlay)
+                return
+        }
+        top.forceActiveFocus()
     }
 
     // Above every popup of the window; it takes no focus and no press.

@@ -163,6 +163,7 @@ T.AbstractButton {
                     text: card.c.system ?? ""
                 }
                 Text {
+                    objectName: "cardAge"
                     height: 22
                     verticalAlignment: Text.AlignVCenter
                     text: card.c.age ?? ""

@@ -5,7 +5,10 @@
 // field, a suffix at its trailing end, several lines (Return then starts a
 // new line), and a small control beside its end (a visibility toggle) that
 // stays usable while the input is disabled. `edited` tells each change the
-// person made, not those of a binding.
+// person made, not those of a binding. The field never writes `text`: the use
+// site binds it to its form and answers `edited` by updating the form, and
+// the input always shows `text`, also when the form keeps or changes the value
+// it was told.
 import QtQuick
 import QtQuick.Templates as T
 import Veltrakin.App
@@ -21,6 +24,7 @@ Column {
     property int lines: 1
     property bool hidden: false
     property string returnAction: "next"  // "next" or "done"
+    // Owned by the use site; the input follows it.
     property string text
     property alias input: input
     property alias inputMethodHints: input.inputMethodHints
@@ -57,7 +61,6 @@ Column {
                                               : trailingSlot.children.length > 0 ? trailingSlot.width + 4
                                                                                  : 12
             enabled: field.enabled && field.inputEnabled
-            text: field.text
             echoMode: field.hidden ? TextInput.Password : TextInput.Normal
             color: Theme.textPrimary
             selectionColor: Theme.accentDim
@@ -76,8 +79,8 @@ Column {
                                                                      : Theme.inputEnabledBorderColor
             }
             onTextEdited: {
-                field.text = text
                 field.edited(text)
+                field.showText()
             }
             Keys.onReturnPressed: field.returnKey()
             Keys.onEnterPressed: field.returnKey()
@@ -120,7 +123,6 @@ Column {
         implicitHeight: field.lines * Math.ceil(fontMetrics.lineSpacing) + topPadding + bottomPadding
         padding: 12
         enabled: field.enabled && field.inputEnabled
-        text: field.text
         wrapMode: TextEdit.Wrap
         color: Theme.textPrimary
         selectionColor: Theme.accentDim
@@ -139,8 +141,8 @@ Column {
         }
         onTextChanged: {
             if (text !== field.text) {
-                field.text = text
                 field.edited(text)
+                field.showText()
             }
         }
 
@@ -168,6 +170,18 @@ Column {
         color: field.error !== "" ? Theme.danger : Theme.textFaint
         font.pixelSize: 12
         wrapMode: Text.WordWrap
+    }
+
+    onTextChanged: showText()
+    Component.onCompleted: showText()
+
+    // Puts `text` into the inputs, unless one already shows it (so the
+    // cursor stays where the person left it).
+    function showText() {
+        if (input.text !== field.text)
+            input.text = field.text
+        if (area.text !== field.text)
+            area.text = field.text
     }
 
     function returnKey() {
