@@ -377,25 +377,22 @@ engine::Future<void> UpdateController::downloadAndStage(UpdateManifest manifest)
 
 engine::Future<bool> UpdateController::_install(std::int64_t build) {
     std::exception_ptr failure;
+    bool rollbackFailed = false;
     try {
         co_await applyStaged(*ports_.fileSystem, joinPath(stagingDir_, std::to_string(build)),
                              installDir_);
+    } catch (const UpdateException& e) {
+        rollbackFailed = e.code() == kRollbackFailed;
+        failure = std::current_exception();
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
         log("install of build " + std::to_string(build) + " failed: " + errorText(failure));
-        // A rollback that completed deletes the journal; one left unfinished
-        // holds the only record of where the old files went, and a new
-        // install would reuse their aside names.
-        bool unfinished = true;
-        try {
-            const JournalState state = readJournal(*ports_.fileSystem, installDir_);
-            unfinished = state.kind == JournalState::unreadable ||
-                         (state.kind == JournalState::readable && !state.journal.done);
-        } catch (...) {
-        }
-        if (unfinished) {
+        // The unfinished journal left by a failed rollback holds the only
+        // record of where the old files went, and a new install would reuse
+        // their aside names.
+        if (rollbackFailed) {
             installBlocked_ = true;
             log("the install of build " + std::to_string(build) +
                 " could not be rolled back; nothing more is installed in this run");
