@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -16,6 +14,7 @@
 
 #include "app/matchmaking/ui/board/my_channels_rules.h"
 #include "app/platform/url_launcher.h"
+#include "qt_loop.h"
 #include "temp_folder.h"
 #include "veltrakin/engine/embedding.h"
 #include "veltrakin/engine/plugin_registrar.h"
@@ -25,18 +24,6 @@ namespace veltrakin::matchmaking {
 namespace {
 
 using namespace std::chrono_literals;
-
-bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limit.count()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return true;
-}
 
 class VoiceChannelLauncher : public ::testing::Test {
   protected:
@@ -88,7 +75,7 @@ class VoiceChannelLauncher : public ::testing::Test {
         ::setenv("VELTRAKIN_OPEN_STATUS", status, 1);
         platform::ChannelUrlOpener opener(engine::pluginRegistrar(launcher)->messenger());
         auto answer = openVoiceChannel(opener, {"777", "discord.test"}, "55");
-        EXPECT_TRUE(waitFor([&] { return answer.isReady(); }, 20s)) << "no answer";
+        EXPECT_TRUE(testing::waitInQtLoop([&] { return answer.isReady(); }, 20s)) << "no answer";
         return answer.isReady() && answer.succeeded() && answer.result()->value();
     }
 
@@ -110,7 +97,7 @@ TEST_F(VoiceChannelLauncher, WhenTheSystemRefusesItTheWebAddressIsOpened) {
     // xdg-open's status when no application handles the scheme.
     EXPECT_TRUE(openChannel("3"));
     // The browser is started without waiting for it: its line may come later.
-    EXPECT_TRUE(waitFor([&] { return opened().size() >= 2; }, 20s));
+    EXPECT_TRUE(testing::waitInQtLoop([&] { return opened().size() >= 2; }, 20s));
     EXPECT_EQ(opened(), (std::vector<std::string>{"discord://-/channels/777/55",
                                                   "https://discord.test/channels/777/55"}));
 }
