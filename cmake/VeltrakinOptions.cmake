@@ -3,6 +3,16 @@
 
 option(VELTRAKIN_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(VELTRAKIN_UNIT_TESTS_ONLY "Only build the unit tests (used by the sanitizer configuration)" OFF)
+# The program as it ships: its folder alone, without tests, benchmarks or the
+# local back end (the release configuration).
+option(VELTRAKIN_PROGRAM_ONLY "Only build the program folder (used by the release configuration)" OFF)
+# The environment may replace the update announcement's host and key
+# (VELTRAKIN_UPDATE_HOST, VELTRAKIN_UPDATE_KEY, VELTRAKIN_UPDATE_CA): for the
+# builds made for development and tests only, never for the shipped program.
+option(VELTRAKIN_DEV_OVERRIDES "Honour the update overrides of the environment (development and tests)" OFF)
+if(VELTRAKIN_PROGRAM_ONLY AND VELTRAKIN_UNIT_TESTS_ONLY)
+  message(FATAL_ERROR "VELTRAKIN_PROGRAM_ONLY and VELTRAKIN_UNIT_TESTS_ONLY exclude each other")
+endif()
 
 find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
@@ -37,13 +47,22 @@ function(veltrakin_flatten_qml)
   endforeach()
 endfunction()
 
+# veltrakin_add_test_directory(<dir>)
+# A folder of tests (and of what only tests use) joins the tree, unless only
+# the program is built.
+macro(veltrakin_add_test_directory dir)
+  if(NOT VELTRAKIN_PROGRAM_ONLY)
+    add_subdirectory(${dir})
+  endif()
+endmacro()
+
 # veltrakin_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [ENV ...] [UNIT] [OWN_MAIN])
 # One CTest entry per test program. UNIT marks tests that also run under the
 # sanitizer configuration; OWN_MAIN marks programs that bring their own main
 # (in a source or a linked library) instead of GoogleTest's.
 function(veltrakin_add_test name)
   cmake_parse_arguments(T "UNIT;OWN_MAIN" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV;ARGS" ${ARGN})
-  if(VELTRAKIN_UNIT_TESTS_ONLY AND NOT T_UNIT)
+  if(VELTRAKIN_PROGRAM_ONLY OR (VELTRAKIN_UNIT_TESTS_ONLY AND NOT T_UNIT))
     return()
   endif()
   add_executable(${name} ${T_SOURCES})

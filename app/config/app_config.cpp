@@ -89,7 +89,11 @@ bool isHostAndPort(const std::string& text) {
            std::string::npos;
 }
 
-AppConfig loadAppConfig(const Environment& env) {
+DevOverrides buildDevOverrides() {
+    return build::kDevOverrides ? DevOverrides::honoured : DevOverrides::ignored;
+}
+
+AppConfig loadAppConfig(const Environment& env, DevOverrides overrides) {
     FileSettings file;
     if (auto path = env.get("VELTRAKIN_SETTINGS_FILE"); path && !path->empty()) {
         file = readSettingsFile(*path);
@@ -104,7 +108,9 @@ AppConfig loadAppConfig(const Environment& env) {
     c.emulators.firestore = emulatorHost(env, "FIRESTORE_EMULATOR_HOST");
     c.emulators.functions = emulatorHost(env, "FUNCTIONS_EMULATOR_HOST");
     c.emulators.pages = emulatorHost(env, "VELTRAKIN_PAGES_HOST");
-    c.emulators.update = emulatorHost(env, "VELTRAKIN_UPDATE_HOST");
+    if (overrides == DevOverrides::honoured) {
+        c.emulators.update = emulatorHost(env, "VELTRAKIN_UPDATE_HOST");
+    }
 
     const std::string project = c.emulators.firebase() ? build::kLocalProjectId : build::kProjectId;
     c.firebaseOptions.apiKey =
@@ -151,6 +157,11 @@ AppConfig loadAppConfig(const Environment& env) {
     }
 
     c.updatePublicKey = build::kUpdatePublicKey;
+    if (c.emulators.update) {
+        if (auto key = env.get("VELTRAKIN_UPDATE_KEY"); key && !key->empty()) {
+            c.updatePublicKey = *key;
+        }
+    }
     c.makerWebHost = c.emulators.update ? *c.emulators.update : build::kMakerWebHost;
     c.updateAnnouncementUrl = "https://" + c.makerWebHost + build::kUpdateAnnouncementPath;
     c.manualDownloadUrl = "https://" + c.makerWebHost + build::kManualDownloadPath;

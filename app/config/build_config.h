@@ -54,6 +54,13 @@ inline constexpr const char* kUpdateAnnouncementPath = "/dl/veltrakin-windows.js
 inline constexpr const char* kUpdateAnnouncementPath = "/dl/veltrakin-linux.json";
 #endif
 inline constexpr const char* kManualDownloadPath = "/veltrakin";
+// Whether the update host and key may be replaced from the environment: on
+// in the builds for development and tests, off in the program as it ships.
+#if defined(VELTRAKIN_DEV_OVERRIDES) && VELTRAKIN_DEV_OVERRIDES
+inline constexpr bool kDevOverrides = true;
+#else
+inline constexpr bool kDevOverrides = false;
+#endif
 
 // Desktop notifications.
 inline constexpr const char* kNotificationAppName = "Veltrakin";

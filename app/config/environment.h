@@ -14,6 +14,16 @@ class Environment {
     virtual std::optional<std::string> get(const std::string& name) const = 0;
     // The user's home folder: "HOME", else the account database.
     virtual std::optional<std::string> homeFolder() const { return get("HOME"); }
+    // The system's temporary folder as Windows finds it for the user: "TMP",
+    // else "TEMP", else "USERPROFILE" (the first that is set and not empty).
+    virtual std::optional<std::string> windowsTemporaryFolder() const {
+        for (const char* name : {"TMP", "TEMP", "USERPROFILE"}) {
+            if (auto value = get(name); value && !value->empty()) {
+                return value;
+            }
+        }
+        return std::nullopt;
+    }
 };
 
 }  // namespace veltrakin::app

@@ -41,13 +41,7 @@ engine::Future<app::StepOutcome> runUpdateStep(std::shared_ptr<UpdateServices> s
 }  // namespace
 
 std::string updatePublicKey(const app::StartupContext& ctx) {
-    std::string text = ctx.config.updatePublicKey;
-    if (ctx.config.emulators.update && ctx.environment != nullptr) {
-        if (auto key = ctx.environment->get("VELTRAKIN_UPDATE_KEY"); key && !key->empty()) {
-            text = *key;
-        }
-    }
-    const auto bytes = decodeBase64(text);
+    const auto bytes = decodeBase64(ctx.config.updatePublicKey);
     if (!bytes || bytes->size() != 32) {
         throw std::runtime_error("the update public key does not decode to 32 bytes");
     }

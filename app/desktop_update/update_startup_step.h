@@ -29,8 +29,9 @@ struct UpdateStepHooks {
     std::function<void(ExitRequestHandler)> registerExitHook;
 };
 
-// The 32-byte key: the configured Base64 text, or VELTRAKIN_UPDATE_KEY when
-// VELTRAKIN_UPDATE_HOST is set. Throws when it does not decode to 32 bytes.
+// The 32-byte key decoded from the configured Base64 text (see app_config.h
+// for when the environment replaces it). Throws when it does not decode to
+// 32 bytes.
 std::string updatePublicKey(const app::StartupContext& ctx);
 
 app::StartupStep updateStartupStep(std::shared_ptr<UpdateServices> services, UpdateStepHooks hooks);

@@ -10,6 +10,7 @@
 #include "app/desktop_background/real_facades.h"
 #include "app/desktop_update/update_startup_step.h"
 #include "app/entry/background_updates_adapter.h"
+#include "app/entry/startup_assembly.h"
 #include "app/matchmaking/crew_startup_steps.h"
 #include "app/matchmaking/ui/identity_views.h"
 #include "app/platform/autostart/xdg_autostart.h"
@@ -59,41 +60,8 @@ Running& running() {
     return *r;
 }
 
-// "firebase" and "callable client" before "ads bootstrap"; "identity
-// service", "listing repository", "match repository" and "matchmaking state"
-// right after it.
-void insertCrewSteps(std::vector<veltrakin::app::StartupStep>& steps,
-                     std::shared_ptr<veltrakin::matchmaking::CrewServices> crew,
-                     std::shared_ptr<veltrakin::matchmaking::HttpClient> http) {
-    auto named = [&steps](const std::string& name) {
-        return std::find_if(
-            steps.begin(), steps.end(),
-            [&name](const veltrakin::app::StartupStep& s) { return s.name == name; });
-    };
-    if (named("firebase") == steps.end()) {
-        steps.insert(named("ads bootstrap"), veltrakin::platform::firebase::firebaseStartupStep());
-    }
-    steps.insert(named("firebase") + 1, veltrakin::matchmaking::callableClientStep(http));
-    auto services = veltrakin::matchmaking::crewServiceSteps(
-        std::move(crew), veltrakin::platform::channelUrlOpener, http);
-    steps.insert(named("ads bootstrap") + 1, services.begin(), services.end());
-}
-
-// The trade data right after the ads hook, before the crew's services.
-void insertTradeStep(std::vector<veltrakin::app::StartupStep>& steps,
-                     std::shared_ptr<veltrakin::app::TradeServices> trade) {
-    auto ads = std::find_if(steps.begin(), steps.end(), [](const veltrakin::app::StartupStep& s) {
-        return s.name == "ads bootstrap";
-    });
-    steps.insert(ads + 1,
-                 veltrakin::app::tradeDataStep(
-                     std::move(trade), std::make_shared<veltrakin::platform::QtPathProvider>()));
-}
-
-// Background mode right before the root view, after the language and the
-// palette have been loaded; it watches the update controller when there is one.
-void insertBackgroundStep(std::vector<veltrakin::app::StartupStep>& steps,
-                          veltrakin::engine::AppHost* host, Running& r) {
+// Background mode; it watches the update controller when there is one.
+veltrakin::app::StartupStep backgroundStep(veltrakin::engine::AppHost* host, Running& r) {
     namespace bg = veltrakin::desktop_background;
     bg::BackgroundStepInputs inputs;
     inputs.mode = r.background;
@@ -120,7 +88,7 @@ void insertBackgroundStep(std::vector<veltrakin::app::StartupStep>& steps,
             std::make_unique<veltrakin::app::BackgroundUpdatesAdapter>(r.update->controller);
         return r.backgroundUpdates.get();
     };
-    steps.insert(steps.end() - 1, bg::backgroundStartupStep(std::move(inputs)));
+    return bg::backgroundStartupStep(std::move(inputs));
 }
 
 veltrakin::engine::Future<veltrakin::app::StepOutcome> runRootHoldingState(
@@ -201,27 +169,27 @@ extern "C" __attribute__((visibility("default"))) void VeltrakinAppMain(
             opener->open(url).ignore();  // not waited for, a failure goes unnoticed
         };
 
-        auto steps = veltrakin::app::standardStartupSteps();
-        // Self-update right after the start line, in its own guard.
-        auto startLine = std::find_if(
-            steps.begin(), steps.end(),
-            [](const veltrakin::app::StartupStep& s) { return s.name == "start line"; });
-        steps.insert(startLine + 1,
-                     veltrakin::desktop_update::updateStartupStep(
-                         r.update, {veltrakin::desktop_update::realUpdatePorts,
-                                    [host](veltrakin::desktop_update::ExitRequestHandler h) {
-                                        host->setExitRequestHandler(std::move(h));
-                                    }}));
-        // The empty root gives way to the application's root view.
-        steps.back() = veltrakin::app::rootViewStep(
+        veltrakin::app::StartupParts parts;
+        parts.update = veltrakin::desktop_update::updateStartupStep(
+            r.update, {veltrakin::desktop_update::realUpdatePorts,
+                       [host](veltrakin::desktop_update::ExitRequestHandler h) {
+                           host->setExitRequestHandler(std::move(h));
+                       }});
+        parts.firebase = veltrakin::platform::firebase::firebaseStartupStep();
+        parts.callableClient = veltrakin::matchmaking::callableClientStep(r.http);
+        parts.adsBootstrap = veltrakin::app::adsBootstrapStep();
+        parts.trade = veltrakin::app::tradeDataStep(
+            r.trade, std::make_shared<veltrakin::platform::QtPathProvider>());
+        parts.crewServices = veltrakin::matchmaking::crewServiceSteps(
+            r.crew, veltrakin::platform::channelUrlOpener, r.http);
+        parts.localeLoad = veltrakin::app::localeLoadStep(r.views);
+        parts.themeLoad = veltrakin::app::themeLoadStep(r.views);
+        parts.background = backgroundStep(host, r);
+        parts.root = veltrakin::app::rootViewStep(
             r.views, {[host]() -> QQmlEngine& { return host->qmlEngine(); },
                       [host](QQuickItem* root) { host->setRootItem(root); }});
-        steps.insert(steps.end() - 1,
-                     {veltrakin::app::adsBootstrapStep(), veltrakin::app::localeLoadStep(r.views),
-                      veltrakin::app::themeLoadStep(r.views)});
-        insertCrewSteps(steps, r.crew, r.http);
-        insertTradeStep(steps, r.trade);
-        insertBackgroundStep(steps, host, r);
+        auto steps = veltrakin::app::assembleStartupSteps(veltrakin::app::standardStartupSteps(),
+                                                          std::move(parts));
         holdStatesInRoot(steps.back(), r.views, r.crew, r.trade);
         veltrakin::app::main(ctx, std::move(steps)).ignore();
     } catch (...) {

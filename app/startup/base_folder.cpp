@@ -1,24 +1,37 @@
 #include "app/startup/base_folder.h"
 
-#include <filesystem>
-
 namespace veltrakin::app {
 
-namespace {
-
-bool usable(const std::optional<std::string>& value) {
-    return value && !value->empty() && std::filesystem::path(*value).is_absolute();
+bool isAbsoluteOn(FolderRules rules, const std::string& path) {
+    if (rules == FolderRules::xdg) {
+        return !path.empty() && path.front() == '/';
+    }
+    auto separator = [](char c) { return c == '\\' || c == '/'; };
+    const bool drive = path.size() >= 3 &&
+                       ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z')) &&
+                       path[1] == ':' && separator(path[2]);
+    const bool share =
+        path.size() >= 3 && path[0] == '\\' && path[1] == '\\' && !separator(path[2]);
+    return drive || share;
 }
 
-}  // namespace
-
-std::optional<std::string> resolveBaseFolder(const Environment& environment) {
+std::optional<std::string> resolveBaseFolder(const Environment& environment, FolderRules rules) {
+    auto usable = [rules](const std::optional<std::string>& value) {
+        return value && isAbsoluteOn(rules, *value);
+    };
     if (auto local = environment.get("LOCALAPPDATA"); usable(local)) {
         return local;
     }
-#if defined(_WIN32)
-    return std::nullopt;
-#else
+    if (rules == FolderRules::windows) {
+        if (auto temporary = environment.windowsTemporaryFolder(); usable(temporary)) {
+            std::string base = *temporary;
+            while (base.size() > 3 && (base.back() == '\\' || base.back() == '/')) {
+                base.pop_back();
+            }
+            return base;
+        }
+        return std::nullopt;
+    }
     if (auto xdg = environment.get("XDG_DATA_HOME"); usable(xdg)) {
         return xdg;
     }
@@ -27,11 +40,10 @@ std::optional<std::string> resolveBaseFolder(const Environment& environment) {
         return std::nullopt;
     }
     std::string base = *home;
-    if (base.back() == kPathSeparator) {
+    if (base.back() == '/') {
         base.pop_back();
     }
-    return joinUnder(base, {".local", "share"});
-#endif
+    return base + "/.local/share";
 }
 
 std::string joinUnder(const std::string& base, std::initializer_list<const char*> parts) {

@@ -247,10 +247,10 @@ TEST_F(EngineRuntimeTest, LinuxSpecificsOfTheEmbeddingInterface) {
         << "there are no window messages to handle on Linux";
     EXPECT_EQ(result, 42);
 
-    EXPECT_EQ(VeDesktopGetDpiForMonitor(0), 96u);
+    EXPECT_EQ(VeDesktopGetDpiForMonitor(nullptr), 96u);
     QScreen* screen = QGuiApplication::primaryScreen();
     ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(VeDesktopGetDpiForMonitor(reinterpret_cast<intptr_t>(screen)),
+    EXPECT_EQ(VeDesktopGetDpiForMonitor(screen),
               static_cast<uint32_t>(96 * screen->devicePixelRatio()));
 
     VeEngineReloadSystemFonts(engine);  // no fonts in the test assets: nothing to lose

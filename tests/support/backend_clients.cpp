@@ -342,6 +342,29 @@ std::optional<fs::Document> getAsOwner(BackendProcess& b, const std::string& pat
     return doc;
 }
 
+std::vector<fs::Document> queryAsOwner(BackendProcess& b, const std::string& collection,
+                                       const std::string& field,
+                                       fs::StructuredQuery::FieldFilter::Operator op,
+                                       const std::string& value) {
+    auto stub = firestoreStub(b);
+    grpc::ClientContext context;
+    authorize(context, "owner");
+    const auto target = queryTarget(b, 1, collection, field, op, value);
+    fs::RunQueryRequest request;
+    request.set_parent(target.query().parent());
+    *request.mutable_structured_query() = target.query().structured_query();
+    auto reader = stub->RunQuery(&context, request);
+    std::vector<fs::Document> out;
+    fs::RunQueryResponse r;
+    while (reader->Read(&r)) {
+        if (r.has_document()) {
+            out.push_back(r.document());
+        }
+    }
+    EXPECT_TRUE(reader->Finish().ok()) << "query of " << collection;
+    return out;
+}
+
 fs::Target queryTarget(BackendProcess& b, int id, const std::string& collection,
                        const std::string& field, fs::StructuredQuery::FieldFilter::Operator op,
                        const std::string& value, const std::string& resumeToken) {

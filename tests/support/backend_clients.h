@@ -98,6 +98,12 @@ fs::Write reportWrite(BackendProcess& b, const std::string& listingId, const std
 void put(BackendProcess& b, const std::string& path, const json& fields);
 void remove(BackendProcess& b, const std::string& path);
 std::optional<fs::Document> getAsOwner(BackendProcess& b, const std::string& path);
+// The documents of a collection whose field compares with the value, read
+// once as the owner (rules bypassed).
+std::vector<fs::Document> queryAsOwner(BackendProcess& b, const std::string& collection,
+                                       const std::string& field,
+                                       fs::StructuredQuery::FieldFilter::Operator op,
+                                       const std::string& value);
 
 fs::Target queryTarget(BackendProcess& b, int id, const std::string& collection,
                        const std::string& field, fs::StructuredQuery::FieldFilter::Operator op,

@@ -1,6 +1,7 @@
 #include "qt_loop.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 
@@ -42,6 +43,18 @@ bool turn(engine::ManualScheduler& loop, const std::function<bool()>& done,
 bool pumpUntil(engine::ManualScheduler& loop, const std::function<bool()>& done,
                std::chrono::milliseconds limit) {
     return turn(loop, done, std::chrono::steady_clock::now() + limit);
+}
+
+bool waitInQtLoop(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > limit.count()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return true;
 }
 
 }  // namespace veltrakin::testing

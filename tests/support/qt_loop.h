@@ -19,4 +19,9 @@ void ensureQtApp();
 bool pumpUntil(engine::ManualScheduler& loop, const std::function<bool()>& done,
                std::chrono::milliseconds limit = std::chrono::seconds(10));
 
+// For tests on real time with an engine, whose scheduler runs on Qt's own
+// loop: turns Qt's events until done() holds; false when the real-time limit
+// passed first.
+bool waitInQtLoop(const std::function<bool()>& done, std::chrono::milliseconds limit);
+
 }  // namespace veltrakin::testing

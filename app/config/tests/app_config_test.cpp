@@ -92,6 +92,37 @@ TEST(AppConfig, EmulatorVariablesPointAtTheLocalBackEnd) {
     EXPECT_EQ(bad.firebaseOptions.projectId, build::kProjectId);
 }
 
+// The update announcement's host and key (and the certificate the update
+// client trusts with them) come from the environment only where the
+// development overrides are honoured; the shipped program ignores them.
+TEST(AppConfig, TheUpdateOverridesAreReadOnlyWhenHonoured) {
+    const platform::MapEnvironment env({
+        {"VELTRAKIN_UPDATE_HOST", "127.0.0.1:8443"},
+        {"VELTRAKIN_UPDATE_KEY", "ZGV2ZWxvcG1lbnQta2V5LW9mLTMyLWJ5dGVzLWxvbmc="},
+        {"VELTRAKIN_UPDATE_CA", "/tmp/dev-ca.pem"},
+    });
+    const AppConfig dev = loadAppConfig(env, DevOverrides::honoured);
+    EXPECT_EQ(dev.emulators.update, "127.0.0.1:8443");
+    EXPECT_EQ(dev.updatePublicKey, "ZGV2ZWxvcG1lbnQta2V5LW9mLTMyLWJ5dGVzLWxvbmc=");
+    EXPECT_EQ(dev.updateAnnouncementUrl, "https://127.0.0.1:8443/dl/veltrakin-linux.json");
+    EXPECT_EQ(dev.manualDownloadUrl, "https://127.0.0.1:8443/veltrakin");
+
+    const AppConfig shipped = loadAppConfig(env, DevOverrides::ignored);
+    EXPECT_FALSE(shipped.emulators.update);
+    EXPECT_EQ(shipped.updatePublicKey, build::kUpdatePublicKey);
+    EXPECT_EQ(shipped.makerWebHost, build::kMakerWebHost);
+    EXPECT_EQ(shipped.updateAnnouncementUrl,
+              std::string("https://") + build::kMakerWebHost + "/dl/veltrakin-linux.json");
+    EXPECT_EQ(shipped.manualDownloadUrl,
+              std::string("https://") + build::kMakerWebHost + "/veltrakin");
+
+    // The key alone, without the host, replaces nothing either way.
+    const AppConfig keyOnly =
+        loadAppConfig(platform::MapEnvironment({{"VELTRAKIN_UPDATE_KEY", "ZGV2ZWxvcG1lbnQ="}}),
+                      DevOverrides::honoured);
+    EXPECT_EQ(keyOnly.updatePublicKey, build::kUpdatePublicKey);
+}
+
 TEST(AppConfig, HostAndPortForms) {
     struct Case {
         const char* text;

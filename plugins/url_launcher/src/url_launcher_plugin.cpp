@@ -1,51 +1,100 @@
 // The URL launcher plug-in. Channel "veltrakin/url_launcher":
-//   "open" {"url": text} → true when the system opened the address (the
-//   external browser for web addresses, through xdg-open or $BROWSER on
-//   Linux), false otherwise. The address is never logged.
+//   "open" {"url": text} → true when the system opened the address, false
+//   otherwise. The address is never logged.
+//
+// A web address goes to the external browser through QDesktopServices. An
+// address of another scheme names an application (the Discord client's
+// "discord://-/channels/…" among them); on Linux it goes to xdg-open as
+// given, and the answer is xdg-open's own: it exits with 0 once the handler
+// of the scheme took the address, and with another status when no handler
+// is registered. Such an address need not be one QUrl accepts (QUrl refuses
+// the host "-"), so the plug-in checks its characters itself.
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QUrl>
 #include <memory>
 
+#include "url_address.h"
 #include "veltrakin/engine/method_channel_plugin.h"
 #include "veltrakin/plugins/plugin_registrations.h"
 
 namespace {
 
-class UrlLauncherPlugin : public veltrakin::engine::MethodChannelPlugin {
+namespace engine = veltrakin::engine;
+
+bool openWithDesktopServices(const std::string& address) {
+    QUrl url(QString::fromStdString(address), QUrl::StrictMode);
+    if (!url.isValid() || url.scheme().isEmpty() ||
+        qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
+        return false;
+    }
+    return QDesktopServices::openUrl(url);
+}
+
+// Runs xdg-open with the address and answers whether it exited with 0.
+engine::Future<engine::Value> openWithXdgOpen(const QString& program, const std::string& address) {
+    engine::Promise<engine::Value> reply;
+    auto* process = new QProcess();
+    process->setProgram(program);
+    process->setArguments({QString::fromStdString(address)});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, reply](int code, QProcess::ExitStatus status) {
+                         reply.setValue(engine::Value(status == QProcess::NormalExit && code == 0));
+                         process->deleteLater();
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, reply](QProcess::ProcessError error) {
+                         if (error == QProcess::FailedToStart) {
+                             reply.setValue(engine::Value(false));
+                             process->deleteLater();
+                         }
+                     });
+    process->start();
+    return reply.future();
+}
+
+class UrlLauncherPlugin : public engine::MethodChannelPlugin {
   public:
-    explicit UrlLauncherPlugin(veltrakin::engine::PluginRegistrar& registrar)
-        : MethodChannelPlugin(registrar,
-                              veltrakin::engine::channelName(VE_PLUGIN_NAME_URL_LAUNCHER)) {}
+    explicit UrlLauncherPlugin(engine::PluginRegistrar& registrar)
+        : MethodChannelPlugin(registrar, engine::channelName(VE_PLUGIN_NAME_URL_LAUNCHER)) {}
 
   protected:
-    veltrakin::engine::Future<veltrakin::engine::Value> handle(
-        const std::string& method, const veltrakin::engine::Value& arguments) override {
+    engine::Future<engine::Value> handle(const std::string& method,
+                                         const engine::Value& arguments) override {
         if (method != "open") {
             return MethodChannelPlugin::handle(method, arguments);
         }
         if (!arguments.isMap() || !arguments["url"].isString()) {
-            throw veltrakin::engine::ChannelError("bad-arguments", "open needs a text \"url\".");
+            throw engine::ChannelError("bad-arguments", "open needs a text \"url\".");
         }
-        return veltrakin::engine::makeReadyFuture<veltrakin::engine::Value>(
-            veltrakin::engine::Value(open(arguments["url"].asString())));
+        return open(arguments["url"].asString());
     }
 
   private:
-    static bool open(const std::string& address) {
-        QUrl url(QString::fromStdString(address), QUrl::StrictMode);
-        if (!url.isValid() || url.scheme().isEmpty() ||
-            qobject_cast<QGuiApplication*>(QCoreApplication::instance()) == nullptr) {
-            return false;
+    static engine::Future<engine::Value> open(const std::string& address) {
+        const auto scheme = veltrakin::plugins::addressScheme(address);
+        if (!scheme) {
+            return engine::makeReadyFuture(engine::Value(false));
         }
-        return QDesktopServices::openUrl(url);
+        if (*scheme != "http" && *scheme != "https") {
+            const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+            if (!xdgOpen.isEmpty()) {
+                return openWithXdgOpen(xdgOpen, address);
+            }
+        }
+        return engine::makeReadyFuture(engine::Value(openWithDesktopServices(address)));
     }
 };
 
 }  // namespace
 
 void UrlLauncherPluginRegisterWithRegistrar(VePluginRegistrarRef registrar) {
-    veltrakin::engine::registerPlugin(registrar, [](veltrakin::engine::PluginRegistrar& r) {
+    engine::registerPlugin(registrar, [](engine::PluginRegistrar& r) {
         return std::make_unique<UrlLauncherPlugin>(r);
     });
 }

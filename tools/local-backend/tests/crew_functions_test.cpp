@@ -41,25 +41,8 @@ class CrewFunctions : public BackendSuite {
         return d ? *d : fs::Document();
     }
     std::vector<fs::Document> requestsFor(const std::string& listingId) {
-        auto stub = firestoreStub(*backend);
-        grpc::ClientContext context;
-        authorize(context, "owner");
-        fs::RunQueryRequest request;
-        request.set_parent(
-            documentName(*backend, "").substr(0, documentName(*backend, "").size() - 1));
-        auto t = queryTarget(*backend, 1, "matchRequests", "listingId",
-                             fs::StructuredQuery::FieldFilter::EQUAL, listingId);
-        *request.mutable_structured_query() = t.query().structured_query();
-        auto reader = stub->RunQuery(&context, request);
-        std::vector<fs::Document> out;
-        fs::RunQueryResponse r;
-        while (reader->Read(&r)) {
-            if (r.has_document()) {
-                out.push_back(r.document());
-            }
-        }
-        EXPECT_TRUE(reader->Finish().ok());
-        return out;
+        return queryAsOwner(*backend, "matchRequests", "listingId",
+                            fs::StructuredQuery::FieldFilter::EQUAL, listingId);
     }
 };
 

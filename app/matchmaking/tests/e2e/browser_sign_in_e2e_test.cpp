@@ -12,7 +12,6 @@
 #include <stdlib.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +33,7 @@
 #include "app/platform/qnetwork_http_client.h"
 #include "app/platform/url_launcher.h"
 #include "backend_process.h"
+#include "qt_loop.h"
 #include "veltrakin/engine/embedding.h"
 #include "veltrakin/engine/plugin_registrar.h"
 #include "veltrakin/plugins/plugin_registrations.h"
@@ -51,18 +51,8 @@ std::string readFile(const fs::path& path) {
     return text.str();
 }
 
-// Turns Qt's loop (the engine's scheduler runs on it) until done() holds or
-// the real-time limit passes.
 bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limit.count()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    }
-    return true;
+    return testing::waitInQtLoop(done, limit);
 }
 
 // The text of a failure, as a screen or a log would show it.

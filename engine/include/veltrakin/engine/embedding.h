@@ -3,9 +3,10 @@
 // toolkit types, so the Linux program, the Windows program and any engine that
 // implements it compile against this one header.
 //
-// Native windows and monitors travel as integers: on Windows they are HWND and
-// HMONITOR values; on Linux the native window is the address of the view's
-// QWindow. Window messages are passed as message, wparam and lparam.
+// Native windows travel as integers: on Windows they are HWND values; on
+// Linux the address of the view's QWindow. A monitor has its platform's own
+// type: the HMONITOR on Windows, the QScreen on Linux. Window messages are
+// passed as message, wparam and lparam.
 #ifndef VELTRAKIN_ENGINE_EMBEDDING_H_
 #define VELTRAKIN_ENGINE_EMBEDDING_H_
 
@@ -21,6 +22,18 @@
 #endif
 #else
 #define VE_EXPORT __attribute__((visibility("default")))
+#endif
+
+// A monitor: HMONITOR (as <windows.h> declares it) on Windows, the QScreen
+// on Linux.
+#if defined(_WIN32)
+struct HMONITOR__;
+typedef struct HMONITOR__* VeMonitorRef;
+#elif defined(__cplusplus)
+class QScreen;
+typedef QScreen* VeMonitorRef;
+#else
+typedef struct QScreen* VeMonitorRef;
 #endif
 
 #ifdef __cplusplus
@@ -82,7 +95,7 @@ VE_EXPORT bool VeViewControllerHandleTopLevelWindowProc(VeViewControllerRef cont
 VE_EXPORT intptr_t VeViewGetNativeWindow(VeViewRef view);
 
 // The DPI of a monitor (96 when unknown).
-VE_EXPORT uint32_t VeDesktopGetDpiForMonitor(intptr_t monitor);
+VE_EXPORT uint32_t VeDesktopGetDpiForMonitor(VeMonitorRef monitor);
 // Re-syncs the engine's output streams with the process's standard streams.
 VE_EXPORT void VeDesktopResyncOutputStreams(void);
 

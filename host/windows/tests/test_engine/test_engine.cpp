@@ -269,12 +269,11 @@ intptr_t VeViewGetNativeWindow(VeViewRef view) {
     return reinterpret_cast<intptr_t>(view->window);
 }
 
-uint32_t VeDesktopGetDpiForMonitor(intptr_t monitor) {
+uint32_t VeDesktopGetDpiForMonitor(VeMonitorRef monitor) {
     InstallImportHooks();
     UINT dpi_x = 96;
     UINT dpi_y = 96;
-    if (FAILED(GetDpiForMonitor(reinterpret_cast<HMONITOR>(monitor), MDT_EFFECTIVE_DPI, &dpi_x,
-                                &dpi_y))) {
+    if (FAILED(GetDpiForMonitor(monitor, MDT_EFFECTIVE_DPI, &dpi_x, &dpi_y))) {
         Record("dpi-query-failed");
         return 96;
     }
