@@ -460,14 +460,14 @@ TEST_F(ControllerTest, AFailedRollbackBlocksInstallsForTheRestOfTheRun) {
         staging,
         {{"16/Veltrakin", "build 16"}, {"16/data/app.so", "lib 16"}, {"16/.verified", "16"}});
     announce(16, 16, archive16());
-    // The second file cannot be written; the rollback cannot move the new
-    // program away to give the old one its name back.
-    files->addFault({testing::FsOp::openWrite, "install/data/app.so", 0, 1});
-    files->addFault({testing::FsOp::rename, "install/Veltrakin", 1, -1});
+    // The done mark cannot be written once every file is in place, and the
+    // rollback cannot give the old program its name back.
+    files->addFault({testing::FsOp::rename, ".veltrakin-journal.new", 1});
+    files->addFault({testing::FsOp::rename, "install/Veltrakin.veltrakin-old", 0, -1});
     auto c = make();
     run(c->check());
     EXPECT_EQ(c->status(), UpdateStatus::requiredFailed);
-    EXPECT_TRUE(logged("install of build 16 failed: UpdateException(apply_failed)"));
+    EXPECT_TRUE(logged("install of build 16 failed: UpdateException(rollback_failed)"));
     const std::string blocked =
         "the install of build 16 could not be rolled back; nothing more is installed in this run";
     EXPECT_EQ(timesLogged(blocked), 1u);

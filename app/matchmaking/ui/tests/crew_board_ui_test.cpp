@@ -53,6 +53,16 @@ class CrewBoardUiTest : public ::testing::Test {
         pump();
     }
     void pump() { board_->pump(); }
+    // Answers the dialog on top with "yes", as its confirm button does.
+    void confirmTopDialog() {
+        const auto dialog = board_->views().dialogStack().top();
+        ASSERT_TRUE(dialog);
+        board_->views()
+            .context()
+            .forEntry(ViewHolder::dialog, dialog->id)
+            .closeOwnDialog(DialogAnswer::yes);
+        pump();
+    }
     QQuickItem* item(const QString& name) { return board_->item(name); }
     QString textOf(const QString& name) {
         QQuickItem* found = item(name);
@@ -324,13 +334,7 @@ TEST_F(CrewBoardUiTest, ALateAnswerAboutTheEarlierSelectionLeavesTheNextOneAlone
         {"report fails", "other",
          [this] {
              ASSERT_TRUE(board_->click("detailReport"));
-             const auto dialog = board_->views().dialogStack().top();
-             ASSERT_TRUE(dialog);
-             board_->views()
-                 .context()
-                 .forEntry(ViewHolder::dialog, dialog->id)
-                 .closeOwnDialog(DialogAnswer::yes);
-             pump();
+             confirmTopDialog();
          },
          [this] { listings_->held.fail("report other", std::runtime_error("unavailable")); }},
     };
@@ -685,13 +689,7 @@ TEST_F(CrewBoardUiTest, MyChannelsListsTheSessionsWithAVoiceChannel) {
 
     // Confirmed: the poster leaving is the close, with the session's id.
     ASSERT_TRUE(board_->click(board_->itemIn("salonRow_m1", "salon_closeSession")));
-    const auto dialog = board_->views().dialogStack().top();
-    ASSERT_TRUE(dialog);
-    board_->views()
-        .context()
-        .forEntry(ViewHolder::dialog, dialog->id)
-        .closeOwnDialog(DialogAnswer::yes);
-    pump();
+    confirmTopDialog();
     EXPECT_EQ(matches_->held.log, std::vector<std::string>{"leave m1"});
     matches_->held.succeed("leave m1");
     pump();
