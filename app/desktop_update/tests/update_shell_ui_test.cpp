@@ -162,7 +162,7 @@ TEST_F(UpdateShellUiTest, ReadyBannerAndDismissal) {
     EXPECT_EQ(item("updateBanner"), nullptr);
 
     // A failed "Restart" elsewhere turns the status to failed: its banner shows.
-    files_->addFault({testing::FsOp::rename, "/Veltrakin", 0, -1});
+    files_->addFault({testing::FsOp::rename, "/Veltrakin.veltrakin-new", 0, -1});
     controller_->restartNow().ignore();
     pump();
     ASSERT_EQ(controller_->status(), UpdateStatus::failed);
