@@ -22,6 +22,7 @@ bool isFontFile(const std::filesystem::path& path) {
 }  // namespace
 
 void AssetFonts::load() {
+    loaded_ = true;
     std::error_code error;
     std::filesystem::recursive_directory_iterator it(
         folder_, std::filesystem::directory_options::skip_permission_denied, error);
@@ -38,6 +39,12 @@ void AssetFonts::load() {
         if (id >= 0) {
             ids_.push_back(id);
         }
+    }
+}
+
+void AssetFonts::ensureLoaded() {
+    if (!loaded_) {
+        load();
     }
 }
 

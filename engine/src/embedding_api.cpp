@@ -44,7 +44,13 @@ VeEngineRef VeEngineCreate(const VeEngineProperties* properties) {
             return nullptr;
         }
         auto* engine = new VeEngine_(std::move(*project));
-        engine->fonts.load();
+        // The asset fonts are registered as the loop's first task: before the
+        // application's registrant and main, which the view controller queues
+        // after it, but after the host's forced first frame, which shows the
+        // background colour alone and need not wait for the font database.
+        // A task still queued when the engine goes is dropped with its loop.
+        engine->scheduler->post(
+            [engine] { guardedVoid([engine] { engine->fonts.ensureLoaded(); }); });
         return engine;
     });
 }

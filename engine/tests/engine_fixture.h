@@ -34,7 +34,7 @@ class EngineFixture : public ::testing::Test {
         }
         appLibrary_ = appLibrary;
         VeEngineProperties properties{};
-        properties.assets_path = kTestAssets;
+        properties.assets_path = assets_.c_str();
         properties.icu_data_path = "engine_test_bundle/data/icudtl.dat";
         properties.aot_library_path = appLibrary_.c_str();
         properties.dart_entrypoint_argc = static_cast<int>(argv_.size());
@@ -98,6 +98,9 @@ class EngineFixture : public ::testing::Test {
         return "<none>";
     }
 
+    // The asset folder of the engines created from here on.
+    void useAssets(std::string folder) { assets_ = std::move(folder); }
+
     VeEngineRef engine = nullptr;
     VeViewControllerRef controller = nullptr;
 
@@ -121,6 +124,7 @@ class EngineFixture : public ::testing::Test {
     std::vector<std::string> arguments_;
     std::vector<const char*> argv_;
     std::string appLibrary_;
+    std::string assets_ = kTestAssets;
 };
 
 }  // namespace veltrakin::engine::testing

@@ -5,8 +5,10 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <filesystem>
 
+#include "engine.h"
 #include "engine_fixture.h"
 #include "veltrakin/engine/channels/messenger.h"
 #include "veltrakin/engine/plugin_registrar.h"
@@ -113,6 +115,67 @@ TEST_F(EngineRuntimeTest, ForcedRedrawGivesTheFirstFrameWhileHiddenWithoutAnyExp
     VeEngineSetNextFrameCallback(engine, onFrame, &frames);
     VeViewControllerForceRedraw(controller);
     EXPECT_EQ(frames, 2);
+}
+
+// An asset folder with one font under it, copied from the system's.
+class FontAssets {
+  public:
+    FontAssets() {
+        const std::filesystem::path fonts =
+            std::filesystem::path(folder.path().toStdString()) / "assets/fonts";
+        std::filesystem::create_directories(fonts);
+        std::error_code error;
+        std::filesystem::copy_file(kSystemFont, fonts / "Face.ttf", error);
+        copied = !error;
+    }
+    std::string path() const { return folder.path().toStdString(); }
+
+    static constexpr const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    QTemporaryDir folder;
+    bool copied = false;
+};
+
+TEST_F(EngineRuntimeTest, AssetFontsAreRegisteredAfterTheFirstFrameAndBeforeTheApplication) {
+    FontAssets assets;
+    ASSERT_TRUE(assets.copied) << FontAssets::kSystemFont;
+    useAssets(assets.path());
+    start();
+    EXPECT_EQ(engine->fonts.count(), 0u) << "the first frame does not wait for the fonts";
+    int frames = 0;
+    VeEngineSetNextFrameCallback(
+        engine, [](void* data) { ++*static_cast<int*>(data); }, &frames);
+    VeViewControllerForceRedraw(controller);
+    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(engine->fonts.count(), 0u);
+
+    turnLoopUntil([&] { return recorded("register"); });
+    EXPECT_EQ(engine->fonts.count(), 1u) << "registered by the time the application runs";
+    turnLoopUntil([&] { return recorded("done"); });
+    EXPECT_EQ(engine->fonts.count(), 1u);
+}
+
+TEST_F(EngineRuntimeTest, FontsReloadedBeforeTheLoopRunsAreRegisteredOnce) {
+    FontAssets assets;
+    ASSERT_TRUE(assets.copied) << FontAssets::kSystemFont;
+    useAssets(assets.path());
+    start();
+    VeEngineReloadSystemFonts(engine);
+    EXPECT_EQ(engine->fonts.count(), 1u);
+    turnLoopUntil([&] { return recorded("done"); });
+    EXPECT_EQ(engine->fonts.count(), 1u) << "the queued registration finds them registered";
+}
+
+TEST_F(EngineRuntimeTest, AnEngineGoneBeforeItsLoopRanLeavesNoFontTask) {
+    FontAssets assets;
+    ASSERT_TRUE(assets.copied) << FontAssets::kSystemFont;
+    useAssets(assets.path());
+    ASSERT_NE(createEngine(), nullptr);
+    stop();
+    // The queued registration would reach the deleted engine here.
+    turnLoopUntil([] { return false; });
+    ASSERT_NE(createEngine(), nullptr);
+    turnLoopUntil([&] { return engine->fonts.count() > 0; });
+    EXPECT_EQ(engine->fonts.count(), 1u);
 }
 
 TEST_F(EngineRuntimeTest, BeforeTheRootTheViewShowsTheApplicationsBackgroundColour) {
