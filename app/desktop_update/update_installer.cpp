@@ -15,6 +15,13 @@ namespace veltrakin::desktop_update {
 namespace {
 
 constexpr std::size_t kChunk = 1 << 20;
+// The piece staging unpacks and writes at a time. When the disk falls
+// behind, the system holds each write for a time that grows with its size;
+// pieces this small keep every such hold short.
+constexpr std::size_t kUnpackPiece = 256 << 10;
+// The most of a download written and not yet flushed: one flush of this
+// much takes a few milliseconds on a common disk.
+constexpr std::size_t kFlushStretch = 2 << 20;
 
 // Lets the loop run other work between two chunks of a long operation.
 engine::Future<void> yieldToLoop() {
@@ -275,7 +282,7 @@ engine::Future<void> unpackEntries(FileSystem& fs, std::string archive, std::str
     // Bytes written so far: an entry may inflate beyond what it declares, so
     // the count, not the declaration, is what stops an archive bomb.
     std::uint64_t unpacked = 0;
-    const std::unique_ptr<char[]> buffer(new char[kChunk]);
+    const std::unique_ptr<char[]> buffer(new char[kUnpackPiece]);
     WorkSlice slice;
     const zip_int64_t count = zip_get_num_entries(zip.archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
@@ -303,7 +310,7 @@ engine::Future<void> unpackEntries(FileSystem& fs, std::string archive, std::str
         }
         auto writer = fs.openWrite(target);
         for (;;) {
-            const zip_int64_t n = zip_fread(entry.file, buffer.get(), kChunk);
+            const zip_int64_t n = zip_fread(entry.file, buffer.get(), kUnpackPiece);
             if (n < 0) {
                 reader.rethrowReadFailure();
                 throw MalformedArchive(std::string("malformed archive: ") +
@@ -336,6 +343,7 @@ engine::Future<void> downloadBody(FileSystem& fs, std::shared_ptr<HttpResponse> 
         writer = fs.openWrite(target);
         Sha256 digest;
         std::int64_t count = 0;
+        std::size_t unflushed = 0;
         WorkSlice slice;
         for (;;) {
             // A piece that is already there is read in place, with no copy
@@ -356,6 +364,14 @@ engine::Future<void> downloadBody(FileSystem& fs, std::shared_ptr<HttpResponse> 
             }
             digest.add(*chunk);
             writer->write(*chunk);
+            // What the disk has not taken yet is flushed in short stretches
+            // as the body comes, so the flush at the end never keeps the
+            // loop waiting for the whole file.
+            unflushed += chunk->size();
+            if (unflushed >= kFlushStretch) {
+                writer->flushToDisk();
+                unflushed = 0;
+            }
         }
         const std::string hex = digest.closeHex();
         writer->flushToDisk();
