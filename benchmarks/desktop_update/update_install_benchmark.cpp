@@ -6,6 +6,7 @@
 // (floor_MB/s), their ratio and the longest single loop task during the
 // operation (longest_task_ms): how long the window could not answer.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -167,6 +168,9 @@ void BM_VerifiedDownload(benchmark::State& state) {
     double longest = 0;
     for (auto _ : state) {
         fs::remove(target);
+        // Each starts with nothing of an earlier run waiting for the disk:
+        // a flush would wait for that too.
+        ::sync();
         loop.resetLongest();
         const Seconds took = timed([&] {
             // Started from a loop task, as the window starts it, so its
@@ -183,6 +187,7 @@ void BM_VerifiedDownload(benchmark::State& state) {
         });
         longest = std::max(longest, loop.longestMillis());
         // The same bytes on the same disk, read back from the same cache.
+        ::sync();
         const Seconds tool = timed([&] {
             if (!run(floorCommand)) {
                 state.SkipWithError("sha256sum failed");
@@ -229,6 +234,7 @@ void BM_StageZip(benchmark::State& state) {
         // Both start from an empty folder.
         fs::remove_all(staging);
         fs::remove_all(unzipped);
+        ::sync();
         loop.resetLongest();
         const Seconds took = timed([&] {
             veltrakin::engine::Future<std::string> staged;
@@ -242,6 +248,7 @@ void BM_StageZip(benchmark::State& state) {
             }
         });
         longest = std::max(longest, loop.longestMillis());
+        ::sync();
         const Seconds tool = timed([&] {
             if (!run(floorCommand)) {
                 state.SkipWithError("unzip failed");
