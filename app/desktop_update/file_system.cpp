@@ -1,5 +1,7 @@
 #include "app/desktop_update/file_system.h"
 
+#include <cstring>
+
 #include "app/desktop_update/update_constants.h"
 
 namespace veltrakin::desktop_update {
@@ -8,6 +10,12 @@ void FileSystem::writeFile(const std::string& path, std::string_view bytes) {
     auto writer = openWrite(path);
     writer->write(bytes);
     writer->close();
+}
+
+std::size_t FileReader::readInto(char* out, std::size_t max) {
+    const std::string bytes = read(max);
+    std::memcpy(out, bytes.data(), bytes.size());
+    return bytes.size();
 }
 
 bool FileSystem::link(const std::string&, const std::string&) {

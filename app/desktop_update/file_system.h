@@ -42,6 +42,13 @@ class FileReader {
     virtual ~FileReader() = default;
     // Up to `max` bytes; empty at the end.
     virtual std::string read(std::size_t max) = 0;
+    // Up to `max` bytes into `out`; the count, 0 at the end. For long reads
+    // into one buffer the caller keeps.
+    virtual std::size_t readInto(char* out, std::size_t max);
+    // The file's size, and moving to `offset` from its start: archives are
+    // read where their directory points instead of whole.
+    virtual std::uint64_t size() = 0;
+    virtual void seek(std::uint64_t offset) = 0;
 };
 
 class FileSystem {

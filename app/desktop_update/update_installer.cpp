@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <set>
 
 #include "app/desktop_update/install_journal.h"
@@ -14,10 +15,41 @@ namespace veltrakin::desktop_update {
 namespace {
 
 constexpr std::size_t kChunk = 1 << 20;
+// The piece staging unpacks and writes at a time. When the disk falls
+// behind, the system holds each write for a time that grows with its size;
+// pieces this small keep every such hold short.
+constexpr std::size_t kUnpackPiece = 256 << 10;
+// The most of a download written and not yet flushed: one flush of this
+// much takes a few milliseconds on a common disk.
+constexpr std::size_t kFlushStretch = 2 << 20;
 
 // Lets the loop run other work between two chunks of a long operation.
 engine::Future<void> yieldToLoop() {
     return engine::makeReadyFuture();
+}
+
+// How long a long operation keeps the loop before it lets other work run:
+// well inside one frame, so the window keeps answering, and long enough
+// that the round trips through the loop cost nothing next to the work.
+class WorkSlice {
+  public:
+    static constexpr std::chrono::milliseconds kLength{8};
+
+    bool over() const { return std::chrono::steady_clock::now() - start_ >= kLength; }
+    void restart() { start_ = std::chrono::steady_clock::now(); }
+
+  private:
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+// Completes, without taking the value, once `future` has its outcome; the
+// caller then reads the outcome in place instead of receiving a copy.
+template <typename T>
+engine::Future<void> settled(const engine::Future<T>& future) {
+    engine::Promise<void> done;
+    auto out = done.future();
+    future.onComplete([done](const engine::Result<T>&) { done.setValue(); });
+    return out;
 }
 
 std::string decimal(std::int64_t n) {
@@ -67,19 +99,6 @@ class Sha256 {
   private:
     std::unique_ptr<EVP_MD_CTX, decltype(&EVP_MD_CTX_free)> ctx_;
 };
-
-engine::Future<std::string> readFileInChunks(FileSystem& fs, std::string path) {
-    auto reader = fs.openRead(path);
-    std::string out;
-    for (;;) {
-        std::string chunk = reader->read(kChunk);
-        if (chunk.empty()) {
-            co_return out;
-        }
-        out += chunk;
-        co_await yieldToLoop();
-    }
-}
 
 // Copies the file in chunks under `target`, gives it `mode` and puts it on
 // disk, all before the caller lets anyone see it under its final name.
@@ -144,11 +163,107 @@ std::uint64_t declaredSize(zip_t* archive, zip_uint64_t index) {
     return stat.size;
 }
 
-engine::Future<void> unpackEntries(FileSystem& fs, std::string data, std::string folder,
+// The archive file as libzip reads it: through the file system's reader,
+// seeking to where the archive's directory points, so nothing is held in
+// memory beyond the piece being unpacked. A failure of the reader is kept
+// and raised as it is once libzip gives up.
+class ArchiveSource {
+  public:
+    explicit ArchiveSource(std::unique_ptr<FileReader> reader) : reader_(std::move(reader)) {
+        zip_error_init(&error_);
+    }
+    ~ArchiveSource() { zip_error_fini(&error_); }
+    ArchiveSource(const ArchiveSource&) = delete;
+    ArchiveSource& operator=(const ArchiveSource&) = delete;
+
+    static zip_int64_t callback(void* self, void* data, zip_uint64_t length,
+                                zip_source_cmd_t command) {
+        return static_cast<ArchiveSource*>(self)->handle(data, length, command);
+    }
+
+    // Raises the reader's failure, when one made libzip fail.
+    void rethrowReadFailure() const {
+        if (failure_) {
+            std::rethrow_exception(failure_);
+        }
+    }
+
+  private:
+    zip_int64_t handle(void* data, zip_uint64_t length, zip_source_cmd_t command) {
+        try {
+            switch (command) {
+                case ZIP_SOURCE_OPEN:
+                    size_ = reader_->size();
+                    moveTo(0);
+                    return 0;
+                case ZIP_SOURCE_READ: {
+                    const std::size_t n = reader_->readInto(
+                        static_cast<char*>(data),
+                        static_cast<std::size_t>(std::min<zip_uint64_t>(length, size_ - at_)));
+                    at_ += n;
+                    return static_cast<zip_int64_t>(n);
+                }
+                case ZIP_SOURCE_CLOSE:
+                case ZIP_SOURCE_FREE:
+                    return 0;
+                case ZIP_SOURCE_STAT: {
+                    auto* stat = ZIP_SOURCE_GET_ARGS(zip_stat_t, data, length, &error_);
+                    if (stat == nullptr) {
+                        return -1;
+                    }
+                    zip_stat_init(stat);
+                    stat->size = reader_->size();
+                    stat->valid |= ZIP_STAT_SIZE;
+                    return sizeof(zip_stat_t);
+                }
+                case ZIP_SOURCE_SEEK: {
+                    const zip_int64_t to =
+                        zip_source_seek_compute_offset(at_, size_, data, length, &error_);
+                    if (to < 0) {
+                        return -1;
+                    }
+                    moveTo(static_cast<zip_uint64_t>(to));
+                    return 0;
+                }
+                case ZIP_SOURCE_TELL:
+                    return static_cast<zip_int64_t>(at_);
+                case ZIP_SOURCE_ERROR:
+                    return zip_error_to_data(&error_, data, length);
+                case ZIP_SOURCE_SUPPORTS:
+                    return zip_source_make_command_bitmap(
+                        ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE, ZIP_SOURCE_STAT,
+                        ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, ZIP_SOURCE_SEEK, ZIP_SOURCE_TELL,
+                        ZIP_SOURCE_SUPPORTS, -1);
+                default:
+                    zip_error_set(&error_, ZIP_ER_OPNOTSUPP, 0);
+                    return -1;
+            }
+        } catch (...) {
+            failure_ = std::current_exception();
+            zip_error_set(&error_, ZIP_ER_READ, 0);
+            return -1;
+        }
+    }
+
+    void moveTo(zip_uint64_t offset) {
+        reader_->seek(offset);
+        at_ = offset;
+    }
+
+    std::unique_ptr<FileReader> reader_;
+    zip_error_t error_;
+    std::exception_ptr failure_;
+    zip_uint64_t size_ = 0;
+    zip_uint64_t at_ = 0;
+};
+
+engine::Future<void> unpackEntries(FileSystem& fs, std::string archive, std::string folder,
                                    std::uint64_t maxUnpacked) {
+    // Declared before the archive: libzip reads through it until the archive goes.
+    ArchiveSource reader(fs.openRead(archive));
     zip_error_t error;
     zip_error_init(&error);
-    zip_source_t* source = zip_source_buffer_create(data.data(), data.size(), 0, &error);
+    zip_source_t* source = zip_source_function_create(&ArchiveSource::callback, &reader, &error);
     if (source == nullptr) {
         zip_error_fini(&error);
         throw MalformedArchive("malformed archive");
@@ -159,6 +274,7 @@ engine::Future<void> unpackEntries(FileSystem& fs, std::string data, std::string
         zip_source_free(source);
         const std::string why = zip_error_strerror(&error);
         zip_error_fini(&error);
+        reader.rethrowReadFailure();
         throw MalformedArchive("malformed archive: " + why);
     }
     zip_error_fini(&error);
@@ -166,6 +282,8 @@ engine::Future<void> unpackEntries(FileSystem& fs, std::string data, std::string
     // Bytes written so far: an entry may inflate beyond what it declares, so
     // the count, not the declaration, is what stops an archive bomb.
     std::uint64_t unpacked = 0;
+    const std::unique_ptr<char[]> buffer(new char[kUnpackPiece]);
+    WorkSlice slice;
     const zip_int64_t count = zip_get_num_entries(zip.archive, 0);
     for (zip_int64_t i = 0; i < count; ++i) {
         const auto index = static_cast<zip_uint64_t>(i);
@@ -187,13 +305,14 @@ engine::Future<void> unpackEntries(FileSystem& fs, std::string data, std::string
         ZipEntryFile entry;
         entry.file = zip_fopen_index(zip.archive, index, 0);
         if (entry.file == nullptr) {
+            reader.rethrowReadFailure();
             throw MalformedArchive(std::string("malformed archive: ") + zip_strerror(zip.archive));
         }
         auto writer = fs.openWrite(target);
-        std::string buffer(kChunk, '\0');
         for (;;) {
-            const zip_int64_t n = zip_fread(entry.file, buffer.data(), buffer.size());
+            const zip_int64_t n = zip_fread(entry.file, buffer.get(), kUnpackPiece);
             if (n < 0) {
+                reader.rethrowReadFailure();
                 throw MalformedArchive(std::string("malformed archive: ") +
                                        zip_file_strerror(entry.file));
             }
@@ -204,8 +323,11 @@ engine::Future<void> unpackEntries(FileSystem& fs, std::string data, std::string
                 throw UpdateException("too_big");
             }
             unpacked += static_cast<std::uint64_t>(n);
-            writer->write(std::string_view(buffer.data(), static_cast<std::size_t>(n)));
-            co_await yieldToLoop();
+            writer->write(std::string_view(buffer.get(), static_cast<std::size_t>(n)));
+            if (slice.over()) {
+                co_await yieldToLoop();
+                slice.restart();
+            }
         }
         writer->close();
         fs.setPermissions(target, stagedMode(relative, unixMode(zip.archive, index)));
@@ -221,8 +343,18 @@ engine::Future<void> downloadBody(FileSystem& fs, std::shared_ptr<HttpResponse> 
         writer = fs.openWrite(target);
         Sha256 digest;
         std::int64_t count = 0;
+        std::size_t unflushed = 0;
+        WorkSlice slice;
         for (;;) {
-            std::optional<std::string> chunk = co_await response->nextChunk();
+            // A piece that is already there is read in place, with no copy
+            // and no round trip through the loop, while the slice lasts.
+            auto next = response->nextChunk();
+            next.ignore();
+            if (!next.isReady() || slice.over()) {
+                co_await settled(next);
+                slice.restart();
+            }
+            const std::optional<std::string>& chunk = next.value();
             if (!chunk) {
                 break;
             }
@@ -232,6 +364,14 @@ engine::Future<void> downloadBody(FileSystem& fs, std::shared_ptr<HttpResponse> 
             }
             digest.add(*chunk);
             writer->write(*chunk);
+            // What the disk has not taken yet is flushed in short stretches
+            // as the body comes, so the flush at the end never keeps the
+            // loop waiting for the whole file.
+            unflushed += chunk->size();
+            if (unflushed >= kFlushStretch) {
+                writer->flushToDisk();
+                unflushed = 0;
+            }
         }
         const std::string hex = digest.closeHex();
         writer->flushToDisk();
@@ -379,8 +519,7 @@ engine::Future<std::string> stageZip(FileSystem& fs, std::string archive, std::i
     fs.createDirectories(folder);
     std::exception_ptr failure;
     try {
-        std::string data = co_await readFileInChunks(fs, archive);
-        co_await unpackEntries(fs, std::move(data), folder, maxUnpacked);
+        co_await unpackEntries(fs, archive, folder, maxUnpacked);
         const std::string marker = joinPath(folder, kBuildMarkerFile);
         if (fs.exists(marker) && !fs.isDirectory(marker) &&
             trimmed(fs.readFile(marker)) == decimal(build)) {

@@ -285,19 +285,21 @@ TEST_F(InstallerTest, ReadyBuildAndDiscard) {
     EXPECT_TRUE(fs::exists(dir / "s"));
 }
 
+// A signed announcement of build 16 with the archive's size and digest.
+UpdateManifest manifestFor(std::int64_t size, const std::string& sha) {
+    testing::SigningKey key;
+    const std::string text = nlohmann::json{
+        {"build", 16},
+        {"minBuild", 0},
+        {"url", "https://www.dorkaleth.example/dl/a.zip"},
+        {"sha256", sha},
+        {"size", size}}.dump();
+    return *readSignedManifest(testing::envelope(text, key), key.publicKey(),
+                               {"www.dorkaleth.example", std::nullopt});
+}
+
 TEST_F(InstallerTest, DownloadChecksSizeAndDigest) {
     const std::string body = std::string(1000, 'x');
-    auto manifestFor = [&](std::int64_t size, const std::string& sha) {
-        testing::SigningKey key;
-        const std::string text = nlohmann::json{
-            {"build", 16},
-            {"minBuild", 0},
-            {"url", "https://www.dorkaleth.example/dl/a.zip"},
-            {"sha256", sha},
-            {"size", size}}.dump();
-        return *readSignedManifest(testing::envelope(text, key), key.publicKey(),
-                                   {"www.dorkaleth.example", std::nullopt});
-    };
     struct {
         std::string label;
         testing::FakeReply reply;
@@ -325,6 +327,52 @@ TEST_F(InstallerTest, DownloadChecksSizeAndDigest) {
         EXPECT_EQ(fs::exists(target), c.code == "none");
         EXPECT_EQ(client.last->served, c.chunksServed);
     }
+}
+
+// A body that arrives slowly is put on disk as it comes: when the network
+// pauses, what came before is already flushed, so the flush at the end waits
+// for a short last stretch only, never for the whole archive at once.
+TEST_F(InstallerTest, DownloadFlushesTheBodyAsItComes) {
+    const std::string piece(256 << 10, 'p');
+    testing::FakeReply reply{200, std::vector<std::string>(20, piece)};  // 5 MiB
+    reply.stall = true;
+    testing::FakeHttpClient client;
+    client.replies["https://www.dorkaleth.example/dl/a.zip"] = reply;
+    auto cancel = std::make_shared<DownloadCancel>();
+    auto f = downloadVerified(files, client, manifestFor(6 << 20, std::string(64, '0')),
+                              dir.path() + "/staging/16.zip", cancel);
+    f.ignore();
+    loop.runUntilIdle();
+    ASSERT_FALSE(f.isReady());
+    EXPECT_EQ(client.last->served, 20u);
+    EXPECT_GE(files.calls(FsOp::flush), 2);
+    cancel->cancel();
+    loop.runUntilIdle();
+    EXPECT_EQ(failureCode(f).substr(0, 5), "other");
+    EXPECT_FALSE(fs::exists(dir.path() + "/staging/16.zip"));
+}
+
+// Entries of several MiB, stored and compressed, are read from the archive
+// piece by piece and come out byte for byte.
+TEST_F(InstallerTest, StagingLargeEntriesKeepsEveryByte) {
+    std::string noise(3 << 20, '\0');
+    std::uint32_t seed = 5;
+    for (char& c : noise) {
+        seed = seed * 1664525u + 1013904223u;
+        c = static_cast<char>(seed >> 24);
+    }
+    const std::string text(5 << 20, 't');
+    const std::string archive = archiveWith({{"veltrakin-build.txt", "16", 0644},
+                                             {"Veltrakin", "program", 0755},
+                                             {"data/noise.bin", noise, 0644},
+                                             {"data/text.txt", text, 0644}});
+    auto f = stageZip(files, archive, 16, dir.path() + "/staging");
+    settle(f);
+    ASSERT_TRUE(f.succeeded()) << failureCode(f);
+    EXPECT_EQ(testing::sha256Hex(testing::readText(f.value() + "/data/noise.bin")),
+              testing::sha256Hex(noise));
+    EXPECT_EQ(testing::sha256Hex(testing::readText(f.value() + "/data/text.txt")),
+              testing::sha256Hex(text));
 }
 
 // An install of build 16 over build 15: two files replaced, one new in a new

@@ -5,6 +5,7 @@
 #include <QNetworkRequest>
 #include <QPointer>
 #include <QSslConfiguration>
+#include <algorithm>
 
 #include "app/desktop_update/update_constants.h"
 #include "app/desktop_update/update_errors.h"
@@ -114,9 +115,17 @@ class QtHttpResponse : public HttpResponse, public std::enable_shared_from_this<
             failPending("aborted");
             return;
         }
-        if (reply_->bytesAvailable() > 0) {
-            const QByteArray bytes = reply_->read(QtHttpClient::kReadBufferSize);
-            takePending()->setValue(std::optional<std::string>(bytes.toStdString()));
+        if (const qint64 available = reply_->bytesAvailable(); available > 0) {
+            // Straight from the reply's buffer into the piece: one copy.
+            std::string bytes(
+                static_cast<std::size_t>(std::min(available, QtHttpClient::kReadBufferSize)), '\0');
+            const qint64 n = reply_->read(bytes.data(), static_cast<qint64>(bytes.size()));
+            if (n < 0) {
+                failPending("transfer failed: " + reply_->errorString().toStdString());
+                return;
+            }
+            bytes.resize(static_cast<std::size_t>(n));
+            takePending()->setValue(std::optional<std::string>(std::move(bytes)));
             return;
         }
         if (!finished_) {

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 namespace veltrakin::desktop_update {
@@ -73,16 +74,32 @@ class FdReader : public FileReader {
     ~FdReader() override { ::close(fd_); }
     std::string read(std::size_t max) override {
         std::string out(max, '\0');
+        out.resize(readInto(out.data(), max));
+        return out;
+    }
+    std::size_t readInto(char* out, std::size_t max) override {
         for (;;) {
-            const ssize_t n = ::read(fd_, out.data(), max);
+            const ssize_t n = ::read(fd_, out, max);
             if (n < 0) {
                 if (errno == EINTR) {
                     continue;
                 }
                 fail("cannot read", path_, errno);
             }
-            out.resize(static_cast<std::size_t>(n));
-            return out;
+            return static_cast<std::size_t>(n);
+        }
+    }
+    std::uint64_t size() override {
+        struct stat st {};
+        if (::fstat(fd_, &st) != 0) {
+            fail("cannot read the size of", path_, errno);
+        }
+        return static_cast<std::uint64_t>(st.st_size);
+    }
+    void seek(std::uint64_t offset) override {
+        if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) ||
+            ::lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) {
+            fail("cannot seek in", path_, errno == 0 ? EINVAL : errno);
         }
     }
 
