@@ -10,9 +10,11 @@
 #include <benchmark/benchmark.h>
 #include <grpcpp/grpcpp.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -165,6 +167,32 @@ std::string writeCrowdSeed(const std::string& dir, int beacons) {
     return path;
 }
 
+// What the reader's loop does with every snapshot, whatever the transport:
+// the documents it holds are copied into a new snapshot, which its stream
+// copies once more to deliver it. The mean in microseconds over `count`
+// rounds, for the documents of `sample`.
+double snapshotCopyMicros(const veltrakin::firebase::QuerySnapshot& sample, int count) {
+    std::map<std::string, veltrakin::firebase::DocumentData> held;
+    for (const auto& doc : sample.docs) {
+        held.emplace(doc.path, doc);
+    }
+    std::size_t seen = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < count; ++i) {
+        veltrakin::firebase::QuerySnapshot snapshot;
+        snapshot.docs.reserve(held.size());
+        for (const auto& [path, doc] : held) {
+            snapshot.docs.push_back(doc);
+        }
+        veltrakin::firebase::QuerySnapshot delivered = snapshot;
+        benchmark::DoNotOptimize(delivered);
+        seen += delivered.docs.size();
+    }
+    std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+    benchmark::DoNotOptimize(seen);
+    return took.count() / count;
+}
+
 // One client commits "listings/bench"; another, listening to the open
 // beacons with `readerToken`, waits for the snapshot that shows it.
 void commitToSnapshot(benchmark::State& state, BackendProcess& backend,
@@ -182,6 +210,8 @@ void commitToSnapshot(benchmark::State& state, BackendProcess& backend,
         loop.scheduler());
     std::int64_t seen = -1;
     bool first = false;
+    bool keep = false;  // untimed: keep a copy of the next snapshot
+    veltrakin::firebase::QuerySnapshot last;
     auto subscription = reader
                             .listen({"",
                                      "listings",
@@ -189,6 +219,9 @@ void commitToSnapshot(benchmark::State& state, BackendProcess& backend,
                                        veltrakin::engine::Value("recruiting")}}})
                             .listen([&](const veltrakin::firebase::QuerySnapshot& snapshot) {
                                 first = true;
+                                if (keep) {
+                                    last = snapshot;
+                                }
                                 for (const auto& doc : snapshot.docs) {
                                     if (doc.id == "bench") {
                                         seen = doc.fields.at("round").asInt();
@@ -211,12 +244,23 @@ void commitToSnapshot(benchmark::State& state, BackendProcess& backend,
         }
     }
     std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+    keep = true;
+    std::int64_t kept = round + 1;
+    writer.set("listings/bench", {{"status", "recruiting"}, {"round", kept}}, {}).ignore();
+    loop.runUntil([&] { return seen == kept; });
     subscription.cancel().ignore();
 
     double floorMicros = (floorBefore + floor.meanMicros(2000)) / 2;
     double meanMicros = round > 0 ? took.count() / static_cast<double>(round) : 0;
     state.counters["floor_us"] = floorMicros;
     state.counters["ratio"] = meanMicros / floorMicros;
+    // The reader's own share, measured on the documents it last got: with
+    // thousands of documents in the result it is a floor of its own.
+    double copyMicros =
+        snapshotCopyMicros(last, std::max(20, static_cast<int>(10000 / (last.docs.size() + 1))));
+    state.counters["docs"] = static_cast<double>(last.docs.size());
+    state.counters["copy_us"] = copyMicros;
+    state.counters["ratio_to_floors"] = meanMicros / (floorMicros + copyMicros);
 }
 
 void BM_CommitToSnapshot(benchmark::State& state) {
