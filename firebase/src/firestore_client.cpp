@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "firestore_values.h"
 #include "grpc_calls.h"
@@ -171,6 +172,10 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
         bool emitted = false;
         std::map<std::string, DocumentData> docs;
         std::map<std::string, DocumentData> lastEmitted;
+        // What may differ between `docs` and `lastEmitted`: the paths written
+        // or removed since, or everything once the documents were dropped.
+        std::set<std::string> touched;
+        bool dropped = false;
         engine::StreamController<QuerySnapshot> sink;
     };
 
@@ -371,11 +376,13 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
                 for (int id : change.target_ids()) {
                     if (auto it = targets_.find(id); it != targets_.end()) {
                         it->second.docs[doc.path] = doc;
+                        it->second.touched.insert(doc.path);
                     }
                 }
                 for (int id : change.removed_target_ids()) {
                     if (auto it = targets_.find(id); it != targets_.end()) {
                         it->second.docs.erase(doc.path);
+                        it->second.touched.insert(doc.path);
                     }
                 }
                 break;
@@ -409,6 +416,7 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
         for (int id : ids) {
             if (auto it = targets_.find(id); it != targets_.end()) {
                 it->second.docs.erase(path);
+                it->second.touched.insert(path);
             }
         }
     }
@@ -428,6 +436,7 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
         fresh.resumeToken.clear();
         fresh.current = false;
         fresh.docs.clear();
+        fresh.dropped = true;
         int id = fresh.id;
         std::weak_ptr<Impl> weak = weak_from_this();
         fresh.sink.setOnCancel([weak, id] {
@@ -465,6 +474,7 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
             // The service sends every document of these targets again.
             for (auto* target : affected) {
                 target->docs.clear();
+                target->dropped = true;
                 target->current = false;
             }
         }
@@ -486,16 +496,48 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
         }
     }
 
+    // Whether the documents differ from the last snapshot: only the touched
+    // paths are compared, unless the documents were dropped and sent again.
+    static bool differsFromLastEmitted(const Target& target) {
+        if (target.dropped) {
+            return target.docs != target.lastEmitted;
+        }
+        for (const auto& path : target.touched) {
+            auto now = target.docs.find(path);
+            auto then = target.lastEmitted.find(path);
+            bool inNow = now != target.docs.end();
+            bool inThen = then != target.lastEmitted.end();
+            if (inNow != inThen || (inNow && now->second != then->second)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
     void raiseSnapshots() {
         for (auto& [id, target] : targets_) {
             if (!target.current) {
                 continue;
             }
-            if (target.emitted && target.docs == target.lastEmitted) {
+            if (target.emitted && !differsFromLastEmitted(target)) {
+                target.touched.clear();
+                target.dropped = false;
                 continue;
             }
+            if (!target.emitted || target.dropped) {
+                target.lastEmitted = target.docs;
+            } else {
+                for (const auto& path : target.touched) {
+                    if (auto doc = target.docs.find(path); doc != target.docs.end()) {
+                        target.lastEmitted.insert_or_assign(path, doc->second);
+                    } else {
+                        target.lastEmitted.erase(path);
+                    }
+                }
+            }
+            target.touched.clear();
+            target.dropped = false;
             target.emitted = true;
-            target.lastEmitted = target.docs;
             QuerySnapshot snapshot;
             snapshot.docs.reserve(target.docs.size());
             for (const auto& [path, doc] : target.docs) {

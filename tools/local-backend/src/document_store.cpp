@@ -2,6 +2,7 @@
 
 #include <google/protobuf/util/json_util.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "atomic_file.h"
@@ -18,16 +19,31 @@ std::string parentOf(const std::string& path) {
 }
 }  // namespace
 
+std::deque<StoredChange>::const_iterator StoreView::firstAfter(Micros since) const {
+    return std::upper_bound(
+        log_.begin(), log_.end(), since,
+        [](Micros v, const StoredChange& change) { return v < change.version; });
+}
+
 std::optional<std::map<std::string, std::optional<fs::Document>>> StoreView::changedSince(
     Micros since) const {
     if (since < logStart_ || since > version_) {
         return std::nullopt;
     }
     std::map<std::string, std::optional<fs::Document>> out;
-    for (const auto& change : log_) {
-        if (change.version > since && !out.count(change.path)) {
-            out.emplace(change.path, change.before);
-        }
+    for (auto change = firstAfter(since); change != log_.end(); ++change) {
+        out.try_emplace(change->path, change->before);  // the first is the state at `since`
+    }
+    return out;
+}
+
+std::optional<std::set<std::string>> StoreView::pathsChangedSince(Micros since) const {
+    if (since < logStart_ || since > version_) {
+        return std::nullopt;
+    }
+    std::set<std::string> out;
+    for (auto change = firstAfter(since); change != log_.end(); ++change) {
+        out.insert(change->path);
     }
     return out;
 }
@@ -127,7 +143,7 @@ bool DocumentStore::apply(Txn& txn) {
 }
 
 void DocumentStore::read(const std::function<void(const StoreView&)>& f) const {
-    std::lock_guard lock(mutex_);
+    std::shared_lock lock(mutex_);  // listeners read side by side
     StoreView view(docs_, version_, log_, logStart_);
     f(view);
 }

@@ -7,6 +7,8 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
+#include <shared_mutex>
 #include <string>
 
 #include "clock.h"
@@ -35,8 +37,13 @@ class StoreView {
     // written after `since`; nothing when that version is no longer known.
     std::optional<std::map<std::string, std::optional<fs::Document>>> changedSince(
         Micros since) const;
+    // The paths written after `since`, under the same condition.
+    std::optional<std::set<std::string>> pathsChangedSince(Micros since) const;
 
   private:
+    // The first change after `since` (the log is in version order).
+    std::deque<StoredChange>::const_iterator firstAfter(Micros since) const;
+
     const Docs& docs_;
     Micros version_;
     const std::deque<StoredChange>& log_;
@@ -120,7 +127,7 @@ class DocumentStore {
     std::optional<std::filesystem::path> file_;
     bool loaded_ = false;
 
-    mutable std::mutex mutex_;
+    mutable std::shared_mutex mutex_;  // shared for reads, alone for a transaction
     Docs docs_;
     Micros version_ = 0;
     std::deque<StoredChange> log_;

@@ -141,6 +141,9 @@ void ListenSession::answer() {
         }
         Responses out;
         store_.read([&](const StoreView& view) {
+            if (!seenVersion_) {
+                seenVersion_ = view.version();  // no target yet: nothing to look back at
+            }
             bool added = false;
             if (dirty) {
                 refresh(view, out);
@@ -307,9 +310,36 @@ void ListenSession::refresh(const StoreView& view, Responses& out) {
         targets_.clear();
         return;
     }
+    // Only what was written since the last refresh can enter, change or leave
+    // a target. A target with a limit or an offset (a write elsewhere moves
+    // its window), or a refresh after a version the store no longer
+    // remembers, is evaluated whole.
+    std::optional<std::set<std::string>> written;
+    if (seenVersion_) {
+        written = view.pathsChangedSince(*seenVersion_);
+    }
+    seenVersion_ = view.version();
     for (auto entry = targets_.begin(); entry != targets_.end();) {
         auto& [id, target] = *entry;
-        auto result = resultOf(target, view);
+        std::map<std::string, const fs::Document*> result;  // in the target now, of those looked at
+        std::vector<std::string> left;                      // sent before, no longer in it
+        if (written && !(target.isQuery && hasLimit(target.query.query))) {
+            for (const auto& path : *written) {
+                auto it = view.docs().find(path);
+                if (it != view.docs().end() && inTarget(target, path, it->second)) {
+                    result.emplace(path, &it->second);
+                } else if (target.current.count(path)) {
+                    left.push_back(path);
+                }
+            }
+        } else {
+            result = resultOf(target, view);
+            for (const auto& [path, updated] : target.current) {
+                if (!result.count(path)) {
+                    left.push_back(path);
+                }
+            }
+        }
         // The rules are asked again for every document about to be sent: a
         // caller who lost the right to read it loses the whole target.
         Responses changes;
@@ -340,16 +370,12 @@ void ListenSession::refresh(const StoreView& view, Responses& out) {
         for (const auto& [path, updated] : sentNow) {
             target.current[path] = updated;
         }
-        for (auto it = target.current.begin(); it != target.current.end();) {
-            if (result.count(it->first)) {
-                ++it;
-                continue;
-            }
-            auto doc = view.docs().find(it->first);
-            out.push_back(documentGone(store_.fullName(it->first),
+        for (const auto& path : left) {
+            auto doc = view.docs().find(path);
+            out.push_back(documentGone(store_.fullName(path),
                                        doc == view.docs().end() ? nullptr : &doc->second, id,
                                        view.version()));
-            it = target.current.erase(it);
+            target.current.erase(path);
         }
         ++entry;
     }

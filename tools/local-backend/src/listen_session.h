@@ -64,6 +64,9 @@ class ListenSession {
     grpc::ServerContext& context_;
     Stream& stream_;
     std::map<int, Target> targets_;
+    // The store's version at the last refresh: the next one looks only at
+    // what was written after it.
+    std::optional<Micros> seenVersion_;
 
     std::mutex mutex_;
     std::condition_variable wake_;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <filesystem>
 #include <limits>
 
@@ -108,6 +109,81 @@ TEST(FirestoreListen, ResumingSendsOnlyWhatChangedMeanwhile) {
                                r.document_delete().document() == documentName(b, "listings/goes");
                     }),
               1);
+}
+
+// Rounds of writes, each ended by a marker write to the open beacons; after
+// every round each target holds exactly what the store holds for it: the
+// open beacons, the first two of them by name (a window other writes move),
+// and two named documents.
+TEST(FirestoreListen, EveryTargetFollowsTheStoreThroughRoundsOfWrites) {
+    BackendProcess b;
+    put(b, "listings/b", beacon("recruiting"));
+    put(b, "listings/d", beacon("recruiting"));
+    put(b, "listings/e", beacon("closed"));
+
+    Listener listener(b, "owner");
+    listener.add(openListingsTarget(b, 2));
+    fs::Target firstTwo = openListingsTarget(b, 4);
+    firstTwo.mutable_query()->mutable_structured_query()->mutable_limit()->set_value(2);
+    listener.add(firstTwo);
+    fs::Target named;
+    named.set_target_id(6);
+    named.mutable_documents()->add_documents(documentName(b, "listings/d"));
+    named.mutable_documents()->add_documents(documentName(b, "listings/e"));
+    listener.add(named);
+
+    auto check = [&](const std::string& round) {
+        put(b, "listings/zz-marker", {{"status", "recruiting"}, {"round", round}});
+        ASSERT_TRUE(listener.waitUntil([&](const auto& rs) {
+            auto docs = Listener::documentsIn(rs, 2);
+            auto marker = docs.find(documentName(b, "listings/zz-marker"));
+            return marker != docs.end() && textOf(marker->second, "round") == round &&
+                   isGlobalPoint(rs.back());
+        })) << round;
+        std::vector<std::string> open;
+        for (const auto& doc : queryAsOwner(
+                 b, "listings", "status", fs::StructuredQuery::FieldFilter::EQUAL, "recruiting")) {
+            open.push_back(doc.name());
+        }
+        std::sort(open.begin(), open.end());
+        auto namesOf = [](const std::map<std::string, fs::Document>& docs) {
+            std::vector<std::string> out;
+            for (const auto& [name, doc] : docs) {
+                out.push_back(name);
+            }
+            return out;
+        };
+        EXPECT_EQ(namesOf(listener.documents(2)), open) << round;
+        std::vector<std::string> window(open.begin(),
+                                        open.begin() + std::min<std::size_t>(2, open.size()));
+        EXPECT_EQ(namesOf(listener.documents(4)), window) << round;
+        std::vector<std::string> present;
+        for (const char* path : {"listings/d", "listings/e"}) {
+            if (getAsOwner(b, path)) {
+                present.push_back(documentName(b, path));
+            }
+        }
+        EXPECT_EQ(namesOf(listener.documents(6)), present) << round;
+        for (const auto& [name, doc] : listener.documents(2)) {
+            auto stored = getAsOwner(b, name.substr(name.find("/documents/") + 11));
+            ASSERT_TRUE(stored) << name;
+            EXPECT_EQ(stored->update_time().seconds(), doc.update_time().seconds()) << name;
+            EXPECT_EQ(stored->update_time().nanos(), doc.update_time().nanos()) << name;
+        }
+    };
+    check("start");
+    put(b, "listings/a", beacon("recruiting"));  // enters, and pushes d out of the window
+    put(b, "listings/c", beacon("recruiting"));
+    check("entered");
+    put(b, "listings/a", beacon("closed"));  // leaves both; b and c make the window
+    put(b, "listings/e", beacon("recruiting"));
+    put(b, "listings/b", {{"status", "recruiting"}, {"note", "edited"}});
+    check("moved");
+    remove(b, "listings/b");
+    remove(b, "listings/d");
+    put(b, "listings/f", beacon("recruiting"));
+    put(b, "listings/f", beacon("closed"));  // in and out between two refreshes
+    check("removed");
 }
 
 TEST(FirestoreListen, AfterARestartAnUnknownResumeTokenGetsResetAndTheFullResult) {
