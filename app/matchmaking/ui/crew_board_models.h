@@ -22,7 +22,6 @@
 #include "app/matchmaking/ui/board/board_list_model.h"
 #include "app/matchmaking/ui/board/card_pulse.h"
 #include "app/matchmaking/ui/board/crew_screen.h"
-#include "app/matchmaking/ui/identity_view_models.h"
 #include "app/matchmaking/ui/layer_view_model.h"
 
 namespace veltrakin::matchmaking {

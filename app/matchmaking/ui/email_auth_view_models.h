@@ -11,7 +11,6 @@
 #include <memory>
 
 #include "app/matchmaking/ui/email_auth_screen.h"
-#include "app/matchmaking/ui/identity_view_models.h"
 #include "app/matchmaking/ui/layer_view_model.h"
 
 namespace veltrakin::matchmaking {

@@ -16,7 +16,6 @@
 #include "app/matchmaking/ui/account_sheet.h"
 #include "app/matchmaking/ui/board/age_clock.h"
 #include "app/matchmaking/ui/discord_required_sheet.h"
-#include "app/matchmaking/ui/identity_view_models.h"
 #include "app/matchmaking/ui/layer_view_model.h"
 #include "app/matchmaking/ui/match_requests_sheet.h"
 
