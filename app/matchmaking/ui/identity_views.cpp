@@ -6,6 +6,7 @@
 #include "app/matchmaking/ui/layer_views.h"
 #include "app/root/orvelle_app.h"
 #include "app/ui/app_shell_model.h"
+#include "app/ui/shared_controls/controls_module.h"
 
 // The module's type registration, generated with it.
 void qml_register_types_Veltrakin_Matchmaking();
@@ -16,6 +17,7 @@ namespace {
 
 void registerModule() {
     static const bool registered = [] {
+        app::registerControlsModule();
         qml_register_types_Veltrakin_Matchmaking();
         return true;
     }();

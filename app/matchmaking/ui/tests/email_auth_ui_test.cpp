@@ -5,7 +5,7 @@
 #include "app/matchmaking/ui/tests/identity_ui_fixture.h"
 
 #include "app/matchmaking/auth/auth_failures.h"
-#include "app/matchmaking/ui/email_auth_view_models.h"
+#include "app/matchmaking/ui/views/email_auth_screen_model.h"
 #include "app/theme.h"
 
 namespace veltrakin::matchmaking {

@@ -2,6 +2,7 @@
 // is not yet known.
 import QtQuick
 import Veltrakin.App
+import Veltrakin.Controls
 
 Rectangle {
     objectName: "authSplash"

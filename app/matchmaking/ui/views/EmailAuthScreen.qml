@@ -5,10 +5,12 @@
 import QtQuick
 import Veltrakin.App
 import Veltrakin.Matchmaking
+import Veltrakin.Controls
 
 PageScaffold {
     id: page
     objectName: "emailAuthScreen"
+    onBackRequested: Identity.dismissTopPage()
 
     property double layerId: 0
     readonly property var texts: form.texts

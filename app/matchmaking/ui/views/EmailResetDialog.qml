@@ -3,6 +3,7 @@
 import QtQuick
 import Veltrakin.App
 import Veltrakin.Matchmaking
+import Veltrakin.Controls
 
 DialogLayout {
     id: dialog

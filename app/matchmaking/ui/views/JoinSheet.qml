@@ -4,6 +4,7 @@
 import QtQuick
 import Veltrakin.App
 import Veltrakin.Matchmaking
+import Veltrakin.Controls
 
 Column {
     id: sheet

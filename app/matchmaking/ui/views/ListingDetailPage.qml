@@ -2,10 +2,12 @@
 // beacon's headline; closing the player's own beacon closes the page.
 import QtQuick
 import Veltrakin.Matchmaking
+import Veltrakin.Controls
 
 PageScaffold {
     id: page
     objectName: "listingDetailPage"
+    onBackRequested: Identity.dismissTopPage()
 
     property double layerId: 0
 

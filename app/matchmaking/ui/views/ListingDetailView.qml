@@ -7,6 +7,7 @@
 import QtQuick
 import Veltrakin.App
 import Veltrakin.Matchmaking
+import Veltrakin.Controls
 
 Item {
     id: view

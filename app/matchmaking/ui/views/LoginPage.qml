@@ -2,11 +2,13 @@
 import QtQuick
 import Veltrakin.App
 import Veltrakin.Matchmaking
+import Veltrakin.Controls
 
 PageScaffold {
     id: page
     objectName: "loginPage"
     barColor: Theme.background
+    onBackRequested: Identity.dismissTopPage()
 
     property double layerId: 0
 

@@ -6,10 +6,12 @@ import QtQuick
 import QtQuick.Templates as T
 import Veltrakin.App
 import Veltrakin.Matchmaking
+import Veltrakin.Controls
 
 PageScaffold {
     id: page
     objectName: "postListingPage"
+    onBackRequested: Identity.dismissTopPage()
 
     property double layerId: 0
     readonly property var texts: form.texts

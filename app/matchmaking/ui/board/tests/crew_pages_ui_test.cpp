@@ -11,7 +11,7 @@
 #include "app/matchmaking/ui/board/crew_screen.h"
 #include "app/matchmaking/ui/board/join_flow.h"
 #include "app/matchmaking/ui/board/post_form.h"
-#include "app/matchmaking/ui/crew_page_view_models.h"
+#include "app/matchmaking/ui/views/join_sheet_model.h"
 
 namespace veltrakin::matchmaking {
 namespace {

@@ -1,7 +1,7 @@
-// The view models of the e-mail page, its information dialog and its reset
-// dialog. Each finds its entry from the layerId the window gives its view,
-// and words every text in the language of the moment; the rules and the
-// awaited steps are the state objects' own.
+// The view model of the e-mail page (EmailAuthScreen.qml).
+// It finds its entry from the layerId the window gives its view, and words
+// every text in the language of the moment; the rules and the awaited steps
+// are the state objects' own.
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
@@ -11,7 +11,6 @@
 #include <memory>
 
 #include "app/matchmaking/ui/email_auth_screen.h"
-#include "app/matchmaking/ui/identity_view_models.h"
 #include "app/matchmaking/ui/layer_view_model.h"
 
 namespace veltrakin::matchmaking {
@@ -73,67 +72,6 @@ class EmailAuthScreenModel : public veltrakin::matchmaking::LayerViewModel {
     void bind(IdentityViews& views) override;
 
     std::shared_ptr<EmailAuthScreenState> state_;
-    Following following_;
-};
-
-// "Account created" and "Reset the password": a title, a text and Continue.
-class EmailInfoDialogModel : public veltrakin::matchmaking::LayerViewModel {
-    Q_OBJECT
-    QML_ELEMENT
-    Q_PROPERTY(QString title READ title NOTIFY changed)
-    Q_PROPERTY(QString text READ text NOTIFY changed)
-    Q_PROPERTY(QString continueLabel READ continueLabel NOTIFY changed)
-
-  public:
-    explicit EmailInfoDialogModel(QObject* parent = nullptr);
-    ~EmailInfoDialogModel() override;
-
-    QString title() const;
-    QString text() const;
-    QString continueLabel() const;
-
-    Q_INVOKABLE void close();
-
-  signals:
-    void changed();
-
-  private:
-    void bind(IdentityViews& views) override;
-
-    std::optional<ViewContext> context_;
-    EmailInfoArguments arguments_;
-};
-
-class ResetDialogModel : public veltrakin::matchmaking::LayerViewModel {
-    Q_OBJECT
-    QML_ELEMENT
-    Q_PROPERTY(QVariantMap texts READ texts NOTIFY textsChanged)
-    Q_PROPERTY(QString email READ email NOTIFY changed)
-    Q_PROPERTY(bool sending READ sending NOTIFY changed)
-    Q_PROPERTY(QString error READ error NOTIFY changed)
-
-  public:
-    explicit ResetDialogModel(QObject* parent = nullptr);
-    ~ResetDialogModel() override;
-
-    QVariantMap texts() const;
-    QString email() const;
-    bool sending() const;
-    QString error() const;
-
-    Q_INVOKABLE void setEmail(const QString& text);
-    Q_INVOKABLE void send() { forwardTo(state_, &ResetDialogState::send); }
-    Q_INVOKABLE void cancel() { forwardTo(state_, &ResetDialogState::cancel); }
-
-  signals:
-    void changed();
-    void textsChanged();
-
-  private:
-    void bind(IdentityViews& views) override;
-
-    std::optional<ViewContext> context_;
-    std::shared_ptr<ResetDialogState> state_;
     Following following_;
 };
 

@@ -1,4 +1,4 @@
-#include "app/matchmaking/ui/error_detail_view_model.h"
+#include "app/matchmaking/ui/views/error_detail_view_model.h"
 
 #include <stdexcept>
 

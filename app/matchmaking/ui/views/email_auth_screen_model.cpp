@@ -1,4 +1,4 @@
-#include "app/matchmaking/ui/email_auth_view_models.h"
+#include "app/matchmaking/ui/views/email_auth_screen_model.h"
 
 #include "app/matchmaking/ui/login_screen.h"
 
@@ -102,74 +102,6 @@ void EmailAuthScreenModel::switchMode(int mode) {
     if (state_) {
         state_->switchMode(mode == 1 ? EmailAuthMode::signUp : EmailAuthMode::signIn);
     }
-}
-
-EmailInfoDialogModel::EmailInfoDialogModel(QObject* parent)
-    : LayerViewModel(ViewHolder::dialog, parent) {}
-EmailInfoDialogModel::~EmailInfoDialogModel() = default;
-
-void EmailInfoDialogModel::bind(IdentityViews&) {
-    context_ = entryContext();
-    if (auto arguments = entryArguments<EmailInfoArguments>()) {
-        arguments_ = std::move(*arguments);
-    }
-    emit changed();
-}
-
-QString EmailInfoDialogModel::title() const {
-    return qtext(arguments_.title);
-}
-QString EmailInfoDialogModel::text() const {
-    return qtext(arguments_.text);
-}
-QString EmailInfoDialogModel::continueLabel() const {
-    return qtext(arguments_.continueLabel);
-}
-
-void EmailInfoDialogModel::close() {
-    if (context_) {
-        context_->closeOwnDialog(DialogAnswer::yes);
-    }
-}
-
-ResetDialogModel::ResetDialogModel(QObject* parent) : LayerViewModel(ViewHolder::dialog, parent) {}
-ResetDialogModel::~ResetDialogModel() = default;
-
-void ResetDialogModel::bind(IdentityViews& views) {
-    const auto arguments = entryArguments<ResetDialogArguments>();
-    context_ = entryContext();
-    AuthService& auth = arguments && arguments->auth ? *arguments->auth : views.state().auth();
-    state_ = ResetDialogState::create(*context_, auth, arguments ? arguments->initialEmail : "");
-    following_.follow(*state_, [this] { emit changed(); });
-    followLanguage(&ResetDialogModel::textsChanged);
-    emit changed();
-    emit textsChanged();
-}
-
-QVariantMap ResetDialogModel::texts() const {
-    if (!context_) {
-        return {};
-    }
-    const EmailAuthTexts t = emailAuthTexts(context_->language());
-    return {{"title", qtext(t.resetTitle)},
-            {"text", qtext(t.resetText)},
-            {"emailLabel", qtext(t.emailLabel)},
-            {"cancel", qtext(t.resetCancel)},
-            {"send", qtext(t.resetSend)}};
-}
-
-QString ResetDialogModel::email() const {
-    return state_ ? qtext(state_->form().email()) : QString();
-}
-bool ResetDialogModel::sending() const {
-    return state_ && state_->form().sending();
-}
-QString ResetDialogModel::error() const {
-    return state_ && state_->form().error() ? qtext(*state_->form().error()) : QString();
-}
-
-void ResetDialogModel::setEmail(const QString& text) {
-    forwardTo(state_, &ResetDialogState::setEmail, utf8(text));
 }
 
 }  // namespace veltrakin::matchmaking

@@ -1,8 +1,8 @@
-// The view models of the crew board: the screen (layout, filters, counts,
-// board content, selection and pane, Launch, pull to refresh, My channels)
-// and one per card (its content and its pulse). Each finds the window's
-// Identity from its item when QML has built it; the rules are the plain
-// functions of the board's folder.
+// The view model of the crew board (CrewScreen.qml and its parts): layout,
+// filters, counts, board content, selection and pane, Launch, pull to
+// refresh, My channels.
+// It finds the window's Identity from its item when QML has built it; the
+// rules are the plain functions of the board's folder.
 #pragma once
 
 #include <QtQml/qqmlregistration.h>
@@ -22,7 +22,6 @@
 #include "app/matchmaking/ui/board/board_list_model.h"
 #include "app/matchmaking/ui/board/card_pulse.h"
 #include "app/matchmaking/ui/board/crew_screen.h"
-#include "app/matchmaking/ui/identity_view_models.h"
 #include "app/matchmaking/ui/layer_view_model.h"
 
 namespace veltrakin::matchmaking {
@@ -129,43 +128,6 @@ class CrewBoardModel : public veltrakin::matchmaking::WindowViewModel {
     Following screenFollowing_;
     Following pullFollowing_;
     std::unique_ptr<AgeClock> ages_;
-};
-
-// One card: what it shows, its taps and its pulse.
-class BeaconCardModel : public QObject, public QQmlParserStatus {
-    Q_OBJECT
-    Q_INTERFACES(QQmlParserStatus)
-    QML_ELEMENT
-    Q_PROPERTY(veltrakin::matchmaking::CrewBoardModel* board MEMBER board_)
-    Q_PROPERTY(QString beaconId MEMBER beaconId_)
-    Q_PROPERTY(QVariantMap content READ content NOTIFY changed)
-    Q_PROPERTY(bool pulseExists READ pulseExists NOTIFY pulseChanged)
-    Q_PROPERTY(bool pulseRunning READ pulseRunning NOTIFY pulseChanged)
-
-  public:
-    explicit BeaconCardModel(QObject* parent = nullptr);
-    ~BeaconCardModel() override;
-
-    QVariantMap content() const;
-    bool pulseExists() const { return pulse_ && pulse_->exists(); }
-    bool pulseRunning() const { return pulse_ && pulse_->running(); }
-
-    Q_INVOKABLE void tap();
-    Q_INVOKABLE void join();
-
-    void classBegin() override {}
-    void componentComplete() override;
-
-  signals:
-    void changed();
-    void pulseChanged();
-
-  private:
-    QPointer<CrewBoardModel> board_;
-    QString beaconId_;
-    std::shared_ptr<ReducedMotion> motion_;
-    std::unique_ptr<CardPulse> pulse_;
-    Following pulseFollowing_;
 };
 
 }  // namespace veltrakin::matchmaking

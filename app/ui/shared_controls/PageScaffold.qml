@@ -1,8 +1,8 @@
 // A pushed page's frame: the flat app bar with the standard back action and
-// the page's title, above the page's content.
+// the page's title, above the page's content. The back action only asks: the
+// page that owns the frame closes itself.
 import QtQuick
 import Veltrakin.App
-import Veltrakin.Matchmaking
 
 Rectangle {
     id: scaffold
@@ -10,6 +10,8 @@ Rectangle {
     property string title
     property color barColor: Theme.surface
     default property alias content: body.data
+
+    signal backRequested()
 
     color: Theme.background
 
@@ -35,7 +37,7 @@ Rectangle {
                     size: 24
                 }
             }
-            onClicked: Identity.dismissTopPage()
+            onClicked: scaffold.backRequested()
         }
         Text {
             objectName: "pageTitle"

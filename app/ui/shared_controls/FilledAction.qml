@@ -5,7 +5,6 @@
 import QtQuick
 import QtQuick.Templates as T
 import Veltrakin.App
-import Veltrakin.Matchmaking
 
 T.AbstractButton {
     id: button
