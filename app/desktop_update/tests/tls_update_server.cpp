@@ -60,6 +60,41 @@ QByteArray TlsUpdateServer::certificatePem() const {
     return authorities_.first().toPem();
 }
 
+void TlsUpdateServer::answer(QSslSocket* socket, const Route& r) {
+    QByteArray head =
+        "HTTP/1.1 " + QByteArray::number(r.status) + " " + reason(r.status) +
+        "\r\nContent-Length: " +
+        QByteArray::number(static_cast<qulonglong>(r.contentLength.value_or(r.body.size()))) +
+        "\r\nConnection: close\r\n";
+    if (!r.location.empty()) {
+        head += "Location: " + QByteArray::fromStdString(r.location) + "\r\n";
+    }
+    head += "\r\n";
+    socket->write(head);
+    std::string body = r.body;
+    if (r.cutAfter) {
+        socket->write(QByteArray::fromStdString(body.substr(0, *r.cutAfter)));
+        socket->flush();
+        socket->disconnectFromHost();
+        return;
+    }
+    if (r.stallAfter) {
+        socket->write(QByteArray::fromStdString(body.substr(0, *r.stallAfter)));
+        return;
+    }
+    socket->write(QByteArray::fromStdString(body));
+    socket->disconnectFromHost();
+}
+
+void TlsUpdateServer::releaseHeld() {
+    released_ = true;
+    for (auto& [socket, r] : std::exchange(held_, {})) {
+        if (socket) {
+            answer(socket, r);
+        }
+    }
+}
+
 void TlsUpdateServer::serve(QSslSocket* socket) {
     if (socket == nullptr) {
         return;
@@ -79,29 +114,11 @@ void TlsUpdateServer::serve(QSslSocket* socket) {
         const std::string path = parts.size() > 1 ? parts[1].toStdString() : "/";
         auto it = routes_.find(path);
         Route r = it == routes_.end() ? Route{404, "missing"} : it->second;
-        QByteArray head =
-            "HTTP/1.1 " + QByteArray::number(r.status) + " " + reason(r.status) +
-            "\r\nContent-Length: " +
-            QByteArray::number(static_cast<qulonglong>(r.contentLength.value_or(r.body.size()))) +
-            "\r\nConnection: close\r\n";
-        if (!r.location.empty()) {
-            head += "Location: " + QByteArray::fromStdString(r.location) + "\r\n";
-        }
-        head += "\r\n";
-        socket->write(head);
-        std::string body = r.body;
-        if (r.cutAfter) {
-            socket->write(QByteArray::fromStdString(body.substr(0, *r.cutAfter)));
-            socket->flush();
-            socket->disconnectFromHost();
+        if (r.held && !released_) {
+            held_.emplace_back(socket, std::move(r));
             return;
         }
-        if (r.stallAfter) {
-            socket->write(QByteArray::fromStdString(body.substr(0, *r.stallAfter)));
-            return;
-        }
-        socket->write(QByteArray::fromStdString(body));
-        socket->disconnectFromHost();
+        answer(socket, r);
     };
     QObject::connect(socket, &QSslSocket::readyRead, socket, onData);
     // The request may have come with the end of the handshake, before the

@@ -5,12 +5,16 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QPointer>
 #include <QSslCertificate>
 #include <QSslKey>
+#include <QSslSocket>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 class QSslServer;
 class QSslSocket;
@@ -27,6 +31,8 @@ struct Route {
     // Send this many body bytes, then nothing more.
     std::optional<std::size_t> stallAfter;
     std::string location;  // for 3xx
+    // Answered only once releaseHeld() is called.
+    bool held = false;
 };
 
 class TlsUpdateServer {
@@ -42,15 +48,21 @@ class TlsUpdateServer {
     // The certificate as PEM text.
     QByteArray certificatePem() const;
     int requests() const { return requests_; }
+    // Answers the requests held so far; later ones of those routes are
+    // answered at once.
+    void releaseHeld();
 
   private:
     void serve(QSslSocket* socket);
+    void answer(QSslSocket* socket, const Route& r);
 
     std::unique_ptr<QSslServer> server_;
     QList<QSslCertificate> authorities_;
     QSslKey key_;
     std::map<std::string, Route> routes_;
     int requests_ = 0;
+    bool released_ = false;
+    std::vector<std::pair<QPointer<QSslSocket>, Route>> held_;
 };
 
 }  // namespace veltrakin::desktop_update::testing

@@ -60,6 +60,12 @@ class UpdateHostThread {
             Qt::BlockingQueuedConnection);
     }
 
+    // Answers the held requests (see Route::held).
+    void releaseHeld() {
+        QMetaObject::invokeMethod(
+            inThread_, [this] { server_->releaseHeld(); }, Qt::BlockingQueuedConnection);
+    }
+
   private:
     std::unique_ptr<QThread> thread_;
     std::mutex mutex_;

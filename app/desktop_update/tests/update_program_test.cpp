@@ -7,22 +7,12 @@
 // so a relaunch shows as the probe's record.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <QDeadlineTimer>
 #include <QPointer>
 #include <QProcess>
 #include <QThread>
-#include <condition_variable>
 #include <filesystem>
-#include <mutex>
 #include <optional>
-#include <stdexcept>
-#include <thread>
-#include <vector>
 
 #include "app/desktop_update/update_installer.h"
 #include "app/platform/update/linux/local_file_system.h"
@@ -384,132 +374,6 @@ TEST_F(UpdateProgramTest, ARequiredUpdateBlocksTheWindowThenInstallsAndRelaunche
     expectRelaunchedFromTheInstallFolder();
 }
 
-// A loopback relay in front of the update host that holds every connection
-// until release(), so the program's check waits for its announcement while
-// the test opens a sheet; from then on it passes the bytes both ways.
-class HeldRelay {
-  public:
-    HeldRelay() {
-        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof(address);
-        if (listener_ < 0 ||
-            ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0 ||
-            ::listen(listener_, 8) != 0 ||
-            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            throw std::runtime_error("relay: cannot listen");
-        }
-        port_ = ntohs(address.sin_port);
-        accepting_ = std::thread([this] { accept(); });
-    }
-    ~HeldRelay() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
-        }
-        released_.notify_all();
-        accepting_.join();
-        for (std::thread& relay : relays_) {
-            relay.join();
-        }
-        ::close(listener_);
-    }
-    HeldRelay(const HeldRelay&) = delete;
-    HeldRelay& operator=(const HeldRelay&) = delete;
-
-    std::string hostAndPort() const { return "127.0.0.1:" + std::to_string(port_); }
-
-    // Connects each held connection, and every later one, to `upstreamPort`.
-    void release(int upstreamPort) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            upstreamPort_ = upstreamPort;
-        }
-        released_.notify_all();
-    }
-
-  private:
-    bool stopping() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return stop_;
-    }
-
-    void accept() {
-        while (!stopping()) {
-            pollfd waiting{listener_, POLLIN, 0};
-            if (::poll(&waiting, 1, 100) == 1) {
-                const int client = ::accept(listener_, nullptr, nullptr);
-                if (client >= 0) {
-                    relays_.emplace_back([this, client] { relay(client); });
-                }
-            }
-        }
-    }
-
-    void relay(int client) {
-        int upstream = -1;
-        {
-            std::unique_lock<std::mutex> lock(mutex_);
-            released_.wait(lock, [this] { return stop_ || upstreamPort_ != 0; });
-            if (!stop_) {
-                upstream = ::socket(AF_INET, SOCK_STREAM, 0);
-                sockaddr_in address{};
-                address.sin_family = AF_INET;
-                address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-                address.sin_port = htons(static_cast<std::uint16_t>(upstreamPort_));
-                if (upstream >= 0 && ::connect(upstream, reinterpret_cast<sockaddr*>(&address),
-                                               sizeof(address)) != 0) {
-                    ::close(upstream);
-                    upstream = -1;
-                }
-            }
-        }
-        while (upstream >= 0 && !stopping()) {
-            pollfd ends[2] = {{client, POLLIN, 0}, {upstream, POLLIN, 0}};
-            if (::poll(ends, 2, 100) <= 0) {
-                continue;
-            }
-            if (!pass(ends[0], upstream) || !pass(ends[1], client)) {
-                break;
-            }
-        }
-        if (upstream >= 0) {
-            ::close(upstream);
-        }
-        ::close(client);
-    }
-
-    // Copies what `from` has to `to`; false once either end is done.
-    static bool pass(const pollfd& from, int to) {
-        if ((from.revents & (POLLIN | POLLHUP | POLLERR)) == 0) {
-            return true;
-        }
-        char buffer[16384];
-        const ssize_t got = ::read(from.fd, buffer, sizeof(buffer));
-        for (ssize_t sent = 0; got > 0 && sent < got;) {
-            const ssize_t now =
-                ::send(to, buffer + sent, static_cast<std::size_t>(got - sent), MSG_NOSIGNAL);
-            if (now <= 0) {
-                return false;
-            }
-            sent += now;
-        }
-        return got > 0;
-    }
-
-    int listener_ = -1;
-    int port_ = 0;
-    std::mutex mutex_;
-    std::condition_variable released_;
-    bool stop_ = false;
-    int upstreamPort_ = 0;
-    std::thread accepting_;
-    // Only the accepting thread adds to it, until the destructor joins that.
-    std::vector<std::thread> relays_;
-};
-
 // The window shows the app bar across its top.
 bool showsAppBar(const QImage& window) {
     return window.pixel(window.width() / 2, 2) == kSurface;
@@ -543,15 +407,13 @@ std::optional<QPoint> downloadButton(const QImage& window) {
 // (the browser opens the manual download page) shows that the program has
 // taken both clicks.
 TEST_F(UpdateProgramTest, ARequiredUpdateArrivingUnderAnOpenPickerBlocksItToo) {
-    HeldRelay relay;
-    host.emplace([this, &relay](const std::string&) {
-        return std::map<std::string, testing::Route>{
-            {"/dl/veltrakin-linux.json", {200, announcementFor(relay.hostAndPort(), 16)}},
-            {"/dl/veltrakin-16.zip", {404, "gone"}}};
+    host.emplace([this](const std::string& hostAndPort) {
+        testing::Route announcement{200, announcementFor(hostAndPort, 16)};
+        announcement.held = true;
+        return std::map<std::string, testing::Route>{{"/dl/veltrakin-linux.json", announcement},
+                                                     {"/dl/veltrakin-16.zip", {404, "gone"}}};
     });
     ScreenOptions options = optionsFor(*host);
-    options.environment.insert("VELTRAKIN_UPDATE_HOST",
-                               QString::fromStdString(relay.hostAndPort()));
     const std::string browsed = dir / "browsed.txt";
     options.browserScript = QString::fromStdString("echo \"$1\" >> '" + browsed + "'");
     session.emplace(options);
@@ -569,7 +431,7 @@ TEST_F(UpdateProgramTest, ARequiredUpdateArrivingUnderAnOpenPickerBlocksItToo) {
     ASSERT_TRUE(showsSheet(picker)) << "the language picker opens";
     EXPECT_FALSE(log->has("[update] check:")) << "the announcement is held" << log->text();
 
-    relay.release(std::stoi(host->hostAndPort().substr(host->hostAndPort().rfind(':') + 1)));
+    host->releaseHeld();
     ASSERT_TRUE(waitFor([&] { return log->has("[update] status -> requiredFailed"); }))
         << log->text();
     EXPECT_TRUE(log->has("[update] check: online=16 min=16 current=15 -> required"));
