@@ -1,5 +1,6 @@
 # Shared build options: warnings as errors, the sanitizer configuration, ccache,
-# and the helpers every module uses to declare its targets and tests.
+# the linker, and the helpers every module uses to declare its targets and
+# tests.
 
 option(VELTRAKIN_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
 option(VELTRAKIN_UNIT_TESTS_ONLY "Only build the unit tests (used by the sanitizer configuration)" OFF)
@@ -18,6 +19,13 @@ find_program(CCACHE_PROGRAM ccache)
 if(CCACHE_PROGRAM)
   set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
+endif()
+
+# gold links the test programs in about half the time of the default linker.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=gold VELTRAKIN_HAS_GOLD)
+if(VELTRAKIN_HAS_GOLD)
+  add_link_options(-fuse-ld=gold)
 endif()
 
 if(VELTRAKIN_SANITIZE)
@@ -67,6 +75,10 @@ function(veltrakin_add_test name)
   endif()
   add_executable(${name} ${T_SOURCES})
   veltrakin_warnings(${name})
+  # A test's own code is compiled at -O1 where the build optimises: it is not
+  # what is tested (the libraries it links keep the build's level), and it
+  # compiles in about half the time.
+  target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O1>)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
   if(NOT T_OWN_MAIN)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
