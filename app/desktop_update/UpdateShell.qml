@@ -1,11 +1,13 @@
 // The update shell around every page: the page, under it the banner, and
 // over both, and over every popup of the window, the blocking screen of a
 // required update, which takes every event while the other popups stay
-// shut. It binds to the module's UpdateShellModel and the app's Theme.
+// shut. It binds to the module's UpdateShellModel and the app's Theme, and
+// draws its symbols with the shared controls' Icon.
 import QtQuick
 import QtQuick.Templates as T
 import Veltrakin.App
 import Veltrakin.DesktopUpdate
+import Veltrakin.Controls
 
 Item {
     id: shell

@@ -6,6 +6,7 @@
 
 #include "app/desktop_update/update_texts.h"
 #include "app/l10n/locale_scope.h"
+#include "app/ui/shared_controls/controls_module.h"
 #include "veltrakin/engine/async/error_route.h"
 
 // The module's type registration, generated with it.
@@ -52,6 +53,7 @@ UpdateShellModel::~UpdateShellModel() {
 
 void UpdateShellModel::registerModule() {
     static const bool registered = [] {
+        app::registerControlsModule();
         qml_register_types_Veltrakin_DesktopUpdate();
         return true;
     }();

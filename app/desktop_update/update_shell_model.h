@@ -56,8 +56,9 @@ class UpdateShellModel : public QObject {
     static UpdateShellModel* create(QQmlEngine* qml, QJSEngine* js) {
         return app::EngineSingleton<UpdateShellModel>::create(qml, js);
     }
-    // Registers the module's types, once per process; the module lives in
-    // a static library, with no plug-in for the engine to load.
+    // Registers the module's types, and the shared controls' it is built
+    // from, once per process; the module lives in a static library, with no
+    // plug-in for the engine to load.
     static void registerModule();
 
     // Follows another controller (none: nothing shows) from now on; the

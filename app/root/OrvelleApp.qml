@@ -5,6 +5,7 @@ import QtQuick
 import Veltrakin.App
 import QtQuick.Templates as T
 import Veltrakin.DesktopUpdate
+import Veltrakin.Shell
 
 Rectangle {
     id: root

@@ -16,6 +16,7 @@
 #include "app/locale_controller.h"
 #include "app/theme_controller.h"
 #include "app/ui/app_shell_model.h"
+#include "app/ui/shell/shell_module.h"
 #include "app/ui/theme_object.h"
 #include "app/util/engine_singleton.h"
 
@@ -26,8 +27,9 @@ namespace veltrakin::app {
 
 namespace {
 
-// The module lives in the static core library, which has no plug-in for the
-// engine to load: its types are registered once, on the first root view.
+// The core's module lives in the static core library, which has no plug-in
+// for the engine to load: its types are registered once, on the first root
+// view, with the shell's module above it.
 void registerAppModule() {
     static const bool registered = [] {
         qml_register_types_Veltrakin_App();
@@ -59,6 +61,7 @@ OrvelleApp::OrvelleApp(QQmlEngine& engine, LocaleController& locales, ThemeContr
       updateShell_(
           new veltrakin::desktop_update::UpdateShellModel(nullptr, *scope_, {}, {}, this)) {
     registerAppModule();
+    registerShellModule();
     veltrakin::desktop_update::UpdateShellModel::registerModule();
     engine_.addImportPath(QString::fromLatin1(kImportPath));
     EngineSingleton<LocaleScope>::attach(engine_, scope_);

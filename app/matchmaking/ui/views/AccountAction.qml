@@ -5,6 +5,7 @@ import QtQuick
 import QtQuick.Templates as T
 import Veltrakin.App
 import Veltrakin.Matchmaking
+import Veltrakin.Controls
 
 Item {
     implicitWidth: actions.signedIn ? button.implicitWidth : 0

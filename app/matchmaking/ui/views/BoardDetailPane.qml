@@ -4,6 +4,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Veltrakin.App
 import Veltrakin.Matchmaking
+import Veltrakin.Controls
 
 Item {
     id: pane

@@ -10,6 +10,7 @@ import QtQml.Models
 import QtQuick.Templates as T
 import Veltrakin.App
 import Veltrakin.Matchmaking
+import Veltrakin.Controls
 
 Item {
     id: host

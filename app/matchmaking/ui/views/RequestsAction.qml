@@ -3,6 +3,7 @@
 import QtQuick
 import Veltrakin.App
 import Veltrakin.Matchmaking
+import Veltrakin.Controls
 
 Item {
     implicitWidth: actions.signedIn ? button.implicitWidth : 0

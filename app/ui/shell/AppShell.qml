@@ -2,6 +2,7 @@
 // places of the requests and account actions) above the body.
 import QtQuick
 import Veltrakin.App
+import Veltrakin.Controls
 import QtQuick.Layouts
 
 Item {

@@ -1,16 +1,16 @@
-// The palette picker: a swatch per palette in that palette's accent, ringed
-// in its borderHi; the names and the tick in the current palette's colours.
+// The language picker. Its texts and tick are those of the moment it opened.
 import QtQuick
 import Veltrakin.App
+import Veltrakin.Controls
 
 BottomSheet {
     id: sheet
-    objectName: "palettePicker"
+    objectName: "languagePicker"
 
     property var snapshot: ({ title: "", rows: [] })
 
     function show() {
-        snapshot = Shell.palettePicker()
+        snapshot = Shell.languagePicker()
         open()
     }
 
@@ -22,11 +22,8 @@ BottomSheet {
             objectName: modelData.name
             label: modelData.label
             ticked: modelData.ticked
-            showSwatch: true
-            swatchFill: modelData.swatch
-            swatchRing: modelData.ring
             onClicked: {
-                Shell.pickPalette(modelData.key)
+                Shell.pickLanguage(modelData.code)
                 sheet.close()
             }
         }

@@ -1,15 +1,17 @@
-// The language picker. Its texts and tick are those of the moment it opened.
+// The palette picker: a swatch per palette in that palette's accent, ringed
+// in its borderHi; the names and the tick in the current palette's colours.
 import QtQuick
 import Veltrakin.App
+import Veltrakin.Controls
 
 BottomSheet {
     id: sheet
-    objectName: "languagePicker"
+    objectName: "palettePicker"
 
     property var snapshot: ({ title: "", rows: [] })
 
     function show() {
-        snapshot = Shell.languagePicker()
+        snapshot = Shell.palettePicker()
         open()
     }
 
@@ -21,8 +23,11 @@ BottomSheet {
             objectName: modelData.name
             label: modelData.label
             ticked: modelData.ticked
+            showSwatch: true
+            swatchFill: modelData.swatch
+            swatchRing: modelData.ring
             onClicked: {
-                Shell.pickLanguage(modelData.code)
+                Shell.pickPalette(modelData.key)
                 sheet.close()
             }
         }
