@@ -100,3 +100,22 @@ function(veltrakin_add_test name)
   endif()
   set_tests_properties(${name} PROPERTIES LABELS "${labels}" ENVIRONMENT "${env}" TIMEOUT ${T_TIMEOUT})
 endfunction()
+
+# veltrakin_group_qml_cache(<target>)
+# The C++ that the QML compiler writes for a module, one source per QML file,
+# spends most of its compile time reading the same QML engine headers; the
+# sources are compiled in groups of eight instead (each file's code sits in a
+# namespace of its own). The module's other sources are compiled one by one.
+function(veltrakin_group_qml_cache target)
+  get_target_property(sources ${target} SOURCES)
+  set(index 0)
+  foreach(source ${sources})
+    if(source MATCHES "/\\.rcc/qmlcache/.*_qml\\.cpp$")
+      math(EXPR group "${index} / 8")
+      set_source_files_properties(${source} TARGET_DIRECTORY ${target}
+        PROPERTIES UNITY_GROUP qml_cache_${group})
+      math(EXPR index "${index} + 1")
+    endif()
+  endforeach()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+endfunction()
