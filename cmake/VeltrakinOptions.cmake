@@ -119,3 +119,34 @@ function(veltrakin_group_qml_cache target)
   endforeach()
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
 endfunction()
+
+# veltrakin_unity(<target> [BATCH <n>])
+# Most of a source's compile time goes to reading the same headers (Qt,
+# nlohmann/json, cpp-httplib, gRPC); the target's sources are compiled <n>
+# (default 8) to a translation unit instead. On a target whose QML compiler
+# output is grouped (veltrakin_group_qml_cache, called first) the other own
+# sources are put in groups of <n> as well. A source that cannot share a unit
+# is marked SKIP_UNITY_BUILD_INCLUSION beside its target.
+function(veltrakin_unity target)
+  cmake_parse_arguments(U "" "BATCH" "" ${ARGN})
+  if(NOT U_BATCH)
+    set(U_BATCH 8)
+  endif()
+  get_target_property(mode ${target} UNITY_BUILD_MODE)
+  if(mode STREQUAL "GROUP")
+    get_target_property(sources ${target} SOURCES)
+    set(index 0)
+    foreach(source ${sources})
+      get_source_file_property(group ${source} UNITY_GROUP)
+      get_source_file_property(generated ${source} GENERATED)
+      if(source MATCHES "\\.(cpp|cc)$" AND NOT group AND NOT generated)
+        math(EXPR group "${index} / ${U_BATCH}")
+        set_source_files_properties(${source} PROPERTIES UNITY_GROUP sources_${group})
+        math(EXPR index "${index} + 1")
+      endif()
+    endforeach()
+  else()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
+                                               UNITY_BUILD_BATCH_SIZE ${U_BATCH})
+  endif()
+endfunction()

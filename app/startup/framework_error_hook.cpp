@@ -13,7 +13,7 @@ namespace veltrakin::app {
 
 namespace {
 
-struct HookState {
+struct MessageHookState {
     bool installed = false;
     QtMessageHandler previous = nullptr;
     std::thread::id loopThread;
@@ -22,14 +22,14 @@ struct HookState {
     bool engineWasPrinting = true;
 };
 
-HookState& state() {
-    static HookState s;
+MessageHookState& messageHookState() {
+    static MessageHookState s;
     return s;
 }
 
 void reportFramework(const std::string& text, bool fatal) {
     auto error = std::make_exception_ptr(FrameworkError(text));
-    if (fatal || std::this_thread::get_id() == state().loopThread ||
+    if (fatal || std::this_thread::get_id() == messageHookState().loopThread ||
         !engine::Scheduler::hasCurrent()) {
         _reportError(error, "", FrameworkErrorHook::kTag);
         return;
@@ -40,7 +40,7 @@ void reportFramework(const std::string& text, bool fatal) {
 
 void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& message) {
     static thread_local bool inside = false;
-    if (QtMessageHandler previous = state().previous) {
+    if (QtMessageHandler previous = messageHookState().previous) {
         previous(type, context, message);
     }
     if (inside || (type != QtCriticalMsg && type != QtFatalMsg)) {
@@ -54,7 +54,7 @@ void messageHandler(QtMsgType type, const QMessageLogContext& context, const QSt
 void qmlErrors(const QList<QQmlError>& errors) {
     for (const QQmlError& error : errors) {
         const QString text = error.toString();
-        if (QtMessageHandler previous = state().previous) {
+        if (QtMessageHandler previous = messageHookState().previous) {
             const QByteArray file = error.url().toString().toUtf8();
             QMessageLogContext context(file.constData(), error.line(), nullptr, "qml");
             previous(QtWarningMsg, context, text);
@@ -66,7 +66,7 @@ void qmlErrors(const QList<QQmlError>& errors) {
 }  // namespace
 
 void FrameworkErrorHook::install(QQmlEngine* engine) {
-    HookState& s = state();
+    MessageHookState& s = messageHookState();
     if (!s.installed) {
         s.loopThread = std::this_thread::get_id();
         s.previous = qInstallMessageHandler(messageHandler);
@@ -83,11 +83,11 @@ void FrameworkErrorHook::install(QQmlEngine* engine) {
 }
 
 bool FrameworkErrorHook::installed() {
-    return state().installed;
+    return messageHookState().installed;
 }
 
 void FrameworkErrorHook::uninstallForTesting() {
-    HookState& s = state();
+    MessageHookState& s = messageHookState();
     if (!s.installed) {
         return;
     }
@@ -96,7 +96,7 @@ void FrameworkErrorHook::uninstallForTesting() {
     if (s.engine) {
         s.engine->setOutputWarningsToStandardError(s.engineWasPrinting);
     }
-    s = HookState{};
+    s = MessageHookState{};
 }
 
 }  // namespace veltrakin::app

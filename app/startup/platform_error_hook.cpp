@@ -9,13 +9,13 @@ namespace veltrakin::app {
 
 namespace {
 
-struct HookState {
+struct TerminateHookState {
     bool installed = false;
     std::terminate_handler previous = nullptr;
 };
 
-HookState& state() {
-    static HookState s;
+TerminateHookState& terminateHookState() {
+    static TerminateHookState s;
     return s;
 }
 
@@ -25,7 +25,7 @@ HookState& state() {
         // Handled: nothing else prints it; the process cannot go on.
         std::abort();
     }
-    if (std::terminate_handler previous = state().previous) {
+    if (std::terminate_handler previous = terminateHookState().previous) {
         previous();
     }
     std::abort();
@@ -34,7 +34,7 @@ HookState& state() {
 }  // namespace
 
 void PlatformErrorHook::install() {
-    HookState& s = state();
+    TerminateHookState& s = terminateHookState();
     if (s.installed) {
         return;
     }
@@ -48,16 +48,16 @@ bool PlatformErrorHook::handle(std::exception_ptr error, const std::string& stac
 }
 
 bool PlatformErrorHook::installed() {
-    return state().installed;
+    return terminateHookState().installed;
 }
 
 void PlatformErrorHook::uninstallForTesting() {
-    HookState& s = state();
+    TerminateHookState& s = terminateHookState();
     if (!s.installed) {
         return;
     }
     std::set_terminate(s.previous);
-    s = HookState{};
+    s = TerminateHookState{};
 }
 
 }  // namespace veltrakin::app

@@ -20,7 +20,7 @@ struct IdentityStreamState {
     engine::Subscription eventSubscription;
     engine::Subscription linkedSubscription;
 
-    void emit(AuthUserPtr user) const {
+    void deliver(AuthUserPtr user) const {
         if (out && !out->isClosed()) {
             out->add(std::move(user));
         }
@@ -32,7 +32,7 @@ using StatePtr = std::shared_ptr<IdentityStreamState>;
 void onEvent(const StatePtr& state, const IdentityEvent& event) {
     const std::uint64_t generation = ++state->generation;
     if (!event) {
-        state->emit(nullptr);
+        state->deliver(nullptr);
         return;
     }
     AuthUserPtr provisional = mapClaimsToUser({}, event->displayName, event->uid);
@@ -42,7 +42,7 @@ void onEvent(const StatePtr& state, const IdentityEvent& event) {
         loop.startTimer(kProvisionalUserDelay, [weak, generation, provisional] {
             auto s = weak.lock();
             if (s && s->generation == generation) {
-                s->emit(provisional);
+                s->deliver(provisional);
             }
         });
     std::string uid = event->uid;
@@ -54,7 +54,7 @@ void onEvent(const StatePtr& state, const IdentityEvent& event) {
         if (!s || s->generation != generation) {
             return;
         }
-        s->emit(claims.ok() ? mapClaimsToUser(claims.value(), displayName, uid) : provisional);
+        s->deliver(claims.ok() ? mapClaimsToUser(claims.value(), displayName, uid) : provisional);
     });
 }
 
@@ -90,7 +90,7 @@ engine::Stream<AuthUserPtr> identityStream(engine::Stream<IdentityEvent> events,
             });
         state->linkedSubscription = state->linked.listen([w](const AuthUserPtr& user) {
             if (auto s = w.lock()) {
-                s->emit(user);
+                s->deliver(user);
             }
         });
     });

@@ -13,7 +13,7 @@ namespace veltrakin::matchmaking {
 
 namespace {
 
-std::chrono::system_clock::time_point loopNow() {
+std::chrono::system_clock::time_point beaconLoopNow() {
     return std::chrono::system_clock::time_point(std::chrono::milliseconds(engine::nowMillis()));
 }
 
@@ -48,7 +48,7 @@ QVariantMap BeaconCardModel::content() const {
     const CrewScreenState& screen = *board_->screen();
     const CardContent c =
         cardContent(screen.context().language(), *listing, screen.cardSelected(*listing),
-                    screen.isMine(*listing), loopNow());
+                    screen.isMine(*listing), beaconLoopNow());
     return {{"title", qtext(c.title)},
             {"tag", qtext(c.tag)},
             {"subtitle", qtext(c.subtitle.value_or(""))},

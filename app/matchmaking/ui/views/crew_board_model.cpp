@@ -13,7 +13,7 @@ namespace veltrakin::matchmaking {
 
 namespace {
 
-std::chrono::system_clock::time_point loopNow() {
+std::chrono::system_clock::time_point boardLoopNow() {
     return std::chrono::system_clock::time_point(std::chrono::milliseconds(engine::nowMillis()));
 }
 
@@ -250,7 +250,7 @@ QVariantMap CrewBoardModel::detail() const {
     const AuthUserPtr user = views()->state().user();
     const DetailContent d =
         detailContent(language(), *listing,
-                      user ? std::optional<std::string>(user->uid) : std::nullopt, loopNow());
+                      user ? std::optional<std::string>(user->uid) : std::nullopt, boardLoopNow());
     return {{"id", qtext(listing->id)},
             {"headline", qtext(d.headline)},
             {"symbol", symbolName(d.symbol)},
