@@ -6,6 +6,7 @@
 #include <QThread>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include <xcb/xcb.h>
 
@@ -47,6 +48,14 @@ std::optional<QByteArray> readLine(QProcess& process, int milliseconds) {
     return process.readLine().trimmed();
 }
 
+// True when an X client can connect to `display`.
+bool reachable(const QString& display) {
+    xcb_connection_t* connection = xcb_connect(display.toLatin1().constData(), nullptr);
+    const bool connected = xcb_connection_has_error(connection) == 0;
+    xcb_disconnect(connection);
+    return connected;
+}
+
 // A number after "<label>:" in xwininfo's report.
 std::optional<int> field(const QList<QByteArray>& lines, const QByteArray& label) {
     for (const QByteArray& line : lines) {
@@ -81,6 +90,32 @@ bool ScreenSession::start() {
 }
 
 bool ScreenSession::startDisplay() {
+    // Now and then the display a new Xvfb names takes no client at all (the
+    // program's connection is refused every time); such a server is
+    // replaced by another before the program starts. It runs on until the
+    // next one has picked its display, so that one picks another number.
+    constexpr int kAttempts = 3;
+    std::vector<std::unique_ptr<QProcess>> unreachable;
+    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+        if (!startXvfb()) {
+            break;
+        }
+        if (reachable(display_)) {
+            for (auto& server : unreachable) {
+                stop(server);
+            }
+            return true;
+        }
+        error_ = QStringLiteral("no X client could connect to the display Xvfb named, ") + display_;
+        unreachable.push_back(std::move(xvfb_));
+    }
+    for (auto& server : unreachable) {
+        stop(server);
+    }
+    return false;
+}
+
+bool ScreenSession::startXvfb() {
     // Xvfb picks a free display itself and writes its number once it listens.
     xvfb_ = std::make_unique<QProcess>();
     xvfb_->setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -96,6 +96,7 @@ class ScreenSession {
 
   private:
     bool startDisplay();
+    bool startXvfb();
     bool startBackend();
     bool startProgram();
     QProcessEnvironment clientEnvironment() const;

@@ -1,0 +1,71 @@
+// The screen session's own X server: a display that takes no client is
+// replaced before the program starts, instead of the program failing on it.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include "screen_session.h"
+
+namespace veltrakin::screen_testing {
+namespace {
+
+// An "Xvfb" first on PATH that names display 987, where nothing listens, for
+// its first `unreachable` starts, and runs the real Xvfb after them.
+class UnreachableDisplays {
+  public:
+    explicit UnreachableDisplays(int unreachable)
+        : realXvfb_(QStandardPaths::findExecutable(QStringLiteral("Xvfb"))),
+          path_(qgetenv("PATH")) {
+        const QString script = dir_.filePath(QStringLiteral("Xvfb"));
+        QFile file(script);
+        if (!file.open(QIODevice::WriteOnly)) {
+            return;
+        }
+        file.write(QStringLiteral("#!/bin/sh\n"
+                                  "count=$(cat '%1' 2>/dev/null || echo 0)\n"
+                                  "echo $((count + 1)) > '%1'\n"
+                                  "if [ \"$count\" -lt %2 ]; then echo 987; exec sleep 60; fi\n"
+                                  "exec '%3' \"$@\"\n")
+                       .arg(dir_.filePath(QStringLiteral("starts")))
+                       .arg(unreachable)
+                       .arg(realXvfb_)
+                       .toUtf8());
+        file.close();
+        file.setPermissions(file.permissions() | QFile::ExeOwner);
+        qputenv("PATH", dir_.path().toUtf8() + ":" + path_);
+    }
+    ~UnreachableDisplays() { qputenv("PATH", path_); }
+
+    int starts() const {
+        QFile file(dir_.filePath(QStringLiteral("starts")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toInt() : 0;
+    }
+
+  private:
+    QTemporaryDir dir_;
+    QString realXvfb_;
+    QByteArray path_;
+};
+
+TEST(ScreenSession, AnXServerThatTakesNoClientIsReplacedBeforeTheProgramStarts) {
+    UnreachableDisplays displays(1);
+    ScreenSession session(ScreenOptions{});
+    const auto window = session.startAndWaitForWindow();
+    ASSERT_TRUE(window) << session.error().toStdString();
+    EXPECT_EQ(displays.starts(), 2);
+}
+
+TEST(ScreenSession, NoReachableXServerIsReportedWithoutStartingTheProgram) {
+    UnreachableDisplays displays(100);
+    ScreenSession session(ScreenOptions{});
+    EXPECT_FALSE(session.start());
+    EXPECT_TRUE(session.error().contains(QStringLiteral("no X client could connect")))
+        << session.error().toStdString();
+    EXPECT_EQ(displays.starts(), 3);
+}
+
+}  // namespace
+}  // namespace veltrakin::screen_testing
