@@ -101,52 +101,54 @@ function(veltrakin_add_test name)
   set_tests_properties(${name} PROPERTIES LABELS "${labels}" ENVIRONMENT "${env}" TIMEOUT ${T_TIMEOUT})
 endfunction()
 
+# Sources are compiled eight to a translation unit where they read the same
+# headers (Qt, nlohmann/json, cpp-httplib, gRPC, the QML engine's): most of a
+# source's compile time goes to reading them.
+set(VELTRAKIN_UNITY_SIZE 8)
+
+# veltrakin_unity_groups(<target> <prefix> <source> ...)
+# Puts the sources in unity groups <prefix>_0, <prefix>_1, ... of eight.
+function(veltrakin_unity_groups target prefix)
+  set(index 0)
+  foreach(source ${ARGN})
+    math(EXPR group "${index} / ${VELTRAKIN_UNITY_SIZE}")
+    set_source_files_properties(${source} TARGET_DIRECTORY ${target}
+      PROPERTIES UNITY_GROUP ${prefix}_${group})
+    math(EXPR index "${index} + 1")
+  endforeach()
+endfunction()
+
 # veltrakin_group_qml_cache(<target>)
 # The C++ that the QML compiler writes for a module, one source per QML file,
-# spends most of its compile time reading the same QML engine headers; the
-# sources are compiled in groups of eight instead (each file's code sits in a
-# namespace of its own). The module's other sources are compiled one by one.
+# is compiled in groups (each file's code sits in a namespace of its own). The
+# module's other sources are compiled one by one.
 function(veltrakin_group_qml_cache target)
   get_target_property(sources ${target} SOURCES)
-  set(index 0)
-  foreach(source ${sources})
-    if(source MATCHES "/\\.rcc/qmlcache/.*_qml\\.cpp$")
-      math(EXPR group "${index} / 8")
-      set_source_files_properties(${source} TARGET_DIRECTORY ${target}
-        PROPERTIES UNITY_GROUP qml_cache_${group})
-      math(EXPR index "${index} + 1")
-    endif()
-  endforeach()
+  list(FILTER sources INCLUDE REGEX "/\\.rcc/qmlcache/.*_qml\\.cpp$")
+  veltrakin_unity_groups(${target} qml_cache ${sources})
   set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
 endfunction()
 
-# veltrakin_unity(<target> [BATCH <n>])
-# Most of a source's compile time goes to reading the same headers (Qt,
-# nlohmann/json, cpp-httplib, gRPC); the target's sources are compiled <n>
-# (default 8) to a translation unit instead. On a target whose QML compiler
-# output is grouped (veltrakin_group_qml_cache, called first) the other own
-# sources are put in groups of <n> as well. A source that cannot share a unit
-# is marked SKIP_UNITY_BUILD_INCLUSION beside its target.
+# veltrakin_unity(<target>)
+# The target's sources are compiled eight to a translation unit. On a target
+# whose QML compiler output is grouped (veltrakin_group_qml_cache, called
+# first) its other own sources are put in groups as well. A source that cannot
+# share a unit is marked SKIP_UNITY_BUILD_INCLUSION beside its target.
 function(veltrakin_unity target)
-  cmake_parse_arguments(U "" "BATCH" "" ${ARGN})
-  if(NOT U_BATCH)
-    set(U_BATCH 8)
-  endif()
   get_target_property(mode ${target} UNITY_BUILD_MODE)
   if(mode STREQUAL "GROUP")
     get_target_property(sources ${target} SOURCES)
-    set(index 0)
+    set(own)
     foreach(source ${sources})
       get_source_file_property(group ${source} UNITY_GROUP)
       get_source_file_property(generated ${source} GENERATED)
       if(source MATCHES "\\.(cpp|cc)$" AND NOT group AND NOT generated)
-        math(EXPR group "${index} / ${U_BATCH}")
-        set_source_files_properties(${source} PROPERTIES UNITY_GROUP sources_${group})
-        math(EXPR index "${index} + 1")
+        list(APPEND own ${source})
       endif()
     endforeach()
+    veltrakin_unity_groups(${target} sources ${own})
   else()
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE BATCH
-                                               UNITY_BUILD_BATCH_SIZE ${U_BATCH})
+                                               UNITY_BUILD_BATCH_SIZE ${VELTRAKIN_UNITY_SIZE})
   endif()
 endfunction()

@@ -96,23 +96,22 @@ bool ScreenSession::startDisplay() {
     // next one has picked its display, so that one picks another number.
     constexpr int kAttempts = 3;
     std::vector<std::unique_ptr<QProcess>> unreachable;
-    for (int attempt = 1; attempt <= kAttempts; ++attempt) {
+    bool started = false;
+    for (int attempt = 1; attempt <= kAttempts && !started; ++attempt) {
         if (!startXvfb()) {
             break;
         }
-        if (reachable(display_)) {
-            for (auto& server : unreachable) {
-                stop(server);
-            }
-            return true;
+        started = reachable(display_);
+        if (!started) {
+            error_ =
+                QStringLiteral("no X client could connect to the display Xvfb named, ") + display_;
+            unreachable.push_back(std::move(xvfb_));
         }
-        error_ = QStringLiteral("no X client could connect to the display Xvfb named, ") + display_;
-        unreachable.push_back(std::move(xvfb_));
     }
     for (auto& server : unreachable) {
         stop(server);
     }
-    return false;
+    return started;
 }
 
 bool ScreenSession::startXvfb() {
