@@ -168,13 +168,13 @@ std::string writeCrowdSeed(const std::string& dir, int beacons) {
 }
 
 // What the reader's loop does with every snapshot, whatever the transport:
-// the documents it holds are copied into a new snapshot, which its stream
-// copies once more to deliver it. The mean in microseconds over `count`
-// rounds, for the documents of `sample`.
+// a new snapshot is made of the documents it holds (each shared, not
+// copied). The mean in microseconds over `count` rounds, for the documents
+// of `sample`.
 double snapshotCopyMicros(const veltrakin::firebase::QuerySnapshot& sample, int count) {
-    std::map<std::string, veltrakin::firebase::DocumentData> held;
+    std::map<std::string, veltrakin::firebase::SharedDocument> held;
     for (const auto& doc : sample.docs) {
-        held.emplace(doc.path, doc);
+        held.emplace(doc->path, doc);
     }
     std::size_t seen = 0;
     auto start = std::chrono::steady_clock::now();
@@ -184,9 +184,8 @@ double snapshotCopyMicros(const veltrakin::firebase::QuerySnapshot& sample, int 
         for (const auto& [path, doc] : held) {
             snapshot.docs.push_back(doc);
         }
-        veltrakin::firebase::QuerySnapshot delivered = snapshot;
-        benchmark::DoNotOptimize(delivered);
-        seen += delivered.docs.size();
+        benchmark::DoNotOptimize(snapshot);
+        seen += snapshot.docs.size();
     }
     std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
     benchmark::DoNotOptimize(seen);
@@ -198,8 +197,9 @@ double snapshotCopyMicros(const veltrakin::firebase::QuerySnapshot& sample, int 
 void commitToSnapshot(benchmark::State& state, BackendProcess& backend,
                       veltrakin::firebase::testing::TestLoop& loop,
                       const std::string& readerToken) {
-    NullServer floor;
-    double floorBefore = floor.meanMicros(2000);
+    // The floor's server lives only while it is measured: its threads would
+    // otherwise poll the clients' sockets too.
+    double floorBefore = NullServer().meanMicros(2000);
 
     veltrakin::firebase::FirestoreSettings settings{backend.firestore(), false, {}};
     veltrakin::firebase::FirestoreClient writer(backend.project(), settings,
@@ -223,8 +223,8 @@ void commitToSnapshot(benchmark::State& state, BackendProcess& backend,
                                     last = snapshot;
                                 }
                                 for (const auto& doc : snapshot.docs) {
-                                    if (doc.id == "bench") {
-                                        seen = doc.fields.at("round").asInt();
+                                    if (doc->id == "bench") {
+                                        seen = doc->fields.at("round").asInt();
                                     }
                                 }
                             });
@@ -250,7 +250,7 @@ void commitToSnapshot(benchmark::State& state, BackendProcess& backend,
     loop.runUntil([&] { return seen == kept; });
     subscription.cancel().ignore();
 
-    double floorMicros = (floorBefore + floor.meanMicros(2000)) / 2;
+    double floorMicros = (floorBefore + NullServer().meanMicros(2000)) / 2;
     double meanMicros = round > 0 ? took.count() / static_cast<double>(round) : 0;
     state.counters["floor_us"] = floorMicros;
     state.counters["ratio"] = meanMicros / floorMicros;

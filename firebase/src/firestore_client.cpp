@@ -60,11 +60,22 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
           settings_(std::move(settings)),
           auth_(std::move(auth)),
           loop_(loop),
-          tracker_(std::make_shared<CallTracker>()) {
+          tracker_(std::make_shared<CallTracker>()) {}
+
+    // The channel is made, and the queue taken, for the first call: a
+    // client that is never used (signed out, say) costs no connection and
+    // no thread.
+    fv1::Firestore::Stub& connect() {
+        if (stub_ != nullptr) {
+            return *stub_;
+        }
         grpc::ChannelArguments args;
         args.SetInt(GRPC_ARG_INITIAL_RECONNECT_BACKOFF_MS, 250);
         args.SetInt(GRPC_ARG_MIN_RECONNECT_BACKOFF_MS, 250);
         args.SetInt(GRPC_ARG_MAX_RECONNECT_BACKOFF_MS, 5000);
+        // A connection of the client's own, not one shared with another
+        // client of the same address in this process.
+        args.SetInt(GRPC_ARG_USE_LOCAL_SUBCHANNEL_POOL, 1);
         std::shared_ptr<grpc::ChannelCredentials> credentials;
         if (settings_.ssl) {
             grpc::SslCredentialsOptions options;
@@ -75,6 +86,8 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
         }
         channel_ = grpc::CreateCustomChannel(settings_.host, credentials, args);
         stub_ = fv1::Firestore::NewStub(channel_);
+        queue_ = CallQueue::shared();
+        return *stub_;
     }
 
     void start() {
@@ -98,6 +111,10 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
             backoffTimer_ = 0;
         }
         tracker_->cancelAllAndWait();
+        // None of this client's calls is left on the queue.
+        stream_ = nullptr;
+        calls_.clear();
+        queue_.reset();
     }
 
     engine::Stream<QuerySnapshot> listen(QuerySpec query) {
@@ -140,7 +157,8 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
         std::uint64_t id = nextCommit_++;
         commits_.emplace(id, done);
         pending.reset();
-        startCommit(*stub_, metadata, tracker_, std::move(request),
+        fv1::Firestore::Stub& stub = connect();
+        startCommit(stub, *queue_, metadata, tracker_, std::move(request),
                     [weak, loop, id](grpc::Status status) {
                         loop->postFromAnyThread([weak, id, status] {
                             if (auto me = weak.lock()) {
@@ -170,8 +188,8 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
         std::string resumeToken;
         bool current = false;
         bool emitted = false;
-        std::map<std::string, DocumentData> docs;
-        std::map<std::string, DocumentData> lastEmitted;
+        std::map<std::string, SharedDocument> docs;
+        std::map<std::string, SharedDocument> lastEmitted;
         // What may differ between `docs` and `lastEmitted`: the paths written
         // or removed since, or everything once the documents were dropped.
         std::set<std::string> touched;
@@ -281,8 +299,9 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
             co_return;
         }
         engine::Scheduler* loop = &loop_;
+        fv1::Firestore::Stub& stub = connect();
         auto call = ListenCall::start(
-            *stub_, metadata, tracker_,
+            stub, *queue_, metadata, tracker_,
             [weak, loop, generation](fv1::ListenResponse response) {
                 loop->postFromAnyThread([weak, generation, response = std::move(response)] {
                     if (auto me = weak.lock(); me && generation == me->streamGeneration_) {
@@ -372,17 +391,17 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
                 break;
             case fv1::ListenResponse::kDocumentChange: {
                 const auto& change = response.document_change();
-                DocumentData doc = documentFrom(change.document());
+                auto doc = std::make_shared<const DocumentData>(documentFrom(change.document()));
                 for (int id : change.target_ids()) {
                     if (auto it = targets_.find(id); it != targets_.end()) {
-                        it->second.docs[doc.path] = doc;
-                        it->second.touched.insert(doc.path);
+                        it->second.docs[doc->path] = doc;
+                        it->second.touched.insert(doc->path);
                     }
                 }
                 for (int id : change.removed_target_ids()) {
                     if (auto it = targets_.find(id); it != targets_.end()) {
-                        it->second.docs.erase(doc.path);
-                        it->second.touched.insert(doc.path);
+                        it->second.docs.erase(doc->path);
+                        it->second.touched.insert(doc->path);
                     }
                 }
                 break;
@@ -499,15 +518,21 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
     // Whether the documents differ from the last snapshot: only the touched
     // paths are compared, unless the documents were dropped and sent again.
     static bool differsFromLastEmitted(const Target& target) {
+        auto same = [](const SharedDocument& a, const SharedDocument& b) {
+            return a == b || *a == *b;
+        };
         if (target.dropped) {
-            return target.docs != target.lastEmitted;
+            return !std::equal(target.docs.begin(), target.docs.end(), target.lastEmitted.begin(),
+                               target.lastEmitted.end(), [&](const auto& a, const auto& b) {
+                                   return a.first == b.first && same(a.second, b.second);
+                               });
         }
         for (const auto& path : target.touched) {
             auto now = target.docs.find(path);
             auto then = target.lastEmitted.find(path);
             bool inNow = now != target.docs.end();
             bool inThen = then != target.lastEmitted.end();
-            if (inNow != inThen || (inNow && now->second != then->second)) {
+            if (inNow != inThen || (inNow && !same(now->second, then->second))) {
                 return true;
             }
         }
@@ -553,6 +578,7 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
     std::shared_ptr<TokenProvider> auth_;
     engine::Scheduler& loop_;
     std::shared_ptr<CallTracker> tracker_;
+    std::shared_ptr<CallQueue> queue_;
     std::shared_ptr<grpc::Channel> channel_;
     std::unique_ptr<fv1::Firestore::Stub> stub_;
 

@@ -24,11 +24,38 @@ void CallTracker::cancelAllAndWait() {
     idle_.wait(lock, [this] { return live_.empty(); });
 }
 
+CallQueue::CallQueue()
+    : thread_([this] {
+          void* tag = nullptr;
+          bool ok = false;
+          while (cq_.Next(&tag, &ok)) {
+              static_cast<Tag*>(tag)->done(ok);
+          }
+      }) {}
+
+std::shared_ptr<CallQueue> CallQueue::shared() {
+    static std::mutex mutex;
+    static std::weak_ptr<CallQueue> current;
+    std::lock_guard lock(mutex);
+    auto queue = current.lock();
+    if (queue == nullptr) {
+        queue = std::make_shared<CallQueue>();
+        current = queue;
+    }
+    return queue;
+}
+
+CallQueue::~CallQueue() {
+    cq_.Shutdown();
+    thread_.join();
+}
+
 ListenCall::ListenCall(std::shared_ptr<CallTracker> tracker, OnMessage onMessage,
                        DoneHandler onDone)
     : tracker_(std::move(tracker)), onMessage_(std::move(onMessage)), onDone_(std::move(onDone)) {}
 
-std::unique_ptr<ListenCall> ListenCall::start(fv1::Firestore::Stub& stub, const Metadata& metadata,
+std::unique_ptr<ListenCall> ListenCall::start(fv1::Firestore::Stub& stub, CallQueue& queue,
+                                              const Metadata& metadata,
                                               std::shared_ptr<CallTracker> tracker,
                                               OnMessage onMessage, DoneHandler onDone) {
     std::unique_ptr<ListenCall> call(
@@ -37,12 +64,9 @@ std::unique_ptr<ListenCall> ListenCall::start(fv1::Firestore::Stub& stub, const 
         call->context_.AddMetadata(key, value);
     }
     call->tracker_->add(&call->context_);
-    stub.async()->Listen(&call->context_, call.get());
-    // Writes start from the loop, outside gRPC's reactions: the hold keeps
-    // the call from finishing until the stream's end has stopped them.
-    call->AddHold();
-    call->StartRead(&call->incoming_);
-    call->StartCall();
+    std::lock_guard lock(call->mutex_);
+    call->stream_ = stub.PrepareAsyncListen(&call->context_, queue.cq());
+    call->stream_->StartCall(&call->started_);
     return call;
 }
 
@@ -52,91 +76,118 @@ void ListenCall::write(fv1::ListenRequest request) {
         return;
     }
     outgoing_.push_back(std::move(request));
-    if (!writing_) {
+    if (open_ && !writing_) {
         writeNextLocked();
     }
 }
 
 void ListenCall::writeNextLocked() {
     if (outgoing_.empty() || ended_) {
-        writing_ = false;
         return;
     }
     writing_ = true;
-    StartWrite(&outgoing_.front());
+    stream_->Write(outgoing_.front(), &written_);
 }
 
 void ListenCall::cancel() {
     context_.TryCancel();
 }
 
-void ListenCall::OnReadDone(bool ok) {
+void ListenCall::onStarted(bool ok) {
+    std::lock_guard lock(mutex_);
+    if (!ok) {
+        ended_ = true;
+        finishWhenIdleLocked();
+        return;
+    }
+    open_ = true;
+    reading_ = true;
+    stream_->Read(&incoming_, &read_);
+    writeNextLocked();
+}
+
+void ListenCall::onRead(bool ok) {
     if (ok) {
         onMessage_(std::move(incoming_));
         incoming_.Clear();
-        StartRead(&incoming_);
+        std::lock_guard lock(mutex_);
+        stream_->Read(&incoming_, &read_);
         return;
     }
-    // The stream has ended (the status follows in OnDone): no write starts
-    // after this, so the hold can go.
-    {
-        std::lock_guard lock(mutex_);
-        ended_ = true;
-    }
-    RemoveHold();
+    // The stream has ended (the status comes with Finish): no write starts
+    // after this.
+    std::lock_guard lock(mutex_);
+    reading_ = false;
+    ended_ = true;
+    finishWhenIdleLocked();
 }
 
-void ListenCall::OnWriteDone(bool ok) {
+void ListenCall::onWritten(bool ok) {
     std::lock_guard lock(mutex_);
     outgoing_.pop_front();
+    writing_ = false;
     if (!ok) {
-        // The stream is broken; its read ends too.
-        writing_ = false;
+        ended_ = true;  // the stream is broken; its read ends too
+    }
+    if (ended_) {
+        finishWhenIdleLocked();
         return;
     }
     writeNextLocked();
 }
 
-void ListenCall::OnDone(const grpc::Status& status) {
-    // gRPC's last use of the call. Once the done handler has posted, the
-    // loop may free the call at any moment: nothing of it is touched after.
+void ListenCall::finishWhenIdleLocked() {
+    if (finishing_ || reading_ || writing_) {
+        return;
+    }
+    finishing_ = true;
+    stream_->Finish(&status_, &finished_);
+}
+
+void ListenCall::onFinished(bool) {
+    // The queue's last use of the call. Once the done handler has posted,
+    // the loop may free the call at any moment: nothing of it is touched
+    // after.
     DoneHandler onDone = std::move(onDone_);
+    grpc::Status status = status_;
     std::shared_ptr<CallTracker> tracker = tracker_;
     tracker->finish(&context_, [&onDone, &status] { onDone(status); });
 }
 
 namespace {
 
-struct CommitCall {
+struct CommitCall final : CallQueue::Tag {
     grpc::ClientContext context;
-    fv1::CommitRequest request;
     fv1::CommitResponse response;
+    grpc::Status status;
+    std::unique_ptr<grpc::ClientAsyncResponseReader<fv1::CommitResponse>> reader;
+    std::shared_ptr<CallTracker> tracker;
+    std::function<void(grpc::Status)> onDone;
+
+    void done(bool) override {
+        onDone(status);
+        // The call goes before the tracker lets go of it, and under its
+        // lock: a shutdown does not cancel a freed context.
+        std::shared_ptr<CallTracker> keep = tracker;
+        keep->finish(&context, [this] { delete this; });
+    }
 };
 
 }  // namespace
 
-void startCommit(fv1::Firestore::Stub& stub, const Metadata& metadata,
+void startCommit(fv1::Firestore::Stub& stub, CallQueue& queue, const Metadata& metadata,
                  std::shared_ptr<CallTracker> tracker, fv1::CommitRequest request,
                  std::function<void(grpc::Status)> onDone) {
-    auto call = std::make_shared<CommitCall>();
-    call->request = std::move(request);
+    auto* call = new CommitCall;
+    call->tracker = std::move(tracker);
+    call->onDone = std::move(onDone);
     for (const auto& [key, value] : metadata) {
         call->context.AddMetadata(key, value);
     }
-    grpc::ClientContext* context = &call->context;
-    tracker->add(context);
-    // The call goes before the tracker lets go of it, and under its lock (a
-    // shutdown does not cancel a freed context). Its context holds a
-    // reference to the channel: once the tracker has let go, the client may
-    // drop its own, and the last one must not go here on gRPC's thread,
-    // because the channel's end stops and joins the threads that run these
-    // callbacks.
-    stub.async()->Commit(
-        context, &call->request, &call->response,
-        [call, context, tracker, onDone = std::move(onDone)](grpc::Status status) mutable {
-            onDone(status);
-            tracker->finish(context, [&call] { call.reset(); });
-        });
+    call->tracker->add(&call->context);
+    call->reader = stub.PrepareAsyncCommit(&call->context, request, queue.cq());
+    call->reader->StartCall();
+    call->reader->Finish(&call->response, &call->status, call);
 }
 
 }  // namespace veltrakin::firebase

@@ -55,7 +55,7 @@ struct Recorder {
     std::set<std::string> lastIds() const {
         std::set<std::string> ids;
         for (const auto& doc : snapshots.back().docs) {
-            ids.insert(doc.id);
+            ids.insert(doc->id);
         }
         return ids;
     }
@@ -104,8 +104,8 @@ TEST_F(FirestoreClientTest, AListenerSeesAnotherClientsCreateUpdateAndDelete) {
     recorder.listen(client->listen(openBeacons()));
     ASSERT_TRUE(loop_.runUntil([&] { return recorder.lastIs({"alpha"}); }));
     EXPECT_EQ(recorder.snapshots.size(), 1u) << "the first full result comes once";
-    EXPECT_EQ(recorder.snapshots[0].docs[0].fields.at("note").asString(), "first");
-    EXPECT_EQ(recorder.snapshots[0].docs[0].path, "listings/alpha");
+    EXPECT_EQ(recorder.snapshots[0].docs[0]->fields.at("note").asString(), "first");
+    EXPECT_EQ(recorder.snapshots[0].docs[0]->path, "listings/alpha");
 
     veltrakin::testing::put(backend_, "listings/beta", beacon("p2", "second"));
     ASSERT_TRUE(loop_.runUntil([&] { return recorder.lastIs({"alpha", "beta"}); }));
@@ -113,7 +113,7 @@ TEST_F(FirestoreClientTest, AListenerSeesAnotherClientsCreateUpdateAndDelete) {
     veltrakin::testing::put(backend_, "listings/alpha", beacon("p1", "changed"));
     ASSERT_TRUE(loop_.runUntil([&] {
         return recorder.lastIs({"alpha", "beta"}) &&
-               recorder.snapshots.back().docs[0].fields.at("note").asString() == "changed";
+               recorder.snapshots.back().docs[0]->fields.at("note").asString() == "changed";
     }));
 
     // Leaving the query counts as a removal, as does a delete.
@@ -156,7 +156,7 @@ TEST_F(FirestoreClientTest, AfterABackEndRestartTheListenerResumesWithNothingLos
     for (const auto& snapshot : recorder.snapshots) {
         std::set<std::string> ids;
         for (const auto& doc : snapshot.docs) {
-            EXPECT_TRUE(ids.insert(doc.id).second) << "a document twice in one snapshot";
+            EXPECT_TRUE(ids.insert(doc->id).second) << "a document twice in one snapshot";
         }
     }
     EXPECT_TRUE(recorder.errors.empty());
@@ -239,7 +239,7 @@ TEST_F(FirestoreClientTest, AServerTimeStampReadsBackAsATimeStamp) {
     Recorder reports;
     reports.listen(owner->listen({"listings/reported", "reports", {}}));
     ASSERT_TRUE(loop_.runUntil([&] { return reports.lastIs({uid}); }));
-    const auto& fields = reports.snapshots.back().docs[0].fields;
+    const auto& fields = reports.snapshots.back().docs[0]->fields;
     EXPECT_EQ(fields.at("reporterUid").asString(), uid);
     ASSERT_TRUE(fields.at("at").isTimestamp());
     EXPECT_GT(fields.at("at").asTimestamp().seconds, 1700000000);

@@ -99,7 +99,7 @@ TEST(FirestoreTls, HostedFormOverTlsWithTheResourcePrefixHeader) {
     EXPECT_TRUE(snapshots.back().docs.empty());
     loop.await(client.set("listings/secure", {{"status", "recruiting"}}, {"createdAt"}));
     ASSERT_TRUE(loop.runUntil([&] { return snapshots.back().docs.size() == 1; }));
-    EXPECT_TRUE(snapshots.back().docs[0].fields.at("createdAt").isTimestamp());
+    EXPECT_TRUE(snapshots.back().docs[0]->fields.at("createdAt").isTimestamp());
     subscription.cancel().ignore();
     std::filesystem::remove_all(dir);
 }

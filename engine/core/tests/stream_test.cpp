@@ -95,6 +95,38 @@ TEST_F(StreamTest, BroadcastServesEveryListenerAndDropsUnheardEvents) {
     EXPECT_FALSE(c.hasListener());
 }
 
+// A value that counts its copies.
+struct Counted {
+    int* copies;
+    explicit Counted(int* c) : copies(c) {}
+    Counted(const Counted& other) : copies(other.copies) { ++*copies; }
+    Counted(Counted&&) = default;
+    Counted& operator=(const Counted& other) {
+        copies = other.copies;
+        ++*copies;
+        return *this;
+    }
+    Counted& operator=(Counted&&) = default;
+};
+
+// A query's documents travel as one value: the stream hands every listener
+// the value it was given, buffered or not, never a copy of it.
+TEST_F(StreamTest, AValueReachesItsListenersWithoutBeingCopied) {
+    int copies = 0;
+    StreamController<Counted> single;
+    single.add(Counted(&copies));  // buffered until listened to
+    int heard = 0;
+    auto first = single.stream().listen([&](const Counted&) { ++heard; });
+    single.add(Counted(&copies));
+    auto broadcast = StreamController<Counted>::broadcast();
+    auto a = broadcast.stream().listen([&](const Counted&) { ++heard; });
+    auto b = broadcast.stream().listen([&](const Counted&) { ++heard; });
+    broadcast.add(Counted(&copies));
+    loop.runUntilIdle();
+    EXPECT_EQ(heard, 4);
+    EXPECT_EQ(copies, 0);
+}
+
 TEST_F(StreamTest, ErrorWithoutHandlerGoesToZoneRoute) {
     StreamController<int> c;
     auto sub = c.stream().listen([](const int&) {});

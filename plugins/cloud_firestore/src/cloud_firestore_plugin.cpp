@@ -69,7 +69,8 @@ firebase::QuerySpec queryOf(const engine::Value& arguments) {
 engine::Value valueOf(const firebase::QuerySnapshot& snapshot) {
     engine::ValueList docs;
     for (const auto& doc : snapshot.docs) {
-        docs.push_back(engine::ValueMap{{"id", doc.id}, {"path", doc.path}, {"data", doc.fields}});
+        docs.push_back(
+            engine::ValueMap{{"id", doc->id}, {"path", doc->path}, {"data", doc->fields}});
     }
     return engine::ValueMap{{"docs", std::move(docs)}};
 }

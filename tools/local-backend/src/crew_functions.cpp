@@ -141,6 +141,39 @@ std::string idOf(const fs::Document& doc) {
     return doc.name().substr(doc.name().rfind('/') + 1);
 }
 
+// The upkeep's three rules, one document at a time.
+bool expiryDue(const Fields& listing, Micros now) {
+    auto status = listing.find("status");
+    if (status == listing.end() || status->second.string_value() != "recruiting") {
+        return false;
+    }
+    auto expires = timeField(listing, "expiresAt");
+    return expires && *expires <= now;
+}
+
+// The beacon's status when the session does not show it yet, else "".
+std::string statusToFollow(const Fields& match, const fs::Document* listing) {
+    if (!listing) {
+        return "";
+    }
+    std::string status = textField(listing->fields(), "status");
+    return !status.empty() && textField(match, "listingStatus") != status ? status : "";
+}
+
+// A pending request expires once its beacon is closed or gone.
+template <typename GetListing>
+bool requestExpires(const Fields& request, GetListing&& listing) {
+    if (textField(request, "status") != "pending") {
+        return false;
+    }
+    const fs::Document* l = listing();
+    return !l || textField(l->fields(), "status") == "closed";
+}
+
+std::string listingPathOf(const fs::Document& doc) {
+    return "listings/" + textField(doc.fields(), "listingId");
+}
+
 void setMembers(Fields& fields, const std::vector<std::string>& members) {
     fields["memberUids"] = arrayValue(members);
 }
@@ -566,42 +599,36 @@ nlohmann::json CrewFunctions::deleteAccount(const Caller& caller) {
 }
 
 int CrewFunctions::upkeep() {
+    // It runs after every change and reads every beacon, session and
+    // request: it looks first, in batches beside the listeners, and takes
+    // the store alone only when something is due.
+    if (!upkeepDue()) {
+        return 0;
+    }
     return store_.transact([&](DocumentStore::Txn& txn) {
         int writes = 0;
         for (const auto* listing : txn.collection("listings")) {
-            const auto& l = listing->fields();
-            std::string id = idOf(*listing);
-            auto expires = timeField(l, "expiresAt");
-            if (textField(l, "status") == "recruiting" && expires && *expires <= txn.time()) {
-                Fields f = l;
+            if (expiryDue(listing->fields(), txn.time())) {
+                Fields f = listing->fields();
                 f["status"] = stringValue("closed");
-                txn.put("listings/" + id, f);
+                txn.put("listings/" + idOf(*listing), f);
                 ++writes;
             }
         }
         // Sessions follow their beacons; a closed beacon's pending requests expire.
         for (const auto* match : txn.collection("matches")) {
-            std::string id = idOf(*match);
-            const auto* listing = txn.get("listings/" + textField(match->fields(), "listingId"));
-            if (!listing) {
-                continue;
-            }
-            std::string status = textField(listing->fields(), "status");
-            if (!status.empty() && textField(match->fields(), "listingStatus") != status) {
+            std::string status = statusToFollow(match->fields(), txn.get(listingPathOf(*match)));
+            if (!status.empty()) {
                 Fields f = match->fields();
                 f["listingStatus"] = stringValue(status);
-                txn.put("matches/" + id, f);
+                txn.put("matches/" + idOf(*match), f);
                 ++writes;
             }
         }
         for (const auto* request : txn.collection("matchRequests")) {
-            const auto& r = request->fields();
-            if (textField(r, "status") != "pending") {
-                continue;
-            }
-            const auto* listing = txn.get("listings/" + textField(r, "listingId"));
-            if (!listing || textField(listing->fields(), "status") == "closed") {
-                Fields f = r;
+            if (requestExpires(request->fields(),
+                               [&] { return txn.get(listingPathOf(*request)); })) {
+                Fields f = request->fields();
                 f["status"] = stringValue("expired");
                 txn.put("matchRequests/" + idOf(*request), f);
                 ++writes;
@@ -609,6 +636,32 @@ int CrewFunctions::upkeep() {
         }
         return writes;
     });
+}
+
+bool CrewFunctions::upkeepDue() const {
+    constexpr std::size_t kBatch = 256;
+    Micros now = clock_.now();
+    bool due = false;
+    store_.scan("listings", kBatch, [&](const fs::Document& listing, const DocumentStore::Get&) {
+        due = expiryDue(listing.fields(), now);
+        return !due;
+    });
+    if (!due) {
+        store_.scan("matches", kBatch,
+                    [&](const fs::Document& match, const DocumentStore::Get& get) {
+                        due = !statusToFollow(match.fields(), get(listingPathOf(match))).empty();
+                        return !due;
+                    });
+    }
+    if (!due) {
+        store_.scan("matchRequests", kBatch,
+                    [&](const fs::Document& request, const DocumentStore::Get& get) {
+                        due = requestExpires(request.fields(),
+                                             [&] { return get(listingPathOf(request)); });
+                        return !due;
+                    });
+    }
+    return due;
 }
 
 }  // namespace veltrakin::backend

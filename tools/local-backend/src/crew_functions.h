@@ -41,6 +41,8 @@ class CrewFunctions {
     bool seatMember(DocumentStore::Txn& txn, const std::string& matchId, const std::string& uid);
 
   private:
+    // Whether upkeep() would write anything, read beside the listeners.
+    bool upkeepDue() const;
     nlohmann::json createListingCall(const Caller& caller, const nlohmann::json& data);
     nlohmann::json joinMatch(const Caller& caller, const nlohmann::json& data);
     nlohmann::json decideRequest(const Caller& caller, const nlohmann::json& data, bool approve);

@@ -83,7 +83,8 @@ std::vector<const fs::Document*> DocumentStore::Txn::collection(
     std::string prefix = collectionPath + "/";
     for (auto it = store_.docs_.lower_bound(prefix);
          it != store_.docs_.end() && it->first.compare(0, prefix.size(), prefix) == 0; ++it) {
-        if (parentOf(it->first) == collectionPath && !writes_.count(it->first)) {
+        bool direct = it->first.find('/', prefix.size()) == std::string::npos;
+        if (direct && !writes_.count(it->first)) {
             out.push_back(&it->second);
         }
     }
@@ -146,6 +147,33 @@ void DocumentStore::read(const std::function<void(const StoreView&)>& f) const {
     std::shared_lock lock(mutex_);  // listeners read side by side
     StoreView view(docs_, version_, log_, logStart_);
     f(view);
+}
+
+void DocumentStore::scan(const std::string& collectionPath, std::size_t batch,
+                         const std::function<bool(const fs::Document&, const Get& get)>& f) const {
+    const std::string prefix = collectionPath + "/";
+    std::string last;  // the last path of the previous batch
+    Get get = [this](const std::string& path) -> const fs::Document* {
+        auto it = docs_.find(path);
+        return it == docs_.end() ? nullptr : &it->second;
+    };
+    for (;;) {
+        std::shared_lock lock(mutex_);
+        auto it = last.empty() ? docs_.lower_bound(prefix) : docs_.upper_bound(last);
+        for (std::size_t n = 0; n < batch; ++it) {
+            if (it == docs_.end() || it->first.compare(0, prefix.size(), prefix) != 0) {
+                return;
+            }
+            if (it->first.find('/', prefix.size()) != std::string::npos) {
+                continue;  // in a sub-collection
+            }
+            if (!f(it->second, get)) {
+                return;
+            }
+            last = it->first;
+            ++n;
+        }
+    }
 }
 
 int DocumentStore::subscribe(std::function<void()> onChange) {

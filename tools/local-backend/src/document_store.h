@@ -105,6 +105,14 @@ class DocumentStore {
         }
     }
 
+    // Calls `f` with each document directly in the collection, `batch` at a
+    // time under the shared lock: a transaction gets in between two batches.
+    // What one batch sees is one state of the store; `get` finds any other
+    // document in it. `f` returns false to stop.
+    using Get = std::function<const fs::Document*(const std::string& path)>;
+    void scan(const std::string& collectionPath, std::size_t batch,
+              const std::function<bool(const fs::Document&, const Get& get)>& f) const;
+
     void read(const std::function<void(const StoreView&)>& f) const;
 
     int subscribe(std::function<void()> onChange);

@@ -2,6 +2,7 @@
 // with typed values, and the connection settings.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -35,8 +36,13 @@ struct DocumentData {
     bool operator==(const DocumentData&) const = default;
 };
 
+// A document, once read, is never changed: snapshots share it.
+using SharedDocument = std::shared_ptr<const DocumentData>;
+
 struct QuerySnapshot {
-    std::vector<DocumentData> docs;  // ordered by document path
+    // Ordered by document path. A document that did not change since the
+    // last snapshot is the same object as in it.
+    std::vector<SharedDocument> docs;
 };
 
 struct FirestoreSettings {

@@ -140,7 +140,7 @@ class StreamSource : public std::enable_shared_from_this<StreamSource<T>> {
             }
             return;
         }
-        dispatch(event, listeners_);
+        dispatch(std::move(event), listeners_);
         if (closed_) {
             listeners_.clear();
         }
@@ -161,7 +161,7 @@ class StreamSource : public std::enable_shared_from_this<StreamSource<T>> {
         }
         std::vector<std::shared_ptr<ListenerState<T>>> only{state};
         for (auto& event : buffer_) {
-            dispatch(event, only);
+            dispatch(std::move(event), only);
         }
         buffer_.clear();
         if (!closed_) {
@@ -190,15 +190,18 @@ class StreamSource : public std::enable_shared_from_this<StreamSource<T>> {
     std::function<Future<void>()> onCancel;
 
   private:
-    void dispatch(const Event& event, const std::vector<std::shared_ptr<ListenerState<T>>>& to) {
+    // Every listener's delivery shares the one event: a large value (a
+    // query's documents) is never copied on its way.
+    void dispatch(Event event, const std::vector<std::shared_ptr<ListenerState<T>>>& to) {
+        auto shared = std::make_shared<const Event>(std::move(event));
         for (const auto& listener : to) {
-            Scheduler::current().post([listener, event] {
-                switch (event.index()) {
+            Scheduler::current().post([listener, shared] {
+                switch (shared->index()) {
                     case 0:
-                        listener->deliverData(std::get<0>(event));
+                        listener->deliverData(std::get<0>(*shared));
                         break;
                     case 1:
-                        listener->deliverError(std::get<1>(event));
+                        listener->deliverError(std::get<1>(*shared));
                         break;
                     default:
                         listener->deliverDone();
