@@ -270,14 +270,14 @@ void BM_CommitToSnapshot(benchmark::State& state) {
 }
 BENCHMARK(BM_CommitToSnapshot)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-// The same with 5,000 open beacons and 64 other players on the board; the
-// reader is a signed-in player, so every change goes through the rules and
-// the token's standing on its way to it.
-void BM_CommitToSnapshotCrowded(benchmark::State& state) {
+// The same with `beacons` open beacons and 64 other players on the board;
+// the reader is a signed-in player, so every change goes through the rules
+// and the token's standing on its way to it.
+void commitToSnapshotWatched(benchmark::State& state, int beacons) {
     veltrakin::firebase::testing::TestLoop loop;
     veltrakin::testing::TempFolder dir;
     BackendOptions options;
-    options.seedFile = writeCrowdSeed(dir.path().string(), kCrowdBeacons);
+    options.seedFile = writeCrowdSeed(dir.path().string(), beacons);
     BackendProcess backend(options);
     auto pilot = veltrakin::testing::signIn(backend, kPilotEmail, kPilotPassword);
     if (pilot.idToken.empty()) {
@@ -306,9 +306,19 @@ void BM_CommitToSnapshotCrowded(benchmark::State& state) {
     }
     commitToSnapshot(state, backend, loop, pilot.idToken);
     state.counters["watchers"] = kCrowdWatchers;
-    state.counters["beacons"] = kCrowdBeacons;
+    state.counters["beacons"] = beacons;
+}
+
+void BM_CommitToSnapshotCrowded(benchmark::State& state) {
+    commitToSnapshotWatched(state, kCrowdBeacons);
 }
 BENCHMARK(BM_CommitToSnapshotCrowded)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The fan-out alone: the 64 other players, no beacons.
+void BM_CommitToSnapshotWatchedOnly(benchmark::State& state) {
+    commitToSnapshotWatched(state, 0);
+}
+BENCHMARK(BM_CommitToSnapshotWatchedOnly)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 

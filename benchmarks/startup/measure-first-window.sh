@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The program's first window and idle memory beside a bare Qt Quick window.
-# Starts the two alternately N times under one Xvfb, with one fresh home
-# folder for all runs (signed out, no back end), and prints each run,
-# the medians and the two ratios (program / bare window).
+# Starts them in turn N times under one Xvfb, with one fresh home folder
+# for all runs (signed out, no back end), and prints each run, the medians
+# and the ratios (program / bare window; program / bare window shown only
+# after its first frame, as the program's is).
 #
 #   benchmarks/startup/measure-first-window.sh [N] [idle seconds]
 #
@@ -72,11 +73,17 @@ run() {
 run "$bare" >/dev/null
 (cd "$build/bundle" && run "$program") >/dev/null
 
+# Three kinds in turn: the bare window; the bare window shown only after
+# its first frame, the order the program keeps (its window stays hidden
+# until the engine has a first frame); the program.
 : >"$work/results"
 for i in $(seq "$runs"); do
   line=$(run "$bare")
   echo "bare    $i $line"
   echo "bare $line" >>"$work/results"
+  line=$(run "$bare" --first-frame-hidden)
+  echo "hidden  $i $line"
+  echo "hidden $line" >>"$work/results"
   line=$(cd "$build/bundle" && run "$program")
   echo "program $i $line"
   echo "program $line" >>"$work/results"
@@ -98,12 +105,14 @@ def median(kind, key):
 print()
 print(f"{'median of ' + str(len(runs['bare'])):>14} {'window ms':>10} {'RSS MiB':>9} "
       f"{'anon MiB':>9} {'file MiB':>9} {'threads':>8}")
-for kind in ("bare", "program"):
+for kind in ("bare", "hidden", "program"):
     print(f"{kind:>14} {median(kind, 'window_ms'):10.1f} {median(kind, 'rss_kib') / 1024:9.1f} "
           f"{median(kind, 'anon_kib') / 1024:9.1f} {median(kind, 'file_kib') / 1024:9.1f} "
           f"{median(kind, 'threads'):8.0f}")
 print(f"first window: {median('program', 'window_ms') / median('bare', 'window_ms'):.2f}x "
       f"the bare window")
+print(f"first window: {median('program', 'window_ms') / median('hidden', 'window_ms'):.2f}x "
+      f"the bare window shown after its first frame")
 print(f"resident memory: {median('program', 'rss_kib') / median('bare', 'rss_kib'):.2f}x "
       f"the bare window")
 PY

@@ -115,6 +115,12 @@ TEST_F(FirestoreClientTest, AListenerSeesAnotherClientsCreateUpdateAndDelete) {
         return recorder.lastIs({"alpha", "beta"}) &&
                recorder.snapshots.back().docs[0]->fields.at("note").asString() == "changed";
     }));
+    // Only alpha changed: the new snapshot holds the same beta as the one before.
+    ASSERT_GE(recorder.snapshots.size(), 2u);
+    const auto& before = recorder.snapshots[recorder.snapshots.size() - 2];
+    ASSERT_EQ(before.docs.size(), 2u);
+    EXPECT_EQ(recorder.snapshots.back().docs[1], before.docs[1]);
+    EXPECT_NE(recorder.snapshots.back().docs[0], before.docs[0]);
 
     // Leaving the query counts as a removal, as does a delete.
     nlohmann::json closed = beacon("p2", "second");
