@@ -21,6 +21,8 @@ constexpr const char kWindowTitle[] = "Veltrakin";
 constexpr int kPollMilliseconds = 100;
 constexpr int kClientMilliseconds = 30000;
 constexpr int kStartMilliseconds = 30000;
+// What Qt writes when the program's connection to the display is refused.
+constexpr char kNoDisplay[] = "could not connect to display";
 
 void stop(std::unique_ptr<QProcess>& process) {
     if (!process || process->state() == QProcess::NotRunning) {
@@ -279,6 +281,10 @@ std::optional<QRect> ScreenSession::waitForWindow(std::chrono::seconds deadline)
             error_ = QStringLiteral("the program ended");
             return std::nullopt;
         }
+        if (programOutput().contains(QLatin1String(kNoDisplay))) {
+            error_ = QStringLiteral("the program could not connect to the display ") + display_;
+            return std::nullopt;
+        }
         if (const auto window = viewableWindow()) {
             return window->area;
         }
@@ -293,6 +299,24 @@ std::optional<QRect> ScreenSession::startAndWaitForWindow() {
         return std::nullopt;
     }
     auto window = waitForWindow();
+    // Now and then the program's connection to a display that took the
+    // session's own client is refused, before the program has done anything
+    // else: it starts once more on another display. The refused one runs on
+    // until the next has picked its number.
+    constexpr int kAttempts = 3;
+    for (int attempt = 2; !window && attempt <= kAttempts; ++attempt) {
+        if (!programOutput().contains(QLatin1String(kNoDisplay))) {
+            break;
+        }
+        stop(program_);
+        auto refused = std::move(xvfb_);
+        const bool started = startDisplay() && startProgram();
+        stop(refused);
+        if (!started) {
+            return std::nullopt;
+        }
+        window = waitForWindow();
+    }
     if (!window) {
         error_ += QStringLiteral("\n") + programOutput();
     }

@@ -1,5 +1,7 @@
 // The screen session's own X server: a display that takes no client is
-// replaced before the program starts, instead of the program failing on it.
+// replaced before the program starts, instead of the program failing on it;
+// a program whose connection to the display is refused starts again on
+// another.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -65,6 +67,33 @@ TEST(ScreenSession, NoReachableXServerIsReportedWithoutStartingTheProgram) {
     EXPECT_TRUE(session.error().contains(QStringLiteral("no X client could connect")))
         << session.error().toStdString();
     EXPECT_EQ(displays.starts(), 3);
+}
+
+// A program that reports, on its first start, that its connection to the
+// display was refused and then hangs, as the real one once did; started
+// again, it is the real program.
+TEST(ScreenSession, AProgramRefusedByTheDisplayStartsAgainOnAnother) {
+    QTemporaryDir dir;
+    const QString script = dir.filePath(QStringLiteral("Veltrakin"));
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QStringLiteral("#!/bin/sh\n"
+                              "if [ ! -e '%1' ]; then\n"
+                              "  : > '%1'\n"
+                              "  echo \"qt.qpa.xcb: could not connect to display $DISPLAY\"\n"
+                              "  exec sleep 120\n"
+                              "fi\n"
+                              "exec '%2' \"$@\"\n")
+                   .arg(dir.filePath(QStringLiteral("refused")), QStringLiteral(VELTRAKIN_PROGRAM))
+                   .toUtf8());
+    file.close();
+    file.setPermissions(file.permissions() | QFile::ExeOwner);
+    ScreenOptions options;
+    options.program = script;
+    ScreenSession session(options);
+    const auto window = session.startAndWaitForWindow();
+    ASSERT_TRUE(window) << session.error().toStdString();
+    EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("refused"))));
 }
 
 }  // namespace

@@ -125,6 +125,9 @@ TEST_F(StreamTest, AValueReachesItsListenersWithoutBeingCopied) {
     loop.runUntilIdle();
     EXPECT_EQ(heard, 4);
     EXPECT_EQ(copies, 0);
+    first.cancel();
+    a.cancel();
+    b.cancel();
 }
 
 TEST_F(StreamTest, ErrorWithoutHandlerGoesToZoneRoute) {
