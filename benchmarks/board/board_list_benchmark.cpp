@@ -21,6 +21,7 @@
 #include "app/matchmaking/models/listing.h"
 #include "app/matchmaking/ui/board/board_list_model.h"
 #include "app/matchmaking/ui/board/board_rules.h"
+#include "run_benchmarks.h"
 
 namespace {
 
@@ -370,11 +371,5 @@ void addMemoryContext() {
 
 int main(int argc, char** argv) {
     addMemoryContext();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return veltrakin::benchmarks::runBenchmarks(argc, argv);
 }

@@ -6,16 +6,26 @@
 //
 // The crowded variant runs the same commit while the back end holds 5,000
 // open beacons and 64 other players listen to the board's query, each over
-// its own stream that reads and drops what it gets.
+// its own stream that reads and drops what it gets; the watched-only one
+// has the players and no beacons. Both also measure the fan-out's floor:
+// the same traffic through a server that does nothing else (this program
+// started again with --null-fanout-server).
 #include <benchmark/benchmark.h>
 #include <grpcpp/grpcpp.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +35,7 @@
 #include "backend_clients.h"
 #include "firebase_test_support.h"
 #include "google/firestore/v1/firestore.grpc.pb.h"
+#include "run_benchmarks.h"
 #include "temp_folder.h"
 #include "veltrakin/firebase/firestore_client.h"
 
@@ -92,6 +103,223 @@ void BM_LoopbackGrpcRoundTrip(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LoopbackGrpcRoundTrip)->Unit(benchmark::kMicrosecond);
+
+// The fan-out's own floor: a server that does nothing else. Each Commit
+// wakes every open Listen stream in turn, and each stream's thread writes
+// two empty messages (where a change and its consistent point go), as the
+// back end's streams do.
+class NullFanOut final : public fv1::Firestore::Service {
+  public:
+    grpc::Status Commit(grpc::ServerContext*, const fv1::CommitRequest*,
+                        fv1::CommitResponse*) override {
+        std::lock_guard lock(mutex_);
+        for (Slot* slot : slots_) {
+            std::lock_guard slotLock(slot->mutex);
+            ++slot->changes;
+            slot->changed.notify_one();
+        }
+        return grpc::Status::OK;
+    }
+    grpc::Status Listen(
+        grpc::ServerContext* context,
+        grpc::ServerReaderWriter<fv1::ListenResponse, fv1::ListenRequest>* stream) override {
+        fv1::ListenRequest first;
+        if (!stream->Read(&first)) {
+            return grpc::Status::OK;
+        }
+        Slot slot;
+        {
+            std::lock_guard lock(mutex_);
+            slots_.push_back(&slot);
+        }
+        std::uint64_t seen = 0;
+        bool open = true;
+        while (open && !context->IsCancelled()) {
+            {
+                std::unique_lock lock(slot.mutex);
+                if (!slot.changed.wait_for(lock, std::chrono::milliseconds(50),
+                                           [&] { return slot.changes != seen; })) {
+                    continue;
+                }
+                seen = slot.changes;
+            }
+            fv1::ListenResponse point;
+            point.mutable_target_change()->set_target_change_type(fv1::TargetChange::NO_CHANGE);
+            open = stream->Write(point) && stream->Write(point);
+        }
+        std::lock_guard lock(mutex_);
+        slots_.erase(std::find(slots_.begin(), slots_.end(), &slot));
+        return grpc::Status::OK;
+    }
+
+  private:
+    struct Slot {
+        std::mutex mutex;
+        std::condition_variable changed;
+        std::uint64_t changes = 0;
+    };
+    std::mutex mutex_;
+    std::vector<Slot*> slots_;
+};
+
+// One reader of the null fan-out: counts what its stream brings.
+class NullReader {
+  public:
+    explicit NullReader(fv1::Firestore::Stub& stub) {
+        stream_ = stub.Listen(&context_);
+        fv1::ListenRequest hello;
+        stream_->Write(hello);
+        thread_ = std::thread([this] {
+            fv1::ListenResponse response;
+            while (stream_->Read(&response)) {
+                {
+                    std::lock_guard lock(mutex_);
+                    ++messages_;
+                }
+                arrived_.notify_all();
+            }
+        });
+    }
+    ~NullReader() {
+        context_.TryCancel();
+        thread_.join();
+    }
+    NullReader(const NullReader&) = delete;
+    NullReader& operator=(const NullReader&) = delete;
+
+    // Waits until `count` messages have come (false after 5 s).
+    bool waitFor(std::uint64_t count) {
+        std::unique_lock lock(mutex_);
+        return arrived_.wait_for(lock, std::chrono::seconds(5), [&] { return messages_ >= count; });
+    }
+
+  private:
+    grpc::ClientContext context_;
+    std::unique_ptr<grpc::ClientReaderWriter<fv1::ListenRequest, fv1::ListenResponse>> stream_;
+    std::thread thread_;
+    std::mutex mutex_;
+    std::condition_variable arrived_;
+    std::uint64_t messages_ = 0;
+};
+
+const char* const kNullFanOutServer = "--null-fanout-server";
+
+// Serves NullFanOut on a free loopback port, writes the port on its output,
+// and ends when its input does. Run in a process of its own, as the back
+// end is, so its threads do not poll the readers' sockets.
+int runNullFanOutServer() {
+    NullFanOut service;
+    grpc::ServerBuilder builder;
+    int port = 0;
+    builder.AddListeningPort("127.0.0.1:0", grpc::InsecureServerCredentials(), &port);
+    builder.RegisterService(&service);
+    auto server = builder.BuildAndStart();
+    if (!server) {
+        return 1;
+    }
+    std::printf("%d\n", port);
+    std::fflush(stdout);
+    char byte = 0;
+    while (::read(STDIN_FILENO, &byte, 1) > 0) {
+    }
+    server->Shutdown(std::chrono::system_clock::now() + std::chrono::seconds(1));
+    return 0;
+}
+
+// This program again, as the null fan-out's server.
+class NullFanOutProcess {
+  public:
+    NullFanOutProcess() {
+        int in[2] = {-1, -1};
+        int out[2] = {-1, -1};
+        if (::pipe(in) != 0 || ::pipe(out) != 0) {
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addclose(&actions, in[1]);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        std::string self = "/proc/self/exe";
+        std::string flag = kNullFanOutServer;
+        char* argv[] = {self.data(), flag.data(), nullptr};
+        if (posix_spawn(&pid_, self.c_str(), &actions, nullptr, argv, environ) != 0) {
+            pid_ = -1;
+        }
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(in[0]);
+        ::close(out[1]);
+        input_ = in[1];
+        std::string line;
+        char c = 0;
+        while (pid_ > 0 && ::read(out[0], &c, 1) == 1 && c != '\n') {
+            line += c;
+        }
+        ::close(out[0]);
+        port_ = std::atoi(line.c_str());
+    }
+    ~NullFanOutProcess() {
+        if (input_ >= 0) {
+            ::close(input_);  // the server's input ends: it stops
+        }
+        if (pid_ > 0) {
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    NullFanOutProcess(const NullFanOutProcess&) = delete;
+    NullFanOutProcess& operator=(const NullFanOutProcess&) = delete;
+
+    int port() const { return port_; }  // 0 when it did not start
+
+  private:
+    pid_t pid_ = -1;
+    int input_ = -1;
+    int port_ = 0;
+};
+
+// The mean in microseconds from a commit to the second message on one
+// stream while `others` more streams listen too; 0 when a round fails.
+double nullFanOutMicros(int others, int rounds) {
+    NullFanOutProcess server;
+    const int port = server.port();
+    if (port == 0) {
+        return 0;
+    }
+    auto channel = [port] {
+        grpc::ChannelArguments args;
+        args.SetInt(GRPC_ARG_USE_LOCAL_SUBCHANNEL_POOL, 1);
+        return grpc::CreateCustomChannel("127.0.0.1:" + std::to_string(port),
+                                         grpc::InsecureChannelCredentials(), args);
+    };
+    auto writer = fv1::Firestore::NewStub(channel());
+    auto readerStub = fv1::Firestore::NewStub(channel());
+    // The other players share one connection, as the board watchers do.
+    auto othersStub = fv1::Firestore::NewStub(channel());
+    std::vector<std::unique_ptr<NullReader>> readers;
+    for (int i = 0; i < others; ++i) {
+        readers.push_back(std::make_unique<NullReader>(*othersStub));
+    }
+    NullReader reader(*readerStub);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));  // every stream open
+    fv1::CommitRequest request;
+    double total = 0;
+    for (int round = 1; round <= rounds + 20; ++round) {
+        auto start = std::chrono::steady_clock::now();
+        grpc::ClientContext context;
+        fv1::CommitResponse response;
+        if (!writer->Commit(&context, request, &response).ok() ||
+            !reader.waitFor(2 * static_cast<std::uint64_t>(round))) {
+            total = 0;
+            break;
+        }
+        std::chrono::duration<double, std::micro> took = std::chrono::steady_clock::now() - start;
+        if (round > 20) {  // after a warm-up
+            total += took.count();
+        }
+    }
+    return total / rounds;  // the readers end their streams, then the server ends
+}
 
 // Another player's board: one Listen stream on the open beacons whose
 // responses are counted and dropped, so its memory stays bounded.
@@ -307,6 +535,14 @@ void commitToSnapshotWatched(benchmark::State& state, int beacons) {
     commitToSnapshot(state, backend, loop, pilot.idToken);
     state.counters["watchers"] = kCrowdWatchers;
     state.counters["beacons"] = beacons;
+    // The same fan-out with nothing but gRPC behind it, in the same run.
+    watchers.clear();
+    double fanOut = nullFanOutMicros(kCrowdWatchers, 300);
+    state.counters["fanout_floor_us"] = fanOut;
+    if (fanOut > 0 && state.counters.count("ratio") > 0) {
+        state.counters["ratio_to_fanout"] =
+            state.counters["ratio"] * state.counters["floor_us"] / fanOut;
+    }
 }
 
 void BM_CommitToSnapshotCrowded(benchmark::State& state) {
@@ -322,4 +558,9 @@ BENCHMARK(BM_CommitToSnapshotWatchedOnly)->Unit(benchmark::kMicrosecond)->UseRea
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc > 1 && std::string(argv[1]) == kNullFanOutServer) {
+        return runNullFanOutServer();
+    }
+    return veltrakin::benchmarks::runBenchmarks(argc, argv);
+}
