@@ -2,16 +2,13 @@
 
 #include <cstdio>
 
+#include "app/matchmaking/loop_now.h"
 #include "app/matchmaking/state_error.h"
 #include "veltrakin/engine/async/error_route.h"
 #include "veltrakin/engine/async/scheduler.h"
 
 namespace veltrakin::matchmaking {
 namespace {
-
-Instant loopNow() {
-    return instantFromMillis(engine::nowMillis());
-}
 
 // Waits for the old subscription to let go, subscribes anew (through the
 // callback), then lets the board's spinner stay a moment.

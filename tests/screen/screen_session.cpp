@@ -281,7 +281,7 @@ std::optional<QRect> ScreenSession::waitForWindow(std::chrono::seconds deadline)
             error_ = QStringLiteral("the program ended");
             return std::nullopt;
         }
-        if (programOutput().contains(QLatin1String(kNoDisplay))) {
+        if (refusedByDisplay()) {
             error_ = QStringLiteral("the program could not connect to the display ") + display_;
             return std::nullopt;
         }
@@ -292,6 +292,10 @@ std::optional<QRect> ScreenSession::waitForWindow(std::chrono::seconds deadline)
     }
     error_ = QStringLiteral("no viewable window \"Veltrakin\" in time");
     return std::nullopt;
+}
+
+bool ScreenSession::refusedByDisplay() {
+    return programOutput().contains(QLatin1String(kNoDisplay));
 }
 
 std::optional<QRect> ScreenSession::startAndWaitForWindow() {
@@ -305,7 +309,7 @@ std::optional<QRect> ScreenSession::startAndWaitForWindow() {
     // until the next has picked its number.
     constexpr int kAttempts = 3;
     for (int attempt = 2; !window && attempt <= kAttempts; ++attempt) {
-        if (!programOutput().contains(QLatin1String(kNoDisplay))) {
+        if (!refusedByDisplay()) {
             break;
         }
         stop(program_);

@@ -97,6 +97,8 @@ class ScreenSession {
   private:
     bool startDisplay();
     bool startXvfb();
+    // Whether the program wrote that its connection to the display was refused.
+    bool refusedByDisplay();
     bool startBackend();
     bool startProgram();
     QProcessEnvironment clientEnvironment() const;

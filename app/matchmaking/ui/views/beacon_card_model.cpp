@@ -1,23 +1,14 @@
 #include "app/matchmaking/ui/views/beacon_card_model.h"
 
 #include <QQmlEngine>
-#include <chrono>
 
+#include "app/matchmaking/loop_now.h"
 #include "app/matchmaking/ui/board/beacon_rules.h"
 #include "app/matchmaking/ui/board/board_rules.h"
 #include "app/matchmaking/ui/board/my_channels_rules.h"
 #include "app/ui/theme_object.h"
-#include "veltrakin/engine/async/scheduler.h"
 
 namespace veltrakin::matchmaking {
-
-namespace {
-
-std::chrono::system_clock::time_point beaconLoopNow() {
-    return std::chrono::system_clock::time_point(std::chrono::milliseconds(engine::nowMillis()));
-}
-
-}  // namespace
 
 BeaconCardModel::BeaconCardModel(QObject* parent) : QObject(parent) {}
 BeaconCardModel::~BeaconCardModel() {
@@ -48,7 +39,7 @@ QVariantMap BeaconCardModel::content() const {
     const CrewScreenState& screen = *board_->screen();
     const CardContent c =
         cardContent(screen.context().language(), *listing, screen.cardSelected(*listing),
-                    screen.isMine(*listing), beaconLoopNow());
+                    screen.isMine(*listing), loopNow());
     return {{"title", qtext(c.title)},
             {"tag", qtext(c.tag)},
             {"subtitle", qtext(c.subtitle.value_or(""))},

@@ -1,21 +1,16 @@
 #include "app/matchmaking/ui/views/crew_board_model.h"
 
 #include <QQmlEngine>
-#include <chrono>
 
+#include "app/matchmaking/loop_now.h"
 #include "app/matchmaking/ui/board/beacon_rules.h"
 #include "app/matchmaking/ui/board/board_rules.h"
 #include "app/matchmaking/ui/board/my_channels_rules.h"
 #include "app/ui/theme_object.h"
-#include "veltrakin/engine/async/scheduler.h"
 
 namespace veltrakin::matchmaking {
 
 namespace {
-
-std::chrono::system_clock::time_point boardLoopNow() {
-    return std::chrono::system_clock::time_point(std::chrono::milliseconds(engine::nowMillis()));
-}
 
 QString actionName(ChannelAction action) {
     switch (action) {
@@ -250,7 +245,7 @@ QVariantMap CrewBoardModel::detail() const {
     const AuthUserPtr user = views()->state().user();
     const DetailContent d =
         detailContent(language(), *listing,
-                      user ? std::optional<std::string>(user->uid) : std::nullopt, boardLoopNow());
+                      user ? std::optional<std::string>(user->uid) : std::nullopt, loopNow());
     return {{"id", qtext(listing->id)},
             {"headline", qtext(d.headline)},
             {"symbol", symbolName(d.symbol)},
