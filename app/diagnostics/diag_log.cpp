@@ -1,6 +1,7 @@
 #include "app/diagnostics/diag_log.h"
 
 #include <cstdio>
+#include <fstream>
 #include <system_error>
 #include <vector>
 
@@ -35,44 +36,54 @@ void DiagLog::log(const std::string& tag, const std::string& message) {
         return;
     }
     const fs::path path = *file_;
-    _rotateIfNeeded(path);
+    if (!_rotateIfNeeded(path)) {
+        return;
+    }
     const TimePoint now = clock_ ? clock_() : std::chrono::system_clock::now();
     _append(path, formatLine(now, tag, message));
 }
 
-void DiagLog::_rotateIfNeeded(const fs::path& path) {
+bool DiagLog::_rotateIfNeeded(const fs::path& path) {
     std::error_code ec;
-    if (!fs::exists(path, ec) || ec) {
-        return;
+    if (!fs::exists(path, ec)) {
+        // Missing is fine (the line starts the file); unmeasurable is not.
+        return !ec;
     }
     const std::uintmax_t size = fs::file_size(path, ec);
-    if (ec || size <= maxBytes_) {
-        return;
+    if (ec) {
+        return false;
+    }
+    if (size <= maxBytes_) {
+        return true;
     }
     fs::path rotated = path;
     rotated += ".1";
-    if (fs::exists(rotated, ec) && !ec) {
+    if (fs::exists(rotated, ec)) {
         fs::remove(rotated, ec);
-        if (ec) {
-            // The older generation stays; the current file keeps growing
-            // until a later rotation succeeds, and this call's line is kept.
-            return;
-        }
+    }
+    if (ec) {
+        // The older generation stays: this call's line is lost, so the
+        // current file grows no further until a later rotation succeeds.
+        return false;
     }
     fs::rename(path, rotated, ec);
+    return !ec;
 }
 
 bool DiagLog::_append(const fs::path& path, const std::string& line) {
     // A fresh open and close per line: the line is handed to the system when
-    // the call returns, even if the process exits right afterwards.
-    std::FILE* out = std::fopen(path.c_str(), "ab");
+    // the call returns, even if the process exits right afterwards. The
+    // stream takes the path itself, so a wide path (Windows) reaches the
+    // system unchanged.
+    std::ofstream out(path, std::ios::binary | std::ios::app);
     if (!out) {
         return false;
     }
-    const bool written = std::fwrite(line.data(), 1, line.size(), out) == line.size();
-    const bool flushed = std::fflush(out) == 0;
-    const bool closed = std::fclose(out) == 0;
-    return written && flushed && closed;
+    out.write(line.data(), static_cast<std::streamsize>(line.size()));
+    out.flush();
+    const bool written = out.good();
+    out.close();
+    return written && !out.fail();
 }
 
 std::string DiagLog::tail() {

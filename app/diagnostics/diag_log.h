@@ -42,7 +42,9 @@ class DiagLog {
     static void resetForTesting();
 
   private:
-    static void _rotateIfNeeded(const std::filesystem::path& path);
+    // Rotates a log past its limit; false when the file cannot be measured
+    // or moved, and the line is then lost.
+    static bool _rotateIfNeeded(const std::filesystem::path& path);
     static bool _append(const std::filesystem::path& path, const std::string& line);
 
     static std::optional<std::filesystem::path> file_;

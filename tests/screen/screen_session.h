@@ -80,6 +80,8 @@ class ScreenSession {
     // test hooks (its clock, the e-mail codes it sent).
     veltrakin::testing::BackendProcess* backend() { return backend_.get(); }
     QString error() const { return error_; }
+    // The X display the program was started on (":N").
+    QString display() const { return display_; }
     // What the program wrote to its standard output and error so far.
     QString programOutput();
 

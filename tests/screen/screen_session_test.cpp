@@ -57,7 +57,10 @@ TEST(ScreenSession, AnXServerThatTakesNoClientIsReplacedBeforeTheProgramStarts) 
     ScreenSession session(ScreenOptions{});
     const auto window = session.startAndWaitForWindow();
     ASSERT_TRUE(window) << session.error().toStdString();
-    EXPECT_EQ(displays.starts(), 2);
+    // Another server took its place; more than one more may start where other
+    // X servers share the machine.
+    EXPECT_NE(session.display(), QStringLiteral(":987"));
+    EXPECT_GE(displays.starts(), 2);
 }
 
 TEST(ScreenSession, NoReachableXServerIsReportedWithoutStartingTheProgram) {

@@ -147,20 +147,21 @@ TEST_F(DiagLogTest, RotationReplacesAnExistingOlderGeneration) {
     EXPECT_EQ(readFile(logFile), line("bg", "fresh"));
 }
 
-// The older generation cannot be deleted: the line is still written, the file
-// keeps growing, and a later call rotates once the obstacle is gone.
-TEST_F(DiagLogTest, FailedRotationStillAppendsTheLine) {
+// The older generation cannot be deleted: the line is lost, so the file grows
+// no further, and a later call rotates once the obstacle is gone.
+TEST_F(DiagLogTest, FailedRotationLosesTheLine) {
     DiagLog::enable(logFile.string());
     fs::create_directories(rotated / "busy");
     fillLog(DiagLog::kMaxBytes + 1);
-    DiagLog::log("app", "kept");
-    EXPECT_EQ(fs::file_size(logFile), DiagLog::kMaxBytes + 1 + line("app", "kept").size());
-    EXPECT_TRUE(fs::is_directory(rotated));
+    DiagLog::log("app", "lost");
+    DiagLog::log("app", "lost too");
+    EXPECT_EQ(fs::file_size(logFile), DiagLog::kMaxBytes + 1);
+    EXPECT_TRUE(fs::is_directory(rotated / "busy"));
 
     fs::remove_all(rotated);
     DiagLog::log("app", "after");
     EXPECT_EQ(readFile(logFile), line("app", "after"));
-    EXPECT_EQ(fs::file_size(rotated), DiagLog::kMaxBytes + 1 + line("app", "kept").size());
+    EXPECT_EQ(fs::file_size(rotated), DiagLog::kMaxBytes + 1);
 }
 
 TEST_F(DiagLogTest, LogBeforeEnableCreatesNothing) {

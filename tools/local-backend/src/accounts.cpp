@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "atomic_file.h"
+#include "json_text.h"
 
 namespace veltrakin::backend {
 
@@ -444,7 +445,7 @@ void AccountStore::save() const {
     for (const auto& [hash, e] : refreshTokens_) {
         out["refreshTokens"][hash] = {{"uid", e.uid}, {"provider", e.provider}};
     }
-    writeFileAtomically(*file_, out.dump(1) + "\n", true);
+    writeFileAtomically(*file_, jsonText(out, 1) + "\n", true);
 }
 
 void AccountStore::load() {

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "http_util.h"
+#include "json_text.h"
 #include "routes.h"
 
 namespace veltrakin::backend {
@@ -72,7 +73,7 @@ json userInfo(const Account& a) {
         user["passwordUpdatedAt"] = a.passwordUpdatedAtMs;
     }
     if (!a.customClaims.empty()) {
-        user["customAttributes"] = a.customClaims.dump();
+        user["customAttributes"] = jsonText(a.customClaims);
     }
     return user;
 }
@@ -158,11 +159,10 @@ json handleAccounts(Backend& b, const std::string& op, const json& body) {
                     {"fullName", who.name},
                     {"firstName", who.name.substr(0, space)},
                     {"isNewUser", r.isNewUser},
-                    {"rawUserInfo", json({{"sub", who.sub},
-                                          {"email", who.email},
-                                          {"email_verified", true},
-                                          {"name", who.name}})
-                                        .dump()}});
+                    {"rawUserInfo", jsonText({{"sub", who.sub},
+                                              {"email", who.email},
+                                              {"email_verified", true},
+                                              {"name", who.name}})}});
         if (space != std::string::npos) {
             out["lastName"] = who.name.substr(space + 1);
         }

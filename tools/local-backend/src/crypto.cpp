@@ -11,6 +11,8 @@
 #include <openssl/rand.h>
 #include <openssl/rsa.h>
 
+#include "json_text.h"
+
 namespace veltrakin::backend {
 
 std::string randomBytes(std::size_t count) {
@@ -179,7 +181,8 @@ std::string SigningKey::privatePem() const {
 
 std::string SigningKey::signJwt(const nlohmann::json& payload) const {
     nlohmann::json header = {{"alg", "RS256"}, {"kid", keyId_}, {"typ", "JWT"}};
-    std::string input = base64UrlEncode(header.dump()) + "." + base64UrlEncode(payload.dump());
+    std::string input =
+        base64UrlEncode(jsonText(header)) + "." + base64UrlEncode(jsonText(payload));
     EVP_MD_CTX* ctx = EVP_MD_CTX_new();
     std::size_t length = 0;
     std::string signature;

@@ -1,11 +1,13 @@
 #include "http_util.h"
 
+#include "json_text.h"
+
 namespace veltrakin::backend {
 
 void sendJson(httplib::Response& res, int status, const nlohmann::json& body) {
     res.status = status;
     res.set_header("Cache-Control", "no-store");
-    res.set_content(body.dump(), "application/json; charset=utf-8");
+    res.set_content(jsonText(body), "application/json; charset=utf-8");
 }
 
 void sendHtml(httplib::Response& res, int status, const std::string& html) {

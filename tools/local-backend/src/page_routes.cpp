@@ -4,6 +4,7 @@
 
 #include "crypto.h"
 #include "http_util.h"
+#include "json_text.h"
 #include "routes.h"
 
 namespace veltrakin::backend {
@@ -24,6 +25,21 @@ Params paramsOf(const httplib::Request& req) {
         }
     }
     return p;
+}
+
+// What a player sends the pages becomes names and addresses in codes, tokens
+// and replies: every key and value must be UTF-8 text. Answered 400 with the
+// page's own heading otherwise.
+bool refusedAsNotText(const Params& p, httplib::Response& res, const std::string& service,
+                      const std::string& heading) {
+    const bool text = std::all_of(p.begin(), p.end(), [](const auto& field) {
+        return isUtf8(field.first) && isUtf8(field.second);
+    });
+    if (!text) {
+        sendHtml(res, 400,
+                 page(service, "<h1>" + heading + "</h1><p>The request is not UTF-8 text.</p>"));
+    }
+    return !text;
 }
 
 std::string hiddenFields(const Params& p, std::initializer_list<const char*> keys) {
@@ -72,6 +88,9 @@ std::string digitsFor(const std::string& seed, std::size_t digits) {
 
 void discordAuthorize(Backend& b, const httplib::Request& req, httplib::Response& res) {
     Params p = paramsOf(req);
+    if (refusedAsNotText(p, res, "Discord", "Bad request")) {
+        return;
+    }
     if (p["client_id"].empty() ||
         (!b.options.discordClientId.empty() && p["client_id"] != b.options.discordClientId)) {
         sendHtml(res, 400,
@@ -183,6 +202,9 @@ bool validChallenge(const std::string& c) {
 
 void googleAuthorize(Backend& b, const httplib::Request& req, httplib::Response& res) {
     Params p = paramsOf(req);
+    if (refusedAsNotText(p, res, "Google", "Error 400: invalid_request")) {
+        return;
+    }
     if (p["client_id"] != b.options.googleClientId) {
         sendHtml(res, 401,
                  page("Google",

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "atomic_file.h"
+#include "veltrakin/engine/channels/json_value.h"
 
 namespace veltrakin::backend {
 
@@ -30,10 +31,14 @@ void applySeed(Backend& b, const std::string& file) {
     if (!text) {
         throw std::runtime_error("cannot read seed file " + file);
     }
-    auto seed = nlohmann::json::parse(*text, nullptr, false);
-    if (!seed.is_object()) {
-        throw std::runtime_error("seed file " + file + " is not a JSON object");
+    // Read with the nesting limit: the steps below copy and convert values
+    // recursively.
+    auto parsed = engine::parseBoundedJson(*text);
+    if (!parsed || !parsed->is_object()) {
+        throw std::runtime_error("seed file is not a JSON object of at most " +
+                                 std::to_string(engine::kMaxJsonDepth) + " levels: " + file);
     }
+    const nlohmann::json& seed = *parsed;
     for (const auto& a : seed.value("accounts", nlohmann::json::array())) {
         Account account;
         account.uid = a.value("uid", "");

@@ -141,13 +141,39 @@ int cmp(const T& a, const T& b) {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
+// An integer against a real by their exact values: no integer is rounded to
+// a real (past 2^53 neighbouring integers would meet).
+int compareIntegerWithReal(std::int64_t i, double d) {
+    // NaN sorts before every other number.
+    if (std::isnan(d)) {
+        return 1;
+    }
+    // [-2^63, 2^63), where a real's whole part converts exactly.
+    if (d < -9223372036854775808.0) {
+        return 1;
+    }
+    if (d >= 9223372036854775808.0) {
+        return -1;
+    }
+    const double whole = std::trunc(d);
+    if (int c = cmp(i, static_cast<std::int64_t>(whole))) {
+        return c;
+    }
+    return cmp(0.0, d - whole);
+}
+
 int compareNumbers(const fs::Value& a, const fs::Value& b) {
     if (a.has_integer_value() && b.has_integer_value()) {
         return cmp(a.integer_value(), b.integer_value());
     }
-    double x = a.has_integer_value() ? static_cast<double>(a.integer_value()) : a.double_value();
-    double y = b.has_integer_value() ? static_cast<double>(b.integer_value()) : b.double_value();
-    // NaN sorts before every other number.
+    if (a.has_integer_value()) {
+        return compareIntegerWithReal(a.integer_value(), b.double_value());
+    }
+    if (b.has_integer_value()) {
+        return -compareIntegerWithReal(b.integer_value(), a.double_value());
+    }
+    const double x = a.double_value();
+    const double y = b.double_value();
     if (std::isnan(x) || std::isnan(y)) {
         return std::isnan(x) && std::isnan(y) ? 0 : (std::isnan(x) ? -1 : 1);
     }

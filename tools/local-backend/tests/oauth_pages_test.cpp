@@ -122,6 +122,65 @@ TEST_F(OAuthPages, DiscordPageRefusesAForeignRedirect) {
     EXPECT_TRUE(r.location.empty());
 }
 
+// Names and addresses typed into the pages end up in tokens and replies, so
+// bytes that are not UTF-8 are refused at the form, and the player whose link
+// or sign-in it was keeps an account that answers as before.
+TEST_F(OAuthPages, PageTextThatIsNotUtf8IsRefusedAndLeavesTheAccountWhole) {
+    Player p = signUp(*backend, "bytes@example.com");
+    const std::string discordForm =
+        formEncode({{"client_id", "42"},
+                    {"response_type", "code"},
+                    {"scope", "identify guilds.join"},
+                    {"redirect_uri", backend->callableUrl("discordCallback")},
+                    {"state", stateWith(ticketFor(p))},
+                    {"decision", "approve"}});
+    const std::string googleQuery = formEncode(
+        {{"client_id", "480302117745-o17k8tpfjbpquqmyc8c0sya341prir91.apps.googleusercontent.com"},
+         {"redirect_uri", "http://127.0.0.1:40020"},
+         {"response_type", "code"},
+         {"scope", "openid email"},
+         {"code_challenge", challengeOf(std::string(64, 'u'))},
+         {"code_challenge_method", "S256"},
+         {"state", "s"}});
+    struct Case {
+        const char* what;
+        bool post;
+        std::string target;  // path, and the query of a GET
+        std::string form;
+    } cases[] = {
+        {"Discord user name", true, "/api/oauth2/authorize", discordForm + "&username=%FF%FEpilot"},
+        {"Discord user name cut inside a character", true, "/api/oauth2/authorize",
+         discordForm + "&username=pilot%C3"},
+        {"Google account typed in", true, "/o/oauth2/v2/auth",
+         googleQuery + "&decision=approve&email=%FF%40example.com"},
+        {"Google login hint", false, "/o/oauth2/v2/auth?" + googleQuery + "&login_hint=%ED%A0%80",
+         ""},
+    };
+    for (const auto& c : cases) {
+        auto r = c.post ? httpPost(backend->pages(), c.target, c.form,
+                                   "application/x-www-form-urlencoded")
+                        : httpGet(backend->pages(), c.target);
+        EXPECT_EQ(r.status, 400) << c.what << ": " << r.location;
+        if (r.status == 302 && c.post && c.target == "/api/oauth2/authorize") {
+            // Where the name went through, the link lands on the account.
+            httpGet(backend->functions(), pathOf(r.location));
+        }
+    }
+
+    // The token endpoint names a grant type it does not know in its usual answer.
+    auto token = httpPost(backend->pages(), "/token", "grant_type=%FF&code=c",
+                          "application/x-www-form-urlencoded");
+    EXPECT_EQ(token.status, 400) << token.body;
+    EXPECT_EQ(token.body_json().value("error", ""), "unsupported_grant_type") << token.body;
+
+    Player again = signIn(*backend, p.email, "secret-1");
+    ASSERT_FALSE(again.idToken.empty());
+    refresh(*backend, again);
+    auto looked = identity(*backend, "lookup", {{"idToken", again.idToken}});
+    EXPECT_EQ(looked.status, 200) << looked.body;
+    EXPECT_FALSE(claimsOf(again.idToken).contains("discordUsername"));
+}
+
 TEST_F(OAuthPages, GoogleCodeExchangesForTokensThatSignIn) {
     std::string verifier(64, 'k');
     auto page = googleAuthorize(*backend, "http://127.0.0.1:40001", challengeOf(verifier),

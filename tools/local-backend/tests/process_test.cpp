@@ -136,7 +136,7 @@ TEST(BackendProcessTest, HelpPrintsTheUsageAndSucceeds) {
     EXPECT_NE(text.find("--help"), std::string::npos);
 }
 
-TEST(BackendProcessTest, ASeedWithNumbersThatDoNotFitIsRefusedWithItsPlace) {
+TEST(BackendProcessTest, ASeedWithValuesThatDoNotFitIsRefusedWithItsPlace) {
     auto dir = std::filesystem::path(::testing::TempDir()) / "bad-seeds";
     std::filesystem::create_directories(dir);
     struct Case {
@@ -152,6 +152,10 @@ TEST(BackendProcessTest, ASeedWithNumbersThatDoNotFitIsRefusedWithItsPlace) {
         {"beacon age 1e300",
          R"({"listings": [{"id": "old", "posterUid": "u", "ageMinutes": 1e300}]})",
          "seed beacon old: \"ageMinutes\" must be a whole number"},
+        {"a document nested 200,000 deep",
+         R"({"documents": {"listings/x": {"a": )" + std::string(200'000, '[') +
+             std::string(200'000, ']') + "}}}",
+         "seed file is not a JSON object of at most 256 levels"},
     };
     int n = 0;
     for (const auto& c : cases) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 #include "values.h"
 
@@ -40,6 +41,60 @@ TEST(Values, TimeStampsOrderAcrossTheWholeRange) {
         }
     }
     EXPECT_TRUE(valuesEqual(stamp(253'402'300'799, 7), stamp(253'402'300'799, 7)));
+}
+
+fs::Value real(double d) {
+    fs::Value v;
+    v.set_double_value(d);
+    return v;
+}
+
+// Integers and reals are ordered by their exact value, also where a real
+// cannot tell neighbouring integers apart (past 2^53) and at the ends of the
+// 64-bit range; NaN comes before every other number.
+TEST(Values, NumbersOrderByTheirExactValue) {
+    using limits = std::numeric_limits<std::int64_t>;
+    constexpr std::int64_t two53 = std::int64_t{1} << 53;
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    // Ascending; the values of one row are equal.
+    const std::vector<std::vector<fs::Value>> rows = {
+        {real(std::numeric_limits<double>::quiet_NaN())},
+        {real(-inf)},
+        {real(-1e300)},
+        {real(-9223372036854777856.0)},  // the real below -2^63
+        {integerValue(limits::min()), real(-9223372036854775808.0)},
+        {integerValue(limits::min() + 1)},
+        {real(-two53 - 2.0), integerValue(-two53 - 2)},
+        {integerValue(-two53 - 1)},
+        {real(-1.5)},
+        {integerValue(-1), real(-1.0)},
+        {real(-0.25)},
+        {integerValue(0), real(0.0)},
+        {real(std::numeric_limits<double>::denorm_min())},
+        {real(0.5)},
+        {integerValue(1), real(1.0)},
+        {integerValue(two53 - 1), real(two53 - 1.0)},
+        {integerValue(two53), real(static_cast<double>(two53))},
+        {integerValue(two53 + 1)},
+        {integerValue(two53 + 2), real(two53 + 2.0)},
+        {integerValue(limits::max() - 1)},
+        {integerValue(limits::max())},
+        {real(9223372036854775808.0)},  // 2^63
+        {real(1e300)},
+        {real(inf)},
+    };
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        for (std::size_t j = 0; j < rows.size(); ++j) {
+            for (const auto& a : rows[i]) {
+                for (const auto& b : rows[j]) {
+                    EXPECT_EQ(compareValues(a, b), i < j ? -1 : (i > j ? 1 : 0))
+                        << a.ShortDebugString() << " vs " << b.ShortDebugString();
+                    EXPECT_EQ(valuesEqual(a, b), i == j)
+                        << a.ShortDebugString() << " vs " << b.ShortDebugString();
+                }
+            }
+        }
+    }
 }
 
 TEST(Values, SeedTimesAndIntegersThatDoNotFitAreRefused) {
