@@ -66,7 +66,8 @@ inline constexpr const char* kInstallBusy = "install_busy";
 // that at every instant each file is a whole old or a whole new copy with
 // its mode, and the program file a whole runnable one. On success the old
 // files stay aside until cleanupOld, the staged build loses its ".verified"
-// mark (readyBuild no longer offers it) and the journal is deleted. Fails
+// mark (readyBuild no longer offers it) and the journal stays, marked done,
+// until the next start has compared its build with the one it runs. Fails
 // with kApplyFailed after rolling back, kRollbackFailed when the rollback did
 // not complete, or kInstallBusy while another install of the process runs
 // (only one runs at a time in the whole process).
