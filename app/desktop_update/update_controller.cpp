@@ -417,17 +417,22 @@ engine::Future<void> UpdateController::downloadAndStage(UpdateManifest manifest)
 engine::Future<bool> UpdateController::_install(std::int64_t build) {
     std::exception_ptr failure;
     bool rollbackFailed = false;
+    std::string cause;
     try {
         co_await applyStaged(*ports_.fileSystem, joinPath(stagingDir_, std::to_string(build)),
                              installDir_);
     } catch (const UpdateException& e) {
         rollbackFailed = e.code() == kRollbackFailed;
+        cause = e.cause();
         failure = std::current_exception();
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
         log("install of build " + std::to_string(build) + " failed: " + errorText(failure));
+        if (!cause.empty()) {
+            log("the install of build " + std::to_string(build) + " stopped on: " + cause);
+        }
         // The unfinished journal left by a failed rollback holds the only
         // record of where the old files went, and a new install would reuse
         // their aside names.

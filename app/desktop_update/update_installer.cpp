@@ -711,6 +711,7 @@ engine::Future<void> applyStaged(FileSystem& fs, std::string stagedDir, std::str
         failure = std::current_exception();
     }
     if (failure) {
+        const std::string cause = errorText(failure);
         if (journalStarted) {
             bool restored = false;
             try {
@@ -719,10 +720,10 @@ engine::Future<void> applyStaged(FileSystem& fs, std::string stagedDir, std::str
                 restored = false;
             }
             if (!restored) {
-                throw UpdateException(kRollbackFailed);
+                throw UpdateException(kRollbackFailed, cause);
             }
         }
-        throw UpdateException(kApplyFailed);
+        throw UpdateException(kApplyFailed, cause);
     }
     finishInstall(fs, stagedDir);
 }

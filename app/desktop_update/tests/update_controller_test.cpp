@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "app/desktop_update/install_journal.h"
@@ -381,6 +383,22 @@ TEST_F(ControllerTest, AnUnreadableRefusalIsDeletedAndRefusesNothing) {
         EXPECT_EQ(c->status(), UpdateStatus::ready);
         fs::remove_all(staging);
     }
+}
+
+// An install stopped by a full disk rolls back; the log says why, beside
+// the code the line ends with.
+TEST_F(ControllerTest, AnInstallStoppedByAFullDiskLogsTheFileSystemError) {
+    announce(16, 16, archive16());
+    const std::string noSpace =
+        "cannot write " + install + "/Veltrakin.veltrakin-new: " + std::strerror(ENOSPC);
+    files->addFault(
+        {testing::FsOp::write, "Veltrakin.veltrakin-new", 0, 1, std::size_t(1), noSpace});
+    auto c = make();
+    run(c->check());
+    EXPECT_EQ(c->status(), UpdateStatus::requiredFailed);
+    EXPECT_TRUE(logged("install of build 16 failed: UpdateException(apply_failed)\n"));
+    EXPECT_TRUE(logged("the install of build 16 stopped on: " + noSpace + "\n"));
+    EXPECT_EQ(testing::readText(install + "/Veltrakin"), "build 15");
 }
 
 TEST_F(ControllerTest, ApplyOnExitInstallsWithoutRelaunch) {
