@@ -385,6 +385,55 @@ TEST_F(ControllerTest, AnUnreadableRefusalIsDeletedAndRefusesNothing) {
     }
 }
 
+// The announced build is already staged and verified (an earlier run
+// fetched it and ended before installing): nothing is downloaded; an
+// optional need is ready at once, a required one installs at once.
+TEST_F(ControllerTest, AnAnnouncedBuildAlreadyStagedIsNotDownloaded) {
+    for (const std::int64_t minBuild : {0, 16}) {
+        SCOPED_TRACE(minBuild);
+        fs::remove_all(staging);
+        testing::writeTree(install, {{"Veltrakin", "build 15"}});
+        testing::writeTree(staging, {{"16/Veltrakin", "build 16"},
+                                     {"16/veltrakin-build.txt", "16"},
+                                     {"16/.verified", "16"}});
+        launcher = std::make_shared<RecordingLauncher>();
+        announce(16, minBuild, archive16());
+        const auto before = downloads();
+        auto c = make();
+        run(c->check());
+        EXPECT_EQ(downloads(), before);
+        EXPECT_EQ(c->stagedBuild(), 16);
+        if (minBuild == 0) {
+            EXPECT_EQ(c->status(), UpdateStatus::ready);
+            EXPECT_EQ(testing::readText(install + "/Veltrakin"), "build 15");
+            EXPECT_TRUE(launcher->started.empty());
+        } else {
+            EXPECT_EQ(c->status(), UpdateStatus::required);
+            EXPECT_EQ(testing::readText(install + "/Veltrakin"), "build 16");
+            EXPECT_EQ(launcher->started.size(), 1u);
+        }
+    }
+}
+
+// A staged build 17 and an announcement of 16 (17 was withdrawn): build 16
+// is fetched and staged, and the discard deletes build 17.
+TEST_F(ControllerTest, AStagedBuildTheAnnouncementDoesNotNameIsReplaced) {
+    testing::writeTree(staging,
+                       {{"17/Veltrakin", "build 17"}, {"17/.verified", "17"}, {"17.zip", "17"}});
+    announce(16, 0, archive16());
+    auto c = make();
+    run(c->check());
+    EXPECT_EQ(c->status(), UpdateStatus::ready);
+    EXPECT_EQ(c->stagedBuild(), 16);
+    EXPECT_EQ(downloads(), 1);
+    std::vector<std::string> left;
+    for (const auto& [path, entry] : testing::snapshot(staging)) {
+        left.push_back(path);
+    }
+    EXPECT_EQ(left, (std::vector<std::string>{"16", "16/.verified", "16/Veltrakin",
+                                              "16/veltrakin-build.txt"}));
+}
+
 // An install stopped by a full disk rolls back; the log says why, beside
 // the code the line ends with.
 TEST_F(ControllerTest, AnInstallStoppedByAFullDiskLogsTheFileSystemError) {

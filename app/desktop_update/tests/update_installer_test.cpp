@@ -466,6 +466,40 @@ TEST_F(ApplyTest, InstallsEveryFileAndMovesTheOldOnesAside) {
     EXPECT_EQ(cleaned(), installedTree());
 }
 
+// Each new copy is on disk and closed before it is renamed onto its target:
+// after the rename, a power cut must find the whole new file there, not
+// what the page cache had not written yet.
+TEST_F(ApplyTest, EachNewCopyIsFlushedAndClosedBeforeItsRename) {
+    files.failAtOperation(0);
+    auto f = applyStaged(files, staged, install);
+    settle(f);
+    ASSERT_TRUE(f.succeeded()) << failureCode(f);
+    const std::vector<std::string>& operations = files.operationLog();
+    int renamed = 0;
+    for (std::size_t at = 0; at < operations.size(); ++at) {
+        const std::string& rename = operations[at];
+        if (!rename.starts_with("rename ") || !rename.ends_with(kNewCopySuffix)) {
+            continue;
+        }
+        ++renamed;
+        const std::string copy = rename.substr(std::string("rename ").size());
+        SCOPED_TRACE(copy);
+        // Where the copy last had each operation before its rename; -1: never.
+        const auto last = [&](const std::string& op) {
+            for (std::size_t i = at; i-- > 0;) {
+                if (operations[i] == op + " " + copy) {
+                    return static_cast<int>(i);
+                }
+            }
+            return -1;
+        };
+        EXPECT_GE(last("openWrite"), 0);
+        EXPECT_LT(last("write"), last("flush")) << "flushed after its last write";
+        EXPECT_LT(last("flush"), last("close")) << "closed after its flush";
+    }
+    EXPECT_EQ(renamed, 4);
+}
+
 // Without second names for files (Windows, FAT) each old file is moved
 // aside by a rename; the outcome is the same.
 TEST_F(ApplyTest, InstallsByRenamesWhereFilesHaveNoSecondNames) {
