@@ -302,8 +302,11 @@ TEST_F(UpdateProgramTest, AReadyUpdateInstallsOnExitAndTheNextStartRunsIt) {
     EXPECT_TRUE(log->has("[update] check: online=16 min=0 current=15 -> optional"));
     EXPECT_EQ(digestOf(installDir / "Veltrakin"), oldProgram)
         << "nothing is installed before the exit";
-    // For a person to look at: the window with the ready banner.
-    screen_testing::saveScreenshot(session->grab(window), "update_program_ready");
+    // For a person to look at: the window with the ready banner, once drawn.
+    const QImage ready =
+        session->grabUntil(window, [](const QImage& w) { return bannerButton(w).has_value(); });
+    EXPECT_TRUE(bannerButton(ready)) << "the ready banner is drawn";
+    screen_testing::saveScreenshot(ready, "update_program_ready");
 
     // The screen has no system tray, so background mode gives up closing to
     // the tray; from then on a close request ends the program through the
