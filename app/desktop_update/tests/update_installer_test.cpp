@@ -470,7 +470,7 @@ TEST_F(ApplyTest, InstallsEveryFileAndMovesTheOldOnesAside) {
 // after the rename, a power cut must find the whole new file there, not
 // what the page cache had not written yet.
 TEST_F(ApplyTest, EachNewCopyIsFlushedAndClosedBeforeItsRename) {
-    files.failAtOperation(0);
+    files.failAtOperation(0);  // fails nothing; the operation log starts here
     auto f = applyStaged(files, staged, install);
     settle(f);
     ASSERT_TRUE(f.succeeded()) << failureCode(f);
