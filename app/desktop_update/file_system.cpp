@@ -12,6 +12,26 @@ void FileSystem::writeFile(const std::string& path, std::string_view bytes) {
     writer->close();
 }
 
+void FileSystem::replaceFile(const std::string& path, std::string_view bytes) {
+    const std::string temporary = path + ".new";
+    try {
+        auto writer = openWrite(temporary);
+        writer->write(bytes);
+        writer->flushToDisk();
+        writer->close();
+        rename(temporary, path);
+        syncFolder(parentOf(path));
+    } catch (...) {
+        try {
+            if (exists(temporary)) {
+                remove(temporary);
+            }
+        } catch (const FileSystemError&) {
+        }
+        throw;
+    }
+}
+
 std::size_t FileReader::readInto(char* out, std::size_t max) {
     const std::string bytes = read(max);
     std::memcpy(out, bytes.data(), bytes.size());

@@ -78,6 +78,7 @@ std::string newCopyName(const std::string& target) {
 }
 
 namespace {
+// Where FileSystem::replaceFile writes the journal before moving it in place.
 std::string newJournalPath(const std::string& installDir) {
     return journalPath(installDir) + ".new";
 }
@@ -96,24 +97,7 @@ bool removeTornJournal(FileSystem& fs, const std::string& installDir) {
 }
 
 void writeJournal(FileSystem& fs, const std::string& installDir, const InstallJournal& journal) {
-    const std::string path = journalPath(installDir);
-    const std::string temporary = newJournalPath(installDir);
-    try {
-        auto writer = fs.openWrite(temporary);
-        writer->write(toJson(journal).dump());
-        writer->flushToDisk();
-        writer->close();
-        fs.rename(temporary, path);
-        fs.syncFolder(installDir);
-    } catch (...) {
-        try {
-            if (fs.exists(temporary)) {
-                fs.remove(temporary);
-            }
-        } catch (const FileSystemError&) {
-        }
-        throw;
-    }
+    fs.replaceFile(journalPath(installDir), toJson(journal).dump());
 }
 
 JournalState readJournal(FileSystem& fs, const std::string& installDir) {

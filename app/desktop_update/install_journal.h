@@ -1,10 +1,10 @@
 // The install journal: written into the install folder before an install's
-// first change and flushed to disk, marked done once every new file is in
-// place and on disk, then deleted. An unfinished journal means a cut install
-// (the exit limit, a crash, a kill): the next start rolls it back before
-// anything else. A done one is left only by a cut between the done mark and
-// the deletion; a build at or above it deletes it when it starts, so a build
-// that reports a lower number than its marker named is caught.
+// first change and flushed to disk, and marked done once every new file is
+// in place and on disk. An unfinished journal means a cut install (the exit
+// limit, a crash, a kill): the next start rolls it back before anything
+// else. A done one stays for the next start: a build at or above the one it
+// names deletes it; a lower one caught a build that reports a lower number
+// than its marker named, and refuses it.
 #pragma once
 
 #include <cstdint>

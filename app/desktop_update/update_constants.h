@@ -22,6 +22,7 @@ inline constexpr const char* kVerifiedFile = ".verified";
 inline constexpr const char* kWriteTestFile = ".veltrakin-write-test";
 inline constexpr const char* kOldSuffix = ".veltrakin-old";
 inline constexpr const char* kJournalFile = ".veltrakin-journal";
+inline constexpr const char* kRefusedBuildFile = ".veltrakin-refused";
 inline constexpr const char* kLogTag = "update";
 
 inline constexpr std::chrono::seconds kAnnouncementLimit{30};

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "app/desktop_update/install_journal.h"
+#include "app/desktop_update/refused_build.h"
 #include "app/desktop_update/update_constants.h"
 #include "app/desktop_update/update_errors.h"
 #include "app/desktop_update/update_installer.h"
@@ -151,11 +152,45 @@ void UpdateController::settleJournal() {
         deleteJournal(fs, installDir_);
         return;
     }
-    // The installed archive's marker named a build its program does not report.
+    // The installed archive's marker named a build its program does not
+    // report. The refusal is on disk before the journal goes.
     log("build " + std::to_string(state.journal.build) + " installed but reports build " +
         std::to_string(currentBuild_));
-    discardStaging(fs, stagingDir_);
     refusedBuild_ = state.journal.build;
+    discardStaging(fs, stagingDir_);
+    writeRefusedBuild(fs, installDir_, state.journal.build);
+    deleteJournal(fs, installDir_);
+}
+
+void UpdateController::settleRefusedBuild() {
+    FileSystem& fs = *ports_.fileSystem;
+    const RefusedBuild record = readRefusedBuild(fs, installDir_);
+    if (record.kind == RefusedBuild::absent) {
+        return;
+    }
+    if (record.kind == RefusedBuild::unreadable) {
+        log("deleted an unreadable record of a refused build");
+    } else if (record.build > currentBuild_) {
+        refusedBuild_ = record.build;
+        return;
+    }
+    // Unreadable, or the program runs the build or a newer one now.
+    deleteRefusedBuild(fs, installDir_);
+}
+
+void UpdateController::liftRefusalFor(const UpdateManifest& manifest) {
+    if (!refusedBuild_ || manifest.build() == *refusedBuild_) {
+        return;
+    }
+    log("the announcement names build " + std::to_string(manifest.build()) + ": build " +
+        std::to_string(*refusedBuild_) + " is no longer refused");
+    refusedBuild_.reset();
+    try {
+        deleteRefusedBuild(*ports_.fileSystem, installDir_);
+    } catch (const FileSystemError& error) {
+        // A later start refuses it again until an announcement lifts it.
+        log(std::string("could not delete the record of the refused build: ") + error.what());
+    }
 }
 
 engine::Future<bool> UpdateController::applyPendingAtStartup() {
@@ -168,6 +203,9 @@ engine::Future<bool> UpdateController::applyPendingAtStartup() {
     std::optional<std::int64_t> pending;
     try {
         settleJournal();
+        if (!refusedBuild_) {
+            settleRefusedBuild();
+        }
         if (!installBlocked_) {
             cleanupOld(fs, installDir_);
         }
@@ -246,6 +284,7 @@ engine::Future<void> UpdateController::runCheck() {
             log("check: online=" + std::to_string(manifest->build()) +
                 " min=" + std::to_string(manifest->minBuild()) +
                 " current=" + std::to_string(currentBuild_) + " -> " + needName(need));
+            liftRefusalFor(*manifest);
             if (need != UpdateNeed::required &&
                 (status_ == UpdateStatus::required || status_ == UpdateStatus::requiredFailed)) {
                 _set(UpdateStatus::idle);
@@ -378,17 +417,22 @@ engine::Future<void> UpdateController::downloadAndStage(UpdateManifest manifest)
 engine::Future<bool> UpdateController::_install(std::int64_t build) {
     std::exception_ptr failure;
     bool rollbackFailed = false;
+    std::string cause;
     try {
         co_await applyStaged(*ports_.fileSystem, joinPath(stagingDir_, std::to_string(build)),
                              installDir_);
     } catch (const UpdateException& e) {
         rollbackFailed = e.code() == kRollbackFailed;
+        cause = e.cause();
         failure = std::current_exception();
     } catch (...) {
         failure = std::current_exception();
     }
     if (failure) {
         log("install of build " + std::to_string(build) + " failed: " + errorText(failure));
+        if (!cause.empty()) {
+            log("the install of build " + std::to_string(build) + " stopped on: " + cause);
+        }
         // The unfinished journal left by a failed rollback holds the only
         // record of where the old files went, and a new install would reuse
         // their aside names.

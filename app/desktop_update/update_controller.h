@@ -84,7 +84,12 @@ class UpdateController : public engine::ChangeNotifier {
     void _set(UpdateStatus status);
     engine::Future<void> _relaunchFrom(std::string folder, std::vector<std::string> args);
     void armTimer();
+    // At start: an earlier install's journal, then the record of a build
+    // refused at an earlier start.
     void settleJournal();
+    void settleRefusedBuild();
+    // An announcement of another build than the refused one ends the refusal.
+    void liftRefusalFor(const UpdateManifest& manifest);
 
     std::int64_t currentBuild_;
     std::string installDir_;
@@ -95,7 +100,8 @@ class UpdateController : public engine::ChangeNotifier {
     std::optional<std::int64_t> stagedBuild_;
     bool busy_ = false;
     std::optional<engine::Scheduler::TimerId> checkTimer_;
-    // A build whose install reported a lower build than its marker named.
+    // A build whose program, once installed, reported a lower build than its
+    // marker named; kept across starts by its record.
     std::optional<std::int64_t> refusedBuild_;
     // An earlier install that could not be rolled back: nothing is installed
     // over it.

@@ -11,12 +11,19 @@ namespace veltrakin::desktop_update {
 
 class UpdateException : public std::runtime_error {
   public:
-    explicit UpdateException(std::string code)
-        : std::runtime_error("UpdateException(" + code + ")"), code_(std::move(code)) {}
+    explicit UpdateException(std::string code, std::string cause = {})
+        : std::runtime_error("UpdateException(" + code + ")"),
+          code_(std::move(code)),
+          cause_(std::move(cause)) {}
     const std::string& code() const { return code_; }
+    // The text of the error the code stands for, where one does (the
+    // file-system error that made an install roll back); empty otherwise.
+    // Not part of the text form.
+    const std::string& cause() const { return cause_; }
 
   private:
     std::string code_;
+    std::string cause_;
 };
 
 // A transport failure of the HTTP client (connection, TLS, redirects).

@@ -657,9 +657,9 @@ engine::Future<void> runInstall(FileSystem& fs, std::string stagedDir, std::stri
 }
 
 // After the done mark: the staged build is no longer waiting to be
-// installed, and the journal goes. A failure here leaves the install
-// complete; a done journal left behind is deleted by the next start.
-void finishInstall(FileSystem& fs, const std::string& stagedDir, const std::string& installDir) {
+// installed. A failure here leaves the install complete. The done journal
+// stays for the next start, which compares its build with the one it runs.
+void finishInstall(FileSystem& fs, const std::string& stagedDir) {
     try {
         const std::string verified = joinPath(stagedDir, kVerifiedFile);
         if (fs.exists(verified)) {
@@ -667,11 +667,6 @@ void finishInstall(FileSystem& fs, const std::string& stagedDir, const std::stri
         }
     } catch (const FileSystemError&) {
         // Offered again, the build installs over itself.
-    }
-    try {
-        deleteJournal(fs, installDir);
-    } catch (const FileSystemError&) {
-        // The install stands; see above.
     }
 }
 
@@ -716,6 +711,7 @@ engine::Future<void> applyStaged(FileSystem& fs, std::string stagedDir, std::str
         failure = std::current_exception();
     }
     if (failure) {
+        const std::string cause = errorText(failure);
         if (journalStarted) {
             bool restored = false;
             try {
@@ -724,12 +720,12 @@ engine::Future<void> applyStaged(FileSystem& fs, std::string stagedDir, std::str
                 restored = false;
             }
             if (!restored) {
-                throw UpdateException(kRollbackFailed);
+                throw UpdateException(kRollbackFailed, cause);
             }
         }
-        throw UpdateException(kApplyFailed);
+        throw UpdateException(kApplyFailed, cause);
     }
-    finishInstall(fs, stagedDir, installDir);
+    finishInstall(fs, stagedDir);
 }
 
 bool recoverUnfinishedInstall(FileSystem& fs, const std::string& installDir) {

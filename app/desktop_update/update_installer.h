@@ -66,10 +66,12 @@ inline constexpr const char* kInstallBusy = "install_busy";
 // that at every instant each file is a whole old or a whole new copy with
 // its mode, and the program file a whole runnable one. On success the old
 // files stay aside until cleanupOld, the staged build loses its ".verified"
-// mark (readyBuild no longer offers it) and the journal is deleted. Fails
+// mark (readyBuild no longer offers it) and the journal stays, marked done,
+// until the next start has compared its build with the one it runs. Fails
 // with kApplyFailed after rolling back, kRollbackFailed when the rollback did
 // not complete, or kInstallBusy while another install of the process runs
-// (only one runs at a time in the whole process).
+// (only one runs at a time in the whole process). The first two carry the
+// error that stopped the install as their cause.
 engine::Future<void> applyStaged(FileSystem& fs, std::string stagedDir, std::string installDir);
 
 // Rolls back an unfinished install left by an earlier process. True when no

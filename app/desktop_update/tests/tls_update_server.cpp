@@ -112,6 +112,7 @@ void TlsUpdateServer::serve(QSslSocket* socket) {
         ++requests_;
         const QList<QByteArray> parts = requestLine.split(' ');
         const std::string path = parts.size() > 1 ? parts[1].toStdString() : "/";
+        ++requestsByPath_[path];
         auto it = routes_.find(path);
         Route r = it == routes_.end() ? Route{404, "missing"} : it->second;
         if (r.held && !released_) {

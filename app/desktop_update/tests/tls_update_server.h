@@ -48,6 +48,11 @@ class TlsUpdateServer {
     // The certificate as PEM text.
     QByteArray certificatePem() const;
     int requests() const { return requests_; }
+    // The requests for `path` so far.
+    int requestsFor(const std::string& path) const {
+        const auto it = requestsByPath_.find(path);
+        return it == requestsByPath_.end() ? 0 : it->second;
+    }
     // Answers the requests held so far; later ones of those routes are
     // answered at once.
     void releaseHeld();
@@ -61,6 +66,7 @@ class TlsUpdateServer {
     QSslKey key_;
     std::map<std::string, Route> routes_;
     int requests_ = 0;
+    std::map<std::string, int> requestsByPath_;
     bool released_ = false;
     std::vector<std::pair<QPointer<QSslSocket>, Route>> held_;
 };

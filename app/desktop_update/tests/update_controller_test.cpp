@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 
 #include "app/desktop_update/install_journal.h"
+#include "app/desktop_update/refused_build.h"
 #include "app/desktop_update/update_shell_model.h"
 #include "app/diagnostics/diag_log.h"
 #include "app/l10n/locale_scope.h"
@@ -78,6 +82,20 @@ class ControllerTest : public ::testing::Test {
     std::string archive16() {
         return testing::makeZip(
             {{"veltrakin-build.txt", "16", 0644}, {"Veltrakin", "build 16", 0644}});
+    }
+
+    // The archive requests made so far.
+    std::ptrdiff_t downloads() const {
+        return std::count(client->requested.begin(), client->requested.end(), kArchive);
+    }
+
+    // A start of the program: the install of a staged build, then a check.
+    void startAndCheck(UpdateController& c) {
+        auto atStart = c.applyPendingAtStartup();
+        loop.runUntilIdle();
+        ASSERT_TRUE(atStart.isReady());
+        EXPECT_FALSE(atStart.value());
+        run(c.check());
     }
 
     void run(engine::Future<void> f) {
@@ -297,7 +315,139 @@ TEST_F(ControllerTest, ALyingMarkerIsInstalledOnceThenRefused) {
         EXPECT_EQ(fresh->status(), minBuild ? UpdateStatus::requiredFailed : UpdateStatus::failed);
         EXPECT_EQ(client->requested.back(), kAnnouncement);
     }
-    EXPECT_TRUE(fs::exists(install + "/.veltrakin-journal"));
+    // The refusal outlives the journal, and is logged once.
+    EXPECT_FALSE(fs::exists(install + "/.veltrakin-journal"));
+    EXPECT_EQ(readRefusedBuild(*files, install).build, 16);
+    EXPECT_EQ(timesLogged("build 16 installed but reports build 15"), 1u);
+}
+
+// A release built wrongly: the archive's marker names build 16, its program
+// reports 15. The required update installs and relaunches once; every later
+// start of what it put in place (still 15) refuses build 16 without
+// fetching it, until the announcement names another build.
+TEST_F(ControllerTest, ABuildThatReportsALowerOneIsRefusedAcrossStarts) {
+    const std::string lying =
+        testing::makeZip({{"veltrakin-build.txt", "16", 0644}, {"Veltrakin", "build 15", 0644}});
+    announce(16, 16, lying);
+    auto first = make();
+    ASSERT_NO_FATAL_FAILURE(startAndCheck(*first));
+    ASSERT_EQ(launcher->started.size(), 1u);
+    ASSERT_EQ(downloads(), 1);
+
+    // The relaunched program, a start after it, and one when the announcement
+    // makes build 16 optional.
+    for (const std::int64_t minBuild : {16, 16, 0}) {
+        SCOPED_TRACE(minBuild);
+        announce(16, minBuild, lying);
+        auto next = make();
+        ASSERT_NO_FATAL_FAILURE(startAndCheck(*next));
+        EXPECT_EQ(next->status(), minBuild ? UpdateStatus::requiredFailed : UpdateStatus::failed);
+    }
+    EXPECT_EQ(downloads(), 1);
+    EXPECT_EQ(launcher->started.size(), 1u);
+    EXPECT_EQ(timesLogged("installed build 16"), 1u);
+    EXPECT_EQ(timesLogged("build 16 installed but reports build 15"), 1u);
+
+    // Build 17 is fetched and installed.
+    announce(
+        17, 17,
+        testing::makeZip({{"veltrakin-build.txt", "17", 0644}, {"Veltrakin", "build 17", 0644}}));
+    auto fixed = make();
+    ASSERT_NO_FATAL_FAILURE(startAndCheck(*fixed));
+    EXPECT_TRUE(logged("the announcement names build 17: build 16 is no longer refused"));
+    EXPECT_EQ(downloads(), 2);
+    EXPECT_EQ(launcher->started.size(), 2u);
+    EXPECT_EQ(testing::readText(install + "/Veltrakin"), "build 17");
+    EXPECT_EQ(readRefusedBuild(*files, install).kind, RefusedBuild::absent);
+}
+
+// A record of a refused build that is not one this program wrote (cut,
+// edited, too long) is deleted at start, one line logged, and refuses
+// nothing.
+TEST_F(ControllerTest, AnUnreadableRefusalIsDeletedAndRefusesNothing) {
+    const std::vector<std::string> records = {
+        "", "sixteen", "16 ", "016", "-16", "99999999999999999999", std::string(4096, '1')};
+    for (const std::string& text : records) {
+        SCOPED_TRACE(text.substr(0, 24));
+        testing::writeTree(install, {{"Veltrakin", "build 15"}});
+        testing::writeText(install + "/.veltrakin-refused", text);
+        launcher = std::make_shared<RecordingLauncher>();
+        announce(16, 0, archive16());
+        const auto before = downloads();
+        const std::size_t deleted = timesLogged("deleted an unreadable record of a refused build");
+        auto c = make();
+        ASSERT_NO_FATAL_FAILURE(startAndCheck(*c));
+        EXPECT_EQ(timesLogged("deleted an unreadable record of a refused build"), deleted + 1);
+        EXPECT_FALSE(fs::exists(install + "/.veltrakin-refused"));
+        EXPECT_EQ(downloads(), before + 1);
+        EXPECT_EQ(c->status(), UpdateStatus::ready);
+        fs::remove_all(staging);
+    }
+}
+
+// The announced build is already staged and verified (an earlier run
+// fetched it and ended before installing): nothing is downloaded; an
+// optional need is ready at once, a required one installs at once.
+TEST_F(ControllerTest, AnAnnouncedBuildAlreadyStagedIsNotDownloaded) {
+    for (const std::int64_t minBuild : {0, 16}) {
+        SCOPED_TRACE(minBuild);
+        fs::remove_all(staging);
+        testing::writeTree(install, {{"Veltrakin", "build 15"}});
+        testing::writeTree(staging, {{"16/Veltrakin", "build 16"},
+                                     {"16/veltrakin-build.txt", "16"},
+                                     {"16/.verified", "16"}});
+        launcher = std::make_shared<RecordingLauncher>();
+        announce(16, minBuild, archive16());
+        const auto before = downloads();
+        auto c = make();
+        run(c->check());
+        EXPECT_EQ(downloads(), before);
+        EXPECT_EQ(c->stagedBuild(), 16);
+        if (minBuild == 0) {
+            EXPECT_EQ(c->status(), UpdateStatus::ready);
+            EXPECT_EQ(testing::readText(install + "/Veltrakin"), "build 15");
+            EXPECT_TRUE(launcher->started.empty());
+        } else {
+            EXPECT_EQ(c->status(), UpdateStatus::required);
+            EXPECT_EQ(testing::readText(install + "/Veltrakin"), "build 16");
+            EXPECT_EQ(launcher->started.size(), 1u);
+        }
+    }
+}
+
+// A staged build 17 and an announcement of 16 (17 was withdrawn): build 16
+// is fetched and staged, and the discard deletes build 17.
+TEST_F(ControllerTest, AStagedBuildTheAnnouncementDoesNotNameIsReplaced) {
+    testing::writeTree(staging,
+                       {{"17/Veltrakin", "build 17"}, {"17/.verified", "17"}, {"17.zip", "17"}});
+    announce(16, 0, archive16());
+    auto c = make();
+    run(c->check());
+    EXPECT_EQ(c->status(), UpdateStatus::ready);
+    EXPECT_EQ(c->stagedBuild(), 16);
+    EXPECT_EQ(downloads(), 1);
+    std::vector<std::string> left;
+    for (const auto& [path, entry] : testing::snapshot(staging)) {
+        left.push_back(path);
+    }
+    EXPECT_EQ(left, (std::vector<std::string>{"16", "16/.verified", "16/Veltrakin",
+                                              "16/veltrakin-build.txt"}));
+}
+
+// An install stopped by a full disk rolls back; the log says why, beside
+// the code the line ends with.
+TEST_F(ControllerTest, AnInstallStoppedByAFullDiskLogsTheFileSystemError) {
+    announce(16, 16, archive16());
+    const std::string noSpace =
+        "cannot write " + install + "/Veltrakin.veltrakin-new: " + std::strerror(ENOSPC);
+    files->addFault(
+        {testing::FsOp::write, "Veltrakin.veltrakin-new", 0, 1, std::size_t(1), noSpace});
+    auto c = make();
+    run(c->check());
+    EXPECT_EQ(c->status(), UpdateStatus::requiredFailed);
+    EXPECT_TRUE(logged("install of build 16 failed: UpdateException(apply_failed)\n"));
+    EXPECT_TRUE(logged("the install of build 16 stopped on: " + noSpace + "\n"));
+    EXPECT_EQ(testing::readText(install + "/Veltrakin"), "build 15");
 }
 
 TEST_F(ControllerTest, ApplyOnExitInstallsWithoutRelaunch) {

@@ -60,6 +60,15 @@ class UpdateHostThread {
             Qt::BlockingQueuedConnection);
     }
 
+    // The requests for `path` the host has read so far.
+    int requestsFor(const std::string& path) {
+        int count = 0;
+        QMetaObject::invokeMethod(
+            inThread_, [this, path, &count] { count = server_->requestsFor(path); },
+            Qt::BlockingQueuedConnection);
+        return count;
+    }
+
     // Answers the held requests (see Route::held).
     void releaseHeld() {
         QMetaObject::invokeMethod(

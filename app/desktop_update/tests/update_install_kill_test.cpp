@@ -8,7 +8,8 @@
 // on a screen of its own, with a fresh per-user folder (so nothing is
 // staged and only the start-up's own recovery runs), and must show its
 // window over a folder that is build 15 or build 16 exactly: no journal,
-// no temporary copy, no aside left.
+// no temporary copy, no aside left (build 16, whose program reports 15, is
+// then refused, and its record is all that is added).
 #include <gtest/gtest.h>
 
 #include <QDeadlineTimer>
@@ -22,9 +23,7 @@
 #include <string>
 #include <vector>
 
-#include "app/desktop_update/install_journal.h"
 #include "app/desktop_update/update_constants.h"
-#include "app/platform/update/linux/local_file_system.h"
 #include "screen_session.h"
 #include "update_test_support.h"
 
@@ -193,32 +192,30 @@ std::string pathOf(const std::string& change) {
     return change.substr(change.find(' ') + 1);
 }
 
-// Kill positions up to the done mark (the journal's last rename onto its
-// name) give build 15: the next start rolls the install back. The one kill
-// left after it, before the done journal is deleted, gives build 16; this
-// program file reports build 15 whatever its marker says, so the start
-// keeps the done journal as its proof of a build that reports less than
-// it was installed as.
+// Every kill position, up to the done mark (the journal's last rename onto
+// its name, the install's last change), gives build 15: the next start
+// rolls the install back. A clean run gives build 16; this program file
+// reports build 15 whatever its marker says, so the next start refuses
+// build 16: its record stands in place of the done journal.
 TEST_F(InstallKillTest, AKillAtEveryChangeLeavesBuild15Or16AndTheProgramRuns) {
     // A clean run first: the install's changes, in order.
     ASSERT_FALSE(runKilledAt(0));
     const std::vector<std::string> all = changes();
     ASSERT_FALSE(all.empty());
     EXPECT_EQ(pathOf(all.front()), ".veltrakin-journal.new") << "the journal comes first";
-    int doneMark = 0;
-    for (int i = 0; i < static_cast<int>(all.size()); ++i) {
-        if (all[i].rfind("rename ", 0) == 0 && pathOf(all[i]) == ".veltrakin-journal.new") {
-            doneMark = i + 1;
-        }
-    }
-    ASSERT_GT(doneMark, 1);
-    ASSERT_EQ(static_cast<int>(all.size()), doneMark + 1) << "the journal's deletion ends it";
-    EXPECT_EQ(pathOf(all.back()), ".veltrakin-journal");
+    EXPECT_EQ(all.back().rfind("rename ", 0), 0u) << all.back();
+    EXPECT_EQ(pathOf(all.back()), ".veltrakin-journal.new") << "the done mark ends it";
     {
         testing::Tree tree;
         std::string log;
         ASSERT_TRUE(startAgainAndShowWindow(&tree, &log)) << log;
-        EXPECT_EQ(tree, newTree) << "the clean run installed build 16; the start cleaned up";
+        auto expected = newTree;
+        ASSERT_EQ(tree.count(kRefusedBuildFile), 1u) << log;
+        EXPECT_EQ(tree.at(kRefusedBuildFile).content, "16");
+        expected[kRefusedBuildFile] = tree.at(kRefusedBuildFile);
+        EXPECT_EQ(tree, expected) << "the clean run installed build 16; the start cleaned up";
+        EXPECT_NE(log.find("[update] build 16 installed but reports build 15"), std::string::npos)
+            << log;
     }
 
     for (int at = 1; at <= static_cast<int>(all.size()); ++at) {
@@ -229,18 +226,7 @@ TEST_F(InstallKillTest, AKillAtEveryChangeLeavesBuild15Or16AndTheProgramRuns) {
         std::string log;
         ASSERT_TRUE(startAgainAndShowWindow(&tree, &log)) << log;
         EXPECT_EQ(log.find("could not be rolled back"), std::string::npos) << log;
-        if (at <= doneMark) {
-            EXPECT_EQ(tree, oldTree);
-            continue;
-        }
-        auto expected = newTree;
-        ASSERT_EQ(tree.count(kJournalFile), 1u);
-        expected[kJournalFile] = tree.at(kJournalFile);
-        EXPECT_EQ(tree, expected);
-        LocalFileSystem files;
-        const JournalState journal = readJournal(files, install.string());
-        EXPECT_TRUE(journal.journal.done);
-        EXPECT_EQ(journal.journal.build, 16);
+        EXPECT_EQ(tree, oldTree);
     }
 }
 

@@ -427,6 +427,20 @@ class ApplyTest : public InstallerTest {
         return tree;
     }
 
+    // `tree` with the done journal of build 16 as it stands in the install
+    // folder: the next start compares its build with the one it runs.
+    testing::Tree withDoneJournal(testing::Tree tree) {
+        const JournalState state = readJournal(files, install);
+        EXPECT_EQ(state.kind, JournalState::readable);
+        EXPECT_TRUE(state.journal.done);
+        EXPECT_EQ(state.journal.build, 16);
+        const testing::Tree now = snapshot(install);
+        if (now.count(kJournalFile) > 0) {
+            tree[kJournalFile] = now.at(kJournalFile);
+        }
+        return tree;
+    }
+
     // The tree without the aside files and the done journal.
     testing::Tree cleaned() {
         cleanupOld(files, install);
@@ -444,12 +458,46 @@ TEST_F(ApplyTest, InstallsEveryFileAndMovesTheOldOnesAside) {
     auto f = applyStaged(files, staged, install);
     settle(f);
     ASSERT_TRUE(f.succeeded()) << failureCode(f);
-    // The journal is gone once the install is done, and the staged build is
+    // The done journal stays for the next start, and the staged build is
     // no longer offered for an install.
-    EXPECT_EQ(snapshot(install), installedWithAsides());
+    EXPECT_EQ(snapshot(install), withDoneJournal(installedWithAsides()));
     EXPECT_EQ(readyBuild(files, dir.path() + "/staging"), std::nullopt);
     EXPECT_TRUE(fs::exists(staged + "/Veltrakin"));
     EXPECT_EQ(cleaned(), installedTree());
+}
+
+// Each new copy is on disk and closed before it is renamed onto its target:
+// after the rename, a power cut must find the whole new file there, not
+// what the page cache had not written yet.
+TEST_F(ApplyTest, EachNewCopyIsFlushedAndClosedBeforeItsRename) {
+    files.failAtOperation(0);  // fails nothing; the operation log starts here
+    auto f = applyStaged(files, staged, install);
+    settle(f);
+    ASSERT_TRUE(f.succeeded()) << failureCode(f);
+    const std::vector<std::string>& operations = files.operationLog();
+    int renamed = 0;
+    for (std::size_t at = 0; at < operations.size(); ++at) {
+        const std::string& rename = operations[at];
+        if (!rename.starts_with("rename ") || !rename.ends_with(kNewCopySuffix)) {
+            continue;
+        }
+        ++renamed;
+        const std::string copy = rename.substr(std::string("rename ").size());
+        SCOPED_TRACE(copy);
+        // Where the copy last had each operation before its rename; -1: never.
+        const auto last = [&](const std::string& op) {
+            for (std::size_t i = at; i-- > 0;) {
+                if (operations[i] == op + " " + copy) {
+                    return static_cast<int>(i);
+                }
+            }
+            return -1;
+        };
+        EXPECT_GE(last("openWrite"), 0);
+        EXPECT_LT(last("write"), last("flush")) << "flushed after its last write";
+        EXPECT_LT(last("flush"), last("close")) << "closed after its flush";
+    }
+    EXPECT_EQ(renamed, 4);
 }
 
 // Without second names for files (Windows, FAT) each old file is moved
@@ -459,7 +507,7 @@ TEST_F(ApplyTest, InstallsByRenamesWhereFilesHaveNoSecondNames) {
     auto f = applyStaged(files, staged, install);
     settle(f);
     ASSERT_TRUE(f.succeeded()) << failureCode(f);
-    EXPECT_EQ(snapshot(install), installedWithAsides());
+    EXPECT_EQ(snapshot(install), withDoneJournal(installedWithAsides()));
     EXPECT_EQ(files.calls(FsOp::rename), 2 + 4 + 2);  // journal twice, four copies, two asides
 }
 
@@ -480,9 +528,8 @@ TEST_F(ApplyTest, LockedAsideGivesTheNextNumber) {
 // journal's last rename and the flush of the install folder after it) the
 // install fails with "apply_failed" and the folder is build 15 exactly: no
 // journal, no aside, no temporary copy. After it the install stands: build
-// 16 with the old files aside, plus the done journal when its deletion is
-// what failed. With the program file running and an older aside held open
-// (Windows) too.
+// 16 with the old files aside and the done journal. With the program file
+// running and an older aside held open (Windows) too.
 TEST_F(ApplyTest, AFailureAtEveryOperationRollsBackCompletely) {
     for (bool locked : {false, true}) {
         const auto prepare = [&] {
@@ -534,12 +581,7 @@ TEST_F(ApplyTest, AFailureAtEveryOperationRollsBackCompletely) {
                 continue;
             }
             EXPECT_TRUE(f.succeeded()) << failureCode(f);
-            auto expected = expectedNew;
-            if (operations[at - 1] == "remove " + install + "/.veltrakin-journal") {
-                expected[kJournalFile] = snapshot(install)[kJournalFile];
-                EXPECT_TRUE(readJournal(files, install).journal.done);
-            }
-            EXPECT_EQ(snapshot(install), expected);
+            EXPECT_EQ(snapshot(install), withDoneJournal(expectedNew));
         }
     }
 }
@@ -606,13 +648,8 @@ TEST_F(ApplyTest, CutAtEveryStepRecoversAtTheNextStart) {
             continue;
         }
         ASSERT_TRUE(f.succeeded()) << failureCode(f);
-        auto expected = installedWithAsides();
-        if (cutAt <= total) {
-            expected[kJournalFile] = snapshot(install)[kJournalFile];
-            EXPECT_TRUE(readJournal(files, install).journal.done);
-            EXPECT_TRUE(recoverUnfinishedInstall(files, install));
-        }
-        EXPECT_EQ(snapshot(install), expected);
+        EXPECT_TRUE(recoverUnfinishedInstall(files, install));
+        EXPECT_EQ(snapshot(install), withDoneJournal(installedWithAsides()));
     }
 }
 
@@ -698,7 +735,7 @@ TEST_F(ApplyTest, ASecondInstallWhileOneRunsTouchesNothing) {
     EXPECT_EQ(failureCode(second), "install_busy");
     settle(first);
     ASSERT_TRUE(first.succeeded()) << failureCode(first);
-    EXPECT_EQ(snapshot(install), installedWithAsides());
+    EXPECT_EQ(snapshot(install), withDoneJournal(installedWithAsides()));
     // Once the first ended, an install may run again.
     testing::writeText(staged + "/.verified", "16");
     auto third = applyStaged(files, staged, install);

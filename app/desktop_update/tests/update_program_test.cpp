@@ -4,13 +4,17 @@
 // ready optional build when the main window closes; and a required build
 // behind the blocking screen, which also covers a picker open when it came. The new "Veltrakin" is
 // the relaunch probe (zipped without its run bit), which writes its working folder and arguments,
-// so a relaunch shows as the probe's record.
+// so a relaunch shows as the probe's record. A build 16 whose program is this
+// build, reporting 15, is installed once and then refused.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/types.h>
 
 #include <QDeadlineTimer>
 #include <QPointer>
 #include <QProcess>
 #include <QThread>
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
@@ -50,6 +54,49 @@ std::string digestOf(const fs::path& path) {
 
 std::string readOrEmpty(const fs::path& path) {
     return fs::exists(path) ? testing::readText(path.string()) : std::string();
+}
+
+std::size_t occurrences(const std::string& text, const std::string& line) {
+    std::size_t n = 0;
+    for (auto at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) {
+        ++n;
+    }
+    return n;
+}
+
+// The processes that run the program file at `program`: a relaunched
+// program, which the session did not start itself.
+std::vector<pid_t> processesOf(const fs::path& program) {
+    const fs::path wanted = fs::weakly_canonical(program);
+    std::vector<pid_t> found;
+    for (const auto& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (name.empty() ||
+            !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            continue;
+        }
+        std::error_code error;
+        const fs::path exe = fs::read_symlink(entry.path() / "exe", error);
+        if (!error && exe == wanted) {
+            found.push_back(static_cast<pid_t>(std::stol(name)));
+        }
+    }
+    return found;
+}
+
+// Ends the processes that run `program`, by their ids, and waits until they
+// are gone.
+void endProcessesOf(const fs::path& program) {
+    for (const pid_t pid : processesOf(program)) {
+        ::kill(pid, SIGTERM);
+    }
+    QDeadlineTimer limit(10000);
+    while (!processesOf(program).empty() && !limit.hasExpired()) {
+        QThread::msleep(100);
+    }
+    for (const pid_t pid : processesOf(program)) {
+        ::kill(pid, SIGKILL);
+    }
 }
 
 // The program's log in the session's per-user folder, read afresh each time.
@@ -255,8 +302,11 @@ TEST_F(UpdateProgramTest, AReadyUpdateInstallsOnExitAndTheNextStartRunsIt) {
     EXPECT_TRUE(log->has("[update] check: online=16 min=0 current=15 -> optional"));
     EXPECT_EQ(digestOf(installDir / "Veltrakin"), oldProgram)
         << "nothing is installed before the exit";
-    // For a person to look at: the window with the ready banner.
-    screen_testing::saveScreenshot(session->grab(window), "update_program_ready");
+    // For a person to look at: the window with the ready banner, once drawn.
+    const QImage ready =
+        session->grabUntil(window, [](const QImage& w) { return bannerButton(w).has_value(); });
+    EXPECT_TRUE(bannerButton(ready)) << "the ready banner is drawn";
+    screen_testing::saveScreenshot(ready, "update_program_ready");
 
     // The screen has no system tray, so background mode gives up closing to
     // the tray; from then on a close request ends the program through the
@@ -309,6 +359,38 @@ TEST_F(UpdateProgramTest, AStagedBuildInstallsAtStartAndTheProgramRelaunchesInto
     EXPECT_FALSE(log->has("[update] check:")) << log->text();
     expectBuild16Installed();
     expectRelaunchedFromTheInstallFolder();
+}
+
+// A release built wrongly: its marker names build 16, its program is this
+// build, which reports 15. Required, it is installed and relaunched; the
+// relaunched program finds build 16 installed but running as 15, refuses it
+// and blocks the window without fetching it again, where it used to
+// download, install and relaunch for ever. The run is over once the
+// relaunched program's check has ended (or it fetched the archive again).
+TEST_F(UpdateProgramTest, ABuildThatReportsALowerOneIsInstalledOnceThenRefused) {
+    archive = testing::makeZip({{"veltrakin-build.txt", "16\n", 0644},
+                                {"Veltrakin", testing::readText(VELTRAKIN_PROGRAM), 0755}});
+    const std::string zipPath = "/dl/veltrakin-16.zip";
+    serve(routes(16, {200, archive}));
+    ASSERT_TRUE(session->start()) << session->error().toStdString();
+    EXPECT_EQ(session->waitForExit(std::chrono::seconds(60)), 0)
+        << log->text() << session->programOutput().toStdString();
+    ASSERT_TRUE(log->has("[update] installed build 16")) << log->text();
+
+    const bool settled = waitFor([&] {
+        return log->has("[update] status -> requiredFailed") || host->requestsFor(zipPath) > 1;
+    });
+    const std::string text = log->text();
+    // Whatever runs the installed program now is the test's to end.
+    host->route(zipPath, {404, "gone"});
+    endProcessesOf(installDir / "Veltrakin");
+    ASSERT_TRUE(settled) << text;
+    EXPECT_EQ(host->requestsFor(zipPath), 1) << "one download" << text;
+    EXPECT_EQ(occurrences(text, "[update] installed build 16"), 1u) << text;
+    EXPECT_EQ(occurrences(text, "[app] start build=15"), 2u) << "one relaunch" << text;
+    EXPECT_EQ(occurrences(text, "[update] build 16 installed but reports build 15"), 1u) << text;
+    EXPECT_EQ(occurrences(text, "[update] check: online=16 min=16 current=15 -> required"), 2u)
+        << "the relaunched program checks" << text;
 }
 
 // The blocking screen: everything but the screen's background and its

@@ -16,11 +16,12 @@ class FaultWriter : public FileWriter {
         : fs_(fs), path_(std::move(path)), inner_(std::move(inner)) {}
     void write(std::string_view bytes) override {
         std::size_t allowed = bytes.size();
-        fs_.beforeWrite(path_, written_, allowed);
+        std::string cutError;
+        fs_.beforeWrite(path_, written_, allowed, cutError);
         if (allowed < bytes.size()) {
             inner_->write(bytes.substr(0, allowed));
             written_ += allowed;
-            throw FileSystemError("injected: write cut " + path_);
+            throw FileSystemError(cutError.empty() ? "injected: write cut " + path_ : cutError);
         }
         inner_->write(bytes);
         written_ += bytes.size();
@@ -99,7 +100,7 @@ void FaultFileSystem::check(FsOp op, const std::string& path) {
         if (fault.times > 0) {
             --fault.times;
         }
-        throw FileSystemError("injected failure on " + path);
+        throw FileSystemError(fault.error.empty() ? "injected failure on " + path : fault.error);
     }
 }
 
@@ -153,7 +154,7 @@ std::unique_ptr<FileReader> FaultFileSystem::openRead(const std::string& path) {
 }
 
 void FaultFileSystem::beforeWrite(const std::string& path, std::size_t writtenSoFar,
-                                  std::size_t& allowed) {
+                                  std::size_t& allowed, std::string& cutError) {
     if (hook_) {
         hook_(FsOp::write, path);
     }
@@ -172,6 +173,7 @@ void FaultFileSystem::beforeWrite(const std::string& path, std::size_t writtenSo
                 --fault.times;
             }
             allowed = *fault.cutAfterBytes > writtenSoFar ? *fault.cutAfterBytes - writtenSoFar : 0;
+            cutError = fault.error;
             return;
         }
     }

@@ -49,6 +49,9 @@ class FaultFileSystem : public LocalFileSystem {
         int times = 1;
         // For write: the bytes of the file written before the cut.
         std::optional<std::size_t> cutAfterBytes;
+        // The failure's text, as the file system words it ("... No space
+        // left on device"); empty: one naming the injection and the path.
+        std::string error;
     };
 
     void addFault(Fault fault) { faults_.push_back(std::move(fault)); }
@@ -97,7 +100,9 @@ class FaultFileSystem : public LocalFileSystem {
     void syncFolder(const std::string& folder) override;
 
     // Used by the writers it hands out.
-    void beforeWrite(const std::string& path, std::size_t writtenSoFar, std::size_t& allowed);
+    // Narrows `allowed` for a cut write, and gives the cut's error text.
+    void beforeWrite(const std::string& path, std::size_t writtenSoFar, std::size_t& allowed,
+                     std::string& cutError);
     void beforeFlush(const std::string& path);
     void beforeClose(const std::string& path);
 

@@ -117,13 +117,11 @@ TEST_F(RelaunchTest, InstallsStartsTheNewProgramAndExitsZero) {
     EXPECT_EQ(settled(), newTree);
 }
 
-// Read before any clean-up: a kill up to the done mark (the journal's last
-// rename) leaves an unfinished journal; the next start rolls it back,
-// installs build 16 again and relaunches it, so build 16 stands with the
-// old files aside from that second install. A kill after the done mark,
-// before the journal's deletion, leaves build 16 with its done journal; the
-// driver, still reporting build 15, keeps that journal, installs nothing,
-// and its clean-up removes the asides.
+// Read before any clean-up: a kill at any change, up to the done mark (the
+// journal's last rename, the install's last change), leaves an unfinished
+// journal; the next start rolls it back, installs build 16 again and
+// relaunches it, so build 16 stands with the old files aside from that
+// second install.
 TEST_F(RelaunchTest, AKillAtAnyChangeEndsIntactAtTheNextStart) {
     const std::string changeLog = dir / "changes.txt";
     std::vector<std::string> changes;
@@ -139,8 +137,7 @@ TEST_F(RelaunchTest, AKillAtAnyChangeEndsIntactAtTheNextStart) {
     const auto lastJournalRename =
         std::find(changes.rbegin(), changes.rend(), "rename .veltrakin-journal.new");
     ASSERT_NE(lastJournalRename, changes.rend());
-    const int doneMark = static_cast<int>(changes.rend() - lastJournalRename);
-    ASSERT_EQ(changes.back(), "change .veltrakin-journal") << "the journal's deletion ends it";
+    ASSERT_EQ(lastJournalRename, changes.rbegin()) << "the done mark ends it";
     auto reinstalled = newTree;
     reinstalled["Veltrakin.veltrakin-old"] = oldTree.at("Veltrakin");
     reinstalled["data/app.so.veltrakin-old"] = oldTree.at("data/app.so");
@@ -154,17 +151,10 @@ TEST_F(RelaunchTest, AKillAtAnyChangeEndsIntactAtTheNextStart) {
         EXPECT_EQ(killed.code, SIGKILL);
         const Exit next = runDriver(driver(), {"UPDATE_PROBE_OUT=" + (dir / "probe.txt")});
         EXPECT_EQ(next.code, 0);
-        const auto tree = testing::snapshot(install);
-        if (cutAt <= doneMark) {
-            EXPECT_EQ(tree, reinstalled);
-            EXPECT_EQ(probeOutput(), "cwd=" + install + "\n");
-            continue;
-        }
-        auto expected = newTree;
-        ASSERT_EQ(tree.count(".veltrakin-journal"), 1u);
-        expected[".veltrakin-journal"] = tree.at(".veltrakin-journal");
-        EXPECT_EQ(tree, expected);
-        EXPECT_FALSE(fs::exists(dir / "probe.txt"));
+        auto tree = testing::snapshot(install);
+        EXPECT_EQ(tree.erase(".veltrakin-journal"), 1u) << "the second install's done journal";
+        EXPECT_EQ(tree, reinstalled);
+        EXPECT_EQ(probeOutput(), "cwd=" + install + "\n");
     }
 }
 
