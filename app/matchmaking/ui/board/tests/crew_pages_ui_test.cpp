@@ -163,7 +163,8 @@ TEST_F(PostFormUiTest, ALongTextStaysInsideItsMultiLineField) {
             box = box->parentItem();
         }
         const QRectF boxRect = box->mapRectToScene(box->boundingRect());
-        ASSERT_GT(input->property("contentHeight").toDouble(), boxRect.height()) << c.field;
+        // The box keeps the height of its lines; the text is taller.
+        EXPECT_LT(boxRect.height(), input->property("contentHeight").toDouble()) << c.field;
         // What the input draws is cut at a frame inside the box.
         QQuickItem* clipping = input->parentItem();
         while (clipping && !clipping->clip()) {
