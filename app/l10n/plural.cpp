@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 namespace veltrakin::app {
 namespace {
@@ -41,6 +42,11 @@ bool takesSingular(std::int64_t count, const std::string& localeName) {
 const std::string& choosePlural(std::int64_t count, const std::string& localeName,
                                 const std::string& singular, const std::string& plural) {
     return takesSingular(count, localeName) ? singular : plural;
+}
+
+std::string countText(std::int64_t count, const std::string& localeName,
+                      const std::string& singularWords, const std::string& pluralWords) {
+    return std::to_string(count) + choosePlural(count, localeName, singularWords, pluralWords);
 }
 
 }  // namespace veltrakin::app

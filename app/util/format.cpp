@@ -40,4 +40,22 @@ std::string relativeFromNow(const L& l, std::chrono::system_clock::time_point ti
     return withNumber(l, days, {"", "vor ", "il y a ", "hace "}, {" d ago", " Tg.", " j", " d"});
 }
 
+std::chrono::microseconds ageTextLastsFor(std::chrono::system_clock::time_point timestamp,
+                                          std::chrono::system_clock::time_point now) {
+    using std::chrono::duration_cast;
+    using std::chrono::microseconds;
+    const std::int64_t age = duration_cast<microseconds>(now - timestamp).count();
+    // The age at which the text changes next: the end of "just now", else
+    // the next multiple of the unit the text counts in.
+    std::int64_t next = 45'000'000;
+    if (age >= next) {
+        std::int64_t unit = 60'000'000;
+        if (age >= 3'600'000'000) {
+            unit = age < 86'400'000'000 ? 3'600'000'000 : 86'400'000'000;
+        }
+        next = (age / unit + 1) * unit;
+    }
+    return microseconds(next - age);
+}
+
 }  // namespace veltrakin::app

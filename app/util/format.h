@@ -17,4 +17,10 @@ std::string relativeFromNow(const L& l, std::chrono::system_clock::time_point ti
 std::string relativeFromNow(const L& l, std::chrono::system_clock::time_point timestamp,
                             std::chrono::system_clock::time_point now);
 
+// How long the text relativeFromNow gives at `now` keeps reading so: until
+// the age reaches 45 seconds, then until its next whole minute, hour or day.
+// Always more than zero.
+std::chrono::microseconds ageTextLastsFor(std::chrono::system_clock::time_point timestamp,
+                                          std::chrono::system_clock::time_point now);
+
 }  // namespace veltrakin::app

@@ -185,6 +185,38 @@ TEST_F(UpdateShellUiTest, TemporaryFolderBanner) {
     save("update_banner_temp_folder_en");
 }
 
+// The pickers stand in the shell above the banner, as the crew's sheets do:
+// the banner stays in view beneath them.
+TEST_F(UpdateShellUiTest, ThePickersRiseAboveTheBanner) {
+    window_.resize(1280, 800);
+    announce(0, {});
+    start("en");
+    check();
+    ASSERT_EQ(controller_->status(), UpdateStatus::ready);
+    QQuickItem* banner = item("updateBanner");
+    ASSERT_NE(banner, nullptr);
+    const QRectF bannerRect = banner->mapRectToScene(banner->boundingRect());
+    struct Case {
+        const char* button;
+        const char* picker;
+    };
+    for (const Case& c :
+         {Case{"languageButton", "languagePicker"}, Case{"paletteButton", "palettePicker"}}) {
+        click(c.button);
+        QObject* picker = popup(c.picker);
+        ASSERT_NE(picker, nullptr) << c.picker;
+        ASSERT_TRUE(picker->property("opened").toBool()) << c.picker;
+        auto* sheet = picker->property("contentItem").value<QQuickItem*>();
+        ASSERT_NE(sheet, nullptr) << c.picker;
+        const QRectF sheetRect = sheet->mapRectToScene(sheet->boundingRect());
+        EXPECT_GE(sheetRect.top(), 0.0) << c.picker;
+        EXPECT_LE(sheetRect.bottom(), bannerRect.top() + 0.5) << c.picker;
+        save(QString("update_banner_under_%1_en").arg(c.picker));
+        QMetaObject::invokeMethod(picker, "close");
+        pump();
+    }
+}
+
 TEST_F(UpdateShellUiTest, RequiredScreenThenRetry) {
     window_.resize(1280, 800);
     announce(16, FakeReply{200, {"x"}, false, true});  // the archive stalls

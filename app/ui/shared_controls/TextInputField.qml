@@ -3,12 +3,12 @@
 // disabled state. Return moves focus to the next field ("next") or submits
 // ("done"), as the use site says. Optionally a placeholder inside the empty
 // field, a suffix at its trailing end, several lines (Return then starts a
-// new line), and a small control beside its end (a visibility toggle) that
+// new line; a longer text scrolls inside the box), and a small control beside its end (a visibility toggle) that
 // stays usable while the input is disabled. `edited` tells each change the
 // person made, not those of a binding. The field never writes `text`: the use
 // site binds it to its form and answers `edited` by updating the form, and
 // the input always shows `text`, also when the form keeps or changes the value
-// it was told.
+// it was told. The label stays muted, also while its input has the focus.
 import QtQuick
 import QtQuick.Templates as T
 import Veltrakin.App
@@ -40,10 +40,11 @@ Column {
     spacing: 4
 
     Text {
+        objectName: field.objectName + "Label"
         width: parent.width
         visible: text !== ""
         text: field.label
-        color: input.activeFocus || area.activeFocus ? Theme.accent : Theme.textMuted
+        color: Theme.textMuted
         font: field.labelFont
     }
     Item {
@@ -115,22 +116,16 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
         }
     }
-    T.TextArea {
-        id: area
-        objectName: field.objectName + "Input"
+    // Several lines: a box of that many lines whose text scrolls inside it,
+    // following the cursor; nothing is drawn outside the box.
+    Item {
+        id: areaBox
         visible: field.lines > 1
         width: parent.width
-        implicitHeight: field.lines * Math.ceil(fontMetrics.lineSpacing) + topPadding + bottomPadding
-        padding: 12
-        enabled: field.enabled && field.inputEnabled
-        wrapMode: TextEdit.Wrap
-        color: Theme.textPrimary
-        selectionColor: Theme.accentDim
-        selectedTextColor: Theme.textPrimary
-        font.pixelSize: 15
-        selectByMouse: true
-        Accessible.name: field.label
-        background: Rectangle {
+        height: field.lines * Math.ceil(fontMetrics.lineSpacing) + 24
+
+        Rectangle {
+            anchors.fill: parent
             radius: Theme.inputBorderRadius
             color: Theme.inputFill
             opacity: area.enabled ? 1 : 0.5
@@ -139,27 +134,65 @@ Column {
                                              : area.activeFocus ? Theme.inputFocusedBorderColor
                                                                 : Theme.inputEnabledBorderColor
         }
-        onTextChanged: {
-            if (text !== field.text) {
-                field.edited(text)
-                field.showText()
-            }
-        }
+        Flickable {
+            id: areaView
+            anchors.fill: parent
+            anchors.margins: 2
+            contentWidth: width
+            contentHeight: area.height
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            interactive: contentHeight > height
 
-        FontMetrics {
-            id: fontMetrics
-            font: area.font
-        }
-        Text {
-            objectName: field.objectName + "Placeholder"
-            x: area.leftPadding
-            y: area.topPadding
-            width: area.width - area.leftPadding - area.rightPadding
-            visible: area.text === "" && field.placeholder !== ""
-            text: field.placeholder
-            color: Theme.textFaint
-            font: area.font
-            wrapMode: Text.WordWrap
+            // Keeps the cursor's line inside the box.
+            function ensureVisible(r) {
+                if (contentY > r.y)
+                    contentY = r.y
+                else if (contentY + height < r.y + r.height)
+                    contentY = r.y + r.height - height
+            }
+
+            T.TextArea {
+                id: area
+                objectName: field.objectName + "Input"
+                width: areaView.width
+                height: Math.max(implicitHeight, areaView.height)
+                implicitHeight: contentHeight + topPadding + bottomPadding
+                padding: 10
+                enabled: field.enabled && field.inputEnabled
+                wrapMode: TextEdit.Wrap
+                color: Theme.textPrimary
+                selectionColor: Theme.accentDim
+                selectedTextColor: Theme.textPrimary
+                font.pixelSize: 15
+                selectByMouse: true
+                Accessible.name: field.label
+                onTextChanged: {
+                    if (text !== field.text) {
+                        field.edited(text)
+                        field.showText()
+                    }
+                }
+                onCursorRectangleChanged: areaView.ensureVisible(
+                    Qt.rect(cursorRectangle.x, cursorRectangle.y - topPadding,
+                            cursorRectangle.width, cursorRectangle.height + topPadding + bottomPadding))
+
+                FontMetrics {
+                    id: fontMetrics
+                    font: area.font
+                }
+                Text {
+                    objectName: field.objectName + "Placeholder"
+                    x: area.leftPadding
+                    y: area.topPadding
+                    width: area.width - area.leftPadding - area.rightPadding
+                    visible: area.text === "" && field.placeholder !== ""
+                    text: field.placeholder
+                    color: Theme.textFaint
+                    font: area.font
+                    wrapMode: Text.WordWrap
+                }
+            }
         }
     }
     Text {

@@ -104,6 +104,14 @@ Item {
         source: Shell.layersSource
     }
 
-    LanguagePicker { id: languagePicker }
-    PalettePicker { id: palettePicker }
+    // Inside the update shell, as the crew's sheets are: they rise from the
+    // page's bottom edge, above the update banner, never over it.
+    LanguagePicker {
+        id: languagePicker
+        parent: page
+    }
+    PalettePicker {
+        id: palettePicker
+        parent: page
+    }
 }

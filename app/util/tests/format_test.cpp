@@ -51,5 +51,32 @@ TEST(RelativeFromNowClock, FollowsTheLoopsClock) {
     EXPECT_EQ(relativeFromNow(lookupL("en"), stamp), "5 min ago");
 }
 
+struct LastsCase {
+    Clock::duration age;
+    std::chrono::microseconds lasts;
+};
+
+class AgeTextLastsFor : public ::testing::TestWithParam<LastsCase> {};
+
+// The text holds until just before the moment given and changes at it.
+TEST_P(AgeTextLastsFor, EndsWhereTheTextChanges) {
+    const auto& c = GetParam();
+    const Clock::time_point now(std::chrono::seconds(1735689600));
+    const auto stamp = now - c.age;
+    const auto lasts = ageTextLastsFor(stamp, now);
+    EXPECT_EQ(lasts, c.lasts);
+    const auto& en = lookupL("en");
+    const auto shown = relativeFromNow(en, stamp, now);
+    EXPECT_EQ(relativeFromNow(en, stamp, now + lasts - 1us), shown);
+    EXPECT_NE(relativeFromNow(en, stamp, now + lasts), shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boundaries, AgeTextLastsFor,
+                         ::testing::Values(LastsCase{0s, 45s}, LastsCase{44900ms, 100ms},
+                                           LastsCase{-3h, 3h + 45s}, LastsCase{45s, 15s},
+                                           LastsCase{14min + 12s, 48s}, LastsCase{59min + 59s, 1s},
+                                           LastsCase{60min, 1h}, LastsCase{23h + 59min, 1min},
+                                           LastsCase{24h, 24h}, LastsCase{400 * 24h + 5h, 19h}));
+
 }  // namespace
 }  // namespace veltrakin::app

@@ -2,13 +2,16 @@
 //   "open" {"url": text} → true when the system opened the address, false
 //   otherwise. The address is never logged.
 //
-// A web address goes to the external browser through QDesktopServices. An
-// address of another scheme names an application (the Discord client's
-// "discord://-/channels/…" among them); on Linux it goes to xdg-open as
-// given, and the answer is xdg-open's own: it exits with 0 once the handler
-// of the scheme took the address, and with another status when no handler
-// is registered. Such an address need not be one QUrl accepts (QUrl refuses
-// the host "-"), so the plug-in checks its characters itself.
+// Every address goes to the system's opener, xdg-open, as given, and the
+// answer is xdg-open's own: it exits with 0 once the handler of the scheme
+// (the browser for a web address, the Discord client for
+// "discord://-/channels/…") took the address, and with another status when
+// none is registered or the handler failed. A web address is handed over the
+// same way as an application's so that its refusal is seen too: Qt's desktop
+// services answer yes as soon as a browser process starts, whatever it does.
+// Only without xdg-open do the desktop services open it. An address need not
+// be one QUrl accepts (QUrl refuses the host "-"), so the plug-in checks its
+// characters itself.
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QProcess>
@@ -81,11 +84,9 @@ class UrlLauncherPlugin : public engine::MethodChannelPlugin {
         if (!scheme) {
             return engine::makeReadyFuture(engine::Value(false));
         }
-        if (*scheme != "http" && *scheme != "https") {
-            const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
-            if (!xdgOpen.isEmpty()) {
-                return openWithXdgOpen(xdgOpen, address);
-            }
+        const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+        if (!xdgOpen.isEmpty()) {
+            return openWithXdgOpen(xdgOpen, address);
         }
         return engine::makeReadyFuture(engine::Value(openWithDesktopServices(address)));
     }

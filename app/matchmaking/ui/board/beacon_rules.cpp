@@ -133,12 +133,10 @@ CardContent cardContent(const app::L& l, const Listing& listing, bool selected, 
         }
         card.subtitle = subtitle;
     }
-    card.seats = app::takesSingular(listing.headcount, l.localeName())
-                     ? pickText(l, {"1 spot total", "1 Platz gesamt", "1 place au total",
-                                    "1 plaza en total"})
-                     : std::to_string(listing.headcount) +
-                           pickText(l, {" spots total", " Plätze gesamt", " places au total",
-                                        " plazas en total"});
+    card.seats = app::countText(
+        listing.headcount, l.localeName(),
+        pickText(l, {" spot total", " Platz gesamt", " place au total", " plaza en total"}),
+        pickText(l, {" spots total", " Plätze gesamt", " places au total", " plazas en total"}));
     card.language = listing.language;
     card.reward = presentText(listing.reward);
     card.system = presentText(listing.system);

@@ -37,7 +37,9 @@ std::vector<ChannelRow> channelRows(const app::L& l, const std::optional<std::st
         row.voiceChannelId = match.voiceChannelId;
         row.poster = match.posterUid == *uid;
         row.occupancy = occupancyText(l, match);
-        row.inSession = match.isInSession();
+        // A session whose beacon was closed recruits nobody: the crew that
+        // stays meets in its channel, and the poster may re-list it.
+        row.inSession = match.isInSession() || match.listingStatus == "closed";
         row.status =
             row.inSession
                 ? pickText(l, {"In session", "In Sitzung", "En session", "En sesión"})

@@ -26,6 +26,7 @@ struct ChannelRow {
     std::string voiceChannelId;
     bool poster = false;
     std::string occupancy;  // "3/4" or "2 online"
+    // In session by the sessions' rule, or its beacon closed.
     bool inSession = false;
     std::string status;  // "In session" or "Recruiting"
     std::vector<ChannelButton> buttons;

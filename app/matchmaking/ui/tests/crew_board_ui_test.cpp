@@ -19,10 +19,12 @@
 #include <QAccessible>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QQmlError>
 
 #include "app/matchmaking/ui/board/tests/board_test_support.h"
 #include "app/matchmaking/ui/tests/shell_window.h"
 #include "app/ui/app_fonts.h"
+#include "app/util/format.h"
 
 namespace veltrakin::matchmaking {
 namespace {
@@ -257,6 +259,8 @@ TEST_F(CrewBoardUiTest, TheSearchFieldFollowsTheFilterAndClearEmptiesIt) {
     deliver(mixedBoard());
     QQuickItem* search = item("boardSearch");
     ASSERT_NE(search, nullptr);
+    // The keyboard's action key is the search action.
+    EXPECT_EQ(search->inputMethodQuery(Qt::ImEnterKeyType).toInt(), Qt::EnterKeySearch);
     search->forceActiveFocus();
     board_->type("minage");
     pump();
@@ -413,6 +417,33 @@ TEST_F(CrewBoardUiTest, ShownAgesFollowTheClock) {
     pump();
     EXPECT_EQ(cardAge(), "1 h ago");
     EXPECT_EQ(paneAge(), "1 h ago");
+}
+
+TEST_F(CrewBoardUiTest, TheCardAndThePaneChangeTheirAgeTogetherAtTheBeaconsOwnMinute) {
+    start();
+    // 14 min 12 s old: "15 min ago" is due 48 s from now.
+    Listing cargo = beacon("cargo-run", BeaconType::activity, "cargo",
+                           engine::nowMillis() - (14 * 60 + 12) * 1000);
+    deliver({cargo});
+    // The pane opens a while after the board.
+    loop_.advance(std::chrono::seconds(20));
+    pump();
+    ASSERT_TRUE(board_->click("cargo-run"));
+    auto shownAge = [this](const QString& within, const QString& name) {
+        QQuickItem* found = board_->itemIn(within, name);
+        return found ? found->property("text").toString().toStdString() : "<none>";
+    };
+    for (int step = 0; step < 6 * 60 / 4; ++step) {
+        const std::string due = app::relativeFromNow(app::lookupL("en"), cargo.createdAt,
+                                                     engine::Scheduler::current().now());
+        QQuickItem* row = board_->itemIn("detailPane_cargo-run", "detailRow_2");
+        QQuickItem* value = row ? testing::findVisible(row, "detailRowValue") : nullptr;
+        ASSERT_NE(value, nullptr);
+        EXPECT_EQ(shownAge("cargo-run", "cardAge"), due) << "card, step " << step;
+        EXPECT_EQ(value->property("text").toString().toStdString(), due) << "pane, step " << step;
+        loop_.advance(std::chrono::seconds(4));
+        pump();
+    }
 }
 
 TEST_F(CrewBoardUiTest, NarrowCardTapsPushTheDetailPageAndWideningShowsTheSelection) {
@@ -709,6 +740,68 @@ TEST_F(CrewBoardUiTest, MyChannelsListsTheSessionsWithAVoiceChannel) {
     matches_->held.fail("leave m2", std::runtime_error("internal"));
     pump();
     EXPECT_EQ(board_->views().snackBarText(), "Could not leave the channel. Try again.");
+}
+
+TEST_F(CrewBoardUiTest, MyChannelsTakesHalfTheRoomBelowTheFiltersAtMostAndScrolls) {
+    board_->resize(1100, 700);
+    start();
+    deliver(mixedBoard());
+    std::vector<Match> sessions;
+    for (int i = 1; i <= 5; ++i) {
+        const std::string id = "m" + std::to_string(i);
+        sessions.push_back(
+            testing::session(id, kUid, {kUid, "x"}, 4, "recruiting", "v" + std::to_string(i)));
+    }
+    matches_->watches.back()->matches.add(std::move(sessions));
+    pump();
+    QQuickItem* section = item("mySalonsSection");
+    QQuickItem* list = item("boardList");
+    ASSERT_NE(section, nullptr);
+    ASSERT_NE(list, nullptr);
+    const QRectF sectionRect = section->mapRectToScene(section->boundingRect());
+    const QRectF listRect = list->mapRectToScene(list->boundingRect());
+    EXPECT_LE(sectionRect.bottom(), listRect.top() + 0.5);
+    EXPECT_GE(listRect.height(), sectionRect.height() - 0.5) << "the board keeps half";
+    board_->save("board_my_channels_many_en");
+
+    // The last row comes into view by scrolling the section, and its button works.
+    QQuickItem* rows = item("mySalonsRows");
+    ASSERT_NE(rows, nullptr);
+    rows->setProperty("contentY", rows->property("contentHeight").toDouble() - rows->height());
+    pump();
+    QQuickItem* last = board_->itemIn("salonRow_m5", "salon_openDiscord");
+    ASSERT_NE(last, nullptr);
+    const QRectF shown = rows->mapRectToScene(rows->boundingRect());
+    EXPECT_TRUE(shown.contains(last->mapRectToScene(last->boundingRect())));
+    ASSERT_TRUE(board_->click(last));
+    ASSERT_FALSE(opener_->opened.empty());
+    EXPECT_EQ(opener_->opened.back(), "discord://-/channels/1200/v5");
+}
+
+TEST_F(CrewBoardUiTest, ChangingTheSelectionLogsNoQmlError) {
+    std::vector<std::string> warnings;
+    QObject::connect(&board_->engine(), &QQmlEngine::warnings, &board_->engine(),
+                     [&](const QList<QQmlError>& errors) {
+                         for (const QQmlError& error : errors) {
+                             warnings.push_back(error.toString().toStdString());
+                         }
+                     });
+    start();
+    deliver(mixedBoard());
+    // Beacons with more and fewer rows in turn, a filter that hides the
+    // selected one, Escape, and the selected beacon leaving the board.
+    for (const char* id : {"cargo-run", "mining", "sos-combat", "cargo-run", "sos-medical"}) {
+        ASSERT_TRUE(board_->click(id)) << id;
+    }
+    ASSERT_TRUE(board_->click("segment_industrie"));
+    ASSERT_TRUE(board_->click("segmentAll"));
+    board_->key(Qt::Key_Escape);
+    ASSERT_TRUE(board_->click("cargo-run"));
+    auto fewer = mixedBoard();
+    fewer.erase(fewer.begin() + 3);  // cargo-run
+    deliver(fewer);
+    ASSERT_TRUE(board_->click("mining"));
+    EXPECT_EQ(warnings, std::vector<std::string>{});
 }
 
 // The board in English in every palette, and in the other languages in the

@@ -126,6 +126,22 @@ TEST_F(EmailAuthUiTest, SignUpShowsAccountCreatedBeforeThePageCloses) {
     EXPECT_TRUE(views().pageStack().empty());
 }
 
+TEST_F(EmailAuthUiTest, TheLabelsStayMutedWhileTheirFieldHasTheFocus) {
+    openEmailPage();
+    click("emailAuthModeToggleSecond");
+    const QColor muted = QColor::fromRgba(app::AppColors::textMuted());
+    for (const char* field : {"emailField", "passwordField", "confirmField"}) {
+        click(QString(field) + "Input");
+        ASSERT_TRUE(item(QString(field) + "Input")->hasActiveFocus()) << field;
+        for (const char* other : {"emailField", "passwordField", "confirmField"}) {
+            QQuickItem* label = item(QString(other) + "Label");
+            ASSERT_NE(label, nullptr) << other;
+            EXPECT_EQ(label->property("color").value<QColor>(), muted)
+                << other << " while " << field << " has the focus";
+        }
+    }
+}
+
 TEST_F(EmailAuthUiTest, FieldMessagesAndTheBannerWithItsErrorDetail) {
     openEmailPage();
     click("emailSubmit");

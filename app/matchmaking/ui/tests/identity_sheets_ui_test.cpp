@@ -225,6 +225,32 @@ TEST_F(SheetsUiTest, AFailedAnswerShowsItsSnackBarAboveTheSheetAndTheButtonsRetu
     EXPECT_EQ(snackBar(), "Could not join right now. Try again.");
 }
 
+TEST_F(SheetsUiTest, TwelveRequestsKeepTheSheetInsideTheWindowAndScrollToTheLast) {
+    startSignedIn();
+    std::vector<MatchRequest> many;
+    for (int i = 1; i <= 12; ++i) {
+        many.push_back(request("r" + std::to_string(i), "Pilot " + std::to_string(i)));
+    }
+    showRequests(std::move(many));
+    click("requestsButton");
+    QQuickItem* sheet = item("matchRequestsSheet");
+    ASSERT_NE(sheet, nullptr);
+    const QRectF window(QPointF(0, 0), QSizeF(shell().window().size()));
+    const QRectF sheetRect = sheet->mapRectToScene(sheet->boundingRect());
+    EXPECT_GE(sheetRect.top(), 0.0);
+    EXPECT_LE(sheetRect.height(), window.height() * 0.9 + 0.5);
+    save("sheets_requests_twelve_en");
+
+    QQuickItem* last = item("requestAccept_r12");
+    ASSERT_NE(last, nullptr);
+    shell().scrollIntoView(last);
+    const QRectF lastRect = last->mapRectToScene(last->boundingRect());
+    EXPECT_TRUE(window.contains(lastRect));
+    EXPECT_TRUE(sheetRect.contains(lastRect));
+    click("requestAccept_r12");
+    EXPECT_EQ(matches_->held.log, std::vector<std::string>{"approve r12"});
+}
+
 // --- account sheet ---
 
 TEST_F(SheetsUiTest, TheAccountSheetClosesWhenTheUserGoes) {

@@ -1,5 +1,5 @@
-// The board column: the bar, the legend, the filters, My channels, then the
-// board taking the rest of the height.
+// The board column: the bar, the legend, the filters, My channels (up to
+// half of the height left), then the board taking the rest of the height.
 import QtQuick
 import QtQuick.Templates as T
 import Veltrakin.App
@@ -86,16 +86,21 @@ Item {
             }
         }
         BeaconLegend {
+            id: legend
             width: parent.width
             board: column.board
         }
         BoardFilters {
+            id: filters
             width: parent.width
             board: column.board
         }
+        // Half of the height below the filters at most: the board keeps the
+        // other half, and the section's rows scroll.
         MySalons {
             width: parent.width
             board: column.board
+            maxHeight: Math.max(0, (column.height - bar.height - legend.height - filters.height) / 2)
         }
     }
 

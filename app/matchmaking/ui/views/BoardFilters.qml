@@ -47,6 +47,8 @@ Column {
             font.pixelSize: 14
             clip: true
             selectByMouse: true
+            // The keyboard's action key searches.
+            EnterKey.type: Qt.EnterKeySearch
             onTextEdited: filters.board.setSearchText(text)
 
             Text {

@@ -4,6 +4,7 @@
 // shows the beacon of the page's entry (layerId); embedded in the board's
 // pane it shows the board's current beacon of listingId, and closed() tells
 // the pane to clear its selection after the player closed their own beacon.
+pragma ComponentBehavior: Bound
 import QtQuick
 import Veltrakin.App
 import Veltrakin.Matchmaking
@@ -74,17 +75,20 @@ Item {
                 wrapMode: Text.WordWrap
             }
             Column {
+                id: rows
                 objectName: "detailRows"
                 width: parent.width
                 spacing: 10
                 Repeater {
                     model: detail.rows
+                    // Sized by the column's id: a row the repeater lets go
+                    // has no parent any more while its bindings still run.
                     Item {
                         id: row
                         required property var modelData
                         required property int index
                         objectName: "detailRow_" + index
-                        width: parent.width
+                        width: rows.width
                         height: Math.max(label.implicitHeight, value.implicitHeight)
                         Text {
                             id: label

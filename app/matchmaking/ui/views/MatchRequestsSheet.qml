@@ -1,5 +1,6 @@
 // The join requests waiting for the player's answer, live: one row per
 // request with Decline and Accept, or a spinner while its answer is sent.
+// Scrolls when taller than the window allows (nine tenths of it).
 pragma ComponentBehavior: Bound
 import QtQuick
 import Veltrakin.App
@@ -15,7 +16,8 @@ Item {
 
     width: parent ? parent.width : implicitWidth
     implicitWidth: 640
-    implicitHeight: column.implicitHeight + 48
+    implicitHeight: Math.min(column.implicitHeight + 48,
+                             Window.window ? Window.window.height * 0.9 : 720)
     height: implicitHeight
 
     MatchRequestsSheetModel {
@@ -23,88 +25,96 @@ Item {
         layerId: view.layerId
     }
 
-    Column {
-        id: column
-        x: 24
-        y: 24
-        width: parent.width - 48
-        spacing: 12
+    Flickable {
+        objectName: "matchRequestsScroll"
+        anchors.fill: parent
+        contentHeight: column.implicitHeight + 48
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
 
-        Text {
-            width: parent.width
-            text: view.texts.title ?? ""
-            color: Theme.textPrimary
-            font.pixelSize: 20
-            font.bold: true
-            elide: Text.ElideRight
-        }
-        Text {
-            objectName: "requestsEmpty"
-            width: parent.width
-            visible: requests.rows.length === 0
-            text: view.texts.empty ?? ""
-            color: Theme.textMuted
-            font.pixelSize: 14
-        }
-        Repeater {
-            model: requests.rows
+        Column {
+            id: column
+            x: 24
+            y: 24
+            width: view.width - 48
+            spacing: 12
 
-            Rectangle {
-                id: row
-                required property var modelData
+            Text {
+                width: parent.width
+                text: view.texts.title ?? ""
+                color: Theme.textPrimary
+                font.pixelSize: 20
+                font.bold: true
+                elide: Text.ElideRight
+            }
+            Text {
+                objectName: "requestsEmpty"
+                width: parent.width
+                visible: requests.rows.length === 0
+                text: view.texts.empty ?? ""
+                color: Theme.textMuted
+                font.pixelSize: 14
+            }
+            Repeater {
+                model: requests.rows
 
-                objectName: "requestRow_" + modelData.id
-                width: column.width
-                height: 60
-                radius: 12
-                color: Theme.surfaceAlt
+                Rectangle {
+                    id: row
+                    required property var modelData
 
-                Icon {
-                    id: icon
-                    x: 14
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: "person_add"
-                    color: Theme.accent
-                    size: 24
-                }
-                Text {
-                    anchors.left: icon.right
-                    anchors.leftMargin: 12
-                    anchors.right: actions.left
-                    anchors.rightMargin: 12
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: row.modelData.label
-                    color: Theme.textPrimary
-                    font.pixelSize: 15
-                    font.weight: Font.DemiBold
-                    elide: Text.ElideRight
-                }
-                Row {
-                    id: actions
-                    anchors.right: parent.right
-                    anchors.rightMargin: 10
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 8
+                    objectName: "requestRow_" + modelData.id
+                    width: column.width
+                    height: 60
+                    radius: 12
+                    color: Theme.surfaceAlt
 
-                    ProgressRing {
-                        objectName: "requestBusy_" + row.modelData.id
+                    Icon {
+                        id: icon
+                        x: 14
                         anchors.verticalCenter: parent.verticalCenter
-                        visible: row.modelData.busy
+                        name: "person_add"
                         color: Theme.accent
+                        size: 24
                     }
-                    TextAction {
-                        objectName: "requestDecline_" + row.modelData.id
-                        visible: !row.modelData.busy
-                        label: view.texts.decline ?? ""
-                        labelColor: Theme.textMuted
-                        onClicked: requests.decline(row.modelData.id)
+                    Text {
+                        anchors.left: icon.right
+                        anchors.leftMargin: 12
+                        anchors.right: actions.left
+                        anchors.rightMargin: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: row.modelData.label
+                        color: Theme.textPrimary
+                        font.pixelSize: 15
+                        font.weight: Font.DemiBold
+                        elide: Text.ElideRight
                     }
-                    FilledAction {
-                        objectName: "requestAccept_" + row.modelData.id
-                        visible: !row.modelData.busy
-                        implicitHeight: 36
-                        label: view.texts.accept ?? ""
-                        onClicked: requests.accept(row.modelData.id)
+                    Row {
+                        id: actions
+                        anchors.right: parent.right
+                        anchors.rightMargin: 10
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 8
+
+                        ProgressRing {
+                            objectName: "requestBusy_" + row.modelData.id
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: row.modelData.busy
+                            color: Theme.accent
+                        }
+                        TextAction {
+                            objectName: "requestDecline_" + row.modelData.id
+                            visible: !row.modelData.busy
+                            label: view.texts.decline ?? ""
+                            labelColor: Theme.textMuted
+                            onClicked: requests.decline(row.modelData.id)
+                        }
+                        FilledAction {
+                            objectName: "requestAccept_" + row.modelData.id
+                            visible: !row.modelData.busy
+                            implicitHeight: 36
+                            label: view.texts.accept ?? ""
+                            onClicked: requests.accept(row.modelData.id)
+                        }
                     }
                 }
             }

@@ -1,6 +1,7 @@
 #include "app/matchmaking/ui/views/account_sheet_model.h"
 
 #include "app/ads/consent_manager.h"
+#include "app/matchmaking/loop_now.h"
 #include "app/matchmaking/ui/header_actions_rules.h"
 #include "app/matchmaking/ui/identity_views.h"
 #include "app/matchmaking/ui/legal_links.h"
@@ -50,7 +51,17 @@ void AccountSheetModel::bind(IdentityViews& views) {
     });
     adPrivacyFollowing_.follow(*adPrivacy_, [this] { emit changed(); });
     followLanguage(&AccountSheetModel::changed);
-    ages_ = std::make_unique<AgeClock>([this] { emit detailsChanged(); });
+    ages_ = std::make_unique<AgeClock>(
+        [this] {
+            std::vector<Instant> shown;
+            if (this->views()) {
+                for (const Listing& listing : this->views()->state().mine()) {
+                    shown.push_back(listing.createdAt);
+                }
+            }
+            return shown;
+        },
+        [this] { emit detailsChanged(); });
     trackRows();
     emit changed();
 }
@@ -70,6 +81,9 @@ void AccountSheetModel::trackRows() {
         scope->end();
     }
     rows_ = std::move(kept);
+    if (ages_) {
+        ages_->reschedule();
+    }
 }
 
 QVariantMap AccountSheetModel::texts() const {
@@ -124,7 +138,7 @@ QVariantMap AccountSheetModel::details() const {
         return out;
     }
     const app::L& l = views()->context().language();
-    const auto now = engine::Scheduler::current().now();
+    const Instant now = loopNow();
     for (const Listing& listing : views()->state().mine()) {
         out.insert(qtext(listing.id), qtext(mineRowDetail(l, listing, now)));
     }

@@ -75,13 +75,24 @@ void CrewBoardModel::bind(IdentityViews& views) {
     if (auto* theme = app::EngineSingleton<app::ThemeObject>::of(qmlEngine(this))) {
         connect(theme, &app::ThemeObject::paletteChanged, this, &CrewBoardModel::changed);
     }
-    ages_ = std::make_unique<AgeClock>([this] { emit agesChanged(); });
+    ages_ = std::make_unique<AgeClock>(
+        [this] {
+            std::vector<Instant> shown;
+            for (const Listing* listing : visible()) {
+                shown.push_back(listing->createdAt);
+            }
+            return shown;
+        },
+        [this] { emit agesChanged(); });
     update();
 }
 
 void CrewBoardModel::update() {
     board_ = views()->state().visibleBoard();
     list_.applyVisible(board_->match.visible);
+    if (ages_) {
+        ages_->reschedule();
+    }
     emit changed();
 }
 

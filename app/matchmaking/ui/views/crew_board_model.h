@@ -107,7 +107,7 @@ class CrewBoardModel : public veltrakin::matchmaking::WindowViewModel {
   signals:
     void bodyWidthChanged();
     void changed();
-    // A minute passed: the ages the cards show may read differently.
+    // An age the cards show reads differently now.
     void agesChanged();
 
   private:

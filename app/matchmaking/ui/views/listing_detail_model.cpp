@@ -3,20 +3,13 @@
 #include <QQmlEngine>
 
 #include "app/matchmaking/domain/activity_taxonomy.h"
+#include "app/matchmaking/loop_now.h"
 #include "app/matchmaking/ui/beacon_values.h"
 #include "app/matchmaking/ui/board/beacon_rules.h"
 #include "app/matchmaking/ui/board/board_rules.h"
 #include "app/ui/theme_object.h"
 
 namespace veltrakin::matchmaking {
-
-namespace {
-
-std::chrono::system_clock::time_point now() {
-    return engine::Scheduler::current().now();
-}
-
-}  // namespace
 
 ListingDetailModel::ListingDetailModel(QObject* parent)
     : LayerViewModel(ViewHolder::page, parent) {}
@@ -51,7 +44,11 @@ void ListingDetailModel::bind(IdentityViews& views) {
     if (auto* theme = app::EngineSingleton<app::ThemeObject>::of(qmlEngine(this))) {
         connect(theme, &app::ThemeObject::paletteChanged, this, &ListingDetailModel::changed);
     }
-    ages_ = std::make_unique<AgeClock>([this] { emit changed(); });
+    ages_ = std::make_unique<AgeClock>(
+        [this] {
+            return listing_ ? std::vector<Instant>{listing_->createdAt} : std::vector<Instant>{};
+        },
+        [this] { emit changed(); });
     emit changed();
 }
 
@@ -63,6 +60,9 @@ void ListingDetailModel::refresh() {
                 listing_ = listing;
             }
         }
+    }
+    if (ages_) {
+        ages_->reschedule();
     }
     emit changed();
 }
@@ -89,7 +89,7 @@ std::optional<DetailContent> ListingDetailModel::content() const {
     }
     const AuthUserPtr user = views()->state().user();
     return detailContent(views()->context().language(), *listing_,
-                         user ? std::optional<std::string>(user->uid) : std::nullopt, now());
+                         user ? std::optional<std::string>(user->uid) : std::nullopt, loopNow());
 }
 
 QString ListingDetailModel::headline() const {

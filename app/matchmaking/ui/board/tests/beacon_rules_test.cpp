@@ -74,6 +74,9 @@ TEST(BeaconCard, SeatsFollowThePluralRules) {
                                            {"en", 5, "5 spots total"},
                                            {"de", 1, "1 Platz gesamt"},
                                            {"fr", 1, "1 place au total"},
+                                           // French counts 0 as "one": its own number.
+                                           {"fr", 0, "0 place au total"},
+                                           {"de", 0, "0 Plätze gesamt"},
                                            {"fr", 3, "3 places au total"},
                                            {"es", 2, "2 plazas en total"}}) {
         auto listing = beacon("b");
@@ -238,6 +241,11 @@ TEST(MyChannels, ThePostersButtonTable) {
              // recruiting with a free seat
              {session("s", "me", {"me"}, 4, "recruiting"), false,
               V{A::openDiscord, A::closeSession}},
+             // its beacon closed: nobody is recruited any more
+             {session("s", "me", {"me"}, 4, "closed"), true,
+              V{A::openDiscord, A::relist, A::closeSession}},
+             {session("s", "me", {"me", "b"}, 2, "closed"), true,
+              V{A::openDiscord, A::freeAbsentSeats, A::closeSession}},
          }) {
         const auto rows = channelRows(en(), std::string("me"), {c.match});
         ASSERT_EQ(rows.size(), 1u);

@@ -139,6 +139,47 @@ TEST_F(PostFormUiTest, FieldsTheTypeHidesKeepTheirTextAndTheDropdownsChoose) {
     save("post_form_combat");
 }
 
+// A text longer than its field's lines stays inside the field's box: it
+// scrolls there, with the cursor kept in view, and nothing is drawn beneath.
+TEST_F(PostFormUiTest, ALongTextStaysInsideItsMultiLineField) {
+    openForm();
+    struct Case {
+        const char* beaconType;
+        const char* field;
+    };
+    for (const Case& c :
+         {Case{"beaconMedical", "situationField"}, Case{"beaconActivity", "noteField"}}) {
+        click(c.beaconType);
+        type(
+            QString(c.field) + "Input",
+            QString("Convoy under attack near Daymar, two ships down, need a medic. ").repeated(6));
+        QQuickItem* field = item(c.field);
+        QQuickItem* input = item(QString(c.field) + "Input");
+        ASSERT_NE(field, nullptr) << c.field;
+        ASSERT_NE(input, nullptr) << c.field;
+        // The field's box: the part of the field that holds the input.
+        QQuickItem* box = input;
+        while (box->parentItem() && box->parentItem() != field) {
+            box = box->parentItem();
+        }
+        const QRectF boxRect = box->mapRectToScene(box->boundingRect());
+        // The box keeps the height of its lines; the text is taller.
+        EXPECT_LT(boxRect.height(), input->property("contentHeight").toDouble()) << c.field;
+        // What the input draws is cut at a frame inside the box.
+        QQuickItem* clipping = input->parentItem();
+        while (clipping && !clipping->clip()) {
+            clipping = clipping->parentItem();
+        }
+        ASSERT_NE(clipping, nullptr) << c.field;
+        const QRectF clipRect = clipping->mapRectToScene(clipping->boundingRect());
+        EXPECT_TRUE(boxRect.contains(clipRect)) << c.field;
+        // The cursor, at the end of the text, is inside that frame.
+        const QRectF cursor = input->mapRectToScene(input->property("cursorRectangle").toRectF());
+        EXPECT_TRUE(clipRect.contains(cursor)) << c.field;
+        save(QString("post_form_long_%1").arg(c.field));
+    }
+}
+
 TEST_F(PostFormUiTest, TheStepperStopsAtFifty) {
     openForm();
     for (int i = 0; i < 60; ++i) {

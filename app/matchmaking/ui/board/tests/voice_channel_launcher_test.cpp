@@ -1,8 +1,9 @@
 // Opening a voice channel through the real URL launcher plug-in: the
 // addresses reach the system's "xdg-open", here a script on PATH that
-// records its argument and exits with the status the case gives. The
-// Discord client's address goes first, as written; the web address only
-// when the system refuses it. Real time, bounded waits.
+// records its argument and exits with the status the case gives for the
+// Discord client's address and for the web address. The Discord client's
+// address goes first, as written; the web address only when the system
+// refuses it, and its own refusal is the answer. Real time, bounded waits.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
@@ -27,8 +28,8 @@ using namespace std::chrono_literals;
 
 class VoiceChannelLauncher : public ::testing::Test {
   protected:
-    // One script for the whole program: Qt remembers the launcher it found
-    // first. The case sets its exit status through the environment.
+    // One script for the whole program: the case sets its exit statuses
+    // through the environment.
     static void SetUpTestSuite() {
         folder = new testing::TempFolder();
         const auto bin = folder->path() / "bin";
@@ -37,6 +38,7 @@ class VoiceChannelLauncher : public ::testing::Test {
         testing::writeFile(script,
                            "#!/bin/sh\n"
                            "printf '%s\\n' \"$1\" >>\"$VELTRAKIN_OPENED\"\n"
+                           "case \"$1\" in https:*) exit \"${VELTRAKIN_WEB_STATUS:-0}\";; esac\n"
                            "exit \"${VELTRAKIN_OPEN_STATUS:-0}\"\n");
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         const char* path = ::getenv("PATH");
@@ -69,10 +71,12 @@ class VoiceChannelLauncher : public ::testing::Test {
         return lines;
     }
 
-    // Opens channel 55 of server 777 with the system answering `status`.
-    bool openChannel(const char* status) {
+    // Opens channel 55 of server 777 with the system answering `status` for
+    // the Discord client's address and `webStatus` for the web address.
+    bool openChannel(const char* status, const char* webStatus = "0") {
         ::setenv("VELTRAKIN_OPENED", log.c_str(), 1);
         ::setenv("VELTRAKIN_OPEN_STATUS", status, 1);
+        ::setenv("VELTRAKIN_WEB_STATUS", webStatus, 1);
         platform::ChannelUrlOpener opener(engine::pluginRegistrar(launcher)->messenger());
         auto answer = openVoiceChannel(opener, {"777", "discord.test"}, "55");
         EXPECT_TRUE(testing::waitInQtLoop([&] { return answer.isReady(); }, 20s)) << "no answer";
@@ -96,8 +100,13 @@ TEST_F(VoiceChannelLauncher, TheDiscordClientsAddressReachesTheSystemAsWritten) 
 TEST_F(VoiceChannelLauncher, WhenTheSystemRefusesItTheWebAddressIsOpened) {
     // xdg-open's status when no application handles the scheme.
     EXPECT_TRUE(openChannel("3"));
-    // The browser is started without waiting for it: its line may come later.
-    EXPECT_TRUE(testing::waitInQtLoop([&] { return opened().size() >= 2; }, 20s));
+    EXPECT_EQ(opened(), (std::vector<std::string>{"discord://-/channels/777/55",
+                                                  "https://discord.test/channels/777/55"}));
+}
+
+TEST_F(VoiceChannelLauncher, WhenTheSystemRefusesBothAddressesTheAnswerIsNo) {
+    // No application for the scheme, and no browser that takes the address.
+    EXPECT_FALSE(openChannel("3", "3"));
     EXPECT_EQ(opened(), (std::vector<std::string>{"discord://-/channels/777/55",
                                                   "https://discord.test/channels/777/55"}));
 }
