@@ -17,4 +17,11 @@ std::string relativeFromNow(const L& l, std::chrono::system_clock::time_point ti
 std::string relativeFromNow(const L& l, std::chrono::system_clock::time_point timestamp,
                             std::chrono::system_clock::time_point now);
 
+// The same for a time stamp in milliseconds, as the crew records hold them:
+// any such stamp, however far from now (the clock's own time points do not
+// reach that far).
+std::string relativeFromNow(const L& l, std::chrono::sys_time<std::chrono::milliseconds> timestamp);
+std::string relativeFromNow(const L& l, std::chrono::sys_time<std::chrono::milliseconds> timestamp,
+                            std::chrono::system_clock::time_point now);
+
 }  // namespace veltrakin::app
