@@ -7,6 +7,7 @@
 #include "app/matchmaking/data/callable_result.h"
 #include "app/matchmaking/data/create_listing_data.h"
 #include "app/matchmaking/data/snapshot_records.h"
+#include "app/matchmaking/data/unreadable_document_log.h"
 #include "app/matchmaking/models/record_reading.h"
 #include "app/matchmaking/state_error.h"
 
@@ -38,7 +39,10 @@ FirestoreListingRepository::FirestoreListingRepository(
     : firestore_(std::move(firestore)), functions_(&functions), auth_(&auth) {}
 
 engine::Stream<std::vector<Listing>> FirestoreListingRepository::watchOpenListings() {
-    return col().whereEqualTo("status", "recruiting").snapshots().map(listingsOf);
+    return col()
+        .whereEqualTo("status", "recruiting")
+        .snapshots()
+        .map(keepingReadable<Listing>("listings", listingsOf));
 }
 
 engine::Future<std::string> FirestoreListingRepository::createListing(NewListing listing) {

@@ -6,6 +6,7 @@
 
 #include "app/matchmaking/data/callable_result.h"
 #include "app/matchmaking/data/snapshot_records.h"
+#include "app/matchmaking/data/unreadable_document_log.h"
 
 namespace veltrakin::matchmaking {
 namespace {
@@ -39,7 +40,7 @@ engine::Stream<std::vector<Match>> FunctionsMatchRepository::watchMyMatches(std:
     return firestore_.collection("matches")
         .whereArrayContains("memberUids", uid)
         .snapshots()
-        .map(openMatchesOf);
+        .map(keepingReadable<Match>("matches", openMatchesOf));
 }
 
 engine::Stream<std::vector<MatchRequest>> FunctionsMatchRepository::watchRequestsForMe(
@@ -48,7 +49,7 @@ engine::Stream<std::vector<MatchRequest>> FunctionsMatchRepository::watchRequest
         .whereEqualTo("posterUid", uid)
         .whereEqualTo("status", "pending")
         .snapshots()
-        .map(requestsOf);
+        .map(keepingReadable<MatchRequest>("matchRequests", requestsOf));
 }
 
 engine::Future<JoinResult> FunctionsMatchRepository::joinMatch(std::string listingId) {

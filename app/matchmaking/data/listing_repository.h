@@ -17,8 +17,9 @@ class ListingRepository {
     virtual ~ListingRepository() = default;
 
     // Every recruiting beacon, one list per snapshot. A document that cannot
-    // be read turns its snapshot into an error event; later snapshots still
-    // arrive.
+    // be read is left out of the list (and named in the diagnostic log); an
+    // error event is the listener's own failure, after which later snapshots
+    // still arrive.
     virtual engine::Stream<std::vector<Listing>> watchOpenListings() = 0;
     // The new beacon's id.
     virtual engine::Future<std::string> createListing(NewListing listing) = 0;

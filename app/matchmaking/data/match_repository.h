@@ -17,9 +17,10 @@ class MatchRepository {
   public:
     virtual ~MatchRepository() = default;
 
-    // The open sessions that list the player among their members.
+    // The open sessions that list the player among their members. As with
+    // the beacons, a document that cannot be read is left out of the list.
     virtual engine::Stream<std::vector<Match>> watchMyMatches(std::string uid) = 0;
-    // The pending requests to join the player's beacons.
+    // The pending requests to join the player's beacons; the same.
     virtual engine::Stream<std::vector<MatchRequest>> watchRequestsForMe(std::string uid) = 0;
 
     virtual engine::Future<JoinResult> joinMatch(std::string listingId) = 0;

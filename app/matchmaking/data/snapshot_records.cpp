@@ -1,10 +1,34 @@
 #include "app/matchmaking/data/snapshot_records.h"
 
+#include <optional>
+
 #include "app/matchmaking/models/instant.h"
 #include "app/matchmaking/models/record_error.h"
 #include "app/matchmaking/models/record_reading.h"
 
 namespace veltrakin::matchmaking {
+namespace {
+
+// Each document through read (none: not kept); a RecordFormatError leaves
+// that document out and names it.
+template <typename Record, typename Read>
+SnapshotRecords<Record> readEach(const platform::firebase::QuerySnapshot& snapshot, Read read) {
+    SnapshotRecords<Record> out;
+    out.records.reserve(snapshot.size());
+    for (const auto& doc : snapshot.docs) {
+        try {
+            std::optional<Record> record = read(doc);
+            if (record) {
+                out.records.push_back(std::move(*record));
+            }
+        } catch (const RecordFormatError& e) {
+            out.unreadable.push_back({doc.id(), e.what()});
+        }
+    }
+    return out;
+}
+
+}  // namespace
 
 engine::ValueMap withMillisTimes(const engine::ValueMap& data) {
     engine::ValueMap copy = data;
@@ -23,33 +47,24 @@ engine::ValueMap withMillisTimes(const engine::ValueMap& data) {
     return copy;
 }
 
-std::vector<Listing> listingsOf(const platform::firebase::QuerySnapshot& snapshot) {
-    std::vector<Listing> out;
-    out.reserve(snapshot.size());
-    for (const auto& doc : snapshot.docs) {
-        out.push_back(Listing::fromMap(doc.id(), withMillisTimes(doc.data())));
-    }
-    return out;
+SnapshotRecords<Listing> listingsOf(const platform::firebase::QuerySnapshot& snapshot) {
+    return readEach<Listing>(snapshot, [](const platform::firebase::QueryDocumentSnapshot& doc) {
+        return std::optional<Listing>(Listing::fromMap(doc.id(), withMillisTimes(doc.data())));
+    });
 }
 
-std::vector<Match> openMatchesOf(const platform::firebase::QuerySnapshot& snapshot) {
-    std::vector<Match> out;
-    for (const auto& doc : snapshot.docs) {
+SnapshotRecords<Match> openMatchesOf(const platform::firebase::QuerySnapshot& snapshot) {
+    return readEach<Match>(snapshot, [](const platform::firebase::QueryDocumentSnapshot& doc) {
         Match match = Match::fromMap(doc.id(), doc.data());
-        if (match.status == "open") {
-            out.push_back(std::move(match));
-        }
-    }
-    return out;
+        return match.status == "open" ? std::optional<Match>(std::move(match)) : std::nullopt;
+    });
 }
 
-std::vector<MatchRequest> requestsOf(const platform::firebase::QuerySnapshot& snapshot) {
-    std::vector<MatchRequest> out;
-    out.reserve(snapshot.size());
-    for (const auto& doc : snapshot.docs) {
-        out.push_back(MatchRequest::fromMap(doc.id(), doc.data()));
-    }
-    return out;
+SnapshotRecords<MatchRequest> requestsOf(const platform::firebase::QuerySnapshot& snapshot) {
+    return readEach<MatchRequest>(
+        snapshot, [](const platform::firebase::QueryDocumentSnapshot& doc) {
+            return std::optional<MatchRequest>(MatchRequest::fromMap(doc.id(), doc.data()));
+        });
 }
 
 }  // namespace veltrakin::matchmaking

@@ -1,8 +1,10 @@
 // From Firestore query snapshots to crew records: beacons (their time stamps
 // first turned into integer milliseconds), open sessions and join requests.
-// A document that cannot be read makes the whole snapshot fail.
+// A document whose record cannot be built is left out of its snapshot's list
+// and named beside it; the other documents still make their records.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "app/matchmaking/models/listing.h"
@@ -12,14 +14,29 @@
 
 namespace veltrakin::matchmaking {
 
+// A document left out: its id and what could not be read (the field, never
+// its value).
+struct UnreadableDocument {
+    std::string id;
+    std::string problem;
+
+    bool operator==(const UnreadableDocument&) const = default;
+};
+
+template <typename Record>
+struct SnapshotRecords {
+    std::vector<Record> records;  // in the snapshot's order
+    std::vector<UnreadableDocument> unreadable;
+};
+
 // The document's data with "createdAt" and "expiresAt" time stamps replaced
 // by seconds * 1000 + nanoseconds / 1,000,000. A stamp beyond the instant
 // range raises RecordFormatError.
 engine::ValueMap withMillisTimes(const engine::ValueMap& data);
 
-std::vector<Listing> listingsOf(const platform::firebase::QuerySnapshot& snapshot);
+SnapshotRecords<Listing> listingsOf(const platform::firebase::QuerySnapshot& snapshot);
 // The sessions whose status is exactly "open" (an absent status reads so).
-std::vector<Match> openMatchesOf(const platform::firebase::QuerySnapshot& snapshot);
-std::vector<MatchRequest> requestsOf(const platform::firebase::QuerySnapshot& snapshot);
+SnapshotRecords<Match> openMatchesOf(const platform::firebase::QuerySnapshot& snapshot);
+SnapshotRecords<MatchRequest> requestsOf(const platform::firebase::QuerySnapshot& snapshot);
 
 }  // namespace veltrakin::matchmaking

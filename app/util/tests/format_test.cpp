@@ -78,5 +78,27 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, AgeTextLastsFor,
                                            LastsCase{60min, 1h}, LastsCase{23h + 59min, 1min},
                                            LastsCase{24h, 24h}, LastsCase{400 * 24h + 5h, 19h}));
 
+// A stamp in milliseconds as the records hold them: the same boundaries,
+// and a stamp too far from now for the clock's own time points still gives a
+// wait the loop can arm.
+TEST(AgeTextLastsForMillis, AgreesWithTheTextAndHoldsFarStamps) {
+    using Millis = std::chrono::sys_time<std::chrono::milliseconds>;
+    const Clock::time_point now(std::chrono::seconds(1735689600) + 250us);
+    const auto& en = lookupL("en");
+    const Millis nowMillis = std::chrono::floor<std::chrono::milliseconds>(now);
+    for (const auto age : {0ms, 44900ms, -3h, 14min + 12s, 24h, 400 * 24h + 5h}) {
+        const Millis stamp = nowMillis - age;
+        const auto lasts = ageTextLastsFor(stamp, now);
+        const auto shown = relativeFromNow(en, stamp, now);
+        EXPECT_EQ(relativeFromNow(en, stamp, now + lasts - 1us), shown) << age.count();
+        EXPECT_NE(relativeFromNow(en, stamp, now + lasts), shown) << age.count();
+    }
+    for (const std::int64_t far : {8'640'000'000'000'000LL, -8'640'000'000'000'000LL}) {
+        const auto lasts = ageTextLastsFor(Millis(std::chrono::milliseconds(far)), now);
+        EXPECT_GT(lasts, 0us) << far;
+        EXPECT_LE(lasts, 24h) << far;
+    }
+}
+
 }  // namespace
 }  // namespace veltrakin::app

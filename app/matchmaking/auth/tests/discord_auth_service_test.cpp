@@ -230,6 +230,38 @@ TEST_F(DiscordAuthServiceTest, DiscordLinkWithoutAUsableTicketFailsBeforeTheBrow
     EXPECT_NE(asked.body.find(R"("desktop")"), std::string::npos) << asked.body;
 }
 
+// "beginDiscordLink" refused: the link fails with the callable's code; a
+// result that is no object: its type error, unchanged. Neither opens the
+// browser.
+TEST_F(DiscordAuthServiceTest, AFailedOrNonObjectLinkTicketCallFailsBeforeTheBrowser) {
+    platform::firebase::FirebaseAuth::seedCurrentUser(
+        platform::firebase::kDefaultAppName, engine::Value(engine::ValueMap{{"uid", "player-1"}}));
+    host.auth = [](const std::string&, const engine::Value&) {
+        return engine::Value(engine::ValueMap{{"token", "player-1-id-token"}});
+    };
+    struct Case {
+        testing::StubReply reply;
+        std::string outcome;  // the code, or the start of another error's text
+    };
+    const Case cases[] = {
+        {{403, "not json"}, "permission-denied"},
+        {{500, R"({"error": {"status": "UNAVAILABLE", "message": "down"}})"}, "unavailable"},
+        {{200, R"({"error": {"status": "UNAUTHENTICATED"}})"}, "unauthenticated"},
+        {{200, "{}"}, "internal"},  // no result
+        {{200, R"({"result": "ticket-as-text"})"}, "other: "},
+        {{200, R"({"result": ["ticket"]})"}, "other: "},
+        {{200, R"({"result": null})"}, "other: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.reply.body);
+        host.functions.setReply(c.reply);
+        const std::string outcome = settle(service->signInWithDiscord());
+        EXPECT_EQ(outcome.substr(0, c.outcome.size()), c.outcome) << outcome;
+        EXPECT_TRUE(opener->urls.empty());
+        EXPECT_EQ(service->linkWatcher(), nullptr);
+    }
+}
+
 // The callables' token source: a signed-in user whose token cannot be had
 // makes a call without "Authorization", and a log line that names the
 // failure's kind only.

@@ -477,6 +477,20 @@ TEST_F(GoogleDesktopSignInTest, SecondCallbackGetsTheFailurePageAndChangesNothin
     EXPECT_TRUE(server->closed);
 }
 
+// The loopback server's requests end before a callback came: the flow fails
+// as a server failure; an error on the way changes nothing.
+TEST_F(GoogleDesktopSignInTest, RequestsEndingBeforeACallbackAreAServerFailure) {
+    auto server = std::make_shared<FakeServer>();
+    start([server] { return engine::makeReadyFuture<std::shared_ptr<LoopbackServer>>(server); });
+    server->controller.addException(std::runtime_error("accept failed"));
+    loop.runUntilIdle();
+    EXPECT_FALSE(result.isReady()) << "errors of the requests are ignored";
+    server->controller.close();
+    EXPECT_EQ(outcome(), "google_desktop_server_failed");
+    loop.runUntilIdle();
+    EXPECT_TRUE(server->closed);
+}
+
 TEST_F(GoogleDesktopSignInTest, CancelWhileBindingClosesTheNewServer) {
     auto server = std::make_shared<FakeServer>();
     engine::Promise<std::shared_ptr<LoopbackServer>> bound;

@@ -8,16 +8,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <optional>
 
+#include "app/diagnostics/diag_log.h"
 #include "app/matchmaking/data/callable_exception.h"
 #include "app/matchmaking/data/firestore_listing_repository.h"
 #include "app/matchmaking/data/functions_match_repository.h"
-#include "app/matchmaking/models/record_error.h"
 #include "app/matchmaking/state_error.h"
 #include "app/platform/firebase/region_functions.h"
 #include "app_backend.h"
+#include "temp_folder.h"
 #include "veltrakin/engine/async/error_route.h"
 
 namespace veltrakin::matchmaking {
@@ -37,6 +40,9 @@ struct Recorder {
     std::vector<std::vector<T>> lists;
     std::vector<std::exception_ptr> errors;
     engine::Subscription sub;
+
+    // A test that stops early leaves no listener behind that writes here.
+    ~Recorder() { sub.cancel().ignore(); }
 
     void listen(engine::Stream<std::vector<T>> stream) {
         sub = stream.listen([this](const std::vector<T>& l) { lists.push_back(l); },
@@ -190,23 +196,115 @@ TEST_F(RepositoriesTest, AReportIsTheReportersDocumentAndARepeatedOneCompletes) 
     crew.remove("listings/" + id);
 }
 
-TEST_F(RepositoriesTest, ABadDocumentFailsItsSnapshotAndTheListenerStays) {
-    std::string id = uniqueId("bad");
+// Values a faulty back-end function or an administrator could write with the
+// owner's rights; a beacon cannot be built from any of them.
+std::vector<std::pair<std::string, nlohmann::json>> unreadableBeacons() {
+    return {
+        {uniqueId("reward"), {{"reward", 5}}},
+        {uniqueId("system"), {{"system", {{"name", "Stanton"}}}}},
+        {uniqueId("headcount"), {{"headcount", std::nan("")}}},
+        {uniqueId("created"), {{"createdAt", std::int64_t{9'000'000'000'000'000'000}}}},
+    };
+}
+
+TEST_F(RepositoriesTest, UnreadableBeaconsAreLeftOutTheGoodOnesListedAndLaterChangesArrive) {
+    bt::TempFolder logs;
+    app::DiagLog::enable(logs / "veltrakin.log");
     Recorder<Listing> open;
     open.listen(listings.watchOpenListings());
     ASSERT_TRUE(crew.pumpUntil([&] { return !open.lists.empty(); }));
-    crew.put("listings/" + id, {{"status", "recruiting"}, {"reward", 5}});
-    ASSERT_TRUE(crew.pumpUntil([&] { return !open.errors.empty(); }));
-    try {
-        std::rethrow_exception(open.errors.back());
-    } catch (const RecordFormatError& e) {
-        EXPECT_EQ(e.field(), "reward");
+
+    const auto bad = unreadableBeacons();
+    for (const auto& [id, fields] : bad) {
+        nlohmann::json doc = fields;
+        doc["status"] = "recruiting";
+        crew.put("listings/" + id, doc);
     }
-    crew.put("listings/" + id, {{"status", "recruiting"}, {"reward", "500 aUEC"}});
-    ASSERT_TRUE(crew.pumpUntil([&] { return open.latest(id) != nullptr; }));
-    EXPECT_EQ(open.latest(id)->reward, "500 aUEC");
-    crew.remove("listings/" + id);
+    const std::string good = uniqueId("good");
+    crew.put("listings/" + good, {{"status", "recruiting"}, {"role", "Gunner"}});
+    ASSERT_TRUE(crew.pumpUntil([&] { return open.latest(good) != nullptr; }));
+    for (const auto& [id, fields] : bad) {
+        EXPECT_EQ(open.latest(id), nullptr) << id;
+    }
+    EXPECT_TRUE(open.errors.empty());
+    const std::string log = app::DiagLog::tail();
+    for (const auto& [id, fields] : bad) {
+        const std::string line =
+            "[listings] document " + id + " left out: field \"" + fields.begin().key() + "\"";
+        EXPECT_NE(log.find(line), std::string::npos) << line << " in\n" << log;
+        EXPECT_EQ(log.find(line), log.rfind(line)) << "one line for " << id;
+    }
+
+    // The board goes on: a change to a good beacon and a mended one arrive.
+    crew.put("listings/" + good, {{"status", "recruiting"}, {"role", "Escorte"}});
+    ASSERT_TRUE(
+        crew.pumpUntil([&] { return open.latest(good) && open.latest(good)->role == "Escorte"; }));
+    crew.put("listings/" + bad[0].first, {{"status", "recruiting"}, {"reward", "500 aUEC"}});
+    ASSERT_TRUE(crew.pumpUntil([&] { return open.latest(bad[0].first) != nullptr; }));
+    EXPECT_EQ(open.latest(bad[0].first)->reward, "500 aUEC");
+    EXPECT_TRUE(open.errors.empty());
+
+    for (const auto& [id, fields] : bad) {
+        crew.remove("listings/" + id);
+    }
+    crew.remove("listings/" + good);
     stop(open);
+    app::DiagLog::resetForTesting();
+}
+
+// The same writes on a session and a request: a session cannot be built from
+// a headcount that is no number and is left out; the fields it does not read,
+// and a request, which reads none of them, are kept.
+TEST_F(RepositoriesTest, AnUnreadableSessionIsLeftOutAndRequestsKeepFieldsTheyDoNotRead) {
+    Recorder<Match> mine;
+    mine.listen(matches.watchMyMatches(player.uid));
+    Recorder<MatchRequest> requests;
+    requests.listen(matches.watchRequestsForMe(player.uid));
+    std::vector<std::string> sessions, asked;
+    std::string unreadable;
+    // The back end lets a request to a beacon that is gone expire.
+    const std::string beacon = uniqueId("asked-beacon");
+    crew.put("listings/" + beacon, {{"posterUid", player.uid}, {"status", "recruiting"}});
+    for (const auto& [id, fields] : unreadableBeacons()) {
+        nlohmann::json session = fields;
+        session["posterUid"] = player.uid;
+        session["memberUids"] = {player.uid};
+        crew.put("matches/" + id, session);
+        if (fields.contains("headcount")) {
+            unreadable = id;
+        } else {
+            sessions.push_back(id);
+        }
+        nlohmann::json request = fields;
+        request["posterUid"] = player.uid;
+        request["listingId"] = beacon;
+        request["status"] = "pending";
+        crew.put("matchRequests/" + id, request);
+        asked.push_back(id);
+    }
+    const std::string good = uniqueId("good-session");
+    crew.put("matches/" + good, {{"posterUid", player.uid}, {"memberUids", {player.uid}}});
+    ASSERT_TRUE(crew.pumpUntil([&] { return mine.latest(good) != nullptr; }));
+    for (const auto& id : sessions) {
+        EXPECT_NE(mine.latest(id), nullptr) << id;
+    }
+    EXPECT_EQ(mine.latest(unreadable), nullptr);
+    ASSERT_TRUE(crew.pumpUntil([&] {
+        return std::all_of(asked.begin(), asked.end(),
+                           [&](const std::string& id) { return requests.latest(id) != nullptr; });
+    }));
+    EXPECT_TRUE(mine.errors.empty());
+    EXPECT_TRUE(requests.errors.empty());
+
+    crew.remove("matches/" + good);
+    ASSERT_TRUE(crew.pumpUntil([&] { return !mine.latest(good); }));
+    for (const auto& id : asked) {
+        crew.remove("matches/" + id);
+        crew.remove("matchRequests/" + id);
+    }
+    crew.remove("listings/" + beacon);
+    stop(mine);
+    stop(requests);
 }
 
 // Signed out, a callable goes without a token and the back end's refusal

@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cmath>
+
+#include <nlohmann/json.hpp>
 
 #include "app/matchmaking/matchmaking_state.h"
 #include "app_backend.h"
@@ -121,6 +124,52 @@ TEST_F(StateBackendTest, RefreshResubscribesAndWaits300VirtualMilliseconds) {
     crew.loop().advance(1ms);
     ASSERT_TRUE(crew.pumpUntil([&] { return refreshed.isReady(); }));
     EXPECT_TRUE(refreshed.succeeded());
+}
+
+// Beacons a faulty writer left unreadable, and such a session of the
+// player's: the board and My channels keep the good ones without an error,
+// and later changes still reach them.
+TEST_F(StateBackendTest, UnreadableDocumentsLeaveTheGoodOnesOnTheBoardAndChangesArrive) {
+    const std::string stem = "unreadable-" + player.uid;
+    const std::vector<std::pair<std::string, nlohmann::json>> bad = {
+        {stem + "-reward", {{"reward", 5}}},
+        {stem + "-system", {{"system", {{"name", "Stanton"}}}}},
+        {stem + "-headcount", {{"headcount", std::nan("")}}},
+        {stem + "-created", {{"createdAt", std::int64_t{9'000'000'000'000'000'000}}}},
+    };
+    for (const auto& [id, fields] : bad) {
+        nlohmann::json doc = fields;
+        doc["status"] = "recruiting";
+        doc["posterUid"] = "someone-else";
+        crew.put("listings/" + id, doc);
+    }
+    const std::string badSession = stem + "-session";
+    crew.put(
+        "matches/" + badSession,
+        {{"posterUid", player.uid}, {"memberUids", {player.uid}}, {"headcount", std::nan("")}});
+
+    std::string id =
+        crew.await(state->post(NewListing{"cargo", "Convoi / hauling", "en", BeaconType::activity,
+                                          std::nullopt, 2, std::nullopt, "", 3h, false}));
+    ASSERT_TRUE(crew.pumpUntil(
+        [&] { return holds(state->listings(), id) && holds(state->myMatches(), id); }));
+    EXPECT_EQ(state->listingsError(), nullptr);
+    EXPECT_TRUE(holds(state->visible(), id));
+    for (const auto& [badId, fields] : bad) {
+        EXPECT_FALSE(holds(state->listings(), badId)) << badId;
+    }
+    EXPECT_FALSE(holds(state->myMatches(), badSession));
+    EXPECT_EQ(state->activeBeaconCount(), 1);
+
+    crew.await(state->close(id));
+    ASSERT_TRUE(crew.pumpUntil([&] { return !holds(state->listings(), id); }));
+    EXPECT_EQ(state->listingsError(), nullptr);
+    EXPECT_TRUE(state->listingsLoaded());
+
+    for (const auto& [badId, fields] : bad) {
+        crew.remove("listings/" + badId);
+    }
+    crew.remove("matches/" + badSession);
 }
 
 }  // namespace

@@ -804,6 +804,22 @@ TEST_F(CrewBoardUiTest, ChangingTheSelectionLogsNoQmlError) {
     EXPECT_EQ(warnings, std::vector<std::string>{});
 }
 
+TEST_F(CrewBoardUiTest, AFailedCloseSessionShowsItsSnackBarAndKeepsTheRow) {
+    start();
+    deliver(mixedBoard());
+    matches_->watches.back()->matches.add(
+        {testing::session("m4", kUid, {kUid, "z"}, 2, "recruiting")});
+    pump();
+    ASSERT_TRUE(board_->click(board_->itemIn("salonRow_m4", "salon_closeSession")));
+    confirmTopDialog();
+    ASSERT_EQ(matches_->held.log, std::vector<std::string>{"leave m4"});
+    matches_->held.fail("leave m4", std::runtime_error("unavailable"));
+    pump();
+    EXPECT_EQ(board_->views().snackBarText(), "Could not close the beacon. Try again.");
+    EXPECT_NE(item("salonRow_m4"), nullptr);
+    EXPECT_NE(board_->itemIn("salonRow_m4", "salon_closeSession"), nullptr) << "pressable again";
+}
+
 // The board in English in every palette, and in the other languages in the
 // default one; wide and narrow.
 class BoardScreenshots : public CrewBoardUiTest,

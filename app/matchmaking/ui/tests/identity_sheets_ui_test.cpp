@@ -356,6 +356,19 @@ TEST_F(SheetsUiTest, SignOutClosesTheSheetOnceAsTheUserGoes) {
     EXPECT_NE(item("loginScreen"), nullptr);
 }
 
+TEST_F(SheetsUiTest, AFailedSignOutShowsItsSnackBarAndKeepsTheSheet) {
+    startSignedIn();
+    click("accountButton");
+    click("accountSignOut");
+    auth_->calls.fail("signOut", std::runtime_error("network"));
+    pump();
+    EXPECT_EQ(snackBar(), "Couldn't sign out. Try again.");
+    EXPECT_EQ(openSheets(), 1u);
+    EXPECT_NE(item("accountSheet"), nullptr);
+    EXPECT_TRUE(item("accountSignOut")->isEnabled()) << "ready to be pressed again";
+    expectSnackBarReadable();
+}
+
 TEST_F(SheetsUiTest, TheDiscordSheetStacksOverTheAccountSheetAndReturnsToIt) {
     startAs(testing::user("poster", "Nova"));
     click("accountButton");

@@ -85,6 +85,25 @@ TEST(BeaconCard, SeatsFollowThePluralRules) {
     }
 }
 
+// A record may hold any creation time up to 8,640,000,000,000,000 ms either
+// side of 1970, far beyond what the clock's own time points reach.
+TEST(BeaconCard, AgeOfACreationTimeFarFromNow) {
+    struct Case {
+        std::int64_t createdMillis;
+        const char* age;
+    };
+    for (const Case& c : std::vector<Case>{
+             {kMaxInstantMillis, "just now"},
+             {32'503'680'000'000, "just now"},  // 3000-01-01
+             {-kMaxInstantMillis, "100000000 d ago"},
+             {3'600'000 - 32'503'680'000'000, "376200 d ago"},  // 376,200 days before
+             {3'600'000 - 45'000, "0 min ago"},
+         }) {
+        const auto listing = beacon("b", BeaconType::activity, "combat", c.createdMillis);
+        EXPECT_EQ(cardContent(en(), listing, false, false, kNow).age, c.age) << c.createdMillis;
+    }
+}
+
 TEST(BeaconCard, ChipsOnlyForPresentTexts) {
     auto listing = beacon("b", BeaconType::combat);
     listing.language = "";

@@ -384,6 +384,18 @@ TEST_F(DetailUiTest, ReportingTwiceThanksTwice) {
     EXPECT_EQ(boardListings_->held.log, (std::vector<std::string>{"report b2", "report b2"}));
 }
 
+TEST_F(DetailUiTest, AFailedReportShowsItsSnackBarOverTheDetail) {
+    startCrew();
+    openDetail(recentBeacon("b2"));
+    click("detailReport");
+    click("crewConfirmAccept");
+    boardListings_->held.fail("report b2", std::runtime_error("unavailable"));
+    pump();
+    EXPECT_EQ(snackBar(), "Could not send the report. Try again.");
+    EXPECT_NE(item("listingDetailPage"), nullptr);
+    EXPECT_NE(item("detailReport"), nullptr) << "the report can be sent again";
+}
+
 TEST_F(DetailUiTest, AnUrgentBeaconShowsItsNoteAsTheSubtitleAndAllRows) {
     startCrew();
     Listing listing = recentBeacon("b4", BeaconType::medical, "autre");

@@ -1,0 +1,17 @@
+#include "app/matchmaking/data/unreadable_document_log.h"
+
+#include "app/diagnostics/diag_log.h"
+
+namespace veltrakin::matchmaking {
+
+void UnreadableDocumentLog::note(const std::vector<UnreadableDocument>& unreadable) {
+    std::set<std::string> now;
+    for (const UnreadableDocument& doc : unreadable) {
+        if (now.insert(doc.id).second && !logged_.count(doc.id)) {
+            app::DiagLog::log(tag_, "document " + doc.id + " left out: " + doc.problem);
+        }
+    }
+    logged_ = std::move(now);
+}
+
+}  // namespace veltrakin::matchmaking
