@@ -3,6 +3,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <iostream>
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
@@ -44,7 +47,9 @@ void DeadlineServer<Base>::serveOnOwnThreads() {
     // socket: the listen queue is deepened then, before any connection is
     // taken (listening again on a listening socket only sets its queue).
     this->new_task_queue = [this] {
-        ::listen(this->svr_sock_, kListenBacklog);
+        if (::listen(this->svr_sock_, kListenBacklog) != 0) {
+            std::cerr << "the listen queue stays short: " << std::strerror(errno) << std::endl;
+        }
         return new ConnectionThreads(kMaxConnections);
     };
 }
