@@ -234,6 +234,32 @@ void closeSession(DocumentStore::Txn& txn, const std::string& matchId) {
     settleRequests(txn, listingId, "expired");
 }
 
+// Members left an open session: a beacon that stopped recruiting when its
+// last seat was taken recruits again for the seats now free. One whose time
+// has run out stays in session (its poster may re-list it, for a new term).
+void seatsFreed(DocumentStore::Txn& txn, const std::string& matchId) {
+    const auto* match = txn.get("matches/" + matchId);
+    if (!match) {
+        return;
+    }
+    const Fields& m = match->fields();
+    if (textField(m, "status") != "open" ||
+        static_cast<std::int64_t>(textListField(m, "memberUids").size()) >=
+            integerField(m, "headcount", 0)) {
+        return;
+    }
+    std::string listingId = textField(m, "listingId");
+    const auto* listing = txn.get("listings/" + listingId);
+    if (!listing || textField(listing->fields(), "status") != "inSession") {
+        return;
+    }
+    auto expires = timeField(listing->fields(), "expiresAt");
+    if (expires && *expires <= txn.time()) {
+        return;
+    }
+    setListingStatus(txn, listingId, "recruiting");
+}
+
 // A member takes a seat; the beacon goes "inSession" once every seat is taken.
 bool takeSeat(DocumentStore::Txn& txn, const std::string& matchId, const std::string& uid) {
     const auto* match = txn.get("matches/" + matchId);
@@ -499,6 +525,7 @@ nlohmann::json CrewFunctions::leaveMatch(const Caller& caller, const nlohmann::j
         std::erase(members, uid);
         setMembers(f, members);
         txn.put("matches/" + matchId, f);
+        seatsFreed(txn, matchId);
         links_.setPresent(textField(f, "voiceChannelId"), uid, false);
         return nlohmann::json::object();
     });
@@ -524,6 +551,7 @@ nlohmann::json CrewFunctions::freeAbsentSeats(const Caller& caller, const nlohma
         if (removed > 0) {
             setMembers(f, kept);
             txn.put("matches/" + matchId, f);
+            seatsFreed(txn, matchId);
         }
         return {{"removed", removed}};
     });
@@ -583,6 +611,7 @@ nlohmann::json CrewFunctions::deleteAccount(const Caller& caller) {
                 std::erase(members, uid);
                 setMembers(f, members);
                 txn.put("matches/" + id, f);
+                seatsFreed(txn, id);
             }
         }
         for (const auto* request : txn.collection("matchRequests")) {

@@ -3,6 +3,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+#include <iostream>
 #include <optional>
 #include <stdexcept>
 #include <type_traits>
@@ -18,6 +21,9 @@ namespace {
 
 // Connections served at once on each REST port.
 constexpr std::size_t kMaxConnections = 512;
+// Connections the kernel holds for each port until they are taken (it caps
+// this at net.core.somaxconn).
+constexpr int kListenBacklog = 4096;
 // No route is anywhere near this long.
 constexpr std::size_t kMaxPathLength = 1024;
 
@@ -34,6 +40,19 @@ std::chrono::steady_clock::duration timeout(time_t sec, time_t usec) {
 }
 
 }  // namespace
+
+template <class Base>
+void DeadlineServer<Base>::serveOnOwnThreads() {
+    // The accept loop asks for its task queue as it starts, on the bound
+    // socket: the listen queue is deepened then, before any connection is
+    // taken (listening again on a listening socket only sets its queue).
+    this->new_task_queue = [this] {
+        if (::listen(this->svr_sock_, kListenBacklog) != 0) {
+            std::cerr << "the listen queue stays short: " << std::strerror(errno) << std::endl;
+        }
+        return new ConnectionThreads(kMaxConnections);
+    };
+}
 
 template <class Base>
 bool DeadlineServer<Base>::process_and_close_socket(int sock) {
@@ -57,10 +76,14 @@ bool DeadlineServer<Base>::process_and_close_socket(int sock) {
         auto keepAlive = std::chrono::seconds(this->keep_alive_timeout_sec_);
         for (std::size_t count = this->keep_alive_max_count_;
              count > 0 && this->svr_sock_ != INVALID_SOCKET; --count) {
-            if (!stream->waitForRequest(keepAlive)) {
+            bool first = count == this->keep_alive_max_count_;
+            // A new connection has the whole head deadline for its first
+            // request; between requests it is kept for the keep-alive time.
+            if (!stream->waitForRequest(first ? ConnectionStream::Clock::duration(headTimeout_)
+                                              : keepAlive)) {
                 break;
             }
-            if (count != this->keep_alive_max_count_) {
+            if (!first) {
                 stream->armHeadDeadline(ConnectionStream::Clock::now() + headTimeout_);
             }
             bool closed = false;
@@ -104,7 +127,6 @@ std::unique_ptr<httplib::Server> makeServer(const Options& o, const std::atomic<
     }
     server->set_keep_alive_timeout(2);
     server->set_payload_max_length(1 << 20);
-    server->new_task_queue = [] { return new ConnectionThreads(kMaxConnections); };
     // The head is read; the client waits for word to send the body.
     server->set_expect_100_continue_handler(
         [&draining](const httplib::Request&, httplib::Response& res) {

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <memory>
+#include <utility>
 
 #include <httplib.h>
 
@@ -14,14 +15,20 @@ namespace veltrakin::backend {
 // An HTTP server (`Base` is httplib::Server or httplib::SSLServer) that reads
 // each connection through a ConnectionStream, so that reading a request head
 // has a deadline: a client that sends its head too slowly is answered 408 (or,
-// before its request line ends, just closed), and its connection ends.
+// before its request line ends, just closed), and its connection ends. Its
+// listen queue holds a burst of connections (the library's holds five, and a
+// client whose connection finds it full waits seconds for its next try).
 template <class Base>
 class DeadlineServer final : public Base {
   public:
-    using Base::Base;
+    template <class... Args>
+    explicit DeadlineServer(Args&&... args) : Base(std::forward<Args>(args)...) {
+        serveOnOwnThreads();
+    }
     void setHeadTimeout(std::chrono::milliseconds timeout) { headTimeout_ = timeout; }
 
   private:
+    void serveOnOwnThreads();
     bool process_and_close_socket(int sock) override;
 
     std::chrono::milliseconds headTimeout_{10'000};

@@ -1,6 +1,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -120,6 +121,83 @@ TEST_F(CrewFunctions, JoinFillsSeatsThenAnswersFull) {
     EXPECT_EQ(textOf(doc("listings/" + id), "status"), "recruiting");
     EXPECT_EQ(textOf(doc("matches/" + id), "listingStatus"), "recruiting");
     EXPECT_EQ(callable(*backend, "relistMatch", {{"listingId", id}}, a.idToken).status, 403);
+}
+
+// However the seated players go, the seats they leave make the beacon recruit
+// again: one who found it full before now gets a seat.
+TEST_F(CrewFunctions, SeatsThatFreeUpMakeTheBeaconRecruitAgain) {
+    using Free = std::function<void(const std::string& id, const Player& poster,
+                                    const std::vector<Player>& seated)>;
+    struct Case {
+        const char* name;
+        Free free;
+    } const cases[] = {
+        {"they leave",
+         [&](const std::string& id, const Player&, const std::vector<Player>& seated) {
+             for (const auto& p : seated) {
+                 call(*backend, "leaveMatch", {{"matchId", id}}, p);
+             }
+         }},
+        {"the poster frees the absent seats",
+         [&](const std::string& id, const Player& poster, const std::vector<Player>& seated) {
+             std::string channel = textOf(doc("matches/" + id), "voiceChannelId");
+             for (const auto& p : seated) {
+                 backend->setVoicePresence(channel, p.uid, false);
+             }
+             EXPECT_EQ(call(*backend, "freeAbsentSeats", {{"matchId", id}}, poster)["removed"], 2);
+         }},
+        {"they delete their accounts",
+         [&](const std::string&, const Player&, const std::vector<Player>& seated) {
+             for (const auto& p : seated) {
+                 call(*backend, "deleteAccount", nullptr, p);
+             }
+         }},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string tag = "free" + std::to_string(++n);
+        Player poster = linked(tag + "-poster@example.com");
+        Player late = linked(tag + "-late@example.com");
+        std::vector<Player> seated = {linked(tag + "-a@example.com"),
+                                      linked(tag + "-b@example.com")};
+        std::string id = post(poster, 3);
+        for (const auto& p : seated) {
+            ASSERT_EQ(call(*backend, "joinMatch", {{"listingId", id}}, p)["outcome"],
+                      "channelReady");
+        }
+        ASSERT_EQ(call(*backend, "joinMatch", {{"listingId", id}}, late)["outcome"], "full");
+        ASSERT_EQ(textOf(doc("listings/" + id), "status"), "inSession");
+
+        c.free(id, poster, seated);
+        EXPECT_EQ(textsOf(doc("matches/" + id), "memberUids"),
+                  std::vector<std::string>{poster.uid});
+        EXPECT_EQ(textOf(doc("listings/" + id), "status"), "recruiting");
+        EXPECT_EQ(textOf(doc("matches/" + id), "listingStatus"), "recruiting");
+        EXPECT_EQ(call(*backend, "joinMatch", {{"listingId", id}}, late)["outcome"],
+                  "channelReady");
+    }
+}
+
+// A beacon whose time ran out while it was in session does not come back on
+// its own when a seat frees up; its poster re-lists it for a new term.
+TEST_F(CrewFunctions, AnExpiredBeaconStaysInSessionUntilItIsRelisted) {
+    Player poster = linked("poster10@example.com");
+    Player a = linked("a10@example.com");
+    std::string id = post(poster, 2);
+    call(*backend, "joinMatch", {{"listingId", id}}, a);
+    ASSERT_EQ(textOf(doc("listings/" + id), "status"), "inSession");
+    auto firstTerm = doc("listings/" + id).fields().at("expiresAt").timestamp_value().seconds();
+    backend->advanceClock(3 * 3600 + 1);
+    refresh(*backend, a);
+    refresh(*backend, poster);
+    call(*backend, "leaveMatch", {{"matchId", id}}, a);
+    EXPECT_EQ(textOf(doc("listings/" + id), "status"), "inSession");
+
+    call(*backend, "relistMatch", {{"listingId", id}}, poster);
+    auto l = doc("listings/" + id);
+    EXPECT_EQ(textOf(l, "status"), "recruiting");
+    EXPECT_GT(l.fields().at("expiresAt").timestamp_value().seconds(), firstTerm + 3 * 3600);
 }
 
 TEST_F(CrewFunctions, AJoinWithoutASeatIsFullAndGetsNoChannel) {

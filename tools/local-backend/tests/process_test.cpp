@@ -225,6 +225,19 @@ TEST(BackendProcessTest, SlowClientsDoNotHoldUpOthers) {
     EXPECT_EQ(reply->status, 200);
 }
 
+// HTTP clients open a connection ahead of the request that will use it: a
+// new connection has the head's deadline (10 s) for its first request, and
+// is not closed after the shorter time a kept-alive one may stay idle.
+TEST(BackendProcessTest, ANewConnectionIsKeptForItsFirstRequest) {
+    BackendProcess b;
+    RawConnection early(b.auth());
+    ASSERT_TRUE(early.connected());
+    EXPECT_EQ(early.endedWithin(std::chrono::milliseconds(3000)), std::nullopt)
+        << "closed before its first request";
+    early.send("GET " + clockPath(b) + " HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_EQ(early.readResponse().first, 200);
+}
+
 // A client that sends a little of its opening every so often, always well
 // within the read timeout (5 s), is cut once the whole opening has taken
 // longer than the head's deadline; a client that comes meanwhile is served.
