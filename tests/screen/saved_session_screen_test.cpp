@@ -73,7 +73,8 @@ TEST(SavedSessionScreen, AnUnreadableSavedSessionIsRemovedAndTheSignInScreenShow
     const QImage shot = session.grabUntil(*window, showsSignIn);
     EXPECT_TRUE(saveScreenshot(shot, QStringLiteral("real_screen_unreadable_session")));
     EXPECT_TRUE(showsSignIn(shot)) << session.programOutput().toStdString();
-    EXPECT_EQ(readEntry(), std::nullopt) << "the entry is removed";
+    const auto left = readEntry();
+    EXPECT_FALSE(left.has_value()) << "the entry is left: " << left.value_or("").toStdString();
     EXPECT_TRUE(session.programOutput().contains(
         QStringLiteral("[auth] saved session unreadable; removed, signed out")))
         << session.programOutput().toStdString();
