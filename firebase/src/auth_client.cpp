@@ -3,7 +3,10 @@
 #include <QByteArray>
 #include <QString>
 #include <QUrl>
+#include <algorithm>
+#include <cstdio>
 
+#include "veltrakin/engine/channels/json_value.h"
 #include "veltrakin/firebase/auth_error_map.h"
 #include "veltrakin/firebase/credential_store.h"
 #include "veltrakin/firebase/error.h"
@@ -37,9 +40,38 @@ std::int64_t secondsField(const nlohmann::json& reply, const char* key, std::int
     return it->is_number_integer() ? it->get<std::int64_t>() : fallback;
 }
 
+// The lifetime a token answer gives in seconds, in milliseconds: 3600 s
+// when it gives none, and never outside kMinTokenLifetimeMs to
+// kMaxTokenLifetimeMs. A token must outlive the refresh margin when it
+// arrives, or every use (and every listener reopened for it) would refresh
+// it again at once.
+std::int64_t lifetimeMs(const nlohmann::json& reply, const char* key) {
+    constexpr std::int64_t kMinSeconds = AuthClient::kMinTokenLifetimeMs / 1000;
+    constexpr std::int64_t kMaxSeconds = AuthClient::kMaxTokenLifetimeMs / 1000;
+    return std::clamp<std::int64_t>(secondsField(reply, key, 3600), kMinSeconds, kMaxSeconds) *
+           1000;
+}
+
+// An instant of the token's claims (seconds since the epoch) in
+// milliseconds; 0 when absent. Instants past the year 9999 read as its end.
+std::int64_t claimMillis(const engine::ValueMap& claims, const char* key) {
+    constexpr std::int64_t kLastSecond = 253402300799;  // 9999-12-31T23:59:59Z
+    auto it = claims.find(key);
+    if (it == claims.end() || !it->second.isInt()) {
+        return 0;
+    }
+    return std::clamp<std::int64_t>(it->second.asInt(), 0, kLastSecond) * 1000;
+}
+
 std::string textField(const nlohmann::json& reply, const char* key) {
     auto it = reply.find(key);
     return it != reply.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+// The reply's JSON, read with the nesting limit: none when it is no JSON or
+// nests too deep.
+std::optional<nlohmann::json> replyJson(const HttpResponse& response) {
+    return engine::parseBoundedJson(response.body);
 }
 
 // The failure an HTTP answer stands for.
@@ -47,9 +79,9 @@ AuthError failureOf(const HttpResponse& response) {
     if (response.noAnswer) {
         return AuthError(kNetworkRequestFailed, "A network error occurred (no answer).");
     }
-    auto json = nlohmann::json::parse(response.body, nullptr, false);
-    if (json.is_object() && json.contains("error") && json["error"].is_object()) {
-        std::string message = textField(json["error"], "message");
+    auto json = replyJson(response);
+    if (json && json->is_object() && json->contains("error") && (*json)["error"].is_object()) {
+        std::string message = textField((*json)["error"], "message");
         return AuthError(authCodeForServiceMessage(message), message);
     }
     return AuthError("internal-error", "HTTP status " + std::to_string(response.status));
@@ -59,11 +91,18 @@ nlohmann::json parseSuccess(const HttpResponse& response) {
     if (response.noAnswer || response.status < 200 || response.status >= 300) {
         throw failureOf(response);
     }
-    auto json = nlohmann::json::parse(response.body, nullptr, false);
-    if (!json.is_object()) {
+    auto json = replyJson(response);
+    if (!json || !json->is_object()) {
         throw AuthError("internal-error", "The service answered something that is not JSON.");
     }
-    return json;
+    return std::move(*json);
+}
+
+// Whether the saved session's field `key` is absent or of the type `is` checks.
+template <typename Check>
+bool absentOr(const nlohmann::json& saved, const char* key, Check is) {
+    auto it = saved.find(key);
+    return it == saved.end() || is(*it);
 }
 
 // Request bodies are built outside the coroutines (g++ 12 mishandles braced
@@ -138,24 +177,57 @@ engine::Future<void> AuthClient::restore() {
         co_return;
     }
     if (saved && generation_ == 0) {
-        auto json = nlohmann::json::parse(*saved, nullptr, false);
-        if (json.is_object() && !textField(json, "uid").empty() &&
-            !textField(json, "refreshToken").empty()) {
-            Session session;
-            session.user.uid = textField(json, "uid");
-            session.user.email = textField(json, "email");
-            session.user.displayName = textField(json, "displayName");
-            session.user.emailVerified = json.value("emailVerified", false);
-            session.setIdToken(textField(json, "idToken"));
-            session.refreshToken = textField(json, "refreshToken");
-            session.expiresAtMs = json.value("expiresAtMs", std::int64_t{0});
+        std::optional<Session> session = readSaved(*saved, millisOf(loop_.now()));
+        if (session) {
             session_ = std::move(session);
             scheduleRefresh();
+        } else {
+            // What cannot be read is no session: it goes, and the user starts
+            // signed out. The line names no part of the saved text.
+            std::fprintf(stderr, "[auth] saved session unreadable; removed, signed out\n");
+            try {
+                co_await store_->clear();
+            } catch (const std::exception&) {
+                // The store reports its own failure; the start goes on.
+            }
+            if (alive.expired()) {
+                co_return;
+            }
         }
     }
     restored_ = true;
     restoredPromise_.setValue();
     notify();
+}
+
+std::optional<AuthClient::Session> AuthClient::readSaved(const std::string& text,
+                                                         std::int64_t nowMs) {
+    const std::optional<nlohmann::json> json = engine::parseBoundedJson(text);
+    if (!json || !json->is_object()) {
+        return std::nullopt;
+    }
+    const auto isText = [](const nlohmann::json& v) { return v.is_string(); };
+    const auto isBool = [](const nlohmann::json& v) { return v.is_boolean(); };
+    const auto isInteger = [](const nlohmann::json& v) { return v.is_number_integer(); };
+    if (textField(*json, "uid").empty() || textField(*json, "refreshToken").empty() ||
+        !absentOr(*json, "email", isText) || !absentOr(*json, "displayName", isText) ||
+        !absentOr(*json, "idToken", isText) || !absentOr(*json, "emailVerified", isBool) ||
+        !absentOr(*json, "expiresAtMs", isInteger)) {
+        return std::nullopt;
+    }
+    Session session;
+    session.user.uid = textField(*json, "uid");
+    session.user.email = textField(*json, "email");
+    session.user.displayName = textField(*json, "displayName");
+    session.user.emailVerified = json->value("emailVerified", false);
+    session.setIdToken(textField(*json, "idToken"));
+    session.refreshToken = textField(*json, "refreshToken");
+    // An unsigned integer past the signed range reads as a negative one;
+    // either way the expiry is kept between the epoch and a token's longest
+    // lifetime from now.
+    const auto expiresAt = json->value("expiresAtMs", std::int64_t{0});
+    session.expiresAtMs = std::clamp<std::int64_t>(expiresAt, 0, nowMs + kMaxTokenLifetimeMs);
+    return session;
 }
 
 std::optional<UserInfo> AuthClient::currentUser() const {
@@ -191,7 +263,7 @@ engine::Future<UserInfo> AuthClient::completeSignIn(nlohmann::json reply) {
     if (auto it = claims.find("email_verified"); it != claims.end() && it->second.isBool()) {
         session.user.emailVerified = it->second.asBool();
     }
-    session.expiresAtMs = millisOf(loop_.now()) + secondsField(reply, "expiresIn", 3600) * 1000;
+    session.expiresAtMs = millisOf(loop_.now()) + lifetimeMs(reply, "expiresIn");
     UserInfo user = session.user;
     co_await setSession(std::move(session));
     co_return user;
@@ -314,7 +386,7 @@ engine::Future<void> AuthClient::refreshOnce(std::uint64_t generation) {
     if (auto refreshToken = textField(reply, "refresh_token"); !refreshToken.empty()) {
         session_->refreshToken = refreshToken;
     }
-    session_->expiresAtMs = millisOf(loop_.now()) + secondsField(reply, "expires_in", 3600) * 1000;
+    session_->expiresAtMs = millisOf(loop_.now()) + lifetimeMs(reply, "expires_in");
     engine::Future<void> saved = store_->save(savedForm(*session_));
     scheduleRefresh();
     notify();
@@ -382,13 +454,9 @@ IdTokenResult AuthClient::resultOf(const Session& session) const {
     IdTokenResult result;
     result.token = session.idToken;
     result.claims = session.claims;
-    auto seconds = [&](const char* key) -> std::int64_t {
-        auto it = result.claims.find(key);
-        return it != result.claims.end() && it->second.isInt() ? it->second.asInt() * 1000 : 0;
-    };
-    result.expirationTimeMs = seconds("exp");
-    result.issuedAtMs = seconds("iat");
-    result.authTimeMs = seconds("auth_time");
+    result.expirationTimeMs = claimMillis(result.claims, "exp");
+    result.issuedAtMs = claimMillis(result.claims, "iat");
+    result.authTimeMs = claimMillis(result.claims, "auth_time");
     if (auto it = result.claims.find("firebase"); it != result.claims.end()) {
         result.signInProvider = it->second.stringOr("sign_in_provider");
     }

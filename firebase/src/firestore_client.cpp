@@ -142,7 +142,27 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
 
     engine::Future<void> commit(fv1::Write write) {
         std::weak_ptr<Impl> weak = weak_from_this();
-        Metadata metadata = co_await metadataFor(false);
+        grpc::Status status = co_await commitOnce(write, false);
+        if (!weak.expired() && status.error_code() == grpc::StatusCode::UNAUTHENTICATED &&
+            auth_ != nullptr) {
+            // The service refused the token (expired by its clock, say): the
+            // write was not applied, so it goes once more with a fresh token.
+            status = co_await commitOnce(std::move(write), true);
+        }
+        if (!status.ok()) {
+            throw errorOf(status.error_code(), status.error_message());
+        }
+    }
+
+    std::string documentName(const std::string& path) const {
+        return database_ + "/documents/" + path;
+    }
+
+  private:
+    // One Commit of the write; its status.
+    engine::Future<grpc::Status> commitOnce(fv1::Write write, bool forceRefresh) {
+        std::weak_ptr<Impl> weak = weak_from_this();
+        Metadata metadata = co_await metadataFor(forceRefresh);
         auto self = weak.lock();
         if (!self || closing_) {
             throw FirestoreError("cancelled", "The Firestore client was shut down.");
@@ -151,12 +171,10 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
         request.set_database(database_);
         *request.add_writes() = std::move(write);
         engine::Promise<grpc::Status> done;
-        auto pending = std::make_shared<engine::Promise<grpc::Status>>(done);
         engine::Scheduler* loop = &loop_;
         // The promise stays on the loop: gRPC's thread only posts the status.
         std::uint64_t id = nextCommit_++;
         commits_.emplace(id, done);
-        pending.reset();
         fv1::Firestore::Stub& stub = connect();
         startCommit(stub, *queue_, metadata, tracker_, std::move(request),
                     [weak, loop, id](grpc::Status status) {
@@ -171,17 +189,9 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
                             }
                         });
                     });
-        grpc::Status status = co_await done.future();
-        if (!status.ok()) {
-            throw errorOf(status.error_code(), status.error_message());
-        }
+        co_return co_await done.future();
     }
 
-    std::string documentName(const std::string& path) const {
-        return database_ + "/documents/" + path;
-    }
-
-  private:
     struct Target {
         int id = 0;
         QuerySpec query;

@@ -251,4 +251,28 @@ TEST_F(FirestoreClientTest, AServerTimeStampReadsBackAsATimeStamp) {
     EXPECT_GT(fields.at("at").asTimestamp().seconds, 1700000000);
 }
 
+// The back end's clock has run past the token's hour, the client's has not:
+// the write is refused as unauthenticated and goes once more with a freshly
+// refreshed token. A token no refresh mends is refused after that one retry.
+TEST_F(FirestoreClientTest, AWriteRefusedForItsTokenGoesAgainOnceWithAFreshOne) {
+    veltrakin::testing::put(backend_, "listings/reported", beacon("someone-else", "x"));
+    auto auth = authClient(backend_);
+    loop_.await(auth->createUserWithEmailAndPassword(veltrakin::firebase::testing::uniqueEmail(),
+                                                     "correct-horse"));
+    const std::string uid = auth->currentUser()->uid;
+    const std::string held = loop_.await(auth->getIdTokenResult(false)).token;
+    auto client = userClient(backend_, *auth);
+    backend_.advanceClock(65 * 60);
+    EXPECT_EQ(errorCode(loop_, client->set("listings/reported/reports/" + uid,
+                                           {{"reporterUid", uid}}, {"at"})),
+              "");
+    EXPECT_NE(loop_.await(auth->getIdTokenResult(false)).token, held) << "refreshed for the write";
+
+    FirestoreClient forged(
+        backend_.project(), veltrakin::firebase::FirestoreSettings{backend_.firestore(), false, {}},
+        veltrakin::firebase::fixedTokenProvider("not.a.token"), loop_.scheduler());
+    EXPECT_EQ(errorCode(loop_, forged.update("listings/reported", {{"status", "closed"}})),
+              "unauthenticated");
+}
+
 }  // namespace

@@ -9,10 +9,14 @@ namespace {
 engine::Future<engine::Value> callThrough(std::shared_ptr<HttpFunctionsPlatform> transport,
                                           std::string name, engine::Value data) {
     // Getting the token is outside the failure logging below.
-    auto pendingToken = transport->idToken()();
+    const bool fresh = transport->tokenRefused();
+    auto pendingToken = transport->idToken()(fresh);
     std::optional<std::string> token = co_await pendingToken;
     if (token && token->empty()) {
         token.reset();
+    }
+    if (fresh && token) {
+        transport->setTokenRefused(false);
     }
     const std::string tokenNote = std::string(" (token=") + (token ? "true" : "false") + ")";
     const auto& settings = transport->settings();
@@ -25,6 +29,11 @@ engine::Future<engine::Value> callThrough(std::shared_ptr<HttpFunctionsPlatform>
         co_return result;
     } catch (const CallableException& failure) {
         app::DiagLog::log("fn", name + " failed: " + failure.code() + tokenNote);
+        if (token && failure.code() == "unauthenticated") {
+            // The token the cache holds is stale, whatever its own expiry
+            // says: the player's next press takes a fresh one.
+            transport->setTokenRefused(true);
+        }
         throw;
     }
 }
@@ -40,7 +49,9 @@ HttpFunctionsPlatform::~HttpFunctionsPlatform() = default;
 std::shared_ptr<FunctionsTransport> HttpFunctionsPlatform::delegateFor(const std::string& projectId,
                                                                        const std::string& region) {
     Settings settings{projectId, region, settings_.emulatorHost};
-    return std::make_shared<HttpFunctionsPlatform>(std::move(settings), idToken_, client_);
+    auto delegate = std::make_shared<HttpFunctionsPlatform>(std::move(settings), idToken_, client_);
+    delegate->tokenRefused_ = tokenRefused_;
+    return delegate;
 }
 
 engine::Future<engine::Value> HttpFunctionsPlatform::call(const std::string& name,

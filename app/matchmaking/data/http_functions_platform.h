@@ -14,8 +14,9 @@
 
 namespace veltrakin::matchmaking {
 
-// The current ID token of the signed-in user, or none when signed out.
-using IdTokenSource = std::function<engine::Future<std::optional<std::string>>()>;
+// The current ID token of the signed-in user, or none when signed out; with
+// forceRefresh a new one from the service rather than the cached one.
+using IdTokenSource = std::function<engine::Future<std::optional<std::string>>(bool forceRefresh)>;
 
 // How long a callable may take, whatever the caller's options say.
 inline constexpr std::chrono::seconds kCallableLimit{60};
@@ -38,7 +39,7 @@ class HttpFunctionsPlatform : public FunctionsTransport,
     ~HttpFunctionsPlatform() override;
 
     // A transport for the project and region that shares this one's HTTP
-    // client, token source and local back end.
+    // client, token source, local back end and token standing.
     std::shared_ptr<FunctionsTransport> delegateFor(const std::string& projectId,
                                                     const std::string& region) override;
     engine::Future<engine::Value> call(const std::string& name, const CallableOptions& options,
@@ -50,10 +51,17 @@ class HttpFunctionsPlatform : public FunctionsTransport,
     const std::shared_ptr<HttpClient>& client() const { return client_; }
     const IdTokenSource& idToken() const { return idToken_; }
 
+    // Whether the back end refused the last token sent as unauthenticated
+    // (expired by its clock, or revoked): the next call then asks for a
+    // fresh one instead of the cached one.
+    bool tokenRefused() const { return *tokenRefused_; }
+    void setTokenRefused(bool refused) { *tokenRefused_ = refused; }
+
   private:
     Settings settings_;
     IdTokenSource idToken_;
     std::shared_ptr<HttpClient> client_;
+    std::shared_ptr<bool> tokenRefused_ = std::make_shared<bool>(false);
 };
 
 // One callable handle: the transport, the name and the options (which this

@@ -22,7 +22,8 @@ class AdaptedCallable : public platform::firebase::HttpsCallablePlatform {
 
 }  // namespace
 
-engine::Future<std::optional<std::string>> signedInUserIdToken(std::string appName) {
+engine::Future<std::optional<std::string>> signedInUserIdToken(std::string appName,
+                                                               bool forceRefresh) {
     auto user = platform::firebase::FirebaseAuth::instanceFor(
                     platform::firebase::FirebaseApp::instance(appName))
                     .currentUser();
@@ -31,7 +32,7 @@ engine::Future<std::optional<std::string>> signedInUserIdToken(std::string appNa
     }
     std::optional<std::string> token;
     try {
-        token = co_await user->getIdToken(false);
+        token = co_await user->getIdToken(forceRefresh);
     } catch (...) {
         // Whatever the failure (the plug-in's, none answering, another):
         // the request goes out without "Authorization" and the back end's
@@ -71,7 +72,9 @@ std::shared_ptr<HttpFunctionsPlatform> HttpFunctionsPlatformAdapter::transport()
         std::string appName = app.name();
         HttpFunctionsPlatform::Settings settings{app.options().projectId, region_, emulatorHost_};
         transport_ = std::make_shared<HttpFunctionsPlatform>(
-            std::move(settings), [appName] { return signedInUserIdToken(appName); }, client_);
+            std::move(settings),
+            [appName](bool forceRefresh) { return signedInUserIdToken(appName, forceRefresh); },
+            client_);
     }
     return transport_;
 }

@@ -14,10 +14,11 @@
 namespace veltrakin::matchmaking {
 
 // The signed-in user's ID token of the app as the Authentication client has
-// it cached (no forced refresh); none when signed out or when getting it
-// fails in any way (logged under "fn" by the failure's kind only), so the
-// call goes out without the header.
-engine::Future<std::optional<std::string>> signedInUserIdToken(std::string appName);
+// it cached, or freshly refreshed when forced; none when signed out or when
+// getting it fails in any way (logged under "fn" by the failure's kind
+// only), so the call goes out without the header.
+engine::Future<std::optional<std::string>> signedInUserIdToken(std::string appName,
+                                                               bool forceRefresh);
 
 // The Cloud Functions transport over HTTPS. Without an app it stands for the
 // default one.

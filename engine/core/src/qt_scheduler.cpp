@@ -2,10 +2,28 @@
 
 #include <QMetaObject>
 #include <QTimer>
+#include <algorithm>
+#include <limits>
+#include <memory>
 
 #include "veltrakin/engine/async/error_route.h"
 
 namespace veltrakin::engine {
+
+namespace {
+
+// The longest period a QTimer takes (its interval is an int of
+// milliseconds, about 24.8 days): a longer delay runs as several.
+constexpr Scheduler::Duration kLongestPeriod{std::numeric_limits<int>::max()};
+
+// Starts the timer for the next period of what is left of the delay.
+void startNextPeriod(QTimer* timer, Scheduler::Duration& left) {
+    const Scheduler::Duration period = std::min(left, kLongestPeriod);
+    left -= period;
+    timer->start(static_cast<int>(period.count()));
+}
+
+}  // namespace
 
 QtScheduler::QtScheduler() : context_(new QObject()) {}
 
@@ -31,12 +49,17 @@ Scheduler::TimerId QtScheduler::startTimer(Duration delay, Task task) {
     auto* timer = new QTimer(context_);
     timer->setSingleShot(true);
     timer->setTimerType(Qt::PreciseTimer);
-    QObject::connect(timer, &QTimer::timeout, context_, [this, id, task = std::move(task)] {
+    auto left = std::make_shared<Duration>(std::max(delay, Duration::zero()));
+    QObject::connect(timer, &QTimer::timeout, context_, [this, id, left, task = std::move(task)] {
         auto it = timers_.find(id);
         if (it == timers_.end()) {
             return;
         }
         QTimer* fired = it->second.data();
+        if (fired && left->count() > 0) {
+            startNextPeriod(fired, *left);
+            return;
+        }
         timers_.erase(it);
         runGuarded(kZoneTag, task);
         if (fired) {
@@ -44,7 +67,7 @@ Scheduler::TimerId QtScheduler::startTimer(Duration delay, Task task) {
         }
     });
     timers_.emplace(id, timer);
-    timer->start(static_cast<int>(std::max<Duration::rep>(0, delay.count())));
+    startNextPeriod(timer, *left);
     return id;
 }
 

@@ -74,5 +74,30 @@ TEST(QtSchedulerTest, TasksAndTimersRunOnQtLoopAndErrorsAreRouted) {
     EXPECT_EQ(route.entries[0].tag, "zone");
 }
 
+// A QTimer's interval is an int of milliseconds: a longer delay must neither
+// wrap into a short one nor into a negative one that never starts.
+TEST(QtSchedulerTest, DelaysBeyondTheTimersRangeDoNotFireEarly) {
+    int argc = 0;
+    QCoreApplication app(argc, nullptr);
+    QtScheduler loop;
+    ScopedScheduler scope(loop);
+    constexpr std::int64_t kIntRange = std::int64_t{1} << 32;
+    const Scheduler::Duration delays[] = {
+        Scheduler::Duration(kIntRange + 1),      // wraps to 1 ms
+        Scheduler::Duration(2 * kIntRange + 5),  // wraps to 5 ms
+        Scheduler::Duration(kIntRange / 2),      // wraps to a negative interval
+        std::chrono::duration_cast<Scheduler::Duration>(std::chrono::days(30)),
+        Scheduler::Duration::max(),
+    };
+    std::vector<std::int64_t> early;
+    for (auto delay : delays) {
+        loop.startTimer(delay, [&early, delay] { early.push_back(delay.count()); });
+    }
+    loop.startTimer(50ms, [] { QCoreApplication::quit(); });
+    QCoreApplication::exec();
+    EXPECT_TRUE(early.empty()) << early.size() << " long timers fired at once, the first of "
+                               << (early.empty() ? 0 : early[0]) << " ms";
+}
+
 }  // namespace
 }  // namespace veltrakin::engine

@@ -68,8 +68,14 @@ class HttpFunctionsPlatformTest : public ::testing::Test {
     std::shared_ptr<HttpClient> http = std::make_shared<platform::QNetworkHttpClient>();
     std::shared_ptr<HttpFunctionsPlatform> platform = std::make_shared<HttpFunctionsPlatform>(
         HttpFunctionsPlatform::Settings{"unused-project", "us-central1", stub.hostAndPort()},
-        [this] { return engine::makeReadyFuture(token); }, http);
+        [this](bool forceRefresh) {
+            tokenAsks.push_back(forceRefresh);
+            return engine::makeReadyFuture(token);
+        },
+        http);
     std::shared_ptr<FunctionsTransport> regional;
+    // The forceRefresh of each token the transport asked for.
+    std::vector<bool> tokenAsks;
 };
 
 TEST_F(HttpFunctionsPlatformTest, PostsTheDataWithTheBearerToken) {
@@ -100,6 +106,37 @@ TEST_F(HttpFunctionsPlatformTest, SignedOutSendsNoAuthorization) {
     EXPECT_EQ(stub.requests()[0].body, R"({"data":null})");
     EXPECT_NE(app::DiagLog::tail().find("[fn] deleteAccount failed: unauthenticated (token=false)"),
               std::string::npos);
+}
+
+// A token the back end refuses as unauthenticated (expired by its clock,
+// whatever the cached expiry says) is stale: the next call, through any
+// transport of the same client, asks for a fresh one, and only that one.
+TEST_F(HttpFunctionsPlatformTest, ARefusedTokenIsRefreshedForTheNextCall) {
+    const StubReply refused{401, R"({"error": {"status": "UNAUTHENTICATED"}})"};
+    const StubReply denied{403, R"({"error": {"status": "PERMISSION_DENIED"}})"};
+    const StubReply ok{200, R"({"result": null})"};
+    struct {
+        const char* name;
+        bool signedIn;
+        StubReply first;
+        bool nextForced;
+    } const cases[] = {
+        {"refused token", true, refused, true},
+        {"denied, not refused", true, denied, false},
+        {"signed out: no token to refresh", false, refused, false},
+    };
+    auto other = platform->delegateFor("demo-veltrakin", "us-east1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        token = c.signedIn ? std::optional<std::string>("id-token-abc") : std::nullopt;
+        tokenAsks.clear();
+        stub.setReply(c.first);
+        failureOf(call("joinMatch", engine::ValueMap{{"listingId", "L"}}));
+        stub.setReply(ok);
+        settle(other->call("joinMatch", {}, engine::ValueMap{{"listingId", "L"}}));
+        settle(call("joinMatch", engine::ValueMap{{"listingId", "L"}}));
+        EXPECT_EQ(tokenAsks, (std::vector<bool>{false, c.nextForced, false}));
+    }
 }
 
 // Arrays nested `levels` deep, as JSON text and as a value.
@@ -212,7 +249,7 @@ TEST_F(HttpFunctionsPlatformTest, NoServerIsInternal) {
     }
     auto elsewhere = std::make_shared<HttpFunctionsPlatform>(
         HttpFunctionsPlatform::Settings{"demo-veltrakin", "europe-west1", closed},
-        [this] { return engine::makeReadyFuture(token); }, http);
+        [this](bool) { return engine::makeReadyFuture(token); }, http);
     auto e = failureOf(elsewhere->call("denyMatch", {}, engine::ValueMap{{"requestId", "R"}}));
     EXPECT_EQ(e.code(), "internal");
     EXPECT_EQ(e.message(), "internal");
@@ -249,7 +286,7 @@ TEST_F(HttpFunctionsPlatformTest, TheBodyOfAnUrgentBeacon) {
 TEST_F(HttpFunctionsPlatformTest, AFailingTokenSourcePassesThroughWithoutALogLine) {
     auto failing = std::make_shared<HttpFunctionsPlatform>(
         HttpFunctionsPlatform::Settings{"demo-veltrakin", "europe-west1", stub.hostAndPort()},
-        [] {
+        [](bool) {
             return engine::makeErrorFuture<std::optional<std::string>>(
                 std::runtime_error("keychain"));
         },
@@ -292,7 +329,7 @@ TEST_F(HttpFunctionsPlatformTest, ARedirectIsUnknownAndGoesNowhere) {
 TEST_F(HttpFunctionsPlatformTest, AReplyOverTheCapIsInternal) {
     auto small = std::make_shared<HttpFunctionsPlatform>(
         HttpFunctionsPlatform::Settings{"demo-veltrakin", "europe-west1", stub.hostAndPort()},
-        [this] { return engine::makeReadyFuture(token); },
+        [this](bool) { return engine::makeReadyFuture(token); },
         std::make_shared<platform::QNetworkHttpClient>(1024));
     struct {
         std::size_t noteBytes;

@@ -86,6 +86,10 @@ class AuthClient {
 
     // Tokens within this margin of their expiry are refreshed before use.
     static constexpr std::int64_t kRefreshMarginMs = 5 * 60 * 1000;
+    // The range of a token's lifetime: a token answer that says less or more
+    // is held to it, and a saved expiry to no later than the longest from now.
+    static constexpr std::int64_t kMinTokenLifetimeMs = 2 * kRefreshMarginMs;
+    static constexpr std::int64_t kMaxTokenLifetimeMs = 24 * 60 * 60 * 1000;
 
   private:
     struct Session {
@@ -100,6 +104,9 @@ class AuthClient {
     };
 
     engine::Future<void> restore();
+    // The session of a saved text; none when the text is not one savedForm
+    // writes (no JSON, no user id or refresh token, a field of another type).
+    static std::optional<Session> readSaved(const std::string& text, std::int64_t nowMs);
     // POSTs JSON to an Identity Toolkit method; throws AuthError.
     engine::Future<nlohmann::json> callToolkit(std::string method, nlohmann::json body);
     engine::Future<UserInfo> completeSignIn(nlohmann::json reply);
