@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/matchmaking/auth/auth_failures.h"
+#include "veltrakin/engine/channels/json_value.h"
 
 namespace veltrakin::matchmaking {
 namespace {
@@ -42,12 +43,8 @@ std::string _withDetail(const std::string& code, const std::optional<std::string
 }
 
 GoogleDesktopTokens googleTokensFromReply(int status, const std::string& body) {
-    std::optional<nlohmann::json> parsed;
-    try {
-        parsed = nlohmann::json::parse(body);
-    } catch (const nlohmann::json::exception&) {
-        parsed.reset();
-    }
+    // Outside input: nested too deep, it is no answer at all.
+    const std::optional<nlohmann::json> parsed = engine::parseBoundedJson(body);
     if (status != 200) {
         std::string detail = std::to_string(status);
         if (parsed && parsed->is_object()) {

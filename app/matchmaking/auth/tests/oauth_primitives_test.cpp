@@ -123,6 +123,10 @@ TEST(GoogleTokenReplyTest, ReadsTheAnswer) {
         {200, R"({"id_token": ""})", "google_desktop_exchange_failed: no_id_token"},
         {200, R"({"id_token": 5})", "google_desktop_exchange_failed: no_id_token"},
         {200, "not json", "google_desktop_exchange_failed: no_id_token"},
+        {200, R"({"id_token": "i", "x": )" + std::string(100'000, '['),
+         "google_desktop_exchange_failed: no_id_token"},
+        {200, R"({"id_token": "i", "x": )" + std::string(300, '[') + std::string(300, ']') + "}",
+         "google_desktop_exchange_failed: no_id_token"},
     };
     for (const auto& c : cases) {
         try {
