@@ -83,7 +83,10 @@ VE_EXPORT void VeViewControllerDestroy(VeViewControllerRef controller);
 // The controller's engine and view, or NULL when either could not be made.
 VE_EXPORT VeEngineRef VeViewControllerGetEngine(VeViewControllerRef controller);
 VE_EXPORT VeViewRef VeViewControllerGetView(VeViewControllerRef controller);
-// Renders a frame now, even while the view is hidden.
+// Asks for a frame now, even while the view is hidden. A hidden view's frame
+// is its first screen: it is ready once the application has handed over its
+// root (the next-frame callback runs then), and drawn into the view when the
+// window is shown. Before that root there is no frame.
 VE_EXPORT void VeViewControllerForceRedraw(VeViewControllerRef controller);
 // Offers a top-level window message to the engine. Returns true and sets
 // *result when the engine handled it; false when it declines.
