@@ -71,8 +71,9 @@ void VeViewController_::build(int width, int height) {
     QObject::connect(window, &QWindow::heightChanged, window, fitContent);
 
     // frameSwapped may come from the render thread: the callback runs on
-    // the loop thread. A frame before the application's root (a view exposed
-    // early, as on a platform without windows of its own) shows the
+    // the loop thread. A frame swapped before the application's root (the
+    // view may count as exposed while the main window is still hidden: on X
+    // its child window is mapped before the main window is) shows the
     // background alone and is not the engine's frame.
     QObject::connect(
         view.window.data(), &QQuickWindow::frameSwapped, qml.get(),
