@@ -103,7 +103,10 @@ Future<void> BackgroundController::undoCloseToTray() {
         visible = co_await facades_.window->isVisible();
     } catch (...) {
     }
-    if (!visible) {
+    // Only the window the host keeps hidden for "--minimized" is shown here:
+    // any other hidden window is one whose first frame has not come yet, and
+    // the host shows it with that frame (shown now, it would show no screen).
+    if (!visible && startMinimized_) {
         try {
             co_await facades_.window->show();
         } catch (...) {

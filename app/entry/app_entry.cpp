@@ -91,37 +91,22 @@ veltrakin::app::StartupStep backgroundStep(veltrakin::engine::AppHost* host, Run
     return bg::backgroundStartupStep(std::move(inputs));
 }
 
-veltrakin::engine::Future<veltrakin::app::StepOutcome> runRootHoldingState(
-    veltrakin::app::StartupStep root, std::shared_ptr<veltrakin::app::ViewServices> views,
-    std::shared_ptr<veltrakin::matchmaking::CrewServices> crew,
-    std::shared_ptr<veltrakin::app::TradeServices> trade, veltrakin::app::StartupContext* ctx) {
-    veltrakin::app::StepOutcome outcome = co_await root.run(*ctx);
-    if (views->root != nullptr) {
-        views->root->setMatchmakingState(crew->state);
-        views->root->setAppState(trade->state);
-        if (crew->state) {
-            auto* identity = veltrakin::matchmaking::installIdentityViews(
-                *views->root, crew->state, veltrakin::engine::Scheduler::current());
-            identity->setServices({crew->urlOpener,
-                                   std::make_shared<veltrakin::platform::QtClipboard>(),
-                                   ctx->config.buildNumber,
-                                   ctx->config.legalPagesHost,
-                                   {ctx->config.discordServerId, ctx->config.discordWebHost},
-                                   std::make_shared<veltrakin::platform::DesktopReducedMotion>()});
-        }
+// The root view holds the matchmaking state and the trade-data state for the
+// run, and the crew's views fill its shell before its first screen is built.
+void furnishRoot(veltrakin::app::OrvelleApp& root, const Running& r) {
+    const veltrakin::app::StartupContext& ctx = *r.context;
+    root.setMatchmakingState(r.crew->state);
+    root.setAppState(r.trade->state);
+    if (r.crew->state) {
+        auto* identity = veltrakin::matchmaking::installIdentityViews(
+            root, r.crew->state, veltrakin::engine::Scheduler::current());
+        identity->setServices({r.crew->urlOpener,
+                               std::make_shared<veltrakin::platform::QtClipboard>(),
+                               ctx.config.buildNumber,
+                               ctx.config.legalPagesHost,
+                               {ctx.config.discordServerId, ctx.config.discordWebHost},
+                               std::make_shared<veltrakin::platform::DesktopReducedMotion>()});
     }
-    co_return outcome;
-}
-
-// The root view holds the matchmaking state and the trade-data state for the run.
-void holdStatesInRoot(veltrakin::app::StartupStep& root,
-                      std::shared_ptr<veltrakin::app::ViewServices> views,
-                      std::shared_ptr<veltrakin::matchmaking::CrewServices> crew,
-                      std::shared_ptr<veltrakin::app::TradeServices> trade) {
-    veltrakin::app::StartupStep inner = root;
-    root.run = [inner, views, crew, trade](veltrakin::app::StartupContext& ctx) {
-        return runRootHoldingState(inner, views, crew, trade, &ctx);
-    };
 }
 
 }  // namespace
@@ -187,11 +172,21 @@ extern "C" __attribute__((visibility("default"))) void VeltrakinAppMain(
         parts.background = backgroundStep(host, r);
         parts.root = veltrakin::app::rootViewStep(
             r.views, {[host]() -> QQmlEngine& { return host->qmlEngine(); },
-                      [host](QQuickItem* root) { host->setRootItem(root); }});
+                      [host](QQuickItem* root) { host->setRootItem(root); },
+                      [&r](veltrakin::app::OrvelleApp& root) { furnishRoot(root, r); }});
         auto steps = veltrakin::app::assembleStartupSteps(veltrakin::app::standardStartupSteps(),
                                                           std::move(parts));
-        holdStatesInRoot(steps.back(), r.views, r.crew, r.trade);
-        veltrakin::app::main(ctx, std::move(steps)).ignore();
+        veltrakin::app::main(ctx, std::move(steps))
+            .onComplete([](const veltrakin::engine::Result<veltrakin::app::StartupOutcome>& end) {
+                // A start-up stopped before the root view leaves the window
+                // hidden (its first frame is the root's): it is shown empty,
+                // in the background colour, for a person to close.
+                if (end.ok() && end.value() == veltrakin::app::StartupOutcome::stopped) {
+                    veltrakin::engine::runGuarded(veltrakin::engine::kZoneTag, [] {
+                        running().toolkit->showEmptyRoot(veltrakin::app::kEmptyRootColor);
+                    });
+                }
+            });
     } catch (...) {
         veltrakin::engine::reportUncaughtError(std::current_exception(),
                                                veltrakin::engine::kZoneTag);

@@ -61,8 +61,11 @@ StartupStep rootViewStep(std::shared_ptr<ViewServices> services, RootViewHost ho
                     app->setUpdateController(services->updateController(),
                                              services->manualDownloadUrl, services->openExternal);
                 }
-                host.setRootItem(app->create());
                 services->root = app;
+                if (host.furnish) {
+                    host.furnish(*app);
+                }
+                host.setRootItem(app->create());
                 return engine::makeReadyFuture(StepOutcome::next);
             }};
 }

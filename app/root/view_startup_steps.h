@@ -38,10 +38,14 @@ struct ViewServices {
     OrvelleApp* root = nullptr;
 };
 
-// What the root view step needs from the engine.
+// What the root view step needs from the engine, and what the composition
+// root gives the root view before its first screen is built.
 struct RootViewHost {
     std::function<QQmlEngine&()> qmlEngine;
     std::function<void(QQuickItem*)> setRootItem;
+    // The states the root holds and the views of the features in the shell
+    // (its body, the gate); none: the shell stays empty.
+    std::function<void(OrvelleApp&)> furnish;
 };
 
 StartupStep adsBootstrapStep();
@@ -49,6 +53,9 @@ StartupStep adsBootstrapStep();
 StartupStep localeLoadStep(std::shared_ptr<ViewServices> services);
 StartupStep themeLoadStep(std::shared_ptr<ViewServices> services);
 // Unguarded: a view that cannot be built stops the start-up under "zone".
+// The root is built furnished and only then handed to the engine, so the
+// engine's first frame of it is the first screen (the gate's splash or
+// sign-in screen), never the shell without its body.
 StartupStep rootViewStep(std::shared_ptr<ViewServices> services, RootViewHost host);
 
 }  // namespace veltrakin::app

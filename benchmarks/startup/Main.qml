@@ -1,9 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 
-// The program's first window without the program: its title, size and
-// background colour. The program shows it (at once, or after its first
-// frame).
+// The program's first window without the program and without content: its
+// title, size and background colour.
 ApplicationWindow {
     width: 1280
     height: 800

@@ -1,9 +1,9 @@
 // A bare Qt Quick window with Controls, started the way a QML program
 // usually is; the floor the program's first window is measured against.
 //
-// With --first-frame-hidden it keeps the order the program must keep: the
-// window is made hidden, its first frame is rendered off screen, and only
-// then is it shown.
+// Without arguments the window is empty (the program's title, size and
+// colour); with --like-screen it holds a screen of the program's kind (an
+// app bar with a title, a heading, a line of text, two buttons, two links).
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -11,18 +11,15 @@
 
 int main(int argc, char** argv) {
     QGuiApplication application(argc, argv);
-    bool firstFrameHidden = QCoreApplication::arguments().contains("--first-frame-hidden");
+    const bool likeScreen = QCoreApplication::arguments().contains("--like-screen");
     QQmlApplicationEngine engine;
-    engine.load(QUrl(QStringLiteral("qrc:/qt/qml/BareQuickWindow/Main.qml")));
+    engine.load(QUrl(likeScreen ? QStringLiteral("qrc:/qt/qml/BareQuickWindow/LikeScreen.qml")
+                                : QStringLiteral("qrc:/qt/qml/BareQuickWindow/Main.qml")));
     auto* window = engine.rootObjects().isEmpty()
                        ? nullptr
                        : qobject_cast<QQuickWindow*>(engine.rootObjects().first());
     if (window == nullptr) {
         return 1;
-    }
-    if (firstFrameHidden) {
-        window->create();
-        (void)window->grabWindow();  // rendered while the window is hidden
     }
     window->show();
     return QGuiApplication::exec();

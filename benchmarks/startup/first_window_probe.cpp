@@ -1,40 +1,50 @@
 // Starts a program under the X display of DISPLAY and reports, on one line,
 // how long it took until a top-level window with the given title was mapped
 // (the window is viewable then: there is no window manager to reparent it),
-// and the program's resident memory once it has idled for a while after that:
+// until that window first showed content (its pixels, read from the X server
+// every 10 ms from the map on, hold more than a handful of colours), and the
+// program's resident memory once it has idled for a while after that:
 //
 //   first_window_probe --title Veltrakin --idle-ms 5000 -- program [args...]
-//   window_ms=612.4 rss_kib=134712 anon_kib=61220 file_kib=73492 threads=9
+//   window_ms=612.4 content_ms=701.9 blank_ms=89.5 rss_kib=134712 ...
+//
+// With --map-only (a window that stays empty) the content is not waited for
+// and content_ms is the map's time.
 //
 // The probe watches the root window's children before it starts the program,
 // so no map is missed; the clock starts just before the program is forked.
-// Exit status 0 on a measurement, 1 when the program ended or no window came.
-#include <poll.h>
+// Exit status 0 on a measurement, 1 when the program ended or no window or
+// no content came.
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <map>
-#include <memory>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "window_watch.h"
+
 namespace {
 
+using veltrakin::screen_testing::distinctColours;
+using veltrakin::screen_testing::ScreenArea;
+using veltrakin::screen_testing::ScreenPixels;
+using veltrakin::screen_testing::WindowWatch;
 using Clock = std::chrono::steady_clock;
 
 struct Options {
     std::string title;
     int idleMs = 5000;
     int timeoutMs = 60000;
+    // An empty window shows no content: only its map is timed.
+    bool mapOnly = false;
     std::vector<char*> command;
 };
 
@@ -46,6 +56,10 @@ std::optional<Options> parse(int argc, char** argv) {
         if (arg == "--") {
             ++i;
             break;
+        }
+        if (arg == "--map-only") {
+            options.mapOnly = true;
+            continue;
         }
         if (i + 1 >= argc) {
             return std::nullopt;
@@ -70,28 +84,6 @@ std::optional<Options> parse(int argc, char** argv) {
     }
     options.command.push_back(nullptr);
     return options;
-}
-
-xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(std::strlen(name)), name),
-        nullptr);
-    const xcb_atom_t result = reply != nullptr ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    std::free(reply);
-    return result;
-}
-
-std::string textProperty(xcb_connection_t* connection, xcb_window_t window, xcb_atom_t property) {
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(
-        connection, xcb_get_property(connection, 0, window, property, XCB_ATOM_ANY, 0, 1024),
-        nullptr);
-    std::string text;
-    if (reply != nullptr && reply->format == 8) {
-        text.assign(static_cast<const char*>(xcb_get_property_value(reply)),
-                    static_cast<size_t>(xcb_get_property_value_length(reply)));
-    }
-    std::free(reply);
-    return text;
 }
 
 // The "Key:   1234 kB" fields of /proc/<pid>/status.
@@ -131,6 +123,31 @@ void stop(pid_t pid) {
     waitpid(pid, &status, 0);
 }
 
+// When the window first shows more than a handful of colours, its pixels
+// read every 10 ms from its map on; none when the deadline passes first.
+std::optional<Clock::time_point> firstContent(WindowWatch& watch, xcb_window_t window,
+                                              Clock::time_point deadline) {
+    constexpr int kHandfulOfColours = 8;
+    const std::optional<ScreenArea> area = watch.areaOf(window);
+    if (!area) {
+        return std::nullopt;
+    }
+    Clock::time_point next = Clock::now();
+    while (Clock::now() < deadline) {
+        const std::optional<ScreenPixels> pixels = watch.grab(*area);
+        const Clock::time_point grabbed = Clock::now();
+        if (!pixels) {
+            return std::nullopt;
+        }
+        if (distinctColours(*pixels, kHandfulOfColours + 1) > kHandfulOfColours) {
+            return grabbed;
+        }
+        next += std::chrono::milliseconds(10);
+        std::this_thread::sleep_until(next);
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -138,26 +155,15 @@ int main(int argc, char** argv) {
     if (!options) {
         std::fprintf(stderr,
                      "usage: first_window_probe --title TITLE [--idle-ms MS] [--timeout-ms MS] "
-                     "-- PROGRAM [ARGS...]\n");
+                     "[--map-only] -- PROGRAM [ARGS...]\n");
         return 2;
     }
 
-    int screenNumber = 0;
-    xcb_connection_t* connection = xcb_connect(nullptr, &screenNumber);
-    if (xcb_connection_has_error(connection) != 0) {
-        std::fprintf(stderr, "first_window_probe: no X display\n");
+    WindowWatch watch;
+    if (!watch.ok()) {
+        std::fprintf(stderr, "first_window_probe: cannot watch the X display\n");
         return 2;
     }
-    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
-    const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
-    xcb_void_cookie_t selected =
-        xcb_change_window_attributes_checked(connection, screen->root, XCB_CW_EVENT_MASK, &mask);
-    if (xcb_generic_error_t* error = xcb_request_check(connection, selected)) {
-        std::free(error);
-        std::fprintf(stderr, "first_window_probe: cannot watch the root window\n");
-        return 2;
-    }
-    const xcb_atom_t netWmName = atom(connection, "_NET_WM_NAME");
 
     const Clock::time_point started = Clock::now();
     const pid_t pid = fork();
@@ -174,50 +180,47 @@ int main(int argc, char** argv) {
     }
 
     const Clock::time_point deadline = started + std::chrono::milliseconds(options->timeoutMs);
-    std::optional<Clock::time_point> mapped;
-    pollfd watched{xcb_get_file_descriptor(connection), POLLIN, 0};
-    while (!mapped) {
-        while (xcb_generic_event_t* event = xcb_poll_for_event(connection)) {
-            const Clock::time_point now = Clock::now();
-            if ((event->response_type & 0x7f) == XCB_MAP_NOTIFY) {
-                const auto* map = reinterpret_cast<const xcb_map_notify_event_t*>(event);
-                if (map->override_redirect == 0 &&
-                    (textProperty(connection, map->window, netWmName) == options->title ||
-                     textProperty(connection, map->window, XCB_ATOM_WM_NAME) == options->title)) {
-                    mapped = now;
-                }
-            }
-            std::free(event);
-            if (mapped) {
-                break;
-            }
+    bool gone = false;
+    const auto alive = [pid, &gone] {
+        gone = gone || exited(pid);
+        return !gone;
+    };
+    const auto mapped = watch.waitForMap(options->title, deadline, alive);
+    if (!mapped) {
+        std::fprintf(stderr, "first_window_probe: no window \"%s\" from %s\n",
+                     options->title.c_str(), options->command[0]);
+        if (alive()) {
+            stop(pid);
         }
-        if (mapped) {
-            break;
+        return 1;
+    }
+    const std::optional<Clock::time_point> content =
+        options->mapOnly ? std::optional<Clock::time_point>(mapped->at)
+                         : firstContent(watch, mapped->window, deadline);
+    if (!content) {
+        std::fprintf(stderr, "first_window_probe: the window of %s showed no content\n",
+                     options->command[0]);
+        if (alive()) {
+            stop(pid);
         }
-        if (xcb_connection_has_error(connection) != 0 || exited(pid) || Clock::now() > deadline) {
-            std::fprintf(stderr, "first_window_probe: no window \"%s\" from %s\n",
-                         options->title.c_str(), options->command[0]);
-            if (!exited(pid)) {
-                stop(pid);
-            }
-            return 1;
-        }
-        poll(&watched, 1, 20);
+        return 1;
     }
 
     std::this_thread::sleep_for(std::chrono::milliseconds(options->idleMs));
-    if (exited(pid)) {
+    if (!alive()) {
         std::fprintf(stderr, "first_window_probe: %s ended while idle\n", options->command[0]);
         return 1;
     }
     std::map<std::string, long> status = procStatus(pid);
     stop(pid);
-    xcb_disconnect(connection);
 
-    const double windowMs = std::chrono::duration<double, std::milli>(*mapped - started).count();
-    std::printf("window_ms=%.1f rss_kib=%ld anon_kib=%ld file_kib=%ld threads=%ld\n", windowMs,
-                status["VmRSS"], status["RssAnon"], status["RssFile"] + status["RssShmem"],
-                status["Threads"]);
+    const auto ms = [started](Clock::time_point at) {
+        return std::chrono::duration<double, std::milli>(at - started).count();
+    };
+    std::printf(
+        "window_ms=%.1f content_ms=%.1f blank_ms=%.1f rss_kib=%ld anon_kib=%ld file_kib=%ld "
+        "threads=%ld\n",
+        ms(mapped->at), ms(*content), ms(*content) - ms(mapped->at), status["VmRSS"],
+        status["RssAnon"], status["RssFile"] + status["RssShmem"], status["Threads"]);
     return 0;
 }

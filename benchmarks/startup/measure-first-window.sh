@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# The program's first window and idle memory beside a bare Qt Quick window.
-# Starts them in turn N times under one Xvfb, with one fresh home folder
-# for all runs (signed out, no back end), and prints each run, the medians
-# and the ratios (program / bare window; program / bare window shown only
-# after its first frame, as the program's is).
+# The program's first window, its first content and its idle memory beside
+# a bare Qt Quick window. Starts them in turn N times under one Xvfb, with
+# one fresh home folder for all runs (signed out, no back end): the empty
+# bare window (its map only), the bare window holding a screen of the
+# program's kind (its map and its first content), and the program; prints
+# each run, the medians, the blank time (content minus map) and the ratios
+# (program / like-screen bare window, and program / empty bare window).
 #
 #   benchmarks/startup/measure-first-window.sh [N] [idle seconds]
 #
@@ -62,29 +64,29 @@ bus_address=$(sed -n 1p <<<"$bus")
 bus_pid=$(sed -n 2p <<<"$bus")
 # The same clean environment for both: signed out, no back end, no
 # emulator or update settings from the caller's shell.
+# Probe options first, then "--" and the program.
 run() {
   env -i PATH="$PATH" HOME="$work/home" XDG_RUNTIME_DIR="$work/home" DISPLAY="$display" \
     DBUS_SESSION_BUS_ADDRESS="$bus_address" QT_QPA_PLATFORM=xcb LANG=C.UTF-8 \
-    "$probe" --title Veltrakin --idle-ms $((idle * 1000)) -- "$@" 2>>"$work/programs.log" ||
+    "$probe" --title Veltrakin --idle-ms $((idle * 1000)) "$@" 2>>"$work/programs.log" ||
     { echo "no measurement; the programs' output:" >&2; tail -n 20 "$work/programs.log" >&2; exit 1; }
 }
 
 # One unmeasured start of each fills the caches on disk (fontconfig, QML).
-run "$bare" >/dev/null
-(cd "$build/bundle" && run "$program") >/dev/null
+run -- "$bare" --like-screen >/dev/null
+(cd "$build/bundle" && run -- "$program") >/dev/null
 
-# Three kinds in turn: the bare window; the bare window shown only after
-# its first frame, the order the program keeps (its window stays hidden
-# until the engine has a first frame); the program.
+# Three kinds in turn: the empty bare window (its map only), the bare
+# window holding a screen like the program's first, and the program.
 : >"$work/results"
 for i in $(seq "$runs"); do
-  line=$(run "$bare")
+  line=$(run --map-only -- "$bare")
   echo "bare    $i $line"
   echo "bare $line" >>"$work/results"
-  line=$(run "$bare" --first-frame-hidden)
-  echo "hidden  $i $line"
-  echo "hidden $line" >>"$work/results"
-  line=$(cd "$build/bundle" && run "$program")
+  line=$(run -- "$bare" --like-screen)
+  echo "like    $i $line"
+  echo "like $line" >>"$work/results"
+  line=$(cd "$build/bundle" && run -- "$program")
   echo "program $i $line"
   echo "program $line" >>"$work/results"
 done
@@ -103,16 +105,24 @@ def median(kind, key):
     return statistics.median(run[key] for run in runs[kind])
 
 print()
-print(f"{'median of ' + str(len(runs['bare'])):>14} {'window ms':>10} {'RSS MiB':>9} "
-      f"{'anon MiB':>9} {'file MiB':>9} {'threads':>8}")
-for kind in ("bare", "hidden", "program"):
-    print(f"{kind:>14} {median(kind, 'window_ms'):10.1f} {median(kind, 'rss_kib') / 1024:9.1f} "
-          f"{median(kind, 'anon_kib') / 1024:9.1f} {median(kind, 'file_kib') / 1024:9.1f} "
-          f"{median(kind, 'threads'):8.0f}")
-print(f"first window: {median('program', 'window_ms') / median('bare', 'window_ms'):.2f}x "
-      f"the bare window")
-print(f"first window: {median('program', 'window_ms') / median('hidden', 'window_ms'):.2f}x "
-      f"the bare window shown after its first frame")
-print(f"resident memory: {median('program', 'rss_kib') / median('bare', 'rss_kib'):.2f}x "
-      f"the bare window")
+print(f"{'median of ' + str(len(runs['bare'])):>14} {'window ms':>10} {'content ms':>11} "
+      f"{'blank ms':>9} {'RSS MiB':>9} {'anon MiB':>9} {'file MiB':>9} {'threads':>8}")
+for kind in ("bare", "like", "program"):
+    content = "" if kind == "bare" else f"{median(kind, 'content_ms'):11.1f}"
+    blank = "" if kind == "bare" else f"{median(kind, 'blank_ms'):9.1f}"
+    print(f"{kind:>14} {median(kind, 'window_ms'):10.1f} {content:>11} {blank:>9} "
+          f"{median(kind, 'rss_kib') / 1024:9.1f} {median(kind, 'anon_kib') / 1024:9.1f} "
+          f"{median(kind, 'file_kib') / 1024:9.1f} {median(kind, 'threads'):8.0f}")
+
+def ratio(key, floor):
+    return median('program', key) / median(floor, key)
+
+print(f"time to content: {ratio('content_ms', 'like'):.2f}x the like-screen bare window "
+      f"(aim 1.15x)")
+print(f"blank time: {median('program', 'blank_ms'):.1f} ms against the like-screen bare "
+      f"window's {median('like', 'blank_ms'):.1f} ms (aim: no longer)")
+print(f"first window (MapNotify): {ratio('window_ms', 'like'):.2f}x the like-screen bare window, "
+      f"{ratio('window_ms', 'bare'):.2f}x the empty bare window")
+print(f"resident memory: {ratio('rss_kib', 'like'):.2f}x the like-screen bare window "
+      f"(aim 1.25x), {ratio('rss_kib', 'bare'):.2f}x the empty bare window")
 PY

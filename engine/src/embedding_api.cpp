@@ -44,11 +44,12 @@ VeEngineRef VeEngineCreate(const VeEngineProperties* properties) {
             return nullptr;
         }
         auto* engine = new VeEngine_(std::move(*project));
-        // The asset fonts are registered as the loop's first task: before the
-        // application's registrant and main, which the view controller queues
-        // after it, but after the host's forced first frame, which shows the
-        // background colour alone and need not wait for the font database.
-        // A task still queued when the engine goes is dropped with its loop.
+        // The asset fonts are registered as the loop's first task: after the
+        // host has made its window and view, before the application's
+        // registrant and main, which the view controller queues after it,
+        // and so before the first frame, which comes with the application's
+        // root. A task still queued when the engine goes is dropped with its
+        // loop.
         engine->scheduler->post(
             [engine] { guardedVoid([engine] { engine->fonts.ensureLoaded(); }); });
         return engine;

@@ -3,11 +3,11 @@
 #include <QColor>
 #include <QEventLoop>
 #include <QGuiApplication>
-#include <QImage>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QScreen>
 #include <QSessionManager>
+#include <QTimer>
 #include <QUrl>
 #include <cmath>
 
@@ -71,12 +71,18 @@ void VeViewController_::build(int width, int height) {
     QObject::connect(window, &QWindow::heightChanged, window, fitContent);
 
     // frameSwapped may come from the render thread: the callback runs on
-    // the loop thread.
+    // the loop thread. A frame swapped before the application's root (the
+    // view may count as exposed while the main window is still hidden: on X
+    // its child window is mapped before the main window is) shows the
+    // background alone and is not the engine's frame.
     QObject::connect(
         view.window.data(), &QQuickWindow::frameSwapped, qml.get(),
         [this] {
-            veltrakin::engine::runGuarded(veltrakin::engine::kQtTag,
-                                          [this] { engine.frameRendered(); });
+            veltrakin::engine::runGuarded(veltrakin::engine::kQtTag, [this] {
+                if (root) {
+                    engine.frameRendered();
+                }
+            });
         },
         Qt::QueuedConnection);
 
@@ -168,20 +174,22 @@ void VeViewController_::forceRedraw() {
     if (window == nullptr) {
         return;
     }
+    // Before the application's root there is nothing to show but the
+    // background: the frame comes with the root.
+    if (!root) {
+        firstFrameAwaited = true;
+        return;
+    }
     if (window->isExposed()) {
         window->update();
         return;
     }
-    if (window->handle() == nullptr) {
-        window->create();
-    }
-    const QImage frame = window->grabWindow();
-    if (frame.isNull()) {
-        veltrakin::engine::reportUncaughtError(
-            std::make_exception_ptr(std::runtime_error("the view could not render off screen")),
-            kPlatformTag);
-    }
-    // The host is waiting for a frame to show; it renders again once exposed.
+    // A hidden window keeps no pixels (X holds none for an unmapped window),
+    // so its frame is not drawn off screen, in a second rendering context,
+    // only to be drawn again once shown. The hidden frame is the view ready
+    // to draw the application's first screen, its root in place; it is drawn
+    // into the window, on the window's own context, once the window is
+    // exposed.
     engine.frameRendered();
 }
 
@@ -206,4 +214,13 @@ void VeViewController_::setRootItem(QQuickItem* next) {
     QObject::connect(content, &QQuickItem::widthChanged, next, fill);
     QObject::connect(content, &QQuickItem::heightChanged, next, fill);
     window->update();
+    if (firstFrameAwaited) {
+        firstFrameAwaited = false;
+        // As a loop task: the application finishes handing its root over
+        // before the host hears of the frame (and shows the window). An
+        // exposed view reports it when the frame with the root is swapped.
+        QTimer::singleShot(0, qml.get(), [this] {
+            veltrakin::engine::runGuarded(kPlatformTag, [this] { forceRedraw(); });
+        });
+    }
 }

@@ -32,9 +32,11 @@ struct VeViewController_ {
     VeViewController_& operator=(const VeViewController_&) = delete;
 
     QQuickWindow* window() const { return view.window.data(); }
-    // Renders a frame now. A window that is not exposed renders off screen
-    // and the next-frame callback runs before this returns; an exposed one
-    // renders on its next frame.
+    // Asks for a frame now. Before the application's root there is none: it
+    // comes once the root is set (asked again as a loop task then). With the
+    // root, an exposed window renders its next frame; a hidden one draws
+    // nothing: its frame is ready (the next-frame callback runs before this
+    // returns) and drawn when the window is exposed.
     void forceRedraw();
     // Shows `root` filling the view; drops any earlier root.
     void setRootItem(QQuickItem* root);
@@ -58,6 +60,8 @@ struct VeViewController_ {
     void build(int width, int height);
     void queueApplicationStart();
 
+    // A hidden frame was asked for before the application's root was set.
+    bool firstFrameAwaited = false;
     bool exitPending = false;
     bool exitApproved = false;
 };

@@ -86,35 +86,54 @@ TEST_F(EngineRuntimeTest, EntryArgumentsAndPathsReachTheApplication) {
     EXPECT_EQ(recordedValue("program"), std::filesystem::read_symlink("/proc/self/exe").string());
 }
 
-TEST_F(EngineRuntimeTest, ForcedRedrawGivesTheFirstFrameWhileHiddenWithoutAnyExpose) {
+// What the next-frame callback saw of the view when it ran.
+struct SeenAtFrame {
+    QQuickWindow* view = nullptr;
+    int frames = 0;
+    qsizetype rootItems = -1;
+    size_t fonts = 0;
+    VeEngineRef engine = nullptr;
+
+    static void onFrame(void* data) {
+        auto* seen = static_cast<SeenAtFrame*>(data);
+        ++seen->frames;
+        seen->rootItems = seen->view->contentItem()->childItems().size();
+        seen->fonts = seen->engine->fonts.count();
+    }
+};
+
+// A hidden window keeps no pixels, so a hidden view renders nothing: its
+// first frame is the application's root in place, drawn on the window's
+// own context once the window is exposed.
+TEST_F(EngineRuntimeTest, AHiddenViewsFirstFrameIsTheApplicationsRootRenderedNowhereElse) {
     start();
     QQuickWindow* view = viewWindow(controller);
     ASSERT_NE(view, nullptr);
     CountsExposes exposes;
     view->installEventFilter(&exposes);
-
-    int frames = 0;
-    auto onFrame = [](void* data) { ++*static_cast<int*>(data); };
-    VeEngineSetNextFrameCallback(engine, onFrame, &frames);
-    turnLoopUntil([&] { return recorded("done"); });
-    EXPECT_EQ(frames, 0) << "a hidden view renders nothing by itself";
-
     int rendered = 0;
     QObject::connect(
         view, &QQuickWindow::afterRendering, view, [&] { ++rendered; }, Qt::DirectConnection);
+
+    SeenAtFrame seen{view, 0, -1, 0, engine};
+    VeEngineSetNextFrameCallback(engine, &SeenAtFrame::onFrame, &seen);
     VeViewControllerForceRedraw(controller);
-    EXPECT_EQ(rendered, 1) << "the root is rendered off screen";
-    EXPECT_EQ(frames, 1);
+    EXPECT_EQ(seen.frames, 0) << "before the application's root there is no frame";
+
+    turnLoopUntil([&] { return recorded("done"); });
+    EXPECT_EQ(seen.frames, 1) << "the frame comes with the root";
+    EXPECT_EQ(seen.rootItems, 1) << "and holds it";
+    EXPECT_EQ(rendered, 0) << "nothing is rendered off screen, on a context of its own";
     EXPECT_EQ(exposes.exposes, 0);
-    EXPECT_FALSE(view->isVisible());
     EXPECT_FALSE(view->isExposed());
 
     VeViewControllerForceRedraw(controller);
-    EXPECT_EQ(frames, 1) << "the callback is one-shot";
+    EXPECT_EQ(seen.frames, 1) << "the callback is one-shot";
 
-    VeEngineSetNextFrameCallback(engine, onFrame, &frames);
+    VeEngineSetNextFrameCallback(engine, &SeenAtFrame::onFrame, &seen);
     VeViewControllerForceRedraw(controller);
-    EXPECT_EQ(frames, 2);
+    EXPECT_EQ(seen.frames, 2) << "with the root in place, a forced frame is ready at once";
+    EXPECT_EQ(rendered, 0);
 }
 
 // An asset folder with one font under it, copied from the system's.
@@ -135,23 +154,22 @@ class FontAssets {
     bool copied = false;
 };
 
-TEST_F(EngineRuntimeTest, AssetFontsAreRegisteredAfterTheFirstFrameAndBeforeTheApplication) {
+TEST_F(EngineRuntimeTest, AssetFontsAreRegisteredBeforeTheApplicationAndItsFirstFrame) {
     FontAssets assets;
     ASSERT_TRUE(assets.copied) << FontAssets::kSystemFont;
     useAssets(assets.path());
     start();
-    EXPECT_EQ(engine->fonts.count(), 0u) << "the first frame does not wait for the fonts";
-    int frames = 0;
-    VeEngineSetNextFrameCallback(
-        engine, [](void* data) { ++*static_cast<int*>(data); }, &frames);
+    EXPECT_EQ(engine->fonts.count(), 0u) << "not inside the host's creation of the view";
+    SeenAtFrame seen{viewWindow(controller), 0, -1, 0, engine};
+    VeEngineSetNextFrameCallback(engine, &SeenAtFrame::onFrame, &seen);
     VeViewControllerForceRedraw(controller);
-    EXPECT_EQ(frames, 1);
-    EXPECT_EQ(engine->fonts.count(), 0u);
 
     turnLoopUntil([&] { return recorded("register"); });
     EXPECT_EQ(engine->fonts.count(), 1u) << "registered by the time the application runs";
     turnLoopUntil([&] { return recorded("done"); });
     EXPECT_EQ(engine->fonts.count(), 1u);
+    EXPECT_EQ(seen.frames, 1);
+    EXPECT_EQ(seen.fonts, 1u) << "the first frame draws with them";
 }
 
 TEST_F(EngineRuntimeTest, FontsReloadedBeforeTheLoopRunsAreRegisteredOnce) {

@@ -382,7 +382,7 @@ TEST_F(BackgroundControllerTest, QuitInstallsAReadyUpdateThenRemovesTrayAndWindo
 }
 
 // Mend: without a tray the window could never come back, so closing is given
-// back to the window and a hidden window is shown.
+// back to the window and the window kept hidden for "--minimized" is shown.
 TEST_F(BackgroundControllerTest, ATrayThatCannotBeInstalledUndoesCloseToTray) {
     tray->failInstall = true;
     window->visible = false;  // the host kept it hidden for "--minimized"
@@ -397,11 +397,22 @@ TEST_F(BackgroundControllerTest, ATrayThatCannotBeInstalledUndoesCloseToTray) {
     EXPECT_FALSE(controller->hidden());
     EXPECT_EQ(bgLines(), (std::vector<std::string>{"tray unavailable"}));
 
-    // A visible window is left as it is.
-    journal.clear();
-    window->visible = true;
-    ASSERT_FALSE(run(make().start()).ok());
-    EXPECT_EQ(count("window.show"), 0u);
+    // A visible window is left as it is, and so is a hidden one of a start
+    // without "--minimized": its first frame has not come yet, and the host
+    // shows it with that frame.
+    const struct {
+        bool startMinimized;
+        bool visible;
+    } leftAlone[] = {{true, true}, {false, true}, {false, false}};
+    for (const auto& c : leftAlone) {
+        SCOPED_TRACE(std::string(c.startMinimized ? "minimized, " : "") +
+                     (c.visible ? "visible" : "hidden"));
+        journal.clear();
+        window->visible = c.visible;
+        ASSERT_FALSE(run(make(c.startMinimized).start()).ok());
+        EXPECT_EQ(count("window.show"), 0u);
+        EXPECT_FALSE(window->hasCloseCallback());
+    }
 }
 
 }  // namespace

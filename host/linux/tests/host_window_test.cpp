@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QWidget>
 #include <QWindow>
@@ -51,44 +52,55 @@ QWindow* engineView() {
     return nullptr;
 }
 
-// Counts the engine view's rendered frames and notes how many there were when the main window was
-// shown.
+// The number of items in the engine view's content: 1 once the application
+// has handed over its root.
+qsizetype rootItems() {
+    auto* view = qobject_cast<QQuickWindow*>(engineView());
+    return view != nullptr ? view->contentItem()->childItems().size() : 0;
+}
+
+// Turns the loop until the application's root is in the engine view, then a
+// few turns more: the engine reports the first frame as a loop task after it.
+void turnLoopPastTheRoot() {
+    for (int i = 0; i < 500 && rootItems() == 0; ++i) {
+        QCoreApplication::processEvents();
+    }
+    for (int i = 0; i < 10; ++i) {
+        QCoreApplication::processEvents();
+    }
+}
+
+// Notes whether the application's root was in the engine view when the main
+// window was shown.
 class WatchesFirstShow : public QObject {
   public:
     WatchesFirstShow() { qApp->installEventFilter(this); }
     ~WatchesFirstShow() override { qApp->removeEventFilter(this); }
 
-    int framesRendered = 0;
-    int framesWhenShown = -1;
+    qsizetype rootItemsWhenShown = -1;
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        // The view's first event comes before its first frame (at the latest
-        // when its surface is made for rendering).
-        if (!watching_ && watched->objectName() == "veltrakinEngineView" &&
-            qobject_cast<QQuickWindow*>(watched) != nullptr) {
-            watching_ = true;
-            connect(
-                static_cast<QQuickWindow*>(watched), &QQuickWindow::afterRendering, this,
-                [this] { ++framesRendered; }, Qt::DirectConnection);
-        }
-        if (event->type() == QEvent::Show && framesWhenShown < 0) {
+        if (event->type() == QEvent::Show && rootItemsWhenShown < 0) {
             auto* widget = qobject_cast<QWidget*>(watched);
             if (widget != nullptr && widget->isWindow() && widget->windowTitle() == "Veltrakin") {
-                framesWhenShown = framesRendered;
+                rootItemsWhenShown = rootItems();
             }
         }
         return QObject::eventFilter(watched, event);
     }
-
-  private:
-    bool watching_ = false;
 };
 
-TEST(HostWindow, HiddenUntilTheFirstFrameWhichComesWithoutBeingShown) {
+// The window is shown with its first frame, which is the application's
+// first screen: not before the application has handed over its root.
+TEST(HostWindow, HiddenUntilTheApplicationsRootIsInTheView) {
     WatchesFirstShow watch;
     auto window = createWindow({});
-    EXPECT_EQ(watch.framesWhenShown, 1) << "shown once one frame was rendered, not before";
+    ASSERT_NE(window->WindowHandle(), nullptr);
+    EXPECT_FALSE(window->WindowHandle()->isVisible()) << "the application has not run yet";
+    turnLoopPastTheRoot();
+    EXPECT_TRUE(window->WindowHandle()->isVisible());
+    EXPECT_EQ(watch.rootItemsWhenShown, 1) << "shown once the root is in the view";
     window.reset();
     flushDeferredDeletes();
 }
@@ -112,6 +124,7 @@ TEST(HostWindow, ShownAtTheFirstFrameUnlessAnArgumentIsExactlyMinimized) {
         auto window = createWindow(c.arguments, kTestBundleData, &created);
         ASSERT_TRUE(created);
         ASSERT_NE(window->WindowHandle(), nullptr);
+        turnLoopPastTheRoot();
         EXPECT_EQ(window->WindowHandle()->isVisible(), c.shown);
         // Shown or not, the view is the top-level window's child (plug-ins
         // find the window through it) and is mapped together with it.
@@ -125,6 +138,7 @@ TEST(HostWindow, ShownAtTheFirstFrameUnlessAnArgumentIsExactlyMinimized) {
 
 TEST(HostWindow, TheViewIsTheOnlyContentAndFillsTheWindow) {
     auto window = createWindow({});
+    turnLoopPastTheRoot();
     QWidget* widget = window->WindowHandle();
     ASSERT_NE(widget, nullptr);
     EXPECT_EQ(widget->windowTitle(), "Veltrakin");

@@ -83,7 +83,11 @@ VE_EXPORT void VeViewControllerDestroy(VeViewControllerRef controller);
 // The controller's engine and view, or NULL when either could not be made.
 VE_EXPORT VeEngineRef VeViewControllerGetEngine(VeViewControllerRef controller);
 VE_EXPORT VeViewRef VeViewControllerGetView(VeViewControllerRef controller);
-// Renders a frame now, even while the view is hidden.
+// Asks for a frame now, even while the view is hidden. The engine's first
+// frame is the application's first screen: before the application has handed
+// over its root there is none; after it, the next-frame callback runs once
+// the frame is drawn (a view its platform lets draw while hidden) or ready to
+// draw when the window is shown. No frame is drawn off screen.
 VE_EXPORT void VeViewControllerForceRedraw(VeViewControllerRef controller);
 // Offers a top-level window message to the engine. Returns true and sets
 // *result when the engine handled it; false when it declines.
