@@ -2,7 +2,6 @@
 // occupancy and the actions it offers; no room at all without a row.
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Templates as T
 import Veltrakin.App
 import Veltrakin.Matchmaking
 import Veltrakin.Controls
@@ -105,8 +104,9 @@ Rectangle {
                     spacing: 6
                     Repeater {
                         model: salon.row.buttons
-                        T.AbstractButton {
+                        PressButton {
                             id: action
+                            focusRadius: 8
                             required property var modelData
                             readonly property bool filled: modelData.action === "openDiscord"
                             readonly property bool danger: modelData.action === "closeSession"
