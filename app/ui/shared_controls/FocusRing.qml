@@ -12,12 +12,20 @@ Rectangle {
 
     // The control whose focus it shows.
     property T.Control control: parent as T.Control
-    // How far outside the shape it frames the ring stands.
-    property real gap: 3
+    // The item whose shape it rings: its parent, or a child of its parent
+    // (a button's background). A ring inside a background would take the
+    // background's opacity, which is nil on a flat button at rest.
+    property Item frame: parent
+    // How far outside that shape the ring stands.
+    property real gap: 4
+
+    readonly property bool frameIsParent: frame === parent
 
     objectName: "focusRing"
-    anchors.fill: parent
-    anchors.margins: -gap
+    x: (frameIsParent || !frame ? 0 : frame.x) - gap
+    y: (frameIsParent || !frame ? 0 : frame.y) - gap
+    width: (frame ? frame.width : 0) + 2 * gap
+    height: (frame ? frame.height : 0) + 2 * gap
     z: 100
     visible: ring.control !== null && ring.control.visualFocus
     color: "transparent"

@@ -11,15 +11,15 @@ T.AbstractButton {
     // The corner radius of the shape the ring follows (the background's).
     property real focusRadius: 10
     // How far outside that shape the ring stands; negative draws it inside.
-    property real focusGap: 3
+    property real focusGap: 4
 
     focusPolicy: Qt.StrongFocus
     Keys.onReturnPressed: button.clicked()
     Keys.onEnterPressed: button.clicked()
 
     FocusRing {
-        parent: button.background ? button.background : button
         control: button
+        frame: button.background ? button.background : button
         gap: button.focusGap
         radius: Math.max(0, button.focusRadius + gap)
     }

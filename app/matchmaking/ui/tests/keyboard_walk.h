@@ -41,7 +41,15 @@ inline bool showsFocus(QQuickItem* item) {
         return true;
     }
     const auto* ring = item->findChild<QQuickItem*>(QStringLiteral("focusRing"));
-    return ring != nullptr && ring->isVisible();
+    if (ring == nullptr || !ring->isVisible()) {
+        return false;
+    }
+    // Drawn, too: not inside something transparent.
+    qreal opacity = 1;
+    for (const QQuickItem* up = ring; up != nullptr; up = up->parentItem()) {
+        opacity *= up->opacity();
+    }
+    return opacity > 0.5;
 }
 
 inline FocusStop focusStop(QQuickWindow& window) {
