@@ -83,6 +83,13 @@ TEST_F(CrewKeyboardUiTest, SpaceOnLaunchOpensTheFormWithTheKeyboardInItAndTabLea
     // The rest of the form, round to the page's first control again.
     expectReachedAndShown(tabsUntil("pageBack"), {"approvalSwitch", "postSubmit", "pageBack"},
                           page);
+
+    // Return and Enter turn the approval switch as Space does.
+    ASSERT_TRUE(tabTo("approvalSwitch"));
+    for (const auto& [press, on] : {std::pair{Qt::Key_Return, true}, {Qt::Key_Enter, false}}) {
+        key(press);
+        EXPECT_EQ(item("approvalSwitch")->property("checked").toBool(), on) << "key " << press;
+    }
 }
 
 TEST_F(CrewKeyboardUiTest, EscapeClosesTheFormWhereverTheFocusIsAndLaunchHasItAgain) {
