@@ -23,8 +23,9 @@ Item {
         anchors.bottom: banner.visible ? banner.top : parent.bottom
     }
 
-    component FilledButton: T.Button {
+    component FilledButton: PressButton {
         id: filled
+        focusRadius: 18
         implicitHeight: 36
         implicitWidth: contentItem.implicitWidth + 32
         Accessible.name: text
@@ -43,8 +44,9 @@ Item {
         }
     }
 
-    component OutlinedButton: T.Button {
+    component OutlinedButton: PressButton {
         id: outlined
+        focusRadius: 18
         implicitHeight: 36
         implicitWidth: contentItem.implicitWidth + 32
         Accessible.name: text
@@ -116,8 +118,9 @@ Item {
                 enabled: UpdateShellModel.bannerButtonEnabled
                 onClicked: UpdateShellModel.bannerAction()
             }
-            T.AbstractButton {
+            PressButton {
                 id: closeButton
+                focusRadius: 20
                 objectName: "updateBannerClose"
                 anchors.verticalCenter: parent.verticalCenter
                 implicitWidth: 40

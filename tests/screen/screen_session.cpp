@@ -80,6 +80,7 @@ ScreenSession::ScreenSession(ScreenOptions options) : options_(std::move(options
 ScreenSession::~ScreenSession() {
     stop(program_);
     backend_.reset();
+    stop(windowManager_);
     stop(xvfb_);
 }
 
@@ -88,7 +89,8 @@ bool ScreenSession::start() {
         error_ = QStringLiteral("no temporary folder");
         return false;
     }
-    return startDisplay() && (!options_.localBackend || startBackend()) && startProgram();
+    return startDisplay() && (!options_.windowManager || startWindowManager()) &&
+           (!options_.localBackend || startBackend()) && startProgram();
 }
 
 bool ScreenSession::startDisplay() {
@@ -139,6 +141,32 @@ bool ScreenSession::startXvfb() {
     }
     display_ = QStringLiteral(":%1").arg(display);
     return true;
+}
+
+bool ScreenSession::startWindowManager() {
+    stop(windowManager_);
+    windowManager_ = std::make_unique<QProcess>();
+    windowManager_->setProcessEnvironment(clientEnvironment());
+    windowManager_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    windowManager_->setStandardOutputFile(QProcess::nullDevice());
+    windowManager_->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    if (!windowManager_->waitForStarted(kStartMilliseconds)) {
+        error_ = QStringLiteral("openbox did not start: ") + windowManager_->errorString();
+        return false;
+    }
+    // A manager names its check window on the root once it has the screen.
+    const auto until = Clock::now() + std::chrono::milliseconds(kStartMilliseconds);
+    while (Clock::now() < until && windowManager_->state() != QProcess::NotRunning) {
+        const auto root =
+            runClient(QStringLiteral("xprop"),
+                      {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
+        if (root && root->contains("window id #")) {
+            return true;
+        }
+        QThread::msleep(kPollMilliseconds);
+    }
+    error_ = QStringLiteral("openbox did not take the screen ") + display_;
+    return false;
 }
 
 bool ScreenSession::startBackend() {
@@ -244,10 +272,11 @@ std::optional<QByteArray> ScreenSession::runClient(const QString& program,
 }
 
 std::optional<ScreenSession::Window> ScreenSession::viewableWindow() {
-    // The top-level windows with the title (Qt also names a hidden helper
-    // window after the program), then the one of them that is viewable.
-    const auto children = runClient(QStringLiteral("xwininfo"),
-                                    {QStringLiteral("-root"), QStringLiteral("-children")});
+    // The windows with the title (Qt also names a hidden helper window after
+    // the program), then the one of them that is viewable. The whole tree:
+    // a window manager puts the program's window into a frame of its own.
+    const auto children =
+        runClient(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
     if (!children) {
         return std::nullopt;
     }
@@ -314,7 +343,8 @@ std::optional<QRect> ScreenSession::startAndWaitForWindow() {
         }
         stop(program_);
         auto refused = std::move(xvfb_);
-        const bool started = startDisplay() && startProgram();
+        const bool started =
+            startDisplay() && (!options_.windowManager || startWindowManager()) && startProgram();
         stop(refused);
         if (!started) {
             return std::nullopt;

@@ -1,8 +1,8 @@
 // Runs the built program folder on a virtual X screen of its own, with Qt's
 // real xcb platform, and reads the screen back from the X server as a person
-// would see it. Each real-screen test starts one session: Xvfb, optionally the
-// local back end with its demo data, then the program with a fresh per-user
-// folder. Everything it started ends with it.
+// would see it. Each real-screen test starts one session: Xvfb, optionally a
+// window manager and the local back end with its demo data, then the program
+// with a fresh per-user folder. Everything it started ends with it.
 #pragma once
 
 #include <QImage>
@@ -38,6 +38,10 @@ struct ScreenOptions {
     QString program;
     // Variables added to the program's environment.
     QProcessEnvironment environment;
+    // Run a window manager (openbox) on the screen before the program, so
+    // the window is framed, raised and focused as on a desktop: a click
+    // then goes through the manager, which moves the focus itself.
+    bool windowManager = false;
 };
 
 class ScreenSession {
@@ -47,7 +51,8 @@ class ScreenSession {
     ScreenSession(const ScreenSession&) = delete;
     ScreenSession& operator=(const ScreenSession&) = delete;
 
-    // Starts Xvfb, the back end when asked for, then the program. False with
+    // Starts Xvfb, the window manager and the back end when asked for, then
+    // the program. False with
     // error() set when a piece does not start.
     bool start();
 
@@ -99,6 +104,8 @@ class ScreenSession {
   private:
     bool startDisplay();
     bool startXvfb();
+    // Starts openbox and waits until it manages the screen.
+    bool startWindowManager();
     // Whether the program wrote that its connection to the display was refused.
     bool refusedByDisplay();
     bool startBackend();
@@ -117,6 +124,7 @@ class ScreenSession {
     QString display_;
     QString error_;
     std::unique_ptr<QProcess> xvfb_;
+    std::unique_ptr<QProcess> windowManager_;
     std::unique_ptr<veltrakin::testing::BackendProcess> backend_;
     std::unique_ptr<QProcess> program_;
 };

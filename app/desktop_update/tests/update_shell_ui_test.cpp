@@ -290,6 +290,48 @@ TEST_F(UpdateShellUiTest, RequiredScreenThenRetry) {
     EXPECT_NE(item("updateRequiredProgress"), nullptr);
 }
 
+TEST_F(UpdateShellUiTest, TheFailedScreensButtonsShowTheKeyboardFocusAndEnterPressesThem) {
+    window_.resize(1280, 800);
+    announce(16, FakeReply{200, {"x"}, false, true});  // the archive stalls
+    start("en");
+    check();
+    loop_.advance(std::chrono::seconds(1201));
+    pump();
+    ASSERT_EQ(controller_->status(), UpdateStatus::requiredFailed);
+
+    // Tab to a button: its ring shows, the other's does not; Return or
+    // Enter presses it as Space does.
+    const auto tabTo = [this](const QString& name) {
+        for (int i = 0; i < 4 && window_.activeFocusItem() != item(name); ++i) {
+            QTest::keyClick(&window_, Qt::Key_Tab);
+            pump();
+        }
+        return window_.activeFocusItem() == item(name);
+    };
+    const auto ringOf = [this](const QString& name) {
+        QQuickItem* button = item(name);
+        auto* ring = button ? button->findChild<QQuickItem*>("focusRing") : nullptr;
+        return ring != nullptr && ring->isVisible();
+    };
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        const auto opened = opened_.size();
+        ASSERT_TRUE(tabTo("updateDownload"));
+        EXPECT_TRUE(ringOf("updateDownload"));
+        EXPECT_FALSE(ringOf("updateRetry"));
+        QTest::keyClick(&window_, key);
+        pump();
+        EXPECT_EQ(opened_.size(), opened + 1) << "key " << key;
+    }
+    ASSERT_TRUE(tabTo("updateRetry"));
+    EXPECT_TRUE(ringOf("updateRetry"));
+    EXPECT_FALSE(ringOf("updateDownload"));
+    announce(16, FakeReply{200, {"x"}, false, true});
+    QTest::keyClick(&window_, Qt::Key_Enter);
+    pump();
+    EXPECT_EQ(controller_->status(), UpdateStatus::required);
+    EXPECT_NE(item("updateRequiredProgress"), nullptr);
+}
+
 TEST_F(UpdateShellUiTest, FrenchAndTheGermanFallback) {
     for (const auto& [language, message, close] :
          {std::tuple{"fr",

@@ -3,10 +3,9 @@
 // symbol before its label; while busy a progress ring stands in place of its
 // label and the button keeps its size.
 import QtQuick
-import QtQuick.Templates as T
 import Veltrakin.App
 
-T.AbstractButton {
+PressButton {
     id: button
 
     property string label

@@ -1,9 +1,8 @@
 // A filled button in the accent colour with a leading symbol.
 import QtQuick
-import QtQuick.Templates as T
 import Veltrakin.App
 
-T.AbstractButton {
+PressButton {
     id: button
 
     property string label
@@ -16,6 +15,7 @@ T.AbstractButton {
     implicitHeight: 36
     leftPadding: 14
     rightPadding: 14
+    focusRadius: 8
     hoverEnabled: true
     Accessible.role: Accessible.Button
     Accessible.name: label

@@ -4,7 +4,7 @@ import QtQuick
 import Veltrakin.App
 import QtQuick.Templates as T
 
-T.AbstractButton {
+PressButton {
     id: control
 
     property string tooltip
@@ -14,7 +14,9 @@ T.AbstractButton {
     implicitHeight: 48
     padding: 12
     hoverEnabled: true
+    // Tab reaches it; a click leaves the focus where it was.
     focusPolicy: Qt.TabFocus
+    focusRadius: background ? background.width / 2 : 20
     Accessible.role: Accessible.Button
     Accessible.name: tooltip
 
@@ -24,7 +26,7 @@ T.AbstractButton {
         height: 40
         radius: 20
         color: control.iconColor
-        opacity: control.pressed ? 0.12 : (control.hovered || control.visualFocus) ? 0.08 : 0
+        opacity: control.pressed ? 0.12 : control.hovered ? 0.08 : 0
     }
 
     onPressAndHold: tip.visible = true

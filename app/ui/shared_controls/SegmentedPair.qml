@@ -3,7 +3,6 @@
 // site decides whether the selection moves. The segments are named after the
 // control: objectName + "First" and objectName + "Second".
 import QtQuick
-import QtQuick.Templates as T
 import Veltrakin.App
 
 Rectangle {
@@ -49,10 +48,13 @@ Rectangle {
         }
     }
 
-    component Segment: T.AbstractButton {
+    component Segment: PressButton {
         id: segment
 
         property string label
+
+        focusRadius: 9
+        focusGap: -3
 
         Accessible.role: Accessible.RadioButton
         Accessible.name: label

@@ -16,6 +16,18 @@ T.Switch {
     spacing: 16
     hoverEnabled: true
     Accessible.name: title
+    // Return and Enter turn it as Space does.
+    Keys.onReturnPressed: control.turn()
+    Keys.onEnterPressed: control.turn()
+
+    function turn() {
+        toggle()
+        toggled()
+    }
+
+    FocusRing {
+        radius: 12
+    }
 
     indicator: Rectangle {
         x: control.width - width - control.rightPadding

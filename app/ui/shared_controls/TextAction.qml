@@ -1,10 +1,9 @@
 // A flat text button, one line, cut with an ellipsis; in the accent colour
 // at 14 px unless the use site gives another colour or size.
 import QtQuick
-import QtQuick.Templates as T
 import Veltrakin.App
 
-T.AbstractButton {
+PressButton {
     id: button
 
     property string label
@@ -18,6 +17,7 @@ T.AbstractButton {
     implicitWidth: Math.min(contentItem.implicitWidth + 24, 400)
     implicitHeight: 40
     padding: 12
+    focusRadius: 8
     hoverEnabled: true
     Accessible.role: Accessible.Button
     Accessible.name: label

@@ -167,6 +167,9 @@ Column {
                 font.pixelSize: 15
                 selectByMouse: true
                 Accessible.name: field.label
+                // Tab and Shift+Tab leave the field, as they leave a one-line one.
+                Keys.onTabPressed: area.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                Keys.onBacktabPressed: area.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                 onTextChanged: {
                     if (text !== field.text) {
                         field.edited(text)

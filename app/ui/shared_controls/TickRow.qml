@@ -3,9 +3,8 @@
 import QtQuick
 import Veltrakin.App
 import QtQuick.Layouts
-import QtQuick.Templates as T
 
-T.AbstractButton {
+PressButton {
     id: row
 
     property string label
@@ -21,6 +20,9 @@ T.AbstractButton {
     implicitHeight: 56
     leftPadding: 16
     rightPadding: 24
+    // Rows fill the sheet's width: the ring stands inside the row.
+    focusRadius: 0
+    focusGap: -2
     hoverEnabled: true
     Accessible.role: Accessible.ListItem
     Accessible.name: label
@@ -28,7 +30,7 @@ T.AbstractButton {
 
     background: Rectangle {
         color: row.textColor
-        opacity: row.pressed ? 0.1 : (row.hovered || row.visualFocus) ? 0.06 : 0
+        opacity: row.pressed ? 0.1 : row.hovered ? 0.06 : 0
     }
 
     contentItem: RowLayout {

@@ -9,6 +9,12 @@ Item {
     id: page
     objectName: "appShell"
 
+    // While a pushed page covers the shell, the bar and the body are hidden:
+    // nothing under the page can take the keyboard focus. The layers' view
+    // comes from another module: its "covering" is read untyped.
+    readonly property var layersView: layers.item
+    readonly property bool covered: layersView ? Boolean(layersView.covering) : false
+
     Rectangle {
         anchors.fill: parent
         color: Theme.scaffoldBackground
@@ -17,6 +23,7 @@ Item {
     Rectangle {
         id: appBar
         objectName: "appBar"
+        visible: !page.covered
         anchors.left: parent.left
         anchors.right: parent.right
         height: 56
@@ -86,6 +93,7 @@ Item {
     Item {
         id: body
         objectName: "shellBody"
+        visible: !page.covered
         anchors.top: appBar.bottom
         anchors.left: parent.left
         anchors.right: parent.right
@@ -98,6 +106,7 @@ Item {
     }
 
     Loader {
+        id: layers
         objectName: "shellLayers"
         anchors.fill: parent
         z: 1

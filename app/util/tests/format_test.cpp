@@ -86,7 +86,8 @@ TEST(AgeTextLastsForMillis, AgreesWithTheTextAndHoldsFarStamps) {
     const Clock::time_point now(std::chrono::seconds(1735689600) + 250us);
     const auto& en = lookupL("en");
     const Millis nowMillis = std::chrono::floor<std::chrono::milliseconds>(now);
-    for (const auto age : {0ms, 44900ms, -3h, 14min + 12s, 24h, 400 * 24h + 5h}) {
+    const std::chrono::milliseconds ages[] = {0ms, 44900ms, -3h, 14min + 12s, 24h, 400 * 24h + 5h};
+    for (const auto age : ages) {
         const Millis stamp = nowMillis - age;
         const auto lasts = ageTextLastsFor(stamp, now);
         const auto shown = relativeFromNow(en, stamp, now);

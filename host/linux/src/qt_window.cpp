@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
 
@@ -12,10 +13,20 @@ constexpr int kMinimumHeight = 700;
 }  // namespace
 
 // The widget behind the window: hands its events to the owner's hook, keeps
-// the content filling it and tells the owner when it is closed.
+// the content filling it, keeps the keyboard focus in the content and tells
+// the owner when it is closed.
 class QtWindow::TopLevelWidget : public QWidget {
   public:
-    explicit TopLevelWidget(QtWindow& owner) : owner(&owner) {}
+    explicit TopLevelWidget(QtWindow& owner) : owner(&owner) {
+        // A window manager gives the focus to the top-level window (a click
+        // on it, a switch of windows), also while the content, a native
+        // child of it, had the focus: the window stays the active one, so no
+        // activation event comes, and the keys would go to this widget,
+        // which has nothing to take them. The focus goes on to the content
+        // every time it lands here.
+        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, this,
+                         [this](QWindow* focused) { HandFocusToContent(focused); });
+    }
 
     // The owner lets go: a widget whose deletion is deferred may outlive it.
     void Detach() { owner = nullptr; }
@@ -35,9 +46,7 @@ class QtWindow::TopLevelWidget : public QWidget {
                 }
                 break;
             case QEvent::WindowActivate:
-                if (owner->childContent) {
-                    owner->childContent->requestActivate();
-                }
+                HandFocusToContent(QGuiApplication::focusWindow());
                 break;
             default:
                 break;
@@ -53,6 +62,14 @@ class QtWindow::TopLevelWidget : public QWidget {
     }
 
   private:
+    void HandFocusToContent(QWindow* focused) {
+        if (owner == nullptr || owner->childContent == nullptr || focused == nullptr ||
+            focused != windowHandle() || !owner->childContent->isVisible()) {
+            return;
+        }
+        owner->childContent->requestActivate();
+    }
+
     QtWindow* owner;
 };
 

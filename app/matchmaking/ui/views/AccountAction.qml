@@ -14,8 +14,9 @@ Item {
 
     HeaderActionsModel { id: actions }
 
-    T.AbstractButton {
+    PressButton {
         id: button
+        focusRadius: 20
         objectName: "accountButton"
         anchors.verticalCenter: parent.verticalCenter
         implicitWidth: 64

@@ -2,7 +2,6 @@
 // clear-filters button, and the live tally.
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Templates as T
 import Veltrakin.App
 import Veltrakin.Matchmaking
 import Veltrakin.Controls
@@ -49,6 +48,7 @@ Column {
             selectByMouse: true
             // The keyboard's action key searches.
             EnterKey.type: Qt.EnterKeySearch
+            activeFocusOnTab: true
             onTextEdited: filters.board.setSearchText(text)
 
             Text {
@@ -68,9 +68,10 @@ Column {
                 }
             }
         }
-        T.AbstractButton {
+        PressButton {
             id: clear
             objectName: "clearSearch"
+            focusRadius: 14
             visible: search.text !== ""
             width: visible ? 28 : 0
             height: 28
@@ -122,8 +123,9 @@ Column {
         spacing: 8
         clip: true
         model: filters.board.segments
-        delegate: T.AbstractButton {
+        delegate: PressButton {
             id: segment
+            focusRadius: 16
             required property var modelData
             readonly property bool selected: modelData.selected
             objectName: modelData.key === "" ? "segmentAll" : "segment_" + modelData.key
@@ -164,8 +166,9 @@ Column {
 
         Repeater {
             model: filters.board.chips
-            T.AbstractButton {
+            PressButton {
                 id: chip
+                focusRadius: 8
                 required property var modelData
                 readonly property bool selected: modelData.selected
                 objectName: "chip_" + modelData.code
@@ -190,8 +193,9 @@ Column {
                 }
             }
         }
-        T.AbstractButton {
+        PressButton {
             objectName: "clearFilters"
+            focusRadius: 8
             visible: filters.board.filterActive
             height: 28
             implicitWidth: implicitContentWidth + leftPadding + rightPadding

@@ -27,11 +27,15 @@ Rectangle {
         Component.onCompleted: if (crewBoard.wide) forceActiveFocus()
 
         // A closed sheet or dialog hands the focus back to the window, not
-        // to the panes: take it again, so Escape keeps clearing.
+        // to the panes: take it again, so Escape keeps clearing. Not while
+        // the window is inactive (its focus is held and comes back by itself
+        // to the control that had it) nor while a page covers the board.
         Connections {
             target: screen.Window.window
             function onActiveFocusItemChanged() {
-                if (crewBoard.wide && screen.Window.activeFocusItem === screen.Window.contentItem)
+                const window = screen.Window.window
+                if (crewBoard.wide && screen.visible && window && window.active
+                        && window.activeFocusItem === window.contentItem)
                     twoPanes.forceActiveFocus()
             }
         }

@@ -124,7 +124,6 @@ PageScaffold {
                     implicitWidth: 40
                     implicitHeight: 40
                     padding: 8
-                    focusPolicy: Qt.NoFocus
                     iconColor: Theme.textMuted
                     tooltip: form.obscure ? (page.texts.showPassword ?? "")
                                           : (page.texts.hidePassword ?? "")

@@ -4,7 +4,10 @@
 // dialog stays readable. Each entry's view is loaded from the file its name
 // gives and learns its entry through layerId. The person's dismissal (back,
 // drag down, tap outside, Escape) reaches the top entry only; an entry that
-// its view or its opener closes leaves by itself.
+// its view or its opener closes leaves by itself. The keyboard works in the
+// top entry: a page takes the focus when it opens and gives it back to the
+// control that had it when it closes.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQml.Models
 import QtQuick.Templates as T
@@ -16,19 +19,44 @@ Item {
     id: host
     objectName: "layerHost"
 
+    // A page covers the whole shell.
+    readonly property bool covering: pages.count > 0
+
     Repeater {
+        id: pages
         model: Identity.pageModel
 
-        Rectangle {
+        onItemAdded: (index, item) => item.forceActiveFocus(Qt.OtherFocusReason)
+        onItemRemoved: (index, item) => {
+            const opener = item.opener
+            // Once the shell beneath shows again.
+            if (pages.count === 0 && opener)
+                Qt.callLater(() => { if (opener) opener.forceActiveFocus(Qt.OtherFocusReason) })
+        }
+
+        FocusScope {
             id: page
             required property double layerId
             required property url source
+            required property int index
+            // What had the focus when the page opened.
+            property Item opener: null
 
             objectName: "page_" + layerId
             width: parent ? parent.width : 0
             height: parent ? parent.height : 0
-            color: Theme.background
             focus: true
+            Component.onCompleted: opener = host.Window.activeFocusItem
+            // The top page's own dismissal, as its back action.
+            Keys.onEscapePressed: {
+                if (page.index === pages.count - 1)
+                    Identity.dismissTopPage()
+            }
+
+            Rectangle {
+                anchors.fill: parent
+                color: Theme.background
+            }
 
             // A page takes every press, so nothing of the shell below reacts.
             MouseArea {
@@ -37,6 +65,7 @@ Item {
             }
             Loader {
                 anchors.fill: parent
+                focus: true
                 Component.onCompleted: setSource(page.source, { layerId: page.layerId })
             }
         }
@@ -113,11 +142,14 @@ Item {
         }
     }
 
-    // When the focused control of a sheet or dialog goes (its row removed
-    // with it), the focus falls back to the window or to the shell below,
-    // and Escape would no longer reach the layer: the top sheet or dialog
-    // takes it again. Focus inside any popup (a menu, the layer itself) is
-    // left alone.
+    // When the focused control of a page, sheet or dialog goes (its row
+    // removed with it), the focus falls back to the window or to the shell
+    // below, and neither the keys nor Escape would reach the layer: the top
+    // entry takes it again. Focus inside any popup (a menu, the layer
+    // itself) is left alone. So is the focus of a window that is not active:
+    // while a window manager hands the activation round, the window's focus
+    // item is held and comes back by itself; moving it then would take it
+    // from the field just clicked.
     Connections {
         target: host.Window.window
         function onActiveFocusItemChanged() {
@@ -128,18 +160,21 @@ Item {
     function topLayer() {
         if (dialogs.count > 0)
             return dialogs.objectAt(dialogs.count - 1)
-        return sheets.count > 0 ? sheets.objectAt(sheets.count - 1) : null
+        if (sheets.count > 0)
+            return sheets.objectAt(sheets.count - 1)
+        return pages.count > 0 ? pages.itemAt(pages.count - 1) : null
     }
 
     function keepFocusInTopLayer() {
+        const window = host.Window.window
         const top = topLayer()
-        if (!top || !top.opened)
+        if (!window || !window.active || !top || top.opened === false)
             return
-        for (let up = host.Window.activeFocusItem; up; up = up.parent) {
-            if (up === T.Overlay.overlay)
+        for (let up = window.activeFocusItem; up; up = up.parent) {
+            if (up === T.Overlay.overlay || up === top)
                 return
         }
-        top.forceActiveFocus()
+        top.forceActiveFocus(Qt.OtherFocusReason)
     }
 
     // Above every popup of the window; it takes no focus and no press.

@@ -2,13 +2,13 @@
 // desktop asks for less motion), title and tag, subtitle, chips, and the
 // Join/Respond pill. The card is named by the beacon's id.
 import QtQuick
-import QtQuick.Templates as T
 import Veltrakin.App
 import Veltrakin.Matchmaking
 import Veltrakin.Controls
 
-T.AbstractButton {
+PressButton {
     id: card
+    focusRadius: 12
     objectName: beaconId
 
     property CrewBoardModel board
@@ -176,8 +176,9 @@ T.AbstractButton {
 
         // The pill: joins, or on one's own beacon only reads "My beacon"
         // and lets the tap through to the card.
-        T.AbstractButton {
+        PressButton {
             id: pill
+            focusRadius: 15
             objectName: card.c.pillJoins ? "joinPill" : "minePill"
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter

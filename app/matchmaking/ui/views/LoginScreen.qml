@@ -1,7 +1,6 @@
 // The sign-in screen: Google as the main action, e-mail as the second, in one
 // centred, scrollable column at most 420 px wide.
 import QtQuick
-import QtQuick.Templates as T
 import Veltrakin.App
 import Veltrakin.Matchmaking
 import Veltrakin.Controls
@@ -54,7 +53,7 @@ Rectangle {
                 color: Theme.textMuted
                 font.pixelSize: 15
             }
-            T.Button {
+            PressButton {
                 id: google
                 objectName: "loginGoogle"
                 width: parent.width

@@ -3,7 +3,6 @@
 // maxHeight tall: its rows scroll under the heading beyond that.
 pragma ComponentBehavior: Bound
 import QtQuick
-import QtQuick.Templates as T
 import Veltrakin.App
 import Veltrakin.Matchmaking
 import Veltrakin.Controls
@@ -121,8 +120,9 @@ Rectangle {
                         spacing: 6
                         Repeater {
                             model: salon.row.buttons
-                            T.AbstractButton {
+                            PressButton {
                                 id: action
+                                focusRadius: 8
                                 required property var modelData
                                 readonly property bool filled: modelData.action === "openDiscord"
                                 readonly property bool danger: modelData.action === "closeSession"

@@ -3,7 +3,6 @@
 // the type's colour. The texts entered live in the view model, so a field
 // the type hides keeps its text.
 import QtQuick
-import QtQuick.Templates as T
 import Veltrakin.App
 import Veltrakin.Matchmaking
 import Veltrakin.Controls
@@ -17,7 +16,7 @@ PageScaffold {
     readonly property var texts: form.texts
 
     // One beacon type: its symbol and name, framed in its colour when chosen.
-    component TypeOption: T.AbstractButton {
+    component TypeOption: PressButton {
         id: button
         property var option: ({})
         property bool selected: false
@@ -25,6 +24,7 @@ PageScaffold {
         objectName: button.option.key ?? ""
         width: (parent.width - 8 * 3) / 4
         implicitHeight: 84
+        focusRadius: 12
         Accessible.role: Accessible.Button
         Accessible.name: button.option.label ?? ""
 

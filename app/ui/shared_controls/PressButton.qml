@@ -1,0 +1,26 @@
+// A button the keyboard can use: Tab gives it the focus, which the shared
+// focus ring shows around the button's background, and Return or Enter
+// presses it as Space does. Every button of the screens is one of these or a
+// shared button built on it.
+import QtQuick
+import QtQuick.Templates as T
+
+T.AbstractButton {
+    id: button
+
+    // The corner radius of the shape the ring follows (the background's).
+    property real focusRadius: 10
+    // How far outside that shape the ring stands; negative draws it inside.
+    property real focusGap: 4
+
+    focusPolicy: Qt.StrongFocus
+    Keys.onReturnPressed: button.clicked()
+    Keys.onEnterPressed: button.clicked()
+
+    FocusRing {
+        control: button
+        frame: button.background ? button.background : button
+        gap: button.focusGap
+        radius: Math.max(0, button.focusRadius + gap)
+    }
+}
