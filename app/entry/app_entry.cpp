@@ -11,12 +11,12 @@
 #include "app/desktop_update/update_startup_step.h"
 #include "app/entry/background_updates_adapter.h"
 #include "app/entry/startup_assembly.h"
+#include "app/firebase/firebase_startup_step.h"
 #include "app/matchmaking/crew_startup_steps.h"
 #include "app/matchmaking/ui/identity_views.h"
 #include "app/platform/autostart/xdg_autostart.h"
 #include "app/platform/engine_toolkit.h"
 #include "app/platform/file_asset_source.h"
-#include "app/platform/firebase/firebase_startup_step.h"
 #include "app/platform/linux/desktop_reduced_motion.h"
 #include "app/platform/notifications/freedesktop_notifications.h"
 #include "app/platform/process_environment.h"
@@ -160,7 +160,7 @@ extern "C" __attribute__((visibility("default"))) void VeltrakinAppMain(
                        [host](veltrakin::desktop_update::ExitRequestHandler h) {
                            host->setExitRequestHandler(std::move(h));
                        }});
-        parts.firebase = veltrakin::platform::firebase::firebaseStartupStep();
+        parts.firebase = veltrakin::app::firebase::firebaseStartupStep();
         parts.callableClient = veltrakin::matchmaking::callableClientStep(r.http);
         parts.adsBootstrap = veltrakin::app::adsBootstrapStep();
         parts.trade = veltrakin::app::tradeDataStep(

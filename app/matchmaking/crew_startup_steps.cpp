@@ -2,11 +2,11 @@
 
 #include <stdexcept>
 
+#include "app/firebase/region_functions.h"
 #include "app/matchmaking/auth/discord_auth_service.h"
 #include "app/matchmaking/data/firestore_listing_repository.h"
 #include "app/matchmaking/data/functions_match_repository.h"
 #include "app/matchmaking/data/install_http_functions_platform.h"
-#include "app/platform/firebase/region_functions.h"
 
 namespace veltrakin::matchmaking {
 namespace {
@@ -40,16 +40,14 @@ std::vector<app::StartupStep> crewServiceSteps(std::shared_ptr<CrewServices> ser
         {"listing repository", "",
          [services](app::StartupContext&) {
              services->listings = std::make_shared<FirestoreListingRepository>(
-                 platform::firebase::FirebaseFirestore::instance(),
-                 platform::firebase::regionFunctions(),
-                 platform::firebase::FirebaseAuth::instance());
+                 app::firebase::FirebaseFirestore::instance(), app::firebase::regionFunctions(),
+                 app::firebase::FirebaseAuth::instance());
              return next();
          }},
         {"match repository", "",
          [services](app::StartupContext&) {
              services->matches = std::make_shared<FunctionsMatchRepository>(
-                 platform::firebase::FirebaseFirestore::instance(),
-                 platform::firebase::regionFunctions());
+                 app::firebase::FirebaseFirestore::instance(), app::firebase::regionFunctions());
              return next();
          }},
         {"matchmaking state", "",

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <typeinfo>
 
-#include "app/platform/firebase/firebase_auth.h"
+#include "app/firebase/firebase_auth.h"
 
 namespace veltrakin::matchmaking {
 namespace {
@@ -24,7 +24,7 @@ std::string typeName(const std::type_info& type) {
 std::string errorKind(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
-    } catch (const platform::firebase::FirebaseAuthException& e) {
+    } catch (const app::firebase::FirebaseAuthException& e) {
         return "FirebaseAuthException " + e.code();
     } catch (const std::exception& e) {
         return typeName(typeid(e));

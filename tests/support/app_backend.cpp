@@ -2,12 +2,12 @@
 
 #include <cstdlib>
 
+#include "app/firebase/firebase_auth.h"
+#include "app/firebase/firebase_startup.h"
+#include "app/firebase/region_functions.h"
 #include "app/matchmaking/data/firestore_listing_repository.h"
 #include "app/matchmaking/data/functions_match_repository.h"
 #include "app/matchmaking/data/install_http_functions_platform.h"
-#include "app/platform/firebase/firebase_auth.h"
-#include "app/platform/firebase/firebase_startup.h"
-#include "app/platform/firebase/region_functions.h"
 #include "app/platform/qnetwork_http_client.h"
 #include "qt_loop.h"
 #include "unique_email.h"
@@ -39,14 +39,14 @@ AppBackend::AppBackend() {
     ::setenv("FUNCTIONS_EMULATOR_HOST", backend_->functions().c_str(), 1);
     plugins_ = std::make_unique<Plugins>();
 
-    platform::firebase::FirebaseOptions options;
+    app::firebase::FirebaseOptions options;
     options.apiKey = app::Secret("local-api-key");
     options.appId = "1:000000000000:web:apptests";
     options.messagingSenderId = "000000000000";
     options.projectId = backend_->project();
     options.authDomain = "localhost";
     options.storageBucket = "local-bucket";
-    await(platform::firebase::initializeFirebase(plugins_->messenger, options));
+    await(app::firebase::initializeFirebase(plugins_->messenger, options));
     matchmaking::installHttpFunctionsPlatform(backend_->functions(),
                                               std::make_shared<platform::QNetworkHttpClient>());
 }
@@ -62,23 +62,23 @@ Player AppBackend::newPlayer(const std::string& stem) {
 }
 
 void AppBackend::signInApp(const Player& player) {
-    await(platform::firebase::FirebaseAuth::instance().signInWithEmailAndPassword(player.email,
-                                                                                  "secret-pass-1"));
+    await(app::firebase::FirebaseAuth::instance().signInWithEmailAndPassword(player.email,
+                                                                             "secret-pass-1"));
 }
 
 void AppBackend::signOutApp() {
-    await(platform::firebase::FirebaseAuth::instance().signOut());
+    await(app::firebase::FirebaseAuth::instance().signOut());
 }
 
 std::shared_ptr<matchmaking::MatchRepository> AppBackend::matchRepository() {
     return std::make_shared<matchmaking::FunctionsMatchRepository>(
-        platform::firebase::FirebaseFirestore::instance(), platform::firebase::regionFunctions());
+        app::firebase::FirebaseFirestore::instance(), app::firebase::regionFunctions());
 }
 
 std::shared_ptr<matchmaking::ListingRepository> AppBackend::listingRepository() {
     return std::make_shared<matchmaking::FirestoreListingRepository>(
-        platform::firebase::FirebaseFirestore::instance(), platform::firebase::regionFunctions(),
-        platform::firebase::FirebaseAuth::instance());
+        app::firebase::FirebaseFirestore::instance(), app::firebase::regionFunctions(),
+        app::firebase::FirebaseAuth::instance());
 }
 
 void AppBackend::put(const std::string& path, const nlohmann::json& fields,

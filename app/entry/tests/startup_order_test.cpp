@@ -11,8 +11,8 @@
 
 #include "app/desktop_background/background_startup_step.h"
 #include "app/desktop_update/update_startup_step.h"
+#include "app/firebase/firebase_startup_step.h"
 #include "app/matchmaking/crew_startup_steps.h"
-#include "app/platform/firebase/firebase_startup_step.h"
 #include "app/root/view_startup_steps.h"
 #include "app/startup/trade_startup_step.h"
 
@@ -25,7 +25,7 @@ StartupParts realParts() {
     StartupParts parts;
     parts.update =
         desktop_update::updateStartupStep(std::make_shared<desktop_update::UpdateServices>(), {});
-    parts.firebase = platform::firebase::firebaseStartupStep();
+    parts.firebase = app::firebase::firebaseStartupStep();
     parts.callableClient = matchmaking::callableClientStep(nullptr);
     parts.adsBootstrap = adsBootstrapStep();
     parts.trade = tradeDataStep(std::make_shared<TradeServices>(), nullptr);
@@ -76,7 +76,7 @@ TEST(StartupOrder, TheNineStagesFollowEachOther) {
 
 TEST(StartupOrder, FirebaseAlreadyAmongTheStandardStepsIsNotAddedTwice) {
     auto standard = standardStartupSteps();
-    standard.insert(standard.end() - 1, platform::firebase::firebaseStartupStep());
+    standard.insert(standard.end() - 1, app::firebase::firebaseStartupStep());
     const auto steps = assembleStartupSteps(std::move(standard), realParts());
     EXPECT_EQ(namesOf(steps), stagesInOrder());
 }

@@ -7,6 +7,7 @@
 #include <QDebug>
 
 #include "app/diagnostics/diag_log.h"
+#include "app/firebase/region_functions.h"
 #include "app/matchmaking/auth/auth_failures.h"
 #include "app/matchmaking/auth/email_auth_error.h"
 #include "app/matchmaking/auth/identity_claims.h"
@@ -14,12 +15,11 @@
 #include "app/matchmaking/data/callable_exception.h"
 #include "app/matchmaking/domain/unicode_text.h"
 #include "app/matchmaking/error_kind.h"
-#include "app/platform/firebase/region_functions.h"
 
 namespace veltrakin::matchmaking {
 
-using platform::firebase::FirebaseAuth;
-using platform::firebase::FirebaseAuthException;
+using app::firebase::FirebaseAuth;
+using app::firebase::FirebaseAuthException;
 
 namespace {
 
@@ -53,9 +53,9 @@ Future<bool> openAndLog(std::shared_ptr<UrlOpener> opener, std::string url) {
     co_return opened;
 }
 
-Future<engine::ValueMap> refreshClaims(platform::firebase::User user) {
+Future<engine::ValueMap> refreshClaims(app::firebase::User user) {
     try {
-        platform::firebase::IdTokenResult result = co_await user.getIdTokenResult(true);
+        app::firebase::IdTokenResult result = co_await user.getIdTokenResult(true);
         engine::ValueMap claims = claimsOfResult(result);
         app::DiagLog::log("link", "refresh " + describeTokenResult(result, claims));
         co_return claims;
@@ -74,7 +74,7 @@ Future<void> signInWithEmailOp(std::string email, std::string password) {
 }
 
 Future<void> signUpWithEmailOp(std::string email, std::string password) {
-    platform::firebase::UserCredential credential;
+    app::firebase::UserCredential credential;
     try {
         credential = co_await FirebaseAuth::instance().createUserWithEmailAndPassword(
             unicodeTrim(email), password);
@@ -110,7 +110,7 @@ Future<void> signOutOp() {
 Future<void> deleteAccountOp() {
     try {
         const std::string name = "deleteAccount";
-        co_await platform::firebase::regionFunctions().httpsCallable(name).call(engine::Value());
+        co_await app::firebase::regionFunctions().httpsCallable(name).call(engine::Value());
     } catch (const CallableException& e) {
         throw AuthFailedException(e.code());
     }
@@ -124,9 +124,9 @@ std::string typeNameOf(std::exception_ptr failure) {
 
 }  // namespace
 
-Future<engine::ValueMap> claimsOf(platform::firebase::User user) {
+Future<engine::ValueMap> claimsOf(app::firebase::User user) {
     try {
-        platform::firebase::IdTokenResult result = co_await user.getIdTokenResult(false);
+        app::firebase::IdTokenResult result = co_await user.getIdTokenResult(false);
         engine::ValueMap claims = claimsOfResult(result);
         app::DiagLog::log("auth", "claims " + describeTokenResult(result, claims));
         co_return claims;
@@ -149,7 +149,7 @@ DiscordAuthService::DiscordAuthService(Settings settings, std::shared_ptr<UrlOpe
 
 Stream<AuthUserPtr> DiscordAuthService::authState() {
     Stream<IdentityEvent> events = FirebaseAuth::instance().idTokenChanges().map(
-        [](const std::optional<platform::firebase::User>& user) -> IdentityEvent {
+        [](const std::optional<app::firebase::User>& user) -> IdentityEvent {
             if (!user) {
                 return std::nullopt;
             }
@@ -192,7 +192,7 @@ void DiscordAuthService::cancelDiscordLink() {
 }
 
 Future<void> DiscordAuthService::_linkDiscordOnDesktop(std::shared_ptr<DiscordAuthService> self) {
-    std::optional<platform::firebase::User> user = FirebaseAuth::instance().currentUser();
+    std::optional<app::firebase::User> user = FirebaseAuth::instance().currentUser();
     if (!user) {
         throw AuthFailedException("link_session_lost");
     }
@@ -201,8 +201,8 @@ Future<void> DiscordAuthService::_linkDiscordOnDesktop(std::shared_ptr<DiscordAu
         const std::string name = "beginDiscordLink";
         engine::ValueMap arguments;
         arguments["platform"] = "desktop";
-        platform::firebase::HttpsCallableResult result =
-            co_await platform::firebase::regionFunctions().httpsCallable(name).call(
+        app::firebase::HttpsCallableResult result =
+            co_await app::firebase::regionFunctions().httpsCallable(name).call(
                 engine::Value(std::move(arguments)));
         data = std::move(result.data);
     } catch (const CallableException& e) {
@@ -223,7 +223,7 @@ Future<void> DiscordAuthService::_linkDiscordOnDesktop(std::shared_ptr<DiscordAu
     }
     app::DiagLog::log("link", "ticket ok, opening browser");
     std::shared_ptr<UrlOpener> opener = self->opener_;
-    platform::firebase::User captured = *user;
+    app::firebase::User captured = *user;
     auto watcher = DesktopLinkWatcher::create([opener, url] { return openAndLog(opener, url); },
                                               [captured] { return refreshClaims(captured); });
     self->linkWatcher_ = watcher;
@@ -254,7 +254,7 @@ Future<void> DiscordAuthService::_linkDiscordOnDesktop(std::shared_ptr<DiscordAu
     // out or another player signed in meanwhile, these claims are not the
     // captured player's, and publishing them would bring the previous player
     // back into the crew state.
-    std::optional<platform::firebase::User> now = FirebaseAuth::instance().currentUser();
+    std::optional<app::firebase::User> now = FirebaseAuth::instance().currentUser();
     if (!now || now->uid() != captured.uid()) {
         app::DiagLog::log("link", "failed: link_session_lost after " + count(watcher));
         throw AuthFailedException("link_session_lost");
@@ -308,7 +308,7 @@ Future<void> DiscordAuthService::_signInWithGoogleOnDesktop(
 
     try {
         co_await FirebaseAuth::instance().signInWithCredential(
-            platform::firebase::GoogleAuthProvider::credential(tokens.idToken, tokens.accessToken));
+            app::firebase::GoogleAuthProvider::credential(tokens.idToken, tokens.accessToken));
     } catch (const FirebaseAuthException& e) {
         if (isUserCancellationCode(e.code())) {
             throw AuthCancelledException();

@@ -10,12 +10,12 @@
 
 #include "app/config/app_config.h"
 #include "app/config/secret.h"
+#include "app/firebase/firebase_auth.h"
 #include "app/matchmaking/auth/auth_service.h"
 #include "app/matchmaking/auth/desktop_link_watcher.h"
 #include "app/matchmaking/auth/discord_link_state.h"
 #include "app/matchmaking/auth/google_desktop_oauth.h"
 #include "app/matchmaking/auth/url_opener.h"
-#include "app/platform/firebase/firebase_auth.h"
 
 namespace veltrakin::matchmaking {
 
@@ -69,7 +69,7 @@ class DiscordAuthService : public AuthService,
 
 // The claims of the user's current ID token (not forced), logged by key
 // under "auth"; a failure is logged by its kind and passed on.
-Future<engine::ValueMap> claimsOf(platform::firebase::User user);
+Future<engine::ValueMap> claimsOf(app::firebase::User user);
 
 // The start-up's identity service: the four settings and the pages of the
 // configuration, the URL opener, the HTTP client of the Google token

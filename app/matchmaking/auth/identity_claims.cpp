@@ -74,7 +74,7 @@ engine::ValueMap claimsOrFromToken(const std::optional<engine::ValueMap>& claims
     return value.asMap();
 }
 
-engine::ValueMap claimsOfResult(const platform::firebase::IdTokenResult& result) {
+engine::ValueMap claimsOfResult(const app::firebase::IdTokenResult& result) {
     std::optional<engine::ValueMap> claims;
     if (!result.claims.empty()) {
         claims = result.claims;
@@ -109,7 +109,7 @@ AuthUserPtr mapClaimsToUser(const engine::ValueMap& claims,
     return user;
 }
 
-std::string describeTokenResult(const platform::firebase::IdTokenResult& result,
+std::string describeTokenResult(const app::firebase::IdTokenResult& result,
                                 const engine::ValueMap& claims) {
     std::string text = "plugin=";
     text += result.claims.empty() ? "null" : std::to_string(result.claims.size()) + " keys";

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "app/firebase/firebase_auth.h"
 #include "app/matchmaking/auth/auth_service.h"
-#include "app/platform/firebase/firebase_auth.h"
 #include "veltrakin/engine/channels/value.h"
 
 namespace veltrakin::matchmaking {
@@ -22,7 +22,7 @@ engine::ValueMap claimsOrFromToken(const std::optional<engine::ValueMap>& claims
 // The claims of an ID-token result of our Firebase client, read the same
 // way. The client gives an empty map when the plug-in sent no claims (a
 // real ID token always carries some), so an empty map counts as absent.
-engine::ValueMap claimsOfResult(const platform::firebase::IdTokenResult& result);
+engine::ValueMap claimsOfResult(const app::firebase::IdTokenResult& result);
 
 // The rest of the user id after "discord_", else "".
 std::string discordIdFromUid(const std::string& uid);
@@ -35,7 +35,7 @@ AuthUserPtr mapClaimsToUser(const engine::ValueMap& claims,
 
 // For the diagnostic log: how many claims the result carried, the token's
 // length and number of parts, and the claim keys; never a value or the token.
-std::string describeTokenResult(const platform::firebase::IdTokenResult& result,
+std::string describeTokenResult(const app::firebase::IdTokenResult& result,
                                 const engine::ValueMap& claims);
 
 }  // namespace veltrakin::matchmaking

@@ -2,10 +2,10 @@
 
 namespace veltrakin::matchmaking {
 
-engine::Future<engine::ValueMap> callForObject(platform::firebase::FirebaseFunctions* functions,
+engine::Future<engine::ValueMap> callForObject(app::firebase::FirebaseFunctions* functions,
                                                std::string name, engine::Value data) {
     auto pending = functions->httpsCallable(name).call(std::move(data));
-    platform::firebase::HttpsCallableResult result = co_await pending;
+    app::firebase::HttpsCallableResult result = co_await pending;
     if (!result.data.isMap()) {
         throw CallableResultTypeError(name);
     }

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "app/platform/firebase/cloud_functions.h"
+#include "app/firebase/cloud_functions.h"
 #include "veltrakin/engine/async/future.h"
 
 namespace veltrakin::matchmaking {
@@ -18,7 +18,7 @@ class CallableResultTypeError : public std::runtime_error {
 
 // Calls the function of the client with its default options and gives the
 // result object.
-engine::Future<engine::ValueMap> callForObject(platform::firebase::FirebaseFunctions* functions,
+engine::Future<engine::ValueMap> callForObject(app::firebase::FirebaseFunctions* functions,
                                                std::string name, engine::Value data);
 
 }  // namespace veltrakin::matchmaking

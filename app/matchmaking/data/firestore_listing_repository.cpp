@@ -14,7 +14,7 @@
 namespace veltrakin::matchmaking {
 namespace {
 
-engine::Future<std::string> createThrough(platform::firebase::FirebaseFunctions* functions,
+engine::Future<std::string> createThrough(app::firebase::FirebaseFunctions* functions,
                                           engine::Value data) {
     engine::ValueMap result = co_await callForObject(functions, "createListing", std::move(data));
     co_return textForm(fieldOf(result, "id"));
@@ -24,7 +24,7 @@ engine::Future<std::string> createThrough(platform::firebase::FirebaseFunctions*
 engine::Future<void> swallowing(engine::Future<void> write, std::string codeA, std::string codeB) {
     try {
         co_await write;
-    } catch (const platform::firebase::FirebaseFirestoreException& failure) {
+    } catch (const app::firebase::FirebaseFirestoreException& failure) {
         if (failure.code() != codeA && failure.code() != codeB) {
             throw;
         }
@@ -33,9 +33,9 @@ engine::Future<void> swallowing(engine::Future<void> write, std::string codeA, s
 
 }  // namespace
 
-FirestoreListingRepository::FirestoreListingRepository(
-    platform::firebase::FirebaseFirestore firestore,
-    platform::firebase::FirebaseFunctions& functions, platform::firebase::FirebaseAuth& auth)
+FirestoreListingRepository::FirestoreListingRepository(app::firebase::FirebaseFirestore firestore,
+                                                       app::firebase::FirebaseFunctions& functions,
+                                                       app::firebase::FirebaseAuth& auth)
     : firestore_(std::move(firestore)), functions_(&functions), auth_(&auth) {}
 
 engine::Stream<std::vector<Listing>> FirestoreListingRepository::watchOpenListings() {
@@ -59,8 +59,8 @@ engine::Future<void> FirestoreListingRepository::reportListing(std::string listi
     if (!user) {
         return engine::makeErrorFuture<void>(StateError(kReportNeedsUser));
     }
-    platform::firebase::DocumentData report;
-    report.emplace("at", platform::firebase::FieldValue::serverTimestamp());
+    app::firebase::DocumentData report;
+    report.emplace("at", app::firebase::FieldValue::serverTimestamp());
     report.emplace("reporterUid", user->uid());
     auto write = col().doc(listingId).collection("reports").doc(user->uid()).set(std::move(report));
     return swallowing(std::move(write), "permission-denied", "already-exists");

@@ -3,10 +3,10 @@
 // closing one's own and reporting another's as direct document writes.
 #pragma once
 
+#include "app/firebase/cloud_firestore.h"
+#include "app/firebase/cloud_functions.h"
+#include "app/firebase/firebase_auth.h"
 #include "app/matchmaking/data/listing_repository.h"
-#include "app/platform/firebase/cloud_firestore.h"
-#include "app/platform/firebase/cloud_functions.h"
-#include "app/platform/firebase/firebase_auth.h"
 
 namespace veltrakin::matchmaking {
 
@@ -15,9 +15,9 @@ class FirestoreListingRepository : public ListingRepository {
     static constexpr const char* kReportNeedsUser = "reportListing requires an authenticated user";
 
     // The clients are process-wide and outlive the repository.
-    FirestoreListingRepository(platform::firebase::FirebaseFirestore firestore,
-                               platform::firebase::FirebaseFunctions& functions,
-                               platform::firebase::FirebaseAuth& auth);
+    FirestoreListingRepository(app::firebase::FirebaseFirestore firestore,
+                               app::firebase::FirebaseFunctions& functions,
+                               app::firebase::FirebaseAuth& auth);
 
     engine::Stream<std::vector<Listing>> watchOpenListings() override;
     engine::Future<std::string> createListing(NewListing listing) override;
@@ -29,13 +29,11 @@ class FirestoreListingRepository : public ListingRepository {
     engine::Future<void> reportListing(std::string listingId) override;
 
   private:
-    platform::firebase::CollectionReference col() const {
-        return firestore_.collection("listings");
-    }
+    app::firebase::CollectionReference col() const { return firestore_.collection("listings"); }
 
-    platform::firebase::FirebaseFirestore firestore_;
-    platform::firebase::FirebaseFunctions* functions_;
-    platform::firebase::FirebaseAuth* auth_;
+    app::firebase::FirebaseFirestore firestore_;
+    app::firebase::FirebaseFunctions* functions_;
+    app::firebase::FirebaseAuth* auth_;
 };
 
 }  // namespace veltrakin::matchmaking

@@ -11,7 +11,7 @@
 namespace veltrakin::matchmaking {
 namespace {
 
-engine::Future<JoinResult> joinThrough(platform::firebase::FirebaseFunctions* functions,
+engine::Future<JoinResult> joinThrough(app::firebase::FirebaseFunctions* functions,
                                        std::string listingId) {
     // Built before the await: g++ 12 mishandles braced initialisers inside it.
     engine::ValueMap data;
@@ -22,7 +22,7 @@ engine::Future<JoinResult> joinThrough(platform::firebase::FirebaseFunctions* fu
 }
 
 // A callable whose result object is not read.
-engine::Future<void> callIgnoringResult(platform::firebase::FirebaseFunctions* functions,
+engine::Future<void> callIgnoringResult(app::firebase::FirebaseFunctions* functions,
                                         std::string name, std::string key, std::string id) {
     engine::ValueMap data;
     data.emplace(std::move(key), std::move(id));
@@ -32,8 +32,8 @@ engine::Future<void> callIgnoringResult(platform::firebase::FirebaseFunctions* f
 
 }  // namespace
 
-FunctionsMatchRepository::FunctionsMatchRepository(platform::firebase::FirebaseFirestore firestore,
-                                                   platform::firebase::FirebaseFunctions& functions)
+FunctionsMatchRepository::FunctionsMatchRepository(app::firebase::FirebaseFirestore firestore,
+                                                   app::firebase::FirebaseFunctions& functions)
     : firestore_(std::move(firestore)), functions_(&functions) {}
 
 engine::Stream<std::vector<Match>> FunctionsMatchRepository::watchMyMatches(std::string uid) {

@@ -3,17 +3,17 @@
 // operation as a callable of the regional Cloud Functions client.
 #pragma once
 
+#include "app/firebase/cloud_firestore.h"
+#include "app/firebase/cloud_functions.h"
 #include "app/matchmaking/data/match_repository.h"
-#include "app/platform/firebase/cloud_firestore.h"
-#include "app/platform/firebase/cloud_functions.h"
 
 namespace veltrakin::matchmaking {
 
 class FunctionsMatchRepository : public MatchRepository {
   public:
     // The clients are process-wide and outlive the repository.
-    FunctionsMatchRepository(platform::firebase::FirebaseFirestore firestore,
-                             platform::firebase::FirebaseFunctions& functions);
+    FunctionsMatchRepository(app::firebase::FirebaseFirestore firestore,
+                             app::firebase::FirebaseFunctions& functions);
 
     engine::Stream<std::vector<Match>> watchMyMatches(std::string uid) override;
     engine::Stream<std::vector<MatchRequest>> watchRequestsForMe(std::string uid) override;
@@ -26,8 +26,8 @@ class FunctionsMatchRepository : public MatchRepository {
     engine::Future<void> relistMatch(std::string listingId) override;
 
   private:
-    platform::firebase::FirebaseFirestore firestore_;
-    platform::firebase::FirebaseFunctions* functions_;
+    app::firebase::FirebaseFirestore firestore_;
+    app::firebase::FirebaseFunctions* functions_;
 };
 
 }  // namespace veltrakin::matchmaking

@@ -1,13 +1,13 @@
 #include "app/matchmaking/data/install_http_functions_platform.h"
 
 #include "app/diagnostics/diag_log.h"
+#include "app/firebase/firebase_auth.h"
 #include "app/matchmaking/error_kind.h"
-#include "app/platform/firebase/firebase_auth.h"
 
 namespace veltrakin::matchmaking {
 namespace {
 
-class AdaptedCallable : public platform::firebase::HttpsCallablePlatform {
+class AdaptedCallable : public app::firebase::HttpsCallablePlatform {
   public:
     AdaptedCallable(std::shared_ptr<HttpFunctionsPlatform> transport, std::string name,
                     CallableOptions options)
@@ -24,9 +24,9 @@ class AdaptedCallable : public platform::firebase::HttpsCallablePlatform {
 
 engine::Future<std::optional<std::string>> signedInUserIdToken(std::string appName,
                                                                bool forceRefresh) {
-    auto user = platform::firebase::FirebaseAuth::instanceFor(
-                    platform::firebase::FirebaseApp::instance(appName))
-                    .currentUser();
+    auto user =
+        app::firebase::FirebaseAuth::instanceFor(app::firebase::FirebaseApp::instance(appName))
+            .currentUser();
     if (!user) {
         co_return std::nullopt;
     }
@@ -44,21 +44,20 @@ engine::Future<std::optional<std::string>> signedInUserIdToken(std::string appNa
 }
 
 HttpFunctionsPlatformAdapter::HttpFunctionsPlatformAdapter(
-    std::optional<platform::firebase::FirebaseApp> app, std::string region,
+    std::optional<app::firebase::FirebaseApp> app, std::string region,
     std::optional<std::string> emulatorHost, std::shared_ptr<HttpClient> client)
     : app_(std::move(app)),
       region_(std::move(region)),
       emulatorHost_(std::move(emulatorHost)),
       client_(std::move(client)) {}
 
-std::shared_ptr<platform::firebase::FunctionsPlatform> HttpFunctionsPlatformAdapter::delegateFor(
-    const platform::firebase::FirebaseApp& app, const std::string& region) {
+std::shared_ptr<app::firebase::FunctionsPlatform> HttpFunctionsPlatformAdapter::delegateFor(
+    const app::firebase::FirebaseApp& app, const std::string& region) {
     return std::make_shared<HttpFunctionsPlatformAdapter>(app, region, emulatorHost_, client_);
 }
 
-std::shared_ptr<platform::firebase::HttpsCallablePlatform>
-HttpFunctionsPlatformAdapter::httpsCallable(
-    const std::string& name, const platform::firebase::HttpsCallableOptions& options) {
+std::shared_ptr<app::firebase::HttpsCallablePlatform> HttpFunctionsPlatformAdapter::httpsCallable(
+    const std::string& name, const app::firebase::HttpsCallableOptions& options) {
     CallableOptions own{options.timeout, options.limitedUseAppCheckToken};
     return std::make_shared<AdaptedCallable>(transport(), name, own);
 }
@@ -67,8 +66,7 @@ std::shared_ptr<HttpFunctionsPlatform> HttpFunctionsPlatformAdapter::transport()
     if (!transport_) {
         // The app is read when the first callable is made, not before
         // Firebase is initialised.
-        platform::firebase::FirebaseApp app =
-            app_ ? *app_ : platform::firebase::FirebaseApp::instance();
+        app::firebase::FirebaseApp app = app_ ? *app_ : app::firebase::FirebaseApp::instance();
         std::string appName = app.name();
         HttpFunctionsPlatform::Settings settings{app.options().projectId, region_, emulatorHost_};
         transport_ = std::make_shared<HttpFunctionsPlatform>(
@@ -81,9 +79,8 @@ std::shared_ptr<HttpFunctionsPlatform> HttpFunctionsPlatformAdapter::transport()
 
 void installHttpFunctionsPlatform(std::optional<std::string> emulatorHost,
                                   std::shared_ptr<HttpClient> client) {
-    platform::firebase::FunctionsPlatform::setInstance(
-        std::make_shared<HttpFunctionsPlatformAdapter>(std::nullopt, "us-central1",
-                                                       std::move(emulatorHost), std::move(client)));
+    app::firebase::FunctionsPlatform::setInstance(std::make_shared<HttpFunctionsPlatformAdapter>(
+        std::nullopt, "us-central1", std::move(emulatorHost), std::move(client)));
 }
 
 }  // namespace veltrakin::matchmaking

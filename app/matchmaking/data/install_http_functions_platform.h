@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "app/firebase/cloud_functions.h"
 #include "app/matchmaking/data/http_functions_platform.h"
-#include "app/platform/firebase/cloud_functions.h"
 
 namespace veltrakin::matchmaking {
 
@@ -22,25 +22,25 @@ engine::Future<std::optional<std::string>> signedInUserIdToken(std::string appNa
 
 // The Cloud Functions transport over HTTPS. Without an app it stands for the
 // default one.
-class HttpFunctionsPlatformAdapter : public platform::firebase::FunctionsPlatform {
+class HttpFunctionsPlatformAdapter : public app::firebase::FunctionsPlatform {
   public:
     // emulatorHost: "h:p" of the local back end's functions, when they are
     // served there.
-    HttpFunctionsPlatformAdapter(std::optional<platform::firebase::FirebaseApp> app,
-                                 std::string region, std::optional<std::string> emulatorHost,
+    HttpFunctionsPlatformAdapter(std::optional<app::firebase::FirebaseApp> app, std::string region,
+                                 std::optional<std::string> emulatorHost,
                                  std::shared_ptr<HttpClient> client);
 
-    std::shared_ptr<platform::firebase::FunctionsPlatform> delegateFor(
-        const platform::firebase::FirebaseApp& app, const std::string& region) override;
-    std::shared_ptr<platform::firebase::HttpsCallablePlatform> httpsCallable(
-        const std::string& name, const platform::firebase::HttpsCallableOptions& options) override;
+    std::shared_ptr<app::firebase::FunctionsPlatform> delegateFor(
+        const app::firebase::FirebaseApp& app, const std::string& region) override;
+    std::shared_ptr<app::firebase::HttpsCallablePlatform> httpsCallable(
+        const std::string& name, const app::firebase::HttpsCallableOptions& options) override;
 
     const std::string& region() const { return region_; }
 
   private:
     std::shared_ptr<HttpFunctionsPlatform> transport();
 
-    std::optional<platform::firebase::FirebaseApp> app_;
+    std::optional<app::firebase::FirebaseApp> app_;
     std::string region_;
     std::optional<std::string> emulatorHost_;
     std::shared_ptr<HttpClient> client_;

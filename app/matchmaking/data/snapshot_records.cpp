@@ -12,7 +12,7 @@ namespace {
 // Each document through read (none: not kept); a RecordFormatError leaves
 // that document out and names it.
 template <typename Record, typename Read>
-SnapshotRecords<Record> readEach(const platform::firebase::QuerySnapshot& snapshot, Read read) {
+SnapshotRecords<Record> readEach(const app::firebase::QuerySnapshot& snapshot, Read read) {
     SnapshotRecords<Record> out;
     out.records.reserve(snapshot.size());
     for (const auto& doc : snapshot.docs) {
@@ -47,24 +47,23 @@ engine::ValueMap withMillisTimes(const engine::ValueMap& data) {
     return copy;
 }
 
-SnapshotRecords<Listing> listingsOf(const platform::firebase::QuerySnapshot& snapshot) {
-    return readEach<Listing>(snapshot, [](const platform::firebase::QueryDocumentSnapshot& doc) {
+SnapshotRecords<Listing> listingsOf(const app::firebase::QuerySnapshot& snapshot) {
+    return readEach<Listing>(snapshot, [](const app::firebase::QueryDocumentSnapshot& doc) {
         return std::optional<Listing>(Listing::fromMap(doc.id(), withMillisTimes(doc.data())));
     });
 }
 
-SnapshotRecords<Match> openMatchesOf(const platform::firebase::QuerySnapshot& snapshot) {
-    return readEach<Match>(snapshot, [](const platform::firebase::QueryDocumentSnapshot& doc) {
+SnapshotRecords<Match> openMatchesOf(const app::firebase::QuerySnapshot& snapshot) {
+    return readEach<Match>(snapshot, [](const app::firebase::QueryDocumentSnapshot& doc) {
         Match match = Match::fromMap(doc.id(), doc.data());
         return match.status == "open" ? std::optional<Match>(std::move(match)) : std::nullopt;
     });
 }
 
-SnapshotRecords<MatchRequest> requestsOf(const platform::firebase::QuerySnapshot& snapshot) {
-    return readEach<MatchRequest>(
-        snapshot, [](const platform::firebase::QueryDocumentSnapshot& doc) {
-            return std::optional<MatchRequest>(MatchRequest::fromMap(doc.id(), doc.data()));
-        });
+SnapshotRecords<MatchRequest> requestsOf(const app::firebase::QuerySnapshot& snapshot) {
+    return readEach<MatchRequest>(snapshot, [](const app::firebase::QueryDocumentSnapshot& doc) {
+        return std::optional<MatchRequest>(MatchRequest::fromMap(doc.id(), doc.data()));
+    });
 }
 
 }  // namespace veltrakin::matchmaking

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "app/firebase/cloud_firestore.h"
 #include "app/matchmaking/models/listing.h"
 #include "app/matchmaking/models/match.h"
 #include "app/matchmaking/models/match_request.h"
-#include "app/platform/firebase/cloud_firestore.h"
 
 namespace veltrakin::matchmaking {
 
@@ -34,9 +34,9 @@ struct SnapshotRecords {
 // range raises RecordFormatError.
 engine::ValueMap withMillisTimes(const engine::ValueMap& data);
 
-SnapshotRecords<Listing> listingsOf(const platform::firebase::QuerySnapshot& snapshot);
+SnapshotRecords<Listing> listingsOf(const app::firebase::QuerySnapshot& snapshot);
 // The sessions whose status is exactly "open" (an absent status reads so).
-SnapshotRecords<Match> openMatchesOf(const platform::firebase::QuerySnapshot& snapshot);
-SnapshotRecords<MatchRequest> requestsOf(const platform::firebase::QuerySnapshot& snapshot);
+SnapshotRecords<Match> openMatchesOf(const app::firebase::QuerySnapshot& snapshot);
+SnapshotRecords<MatchRequest> requestsOf(const app::firebase::QuerySnapshot& snapshot);
 
 }  // namespace veltrakin::matchmaking

@@ -31,9 +31,9 @@ class UnreadableDocumentLog {
 // a log of the tag that the stream's listeners share.
 template <typename Record>
 auto keepingReadable(std::string tag,
-                     SnapshotRecords<Record> (*read)(const platform::firebase::QuerySnapshot&)) {
+                     SnapshotRecords<Record> (*read)(const app::firebase::QuerySnapshot&)) {
     auto log = std::make_shared<UnreadableDocumentLog>(std::move(tag));
-    return [log, read](const platform::firebase::QuerySnapshot& snapshot) {
+    return [log, read](const app::firebase::QuerySnapshot& snapshot) {
         SnapshotRecords<Record> out = read(snapshot);
         log->note(out.unreadable);
         return std::move(out.records);

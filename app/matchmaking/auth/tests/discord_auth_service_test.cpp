@@ -19,12 +19,12 @@
 #include <unistd.h>
 
 #include "app/diagnostics/diag_log.h"
+#include "app/firebase/firebase_auth.h"
+#include "app/firebase/firebase_core.h"
+#include "app/firebase/region_functions.h"
 #include "app/matchmaking/auth/auth_failures.h"
 #include "app/matchmaking/auth/discord_auth_service.h"
 #include "app/matchmaking/data/install_http_functions_platform.h"
-#include "app/platform/firebase/firebase_auth.h"
-#include "app/platform/firebase/firebase_core.h"
-#include "app/platform/firebase/region_functions.h"
 #include "app/platform/qnetwork_http_client.h"
 #include "http_stub.h"
 #include "qt_loop.h"
@@ -62,7 +62,7 @@ struct FirebaseHost {
 
   private:
     explicit FirebaseHost(engine::ManualScheduler& loop) {
-        platform::firebase::setFirebaseMessenger(&messenger);
+        app::firebase::setFirebaseMessenger(&messenger);
         messenger.setMethodHandler(
             engine::channels::kFirebaseCore, [](const std::string&, const engine::Value&) {
                 return engine::makeReadyFuture(engine::Value(engine::ValueMap{}));
@@ -72,11 +72,11 @@ struct FirebaseHost {
             [this](const std::string& method, const engine::Value& args) {
                 return engine::makeReadyFuture(auth ? auth(method, args) : engine::Value());
             });
-        platform::firebase::FirebaseOptions options;
+        app::firebase::FirebaseOptions options;
         options.apiKey = app::Secret("test-api-key");
         options.appId = "1:000000000000:web:servicetests";
         options.projectId = "service-tests";
-        auto init = platform::firebase::FirebaseApp::initializeApp(options);
+        auto init = app::firebase::FirebaseApp::initializeApp(options);
         init.ignore();
         loop.runUntilIdle();
         if (!init.succeeded()) {
@@ -104,7 +104,7 @@ std::string outcomeOf(const engine::Future<void>& f) {
 class DiscordAuthServiceTest : public ::testing::Test {
   protected:
     DiscordAuthServiceTest() : host((veltrakin::testing::ensureQtApp(), FirebaseHost::get(loop))) {
-        platform::firebase::setFirebaseMessenger(&host.messenger);
+        app::firebase::setFirebaseMessenger(&host.messenger);
         tokenStub.setReply({200, std::string(R"({"id_token": ")") + kIdToken +
                                      R"(", "access_token": ")" + kAccessToken + R"("})"});
         DiscordAuthService::Settings settings;
@@ -119,10 +119,10 @@ class DiscordAuthServiceTest : public ::testing::Test {
         service = DiscordAuthService::create(settings, opener, std::nullopt);
     }
     ~DiscordAuthServiceTest() override {
-        platform::firebase::setFirebaseMessenger(&host.messenger);
+        app::firebase::setFirebaseMessenger(&host.messenger);
         host.auth = nullptr;
-        platform::firebase::FirebaseAuth::seedCurrentUser(platform::firebase::kDefaultAppName,
-                                                          engine::Value());
+        app::firebase::FirebaseAuth::seedCurrentUser(app::firebase::kDefaultAppName,
+                                                     engine::Value());
     }
 
     std::string settle(const engine::Future<void>& f) {
@@ -188,11 +188,11 @@ TEST_F(DiscordAuthServiceTest, GoogleCredentialSignInFailuresMapToCodesOrCancell
             return engine::Value(engine::ValueMap{{"uid", "google-user-1"}});
         };
         if (c.channelsGone) {
-            platform::firebase::setFirebaseMessenger(nullptr);  // the Google flow itself needs none
+            app::firebase::setFirebaseMessenger(nullptr);  // the Google flow itself needs none
         }
         engine::Future<void> signIn = signInWithGoogleUpToFirebase();
         EXPECT_EQ(settle(signIn), c.outcome);
-        platform::firebase::setFirebaseMessenger(&host.messenger);
+        app::firebase::setFirebaseMessenger(&host.messenger);
         EXPECT_EQ(service->googleSignIn(), nullptr);
         if (!c.channelsGone) {
             ASSERT_EQ(sent.size(), 1u);
@@ -204,8 +204,8 @@ TEST_F(DiscordAuthServiceTest, GoogleCredentialSignInFailuresMapToCodesOrCancell
 }
 
 TEST_F(DiscordAuthServiceTest, DiscordLinkWithoutAUsableTicketFailsBeforeTheBrowser) {
-    platform::firebase::FirebaseAuth::seedCurrentUser(
-        platform::firebase::kDefaultAppName, engine::Value(engine::ValueMap{{"uid", "player-1"}}));
+    app::firebase::FirebaseAuth::seedCurrentUser(
+        app::firebase::kDefaultAppName, engine::Value(engine::ValueMap{{"uid", "player-1"}}));
     host.auth = [](const std::string&, const engine::Value&) {
         return engine::Value(engine::ValueMap{{"token", "player-1-id-token"}});
     };
@@ -224,7 +224,7 @@ TEST_F(DiscordAuthServiceTest, DiscordLinkWithoutAUsableTicketFailsBeforeTheBrow
     }
     ASSERT_FALSE(host.functions.requests().empty());
     const testing::StubRequest asked = host.functions.requests().back();
-    EXPECT_EQ(asked.target, std::string("/service-tests/") + platform::firebase::kFunctionsRegion +
+    EXPECT_EQ(asked.target, std::string("/service-tests/") + app::firebase::kFunctionsRegion +
                                 "/beginDiscordLink");
     EXPECT_NE(asked.body.find(R"("platform")"), std::string::npos) << asked.body;
     EXPECT_NE(asked.body.find(R"("desktop")"), std::string::npos) << asked.body;
@@ -234,8 +234,8 @@ TEST_F(DiscordAuthServiceTest, DiscordLinkWithoutAUsableTicketFailsBeforeTheBrow
 // result that is no object: its type error, unchanged. Neither opens the
 // browser.
 TEST_F(DiscordAuthServiceTest, AFailedOrNonObjectLinkTicketCallFailsBeforeTheBrowser) {
-    platform::firebase::FirebaseAuth::seedCurrentUser(
-        platform::firebase::kDefaultAppName, engine::Value(engine::ValueMap{{"uid", "player-1"}}));
+    app::firebase::FirebaseAuth::seedCurrentUser(
+        app::firebase::kDefaultAppName, engine::Value(engine::ValueMap{{"uid", "player-1"}}));
     host.auth = [](const std::string&, const engine::Value&) {
         return engine::Value(engine::ValueMap{{"token", "player-1-id-token"}});
     };
@@ -270,15 +270,14 @@ TEST_F(DiscordAuthServiceTest, ACallGoesWithoutATokenItCouldNotGet) {
                         ("crew-token-source-" + std::to_string(::getpid()));
     std::filesystem::remove_all(logDir);
     app::DiagLog::enable((logDir / "veltrakin.log").string());
-    platform::firebase::FirebaseAuth::seedCurrentUser(
-        platform::firebase::kDefaultAppName, engine::Value(engine::ValueMap{{"uid", "player-1"}}));
+    app::firebase::FirebaseAuth::seedCurrentUser(
+        app::firebase::kDefaultAppName, engine::Value(engine::ValueMap{{"uid", "player-1"}}));
     host.auth = [](const std::string&, const engine::Value&) -> engine::Value {
         throw engine::ChannelError("user-token-expired", "token SECRET-DETAIL");
     };
     host.functions.setReply({200, R"({"result": {"ticket": "t"}})"});
     const auto before = host.functions.requests().size();
-    auto call =
-        platform::firebase::regionFunctions().httpsCallable("beginDiscordLink").call(nullptr);
+    auto call = app::firebase::regionFunctions().httpsCallable("beginDiscordLink").call(nullptr);
     call.ignore();
     ASSERT_TRUE(veltrakin::testing::pumpUntil(loop, [&] { return call.isReady(); }));
     EXPECT_TRUE(call.succeeded());

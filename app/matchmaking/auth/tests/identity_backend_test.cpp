@@ -16,10 +16,10 @@
 #include <sstream>
 
 #include "app/diagnostics/diag_log.h"
+#include "app/firebase/firebase_auth.h"
 #include "app/matchmaking/auth/auth_failures.h"
 #include "app/matchmaking/auth/discord_auth_service.h"
 #include "app/matchmaking/auth/form_encoding.h"
-#include "app/platform/firebase/firebase_auth.h"
 #include "app_backend.h"
 #include "backend_clients.h"
 #include "unique_email.h"
@@ -81,13 +81,13 @@ class IdentityBackendTest : public ::testing::Test {
     }
     ~IdentityBackendTest() override {
         linkedSubscription.cancel().ignore();
-        if (platform::firebase::FirebaseAuth::instance().currentUser()) {
+        if (app::firebase::FirebaseAuth::instance().currentUser()) {
             b.failureOf(service->signOut());
         }
     }
     std::exception_ptr settle(const engine::Future<void>& f) { return b.failureOf(f); }
     std::string uid() const {
-        auto user = platform::firebase::FirebaseAuth::instance().currentUser();
+        auto user = app::firebase::FirebaseAuth::instance().currentUser();
         return user ? user->uid() : "";
     }
     // Plays the browser: the Discord page approves and redirects to the

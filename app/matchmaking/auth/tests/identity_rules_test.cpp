@@ -265,15 +265,15 @@ TEST(MapClaimsToUser, DiscordIdAndNameFallBackInOrder) {
 }
 
 TEST(DescribeTokenResult, NamesKeysAndSizesNeverValues) {
-    platform::firebase::IdTokenResult result;
+    app::firebase::IdTokenResult result;
     result.token = "aaa.bbbb.cc";
     result.claims = {{"discordId", "SECRET42"}, {"sub", "u"}};
     EXPECT_EQ(describeTokenResult(result, result.claims),
               "plugin=2 keys token=11 chars/3 parts keys=[discordId, sub]");
-    EXPECT_EQ(describeTokenResult(platform::firebase::IdTokenResult{}, {}),
+    EXPECT_EQ(describeTokenResult(app::firebase::IdTokenResult{}, {}),
               "plugin=null token=null keys=[]");
     EXPECT_EQ(errorKind(std::make_exception_ptr(
-                  platform::firebase::FirebaseAuthException("user-token-expired", "secret text"))),
+                  app::firebase::FirebaseAuthException("user-token-expired", "secret text"))),
               "FirebaseAuthException user-token-expired");
     EXPECT_EQ(errorKind(std::make_exception_ptr(std::runtime_error("secret text"))),
               "runtime_error");

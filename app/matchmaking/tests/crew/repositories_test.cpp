@@ -14,11 +14,11 @@
 #include <optional>
 
 #include "app/diagnostics/diag_log.h"
+#include "app/firebase/region_functions.h"
 #include "app/matchmaking/data/callable_exception.h"
 #include "app/matchmaking/data/firestore_listing_repository.h"
 #include "app/matchmaking/data/functions_match_repository.h"
 #include "app/matchmaking/state_error.h"
-#include "app/platform/firebase/region_functions.h"
 #include "app_backend.h"
 #include "temp_folder.h"
 #include "veltrakin/engine/async/error_route.h"
@@ -65,11 +65,9 @@ class RepositoriesTest : public ::testing::Test {
   protected:
     RepositoriesTest()
         : crew(AppBackend::get()),
-          listings(platform::firebase::FirebaseFirestore::instance(),
-                   platform::firebase::regionFunctions(),
-                   platform::firebase::FirebaseAuth::instance()),
-          matches(platform::firebase::FirebaseFirestore::instance(),
-                  platform::firebase::regionFunctions()) {
+          listings(app::firebase::FirebaseFirestore::instance(), app::firebase::regionFunctions(),
+                   app::firebase::FirebaseAuth::instance()),
+          matches(app::firebase::FirebaseFirestore::instance(), app::firebase::regionFunctions()) {
         player = crew.newPlayer("poster");
         crew.signInApp(player);
     }

@@ -12,9 +12,9 @@
 namespace veltrakin::matchmaking {
 namespace {
 
-platform::firebase::QuerySnapshot snapshotOf(
+app::firebase::QuerySnapshot snapshotOf(
     const std::string& collection, std::vector<std::pair<std::string, engine::ValueMap>> docs) {
-    platform::firebase::QuerySnapshot s;
+    app::firebase::QuerySnapshot s;
     for (auto& [id, data] : docs) {
         s.docs.emplace_back("[DEFAULT]", collection + "/" + id, std::move(data));
     }

@@ -22,13 +22,13 @@
 
 #include "app/config/app_config.h"
 #include "app/diagnostics/diag_log.h"
+#include "app/firebase/firebase_auth.h"
+#include "app/firebase/firebase_startup.h"
+#include "app/firebase/firebase_startup_step.h"
 #include "app/matchmaking/auth/auth_failures.h"
 #include "app/matchmaking/auth/discord_auth_service.h"
 #include "app/matchmaking/auth/form_encoding.h"
 #include "app/matchmaking/data/install_http_functions_platform.h"
-#include "app/platform/firebase/firebase_auth.h"
-#include "app/platform/firebase/firebase_startup.h"
-#include "app/platform/firebase/firebase_startup_step.h"
 #include "app/platform/process_environment.h"
 #include "app/platform/qnetwork_http_client.h"
 #include "app/platform/url_launcher.h"
@@ -181,7 +181,7 @@ TEST_F(BrowserSignInE2E, GoogleSignInThenDiscordLinkThroughTheUrlLauncher) {
     // The application's side, as the start-up builds it.
     const app::AppConfig config = app::loadAppConfig(platform::ProcessEnvironment());
     ASSERT_EQ(config.firebaseOptions.projectId, backend.project());
-    auto init = platform::firebase::initializeFirebase(messenger, config.firebaseOptions);
+    auto init = app::firebase::initializeFirebase(messenger, config.firebaseOptions);
     init.ignore();
     ASSERT_TRUE(waitFor([&] { return init.isReady(); }, 20s));
     ASSERT_EQ(init.error(), nullptr) << failureText(init.error());
@@ -228,7 +228,7 @@ TEST_F(BrowserSignInE2E, GoogleSignInThenDiscordLinkThroughTheUrlLauncher) {
     EXPECT_NE(endPages.find("Discord linked"), std::string::npos) << endPages;
 
     // The secrets of the run: none reaches the log or a failure text.
-    auto user = platform::firebase::FirebaseAuth::instance().currentUser();
+    auto user = app::firebase::FirebaseAuth::instance().currentUser();
     ASSERT_TRUE(user);
     auto idToken = user->getIdToken(false);
     idToken.ignore();

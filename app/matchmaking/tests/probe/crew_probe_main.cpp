@@ -29,9 +29,9 @@
 #include <thread>
 
 #include "app/config/app_config.h"
+#include "app/firebase/firebase_startup_step.h"
 #include "app/matchmaking/crew_startup_steps.h"
 #include "app/matchmaking/tests/probe/probe_json.h"
-#include "app/platform/firebase/firebase_startup_step.h"
 #include "app/platform/process_environment.h"
 #include "app/platform/qnetwork_http_client.h"
 #include "app/platform/url_launcher.h"
@@ -263,7 +263,7 @@ veltrakin::engine::Future<void> startServices() {
     std::vector<veltrakin::app::StartupStep> steps = {
         {"base folder", "", veltrakin::app::determineBaseFolderStep},
         {"diagnostic log", "", veltrakin::app::enableDiagLogStep},
-        veltrakin::platform::firebase::firebaseStartupStep(),
+        veltrakin::app::firebase::firebaseStartupStep(),
         mm::callableClientStep(http),
     };
     for (auto& step :

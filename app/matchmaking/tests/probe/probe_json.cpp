@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
+#include "app/firebase/firebase_exception.h"
 #include "app/matchmaking/auth/auth_failures.h"
 #include "app/matchmaking/data/callable_exception.h"
 #include "app/matchmaking/state_error.h"
-#include "app/platform/firebase/firebase_exception.h"
 #include "veltrakin/engine/async/error_route.h"
 
 namespace veltrakin::matchmaking::probe {
@@ -121,7 +121,7 @@ nlohmann::json failureJson(const std::string& op, std::exception_ptr error) {
         code = e.code();
         message = e.message();
         type = "CallableException";
-    } catch (const platform::firebase::FirebaseException& e) {
+    } catch (const app::firebase::FirebaseException& e) {
         code = e.code();
         message = e.message();
         type = "FirebaseException";

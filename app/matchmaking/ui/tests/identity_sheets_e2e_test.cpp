@@ -14,11 +14,11 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include "app/firebase/firebase_auth.h"
 #include "app/matchmaking/auth/auth_failures.h"
 #include "app/matchmaking/auth/discord_auth_service.h"
 #include "app/matchmaking/ui/identity_views.h"
 #include "app/matchmaking/ui/tests/backend_shell_fixture.h"
-#include "app/platform/firebase/firebase_auth.h"
 
 namespace veltrakin::matchmaking {
 namespace {
@@ -40,7 +40,7 @@ class SheetsE2eTest : public BackendShellTest {
     ~SheetsE2eTest() override {
         shell.reset();
         state->dispose();
-        if (platform::firebase::FirebaseAuth::instance().currentUser()) {
+        if (app::firebase::FirebaseAuth::instance().currentUser()) {
             crew.failureOf(auth->signOut());
         }
         state.reset();
@@ -78,7 +78,7 @@ TEST_F(SheetsE2eTest, SignOutFromTheAccountSheetReturnsToTheSignInScreen) {
     click("accountSignOut");
     ASSERT_TRUE(waitForItem("loginScreen"));
     EXPECT_TRUE(waitFor([&] { return item("accountSheet") == nullptr; }));
-    EXPECT_EQ(platform::firebase::FirebaseAuth::instance().currentUser(), std::nullopt);
+    EXPECT_EQ(app::firebase::FirebaseAuth::instance().currentUser(), std::nullopt);
 }
 
 TEST_F(SheetsE2eTest, AnotherPlayersRequestRaisesTheBadgeAndAcceptSeatsThem) {

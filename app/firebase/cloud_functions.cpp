@@ -1,8 +1,8 @@
-#include "app/platform/firebase/cloud_functions.h"
+#include "app/firebase/cloud_functions.h"
 
-#include "app/platform/firebase/firebase_exception.h"
+#include "app/firebase/firebase_exception.h"
 
-namespace veltrakin::platform::firebase {
+namespace veltrakin::app::firebase {
 
 namespace {
 
@@ -64,4 +64,4 @@ HttpsCallable FirebaseFunctions::httpsCallable(const std::string& name,
     return HttpsCallable(delegate_->httpsCallable(name, options));
 }
 
-}  // namespace veltrakin::platform::firebase
+}  // namespace veltrakin::app::firebase

@@ -7,13 +7,13 @@
 #include <optional>
 #include <string>
 
-#include "app/platform/firebase/firebase_core.h"
-#include "app/platform/firebase/firebase_exception.h"
+#include "app/firebase/firebase_core.h"
+#include "app/firebase/firebase_exception.h"
 #include "veltrakin/engine/async/future.h"
 #include "veltrakin/engine/async/stream.h"
 #include "veltrakin/engine/channels/value.h"
 
-namespace veltrakin::platform::firebase {
+namespace veltrakin::app::firebase {
 
 // An Authentication failure; `code` is the Authentication code
 // ("wrong-password", "email-already-in-use", "network-request-failed", …).
@@ -118,4 +118,4 @@ class FirebaseAuth {
 engine::Future<engine::Value> invokeAuth(std::string appName, std::string method,
                                          engine::ValueMap arguments);
 
-}  // namespace veltrakin::platform::firebase
+}  // namespace veltrakin::app::firebase

@@ -9,13 +9,13 @@
 #include <string>
 #include <vector>
 
-#include "app/platform/firebase/firebase_core.h"
-#include "app/platform/firebase/firebase_exception.h"
+#include "app/firebase/firebase_core.h"
+#include "app/firebase/firebase_exception.h"
 #include "veltrakin/engine/async/future.h"
 #include "veltrakin/engine/async/stream.h"
 #include "veltrakin/engine/channels/value.h"
 
-namespace veltrakin::platform::firebase {
+namespace veltrakin::app::firebase {
 
 // A Firestore time stamp: seconds and nanoseconds since the epoch.
 using Timestamp = engine::Timestamp;
@@ -133,4 +133,4 @@ class FirebaseFirestore {
     std::string appName_;
 };
 
-}  // namespace veltrakin::platform::firebase
+}  // namespace veltrakin::app::firebase

@@ -2,15 +2,15 @@
 // the start-up under "zone" and no view is shown.
 #include <gtest/gtest.h>
 
-#include "app/platform/firebase/firebase_startup_step.h"
-#include "app/platform/firebase/region_functions.h"
+#include "app/firebase/firebase_startup_step.h"
+#include "app/firebase/region_functions.h"
 #include "app/startup/tests/startup_fakes.h"
 #include "qt_loop.h"
 #include "veltrakin/firebase/app.h"
 #include "veltrakin/plugins/firebase_auth_plugin.h"
 #include "veltrakin/plugins/firebase_core_plugin.h"
 
-namespace veltrakin::platform::firebase::testing {
+namespace veltrakin::app::firebase::testing {
 namespace {
 
 class FirebaseStartupStepTest : public app::testing::StartupFixture {
@@ -85,4 +85,4 @@ TEST_F(FirebaseStartupStepTest, ASuccessfulInitialisationCreatesTheDefaultAppAnd
 }
 
 }  // namespace
-}  // namespace veltrakin::platform::firebase::testing
+}  // namespace veltrakin::app::firebase::testing

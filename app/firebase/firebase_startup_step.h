@@ -4,14 +4,14 @@
 // stops the start-up under "zone" and no view is shown.
 #pragma once
 
-#include "app/platform/firebase/firebase_core.h"
+#include "app/firebase/firebase_core.h"
 #include "app/startup/startup_steps.h"
 
-namespace veltrakin::platform::firebase {
+namespace veltrakin::app::firebase {
 
 engine::Future<app::StepOutcome> initializeFirebaseStep(app::StartupContext& ctx);
 
 // The step's entry for the start-up's list: {"firebase", "", initializeFirebaseStep}.
 app::StartupStep firebaseStartupStep();
 
-}  // namespace veltrakin::platform::firebase
+}  // namespace veltrakin::app::firebase

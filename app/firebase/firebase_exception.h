@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace veltrakin::platform::firebase {
+namespace veltrakin::app::firebase {
 
 class FirebaseException : public std::runtime_error {
   public:
@@ -24,4 +24,4 @@ class FirebaseException : public std::runtime_error {
     std::string message_;
 };
 
-}  // namespace veltrakin::platform::firebase
+}  // namespace veltrakin::app::firebase

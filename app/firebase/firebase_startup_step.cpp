@@ -1,8 +1,8 @@
-#include "app/platform/firebase/firebase_startup_step.h"
+#include "app/firebase/firebase_startup_step.h"
 
-#include "app/platform/firebase/firebase_startup.h"
+#include "app/firebase/firebase_startup.h"
 
-namespace veltrakin::platform::firebase {
+namespace veltrakin::app::firebase {
 
 engine::Future<app::StepOutcome> initializeFirebaseStep(app::StartupContext& ctx) {
     if (ctx.messenger == nullptr) {
@@ -16,4 +16,4 @@ app::StartupStep firebaseStartupStep() {
     return {"firebase", "", initializeFirebaseStep};
 }
 
-}  // namespace veltrakin::platform::firebase
+}  // namespace veltrakin::app::firebase

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <set>
 
-#include "app/platform/firebase/cloud_firestore.h"
-#include "app/platform/firebase/firebase_auth.h"
-#include "app/platform/firebase/firebase_startup.h"
+#include "app/firebase/cloud_firestore.h"
+#include "app/firebase/firebase_auth.h"
+#include "app/firebase/firebase_startup.h"
 #include "backend_clients.h"
 #include "firebase_test_support.h"
 #include "veltrakin/firebase/app.h"
@@ -17,32 +17,31 @@
 
 namespace {
 
-using veltrakin::platform::firebase::FieldValue;
-using veltrakin::platform::firebase::FirebaseAuth;
-using veltrakin::platform::firebase::FirebaseAuthException;
-using veltrakin::platform::firebase::FirebaseFirestore;
-using veltrakin::platform::firebase::FirebaseFirestoreException;
-using veltrakin::platform::firebase::QuerySnapshot;
-using veltrakin::platform::firebase::User;
+using veltrakin::app::firebase::FieldValue;
+using veltrakin::app::firebase::FirebaseAuth;
+using veltrakin::app::firebase::FirebaseAuthException;
+using veltrakin::app::firebase::FirebaseFirestore;
+using veltrakin::app::firebase::FirebaseFirestoreException;
+using veltrakin::app::firebase::QuerySnapshot;
+using veltrakin::app::firebase::User;
 
 class FirebaseClientsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ::setenv("FIREBASE_AUTH_EMULATOR_HOST", backend_.auth().c_str(), 1);
         ::setenv("FIRESTORE_EMULATOR_HOST", backend_.firestore().c_str(), 1);
-        veltrakin::platform::firebase::FirebaseOptions options{
-            veltrakin::app::Secret("test-api-key"),
-            "1:1:web:1",
-            "1",
-            backend_.project(),
-            "demo.firebaseapp.com",
-            "demo.appspot.com"};
-        loop_.await(veltrakin::platform::firebase::initializeFirebase(messenger_, options));
+        veltrakin::app::firebase::FirebaseOptions options{veltrakin::app::Secret("test-api-key"),
+                                                          "1:1:web:1",
+                                                          "1",
+                                                          backend_.project(),
+                                                          "demo.firebaseapp.com",
+                                                          "demo.appspot.com"};
+        loop_.await(veltrakin::app::firebase::initializeFirebase(messenger_, options));
     }
     void TearDown() override {
-        veltrakin::platform::firebase::FirebaseApp::resetForTesting();
+        veltrakin::app::firebase::FirebaseApp::resetForTesting();
         veltrakin::firebase::App::deleteAll();
-        veltrakin::platform::firebase::setFirebaseMessenger(nullptr);
+        veltrakin::app::firebase::setFirebaseMessenger(nullptr);
         ::unsetenv("FIREBASE_AUTH_EMULATOR_HOST");
         ::unsetenv("FIRESTORE_EMULATOR_HOST");
     }
@@ -56,7 +55,7 @@ class FirebaseClientsTest : public ::testing::Test {
         }
         try {
             std::rethrow_exception(future.error());
-        } catch (const veltrakin::platform::firebase::FirebaseException& error) {
+        } catch (const veltrakin::app::firebase::FirebaseException& error) {
             return error.plugin() + "/" + error.code();
         } catch (const std::exception& error) {
             return std::string("other: ") + error.what();
@@ -101,10 +100,9 @@ TEST_F(FirebaseClientsTest, AuthenticationOverTheChannels) {
     EXPECT_EQ(codeOf(auth.signInWithEmailAndPassword(email, "wrong-password")),
               "firebase_auth/wrong-password");
     EXPECT_EQ(codeOf(auth.sendPasswordResetEmail(email)), "");
-    EXPECT_NE(
-        codeOf(auth.signInWithCredential(
-            veltrakin::platform::firebase::GoogleAuthProvider::credential("not-a-google-token"))),
-        "");
+    EXPECT_NE(codeOf(auth.signInWithCredential(
+                  veltrakin::app::firebase::GoogleAuthProvider::credential("not-a-google-token"))),
+              "");
     EXPECT_FALSE(auth.currentUser().has_value());
 
     loop_.await(auth.signInWithEmailAndPassword(email, "correct-horse"));

@@ -1,11 +1,11 @@
-#include "app/platform/firebase/cloud_firestore.h"
+#include "app/firebase/cloud_firestore.h"
 
 #include <map>
 #include <memory>
 
 #include "veltrakin/engine/channels/firebase_channel_names.h"
 
-namespace veltrakin::platform::firebase {
+namespace veltrakin::app::firebase {
 
 namespace {
 
@@ -170,4 +170,4 @@ DocumentReference FirebaseFirestore::doc(const std::string& documentPath) const 
     return DocumentReference(appName_, documentPath);
 }
 
-}  // namespace veltrakin::platform::firebase
+}  // namespace veltrakin::app::firebase

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "app/config/firebase_options.h"
-#include "app/platform/firebase/firebase_exception.h"
+#include "app/firebase/firebase_exception.h"
 #include "veltrakin/engine/async/future.h"
 #include "veltrakin/engine/channels/messenger.h"
 
-namespace veltrakin::platform::firebase {
+namespace veltrakin::app::firebase {
 
 using app::FirebaseOptions;
 
@@ -47,4 +47,4 @@ class FirebaseApp {
     FirebaseOptions options_;
 };
 
-}  // namespace veltrakin::platform::firebase
+}  // namespace veltrakin::app::firebase

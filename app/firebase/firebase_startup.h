@@ -3,13 +3,13 @@
 // zone's handler.
 #pragma once
 
-#include "app/platform/firebase/firebase_core.h"
+#include "app/firebase/firebase_core.h"
 #include "veltrakin/engine/async/future.h"
 #include "veltrakin/engine/channels/messenger.h"
 
-namespace veltrakin::platform::firebase {
+namespace veltrakin::app::firebase {
 
 // Sets the messenger of the Firebase clients and creates the default app.
 engine::Future<void> initializeFirebase(engine::Messenger& messenger, FirebaseOptions options);
 
-}  // namespace veltrakin::platform::firebase
+}  // namespace veltrakin::app::firebase

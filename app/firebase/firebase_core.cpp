@@ -1,11 +1,11 @@
-#include "app/platform/firebase/firebase_core.h"
+#include "app/firebase/firebase_core.h"
 
 #include <map>
 
-#include "app/platform/firebase/firebase_auth.h"
+#include "app/firebase/firebase_auth.h"
 #include "veltrakin/engine/channels/firebase_channel_names.h"
 
-namespace veltrakin::platform::firebase {
+namespace veltrakin::app::firebase {
 
 namespace {
 
@@ -72,4 +72,4 @@ void FirebaseApp::resetForTesting() {
     FirebaseAuth::resetForTesting();
 }
 
-}  // namespace veltrakin::platform::firebase
+}  // namespace veltrakin::app::firebase

@@ -1,9 +1,9 @@
-#include "app/platform/firebase/region_functions.h"
+#include "app/firebase/region_functions.h"
 
 #include <map>
 #include <memory>
 
-namespace veltrakin::platform::firebase {
+namespace veltrakin::app::firebase {
 
 namespace {
 
@@ -33,4 +33,4 @@ FirebaseFunctions& regionFunctions() {
     return *it->second;
 }
 
-}  // namespace veltrakin::platform::firebase
+}  // namespace veltrakin::app::firebase

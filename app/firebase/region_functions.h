@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "app/platform/firebase/cloud_functions.h"
+#include "app/firebase/cloud_functions.h"
 
-namespace veltrakin::platform::firebase {
+namespace veltrakin::app::firebase {
 
 inline constexpr const char* kFunctionsRegion = "europe-west1";
 
@@ -19,4 +19,4 @@ std::string functionsKey(const FirebaseApp& app, const std::string& region);
 // Whether the table holds a client under the key (tests).
 bool hasFunctionsClient(const std::string& key);
 
-}  // namespace veltrakin::platform::firebase
+}  // namespace veltrakin::app::firebase

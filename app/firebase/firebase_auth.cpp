@@ -2,13 +2,13 @@
 // optional user's stream events.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 
-#include "app/platform/firebase/firebase_auth.h"
+#include "app/firebase/firebase_auth.h"
 
 #include <map>
 
 #include "veltrakin/engine/channels/firebase_channel_names.h"
 
-namespace veltrakin::platform::firebase {
+namespace veltrakin::app::firebase {
 
 namespace {
 
@@ -166,4 +166,4 @@ engine::Future<void> FirebaseAuth::signOut() {
     currentUser_.reset();
 }
 
-}  // namespace veltrakin::platform::firebase
+}  // namespace veltrakin::app::firebase

@@ -8,11 +8,11 @@
 #include <memory>
 #include <string>
 
-#include "app/platform/firebase/firebase_core.h"
+#include "app/firebase/firebase_core.h"
 #include "veltrakin/engine/async/future.h"
 #include "veltrakin/engine/channels/value.h"
 
-namespace veltrakin::platform::firebase {
+namespace veltrakin::app::firebase {
 
 struct HttpsCallableOptions {
     std::chrono::milliseconds timeout = std::chrono::seconds(60);
@@ -72,4 +72,4 @@ class FirebaseFunctions {
     std::shared_ptr<FunctionsPlatform> delegate_;
 };
 
-}  // namespace veltrakin::platform::firebase
+}  // namespace veltrakin::app::firebase
