@@ -1,9 +1,12 @@
 // data/app.so's two entries, called by the engine as the first tasks of the
 // loop: the plug-in registrant, then the application's main. Before them the
 // engine asks for the background colour when it makes the view.
+#include <QQmlEngine>
+#include <QUrl>
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "app/config/app_config.h"
 #include "app/desktop_background/background_startup_step.h"
@@ -153,6 +156,16 @@ extern "C" __attribute__((visibility("default"))) void VeltrakinAppMain(
         r.views->openExternal = [opener = r.opener.get()](const std::string& url) {
             opener->open(url).ignore();  // not waited for, a failure goes unnoticed
         };
+
+        // The root view and the gate compile while the steps before the
+        // root view run; the root view step builds them.
+        QQmlEngine& qml = host->qmlEngine();
+        veltrakin::app::OrvelleApp::prepareEngine(qml);
+        veltrakin::matchmaking::registerIdentityViewsModule();
+        std::vector<QUrl> views = veltrakin::matchmaking::identityFirstScreenViews();
+        views.insert(views.begin(),
+                     QUrl(QString::fromLatin1(veltrakin::app::OrvelleApp::kViewUrl)));
+        r.views->preload = std::make_unique<veltrakin::app::ViewPreload>(qml, views);
 
         veltrakin::app::StartupParts parts;
         parts.update = veltrakin::desktop_update::updateStartupStep(

@@ -60,10 +60,7 @@ OrvelleApp::OrvelleApp(QQmlEngine& engine, LocaleController& locales, ThemeContr
       shell_(new AppShellModel(*scope_, locales, themes, this)),
       updateShell_(
           new veltrakin::desktop_update::UpdateShellModel(nullptr, *scope_, {}, {}, this)) {
-    registerAppModule();
-    registerShellModule();
-    veltrakin::desktop_update::UpdateShellModel::registerModule();
-    engine_.addImportPath(QString::fromLatin1(kImportPath));
+    prepareEngine(engine_);
     EngineSingleton<LocaleScope>::attach(engine_, scope_);
     EngineSingleton<ThemeObject>::attach(engine_, theme_);
     EngineSingleton<AppShellModel>::attach(engine_, shell_);
@@ -71,6 +68,13 @@ OrvelleApp::OrvelleApp(QQmlEngine& engine, LocaleController& locales, ThemeContr
     resolveLanguage();
     localeListener_ = locales_.addListener([this] { resolveLanguage(); });
     themeListener_ = themes_.addListener([this] { theme_->refresh(); });
+}
+
+void OrvelleApp::prepareEngine(QQmlEngine& engine) {
+    registerAppModule();
+    registerShellModule();
+    veltrakin::desktop_update::UpdateShellModel::registerModule();
+    engine.addImportPath(QString::fromLatin1(kImportPath));
 }
 
 OrvelleApp::~OrvelleApp() {

@@ -54,6 +54,10 @@ class OrvelleApp : public QObject {
                QObject* parent = nullptr);
     ~OrvelleApp() override;
 
+    // Registers the root view's modules with the engine and gives it their
+    // folder, so that the view can be compiled before it is built.
+    static void prepareEngine(QQmlEngine& engine);
+
     // Builds the root view; the caller (the engine) owns it. Throws
     // std::runtime_error with QML's messages when the view cannot be built.
     QQuickItem* create();

@@ -65,7 +65,9 @@ StartupStep rootViewStep(std::shared_ptr<ViewServices> services, RootViewHost ho
                 if (host.furnish) {
                     host.furnish(*app);
                 }
-                host.setRootItem(app->create());
+                QQuickItem* root = app->create();
+                services->preload.reset();
+                host.setRootItem(root);
                 return engine::makeReadyFuture(StepOutcome::next);
             }};
 }

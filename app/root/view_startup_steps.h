@@ -11,6 +11,7 @@
 
 #include "app/locale_controller.h"
 #include "app/preferences.h"
+#include "app/root/view_preload.h"
 #include "app/startup/startup_steps.h"
 #include "app/theme_controller.h"
 
@@ -36,6 +37,9 @@ struct ViewServices {
     std::unique_ptr<LocaleController> locales;
     std::unique_ptr<ThemeController> themes;
     OrvelleApp* root = nullptr;
+    // The root's views compiled while the start-up awaits its steps; let go
+    // once the root view is built from them.
+    std::unique_ptr<ViewPreload> preload;
 };
 
 // What the root view step needs from the engine, and what the composition

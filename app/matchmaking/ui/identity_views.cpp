@@ -15,7 +15,13 @@ namespace veltrakin::matchmaking {
 
 namespace {
 
-void registerModule() {
+QUrl viewUrl(const char* file) {
+    return QUrl(QStringLiteral("qrc:/qt/qml/Veltrakin/Matchmaking/") + QLatin1String(file));
+}
+
+}  // namespace
+
+void registerIdentityViewsModule() {
     static const bool registered = [] {
         app::registerControlsModule();
         qml_register_types_Veltrakin_Matchmaking();
@@ -24,7 +30,16 @@ void registerModule() {
     (void)registered;
 }
 
-}  // namespace
+app::AppShellModel::Sources identityShellSources() {
+    return {viewUrl("AuthGate.qml"), viewUrl("RequestsAction.qml"), viewUrl("AccountAction.qml"),
+            viewUrl("LayerHost.qml")};
+}
+
+std::vector<QUrl> identityFirstScreenViews() {
+    const app::AppShellModel::Sources shell = identityShellSources();
+    return {shell.body, shell.requestsAction, shell.accountAction, shell.layers,
+            viewUrl("LoginScreen.qml")};
+}
 
 IdentityViews::IdentityViews(QQmlEngine& engine, std::shared_ptr<MatchmakingState> state,
                              engine::Scheduler& scheduler, QObject* parent)
@@ -40,7 +55,7 @@ IdentityViews::IdentityViews(QQmlEngine& engine, std::shared_ptr<MatchmakingStat
                                     return scope ? scope->variant() : app::lookupL("en");
                                 }}),
                shown_.token()) {
-    registerModule();
+    registerIdentityViewsModule();
     const auto sourceOf = [this](const std::string& name) { return viewSource(name); };
     pageModel_ = new LayerListModel(
         *pages_, [stack = pages_.get()] { return stack->layers(); }, sourceOf, this);
@@ -142,13 +157,9 @@ IdentityViews* installIdentityViews(app::OrvelleApp& root, std::shared_ptr<Match
                                     std::shared_ptr<Clipboard> clipboard) {
     auto* views = new IdentityViews(root.engine(), std::move(state), scheduler, &root);
     views->setClipboard(std::move(clipboard));
-    const auto url = [](const char* file) {
-        return QUrl(QStringLiteral("qrc:/qt/qml/Veltrakin/Matchmaking/") + QLatin1String(file));
-    };
-    root.shell().setSources({url("AuthGate.qml"), url("RequestsAction.qml"),
-                             url("AccountAction.qml"), url("LayerHost.qml")});
+    root.shell().setSources(identityShellSources());
     for (const auto& [name, file] : moduleViews()) {
-        views->setViewSource(name, url(file));
+        views->setViewSource(name, viewUrl(file));
     }
     return views;
 }

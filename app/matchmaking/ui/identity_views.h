@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/matchmaking/auth/url_opener.h"
 #include "app/matchmaking/matchmaking_state.h"
@@ -20,6 +21,7 @@
 #include "app/matchmaking/ui/controls/layer_list_model.h"
 #include "app/matchmaking/ui/controls/view_context.h"
 #include "app/matchmaking/ui/identity_services.h"
+#include "app/ui/app_shell_model.h"
 #include "app/util/engine_singleton.h"
 #include "veltrakin/engine/async/scheduler.h"
 
@@ -134,6 +136,15 @@ class IdentityViews : public QObject {
     ViewContext context_;
     std::vector<std::pair<engine::ChangeNotifier*, engine::ChangeNotifier::ListenerId>> listeners_;
 };
+
+// Registers the views' module with the engine's types.
+void registerIdentityViewsModule();
+// The shell's places the views fill: the gate as body, the two app-bar
+// actions and the layers.
+app::AppShellModel::Sources identityShellSources();
+// The views of the shell's first screen: the shell's places and the sign-in
+// screen the gate shows a signed-out player.
+std::vector<QUrl> identityFirstScreenViews();
 
 // Gives the root view's shell the gate as its body and the two app-bar
 // actions, over an Identity the root view owns; the views write to the

@@ -18,6 +18,7 @@
 #include "app/root/orvelle_app.h"
 #include "app/root/tests/fake_preferences.h"
 #include "app/root/tests/root_view_window.h"
+#include "app/root/view_preload.h"
 #include "app/root/view_startup.h"
 #include "app/theme_controller.h"
 #include "app/ui/app_fonts.h"
@@ -153,6 +154,25 @@ class SupportFolder : public veltrakin::trade::PathProvider {
   private:
     std::string folder_;
 };
+
+// The program compiles the root view while the start-up still awaits its
+// steps, before the root's states and singletons exist; the view built later
+// from the same address is the whole shell.
+TEST_F(AppShellUiTest, TheRootViewCompiledAheadBuildsTheShell) {
+    OrvelleApp::prepareEngine(engine_);
+    ViewPreload preload(engine_, {QUrl(QString::fromLatin1(OrvelleApp::kViewUrl))});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !preload.loading(); }, 60000));
+    EXPECT_EQ(preload.errorString().toStdString(), "");
+    EXPECT_EQ(findItem(window_.contentItem(), "appShell"), nullptr);
+
+    start({"de-DE"});
+    EXPECT_EQ(window_.title(), "Veltrakin");
+    EXPECT_EQ(app_->language(), "de");
+    EXPECT_NE(item("appBar"), nullptr);
+    EXPECT_NE(item("paletteButton"), nullptr);
+    EXPECT_NE(item("languageButton"), nullptr);
+    EXPECT_EQ(tooltip("languageButton"), "Sprache wählen");
+}
 
 TEST_F(AppShellUiTest, TheShellRebuildsOnceWhenTheTradeDataIsLoaded) {
     start({"en"});

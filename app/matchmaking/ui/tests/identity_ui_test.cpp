@@ -4,11 +4,27 @@
 #include "app/matchmaking/ui/tests/identity_ui_fixture.h"
 
 #include <QAccessible>
+#include <QQmlEngine>
+#include <QTest>
 
 #include "app/matchmaking/auth/auth_failures.h"
+#include "app/root/orvelle_app.h"
+#include "app/root/view_preload.h"
 
 namespace veltrakin::matchmaking {
 namespace {
+
+// The program compiles the shell's first-screen views ahead, in an engine
+// that has neither the root view nor these views' services yet: each of
+// them compiles there.
+TEST(IdentityFirstScreenViews, CompileAheadInAnEngineWithoutTheViews) {
+    QQmlEngine engine;
+    app::OrvelleApp::prepareEngine(engine);
+    registerIdentityViewsModule();
+    app::ViewPreload preload(engine, identityFirstScreenViews());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !preload.loading(); }, 60000));
+    EXPECT_EQ(preload.errorString().toStdString(), "");
+}
 
 TEST_F(IdentityUiTest, GateShowsTheSplashUntilTheFirstAuthEvent) {
     start();
