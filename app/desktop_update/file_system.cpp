@@ -12,8 +12,12 @@ void FileSystem::writeFile(const std::string& path, std::string_view bytes) {
     writer->close();
 }
 
+std::string replacementPath(const std::string& path) {
+    return path + ".new";
+}
+
 void FileSystem::replaceFile(const std::string& path, std::string_view bytes) {
-    const std::string temporary = path + ".new";
+    const std::string temporary = replacementPath(path);
     try {
         auto writer = openWrite(temporary);
         writer->write(bytes);

@@ -88,12 +88,16 @@ class FileSystem {
 
     // Conveniences over the operations above.
     void writeFile(const std::string& path, std::string_view bytes);
-    // Writes the bytes under "<path>.new", puts them on disk and renames that
+    // Writes the bytes under replacementPath(path), puts them on disk and renames that
     // onto `path`, then puts the folder's entries on disk: a cut leaves the
     // old content or the new, never a torn file (at most the leftover).
     void replaceFile(const std::string& path, std::string_view bytes);
     std::string readFile(const std::string& path);
 };
+
+// Where FileSystem::replaceFile writes a file before renaming it onto `path`:
+// what a cut replacement leaves behind.
+std::string replacementPath(const std::string& path);
 
 // The last component of a path.
 std::string baseName(const std::string& path);

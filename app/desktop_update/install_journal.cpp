@@ -77,15 +77,8 @@ std::string newCopyName(const std::string& target) {
     return target + kNewCopySuffix;
 }
 
-namespace {
-// Where FileSystem::replaceFile writes the journal before moving it in place.
-std::string newJournalPath(const std::string& installDir) {
-    return journalPath(installDir) + ".new";
-}
-}  // namespace
-
 bool removeTornJournal(FileSystem& fs, const std::string& installDir) {
-    const std::string torn = newJournalPath(installDir);
+    const std::string torn = replacementPath(journalPath(installDir));
     try {
         if (fs.exists(torn)) {
             fs.remove(torn);

@@ -40,7 +40,7 @@ void writeRefusedBuild(FileSystem& fs, const std::string& installDir, std::int64
 void deleteRefusedBuild(FileSystem& fs, const std::string& installDir) {
     const std::string path = refusedBuildPath(installDir);
     bool removed = false;
-    for (const std::string& name : {path, path + ".new"}) {
+    for (const std::string& name : {path, replacementPath(path)}) {
         if (fs.exists(name)) {
             fs.remove(name);
             removed = true;

@@ -63,15 +63,14 @@ void attempt(QNetworkAccessManager* manager, const std::shared_ptr<Exchange>& ex
     out.setTransferTimeout(0);
     QNetworkReply* reply = manager->post(out, QByteArray::fromStdString(request.body));
     exchange->reply = reply;
-    const qint64 cap = exchange->cap;
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, exchange, cap] {
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, exchange] {
         const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-        if (length.isValid() && length.toLongLong() > cap) {
+        if (length.isValid() && length.toLongLong() > exchange->cap) {
             abandon(*exchange, HttpAnswer::Outcome::tooLarge);
         }
     });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, exchange, cap] {
-        if (reply->bytesAvailable() > cap) {
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, exchange] {
+        if (reply->bytesAvailable() > exchange->cap) {
             abandon(*exchange, HttpAnswer::Outcome::tooLarge);
         }
     });

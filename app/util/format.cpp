@@ -45,11 +45,6 @@ std::string relativeFromNow(const L& l, std::chrono::system_clock::time_point ti
     return ageText(l, std::chrono::duration_cast<std::chrono::milliseconds>(now - timestamp));
 }
 
-std::string relativeFromNow(const L& l,
-                            std::chrono::sys_time<std::chrono::milliseconds> timestamp) {
-    return relativeFromNow(l, timestamp, engine::Scheduler::current().now());
-}
-
 std::string relativeFromNow(const L& l, std::chrono::sys_time<std::chrono::milliseconds> timestamp,
                             std::chrono::system_clock::time_point now) {
     const std::int64_t nowMillis =
@@ -61,24 +56,6 @@ std::string relativeFromNow(const L& l, std::chrono::sys_time<std::chrono::milli
                               : std::numeric_limits<std::int64_t>::min();
     }
     return ageText(l, std::chrono::milliseconds(age));
-}
-
-std::chrono::microseconds ageTextLastsFor(std::chrono::system_clock::time_point timestamp,
-                                          std::chrono::system_clock::time_point now) {
-    using std::chrono::duration_cast;
-    using std::chrono::microseconds;
-    const std::int64_t age = duration_cast<microseconds>(now - timestamp).count();
-    // The age at which the text changes next: the end of "just now", else
-    // the next multiple of the unit the text counts in.
-    std::int64_t next = 45'000'000;
-    if (age >= next) {
-        std::int64_t unit = 60'000'000;
-        if (age >= 3'600'000'000) {
-            unit = age < 86'400'000'000 ? 3'600'000'000 : 86'400'000'000;
-        }
-        next = (age / unit + 1) * unit;
-    }
-    return microseconds(next - age);
 }
 
 std::chrono::microseconds ageTextLastsFor(

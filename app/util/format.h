@@ -20,17 +20,13 @@ std::string relativeFromNow(const L& l, std::chrono::system_clock::time_point ti
 // The same for a time stamp in milliseconds, as the crew records hold them:
 // any such stamp, however far from now (the clock's own time points do not
 // reach that far).
-std::string relativeFromNow(const L& l, std::chrono::sys_time<std::chrono::milliseconds> timestamp);
 std::string relativeFromNow(const L& l, std::chrono::sys_time<std::chrono::milliseconds> timestamp,
                             std::chrono::system_clock::time_point now);
 
 // How long the text relativeFromNow gives at `now` keeps reading so: until
-// the age reaches 45 seconds, then until its next whole minute, hour or day.
+// the age reaches 45 seconds, then until its next whole minute, hour or day;
+// for any such stamp, however far from now, and held to a day at most.
 // Always more than zero.
-std::chrono::microseconds ageTextLastsFor(std::chrono::system_clock::time_point timestamp,
-                                          std::chrono::system_clock::time_point now);
-// The same for a time stamp in milliseconds, however far from now; held to a
-// day at most.
 std::chrono::microseconds ageTextLastsFor(
     std::chrono::sys_time<std::chrono::milliseconds> timestamp,
     std::chrono::system_clock::time_point now);

@@ -41,17 +41,20 @@ engine::Future<engine::Value> callThrough(std::shared_ptr<HttpFunctionsPlatform>
 }  // namespace
 
 HttpFunctionsPlatform::HttpFunctionsPlatform(Settings settings, IdTokenSource idToken,
-                                             std::shared_ptr<HttpClient> client)
-    : settings_(std::move(settings)), idToken_(std::move(idToken)), client_(std::move(client)) {}
+                                             std::shared_ptr<HttpClient> client,
+                                             std::shared_ptr<bool> tokenRefused)
+    : settings_(std::move(settings)),
+      idToken_(std::move(idToken)),
+      client_(std::move(client)),
+      tokenRefused_(std::move(tokenRefused)) {}
 
 HttpFunctionsPlatform::~HttpFunctionsPlatform() = default;
 
 std::shared_ptr<FunctionsTransport> HttpFunctionsPlatform::delegateFor(const std::string& projectId,
                                                                        const std::string& region) {
     Settings settings{projectId, region, settings_.emulatorHost};
-    auto delegate = std::make_shared<HttpFunctionsPlatform>(std::move(settings), idToken_, client_);
-    delegate->tokenRefused_ = tokenRefused_;
-    return delegate;
+    return std::make_shared<HttpFunctionsPlatform>(std::move(settings), idToken_, client_,
+                                                   tokenRefused_);
 }
 
 engine::Future<engine::Value> HttpFunctionsPlatform::call(const std::string& name,

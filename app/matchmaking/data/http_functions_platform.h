@@ -33,9 +33,12 @@ class HttpFunctionsPlatform : public FunctionsTransport,
         std::optional<std::string> emulatorHost;
     };
 
-    // client: the HTTP client of the loop thread, shared by the delegates.
+    // client: the HTTP client of the loop thread, shared by the delegates;
+    // tokenRefused: the standing of the token source's token, shared by every
+    // transport over the same source.
     HttpFunctionsPlatform(Settings settings, IdTokenSource idToken,
-                          std::shared_ptr<HttpClient> client);
+                          std::shared_ptr<HttpClient> client,
+                          std::shared_ptr<bool> tokenRefused = std::make_shared<bool>(false));
     ~HttpFunctionsPlatform() override;
 
     // A transport for the project and region that shares this one's HTTP
@@ -61,7 +64,7 @@ class HttpFunctionsPlatform : public FunctionsTransport,
     Settings settings_;
     IdTokenSource idToken_;
     std::shared_ptr<HttpClient> client_;
-    std::shared_ptr<bool> tokenRefused_ = std::make_shared<bool>(false);
+    std::shared_ptr<bool> tokenRefused_;
 };
 
 // One callable handle: the transport, the name and the options (which this

@@ -53,7 +53,16 @@ HttpFunctionsPlatformAdapter::HttpFunctionsPlatformAdapter(
 
 std::shared_ptr<app::firebase::FunctionsPlatform> HttpFunctionsPlatformAdapter::delegateFor(
     const app::firebase::FirebaseApp& app, const std::string& region) {
-    return std::make_shared<HttpFunctionsPlatformAdapter>(app, region, emulatorHost_, client_);
+    auto delegate =
+        std::make_shared<HttpFunctionsPlatformAdapter>(app, region, emulatorHost_, client_);
+    if (app.name() == appName()) {
+        delegate->tokenRefused_ = tokenRefused_;
+    }
+    return delegate;
+}
+
+std::string HttpFunctionsPlatformAdapter::appName() const {
+    return app_ ? app_->name() : std::string(app::firebase::kDefaultAppName);
 }
 
 std::shared_ptr<app::firebase::HttpsCallablePlatform> HttpFunctionsPlatformAdapter::httpsCallable(
@@ -72,7 +81,7 @@ std::shared_ptr<HttpFunctionsPlatform> HttpFunctionsPlatformAdapter::transport()
         transport_ = std::make_shared<HttpFunctionsPlatform>(
             std::move(settings),
             [appName](bool forceRefresh) { return signedInUserIdToken(appName, forceRefresh); },
-            client_);
+            client_, tokenRefused_);
     }
     return transport_;
 }

@@ -39,12 +39,16 @@ class HttpFunctionsPlatformAdapter : public app::firebase::FunctionsPlatform {
 
   private:
     std::shared_ptr<HttpFunctionsPlatform> transport();
+    std::string appName() const;
 
     std::optional<app::firebase::FirebaseApp> app_;
     std::string region_;
     std::optional<std::string> emulatorHost_;
     std::shared_ptr<HttpClient> client_;
     std::shared_ptr<HttpFunctionsPlatform> transport_;
+    // Whether the app's user's token was refused: shared by the delegates of
+    // the same app, whose calls send that token too.
+    std::shared_ptr<bool> tokenRefused_ = std::make_shared<bool>(false);
 };
 
 // Builds the transport with every default (the default app, the region

@@ -62,7 +62,7 @@ class AgeTextLastsFor : public ::testing::TestWithParam<LastsCase> {};
 TEST_P(AgeTextLastsFor, EndsWhereTheTextChanges) {
     const auto& c = GetParam();
     const Clock::time_point now(std::chrono::seconds(1735689600));
-    const auto stamp = now - c.age;
+    const auto stamp = std::chrono::floor<std::chrono::milliseconds>(now - c.age);
     const auto lasts = ageTextLastsFor(stamp, now);
     EXPECT_EQ(lasts, c.lasts);
     const auto& en = lookupL("en");
@@ -78,9 +78,9 @@ INSTANTIATE_TEST_SUITE_P(Boundaries, AgeTextLastsFor,
                                            LastsCase{60min, 1h}, LastsCase{23h + 59min, 1min},
                                            LastsCase{24h, 24h}, LastsCase{400 * 24h + 5h, 19h}));
 
-// A stamp in milliseconds as the records hold them: the same boundaries,
-// and a stamp too far from now for the clock's own time points still gives a
-// wait the loop can arm.
+// A current time between two milliseconds keeps the same boundaries, and a
+// stamp too far from now for the clock's own time points still gives a wait
+// the loop can arm.
 TEST(AgeTextLastsForMillis, AgreesWithTheTextAndHoldsFarStamps) {
     using Millis = std::chrono::sys_time<std::chrono::milliseconds>;
     const Clock::time_point now(std::chrono::seconds(1735689600) + 250us);

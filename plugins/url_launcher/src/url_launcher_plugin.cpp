@@ -6,7 +6,9 @@
 // answer is xdg-open's own: it exits with 0 once the handler of the scheme
 // (the browser for a web address, the Discord client for
 // "discord://-/channels/…") took the address, and with another status when
-// none is registered or the handler failed. A web address is handed over the
+// none is registered or the handler failed (an xdg-open still running after
+// a few seconds is waiting for the browser it started, which took the
+// address). A web address is handed over the
 // same way as an application's so that its refusal is seen too: Qt's desktop
 // services answer yes as soon as a browser process starts, whatever it does.
 // Only without xdg-open do the desktop services open it. An address need not
@@ -16,6 +18,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 #include <memory>
 
@@ -36,9 +39,22 @@ bool openWithDesktopServices(const std::string& address) {
     return QDesktopServices::openUrl(url);
 }
 
-// Runs xdg-open with the address and answers whether it exited with 0.
+// How long xdg-open may run before its handler counts as having taken the
+// address: without a desktop of its own, xdg-open starts the browser itself
+// and waits for it to end, while a refusal comes at once.
+constexpr int kHandlerStillRunningMs = 3000;
+
+// Runs xdg-open with the address and answers whether it exited with 0, or
+// yes while it still runs after kHandlerStillRunningMs.
 engine::Future<engine::Value> openWithXdgOpen(const QString& program, const std::string& address) {
     engine::Promise<engine::Value> reply;
+    auto answered = std::make_shared<bool>(false);
+    auto answer = [reply, answered](bool opened) {
+        if (!*answered) {
+            *answered = true;
+            reply.setValue(engine::Value(opened));
+        }
+    };
     auto* process = new QProcess();
     process->setProgram(program);
     process->setArguments({QString::fromStdString(address)});
@@ -46,17 +62,18 @@ engine::Future<engine::Value> openWithXdgOpen(const QString& program, const std:
     process->setStandardOutputFile(QProcess::nullDevice());
     process->setStandardErrorFile(QProcess::nullDevice());
     QObject::connect(process, &QProcess::finished, process,
-                     [process, reply](int code, QProcess::ExitStatus status) {
-                         reply.setValue(engine::Value(status == QProcess::NormalExit && code == 0));
+                     [process, answer](int code, QProcess::ExitStatus status) {
+                         answer(status == QProcess::NormalExit && code == 0);
                          process->deleteLater();
                      });
     QObject::connect(process, &QProcess::errorOccurred, process,
-                     [process, reply](QProcess::ProcessError error) {
+                     [process, answer](QProcess::ProcessError error) {
                          if (error == QProcess::FailedToStart) {
-                             reply.setValue(engine::Value(false));
+                             answer(false);
                              process->deleteLater();
                          }
                      });
+    QTimer::singleShot(kHandlerStillRunningMs, process, [answer] { answer(true); });
     process->start();
     return reply.future();
 }

@@ -38,7 +38,10 @@ class VoiceChannelLauncher : public ::testing::Test {
         testing::writeFile(script,
                            "#!/bin/sh\n"
                            "printf '%s\\n' \"$1\" >>\"$VELTRAKIN_OPENED\"\n"
-                           "case \"$1\" in https:*) exit \"${VELTRAKIN_WEB_STATUS:-0}\";; esac\n"
+                           "case \"$1\" in https:*)\n"
+                           "  [ \"$VELTRAKIN_WEB_STATUS\" = wait ] && exec sleep 10\n"
+                           "  exit \"${VELTRAKIN_WEB_STATUS:-0}\";;\n"
+                           "esac\n"
                            "exit \"${VELTRAKIN_OPEN_STATUS:-0}\"\n");
         std::filesystem::permissions(script, std::filesystem::perms::owner_all);
         const char* path = ::getenv("PATH");
@@ -107,6 +110,14 @@ TEST_F(VoiceChannelLauncher, WhenTheSystemRefusesItTheWebAddressIsOpened) {
 TEST_F(VoiceChannelLauncher, WhenTheSystemRefusesBothAddressesTheAnswerIsNo) {
     // No application for the scheme, and no browser that takes the address.
     EXPECT_FALSE(openChannel("3", "3"));
+    EXPECT_EQ(opened(), (std::vector<std::string>{"discord://-/channels/777/55",
+                                                  "https://discord.test/channels/777/55"}));
+}
+
+TEST_F(VoiceChannelLauncher, ABrowserThatXdgOpenWaitsForHasTakenTheAddress) {
+    // Without a desktop of its own, xdg-open starts the browser itself and
+    // ends only with it: the answer does not wait for the browser to close.
+    EXPECT_TRUE(openChannel("3", "wait"));
     EXPECT_EQ(opened(), (std::vector<std::string>{"discord://-/channels/777/55",
                                                   "https://discord.test/channels/777/55"}));
 }
