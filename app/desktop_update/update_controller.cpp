@@ -131,6 +131,19 @@ void UpdateController::_set(UpdateStatus status) {
     notifyListeners();
 }
 
+void UpdateController::setFailed(std::int64_t build) {
+    failedBuild_ = build;
+    _set(UpdateStatus::failed);
+}
+
+bool UpdateController::installFolderWritable() {
+    const std::optional<std::string> failure = writeTestFailure(*ports_.fileSystem, installDir_);
+    if (failure) {
+        log("the install folder cannot be written: " + *failure);
+    }
+    return !failure;
+}
+
 void UpdateController::settleJournal() {
     FileSystem& fs = *ports_.fileSystem;
     removeTornJournal(fs, installDir_);
@@ -210,11 +223,13 @@ engine::Future<bool> UpdateController::applyPendingAtStartup() {
             cleanupOld(fs, installDir_);
         }
         const auto ready = readyBuild(fs, stagingDir_);
-        if (ready && *ready > currentBuild_ && ready != refusedBuild_ && !installBlocked_ &&
-            canWrite(fs, installDir_)) {
+        const bool newer = ready && *ready > currentBuild_ && ready != refusedBuild_;
+        if (newer && !installBlocked_ && installFolderWritable()) {
             pending = ready;
         } else if (!installBlocked_) {
-            discardStaging(fs, stagingDir_);
+            // A verified newer build stays for a start that can install it
+            // (or for the check, which then need not fetch it again).
+            discardStaging(fs, stagingDir_, newer ? ready : std::nullopt);
         }
     } catch (...) {
         co_return false;
@@ -237,7 +252,7 @@ engine::Future<bool> UpdateController::applyPendingAtStartup() {
     }
     if (outcome == InstallOutcome::failed) {
         stagedBuild_ = pending;
-        _set(UpdateStatus::failed);
+        setFailed(*pending);
     }
     co_return outcome == InstallOutcome::installed;
 }
@@ -264,8 +279,9 @@ void UpdateController::armTimer() {
 }
 
 engine::Future<void> UpdateController::check() {
-    if (busy_ || status_ == UpdateStatus::ready || status_ == UpdateStatus::failed ||
-        status_ == UpdateStatus::tempFolder) {
+    // `failed` is checked on: a build that cannot be installed here leaves
+    // the next announced build to be offered, and a required one to block.
+    if (busy_ || status_ == UpdateStatus::ready || status_ == UpdateStatus::tempFolder) {
         return engine::makeReadyFuture();
     }
     busy_ = true;
@@ -289,16 +305,26 @@ engine::Future<void> UpdateController::runCheck() {
                 (status_ == UpdateStatus::required || status_ == UpdateStatus::requiredFailed)) {
                 _set(UpdateStatus::idle);
             }
-            if (need != UpdateNeed::none) {
+            const bool knownFailure = need == UpdateNeed::optional &&
+                                      status_ == UpdateStatus::failed &&
+                                      failedBuild_ == manifest->build();
+            if (need != UpdateNeed::none && !knownFailure) {
                 const bool required = need == UpdateNeed::required;
                 if (required) {
                     _set(UpdateStatus::required);
                 }
                 if (installBlocked_ || manifest->build() == refusedBuild_ ||
-                    !canWrite(fs, installDir_)) {
-                    _set(required ? UpdateStatus::requiredFailed : UpdateStatus::failed);
+                    !installFolderWritable()) {
+                    if (required) {
+                        _set(UpdateStatus::requiredFailed);
+                    } else {
+                        setFailed(manifest->build());
+                    }
                 } else {
-                    if (readyBuild(fs, stagingDir_) != manifest->build()) {
+                    // A build installed in this run whose program could not
+                    // be started is not fetched again.
+                    if (installedBuild_ != manifest->build() &&
+                        readyBuild(fs, stagingDir_) != manifest->build()) {
                         engine::Future<void> staging = downloadAndStage(*manifest);
                         co_await staging;
                     }
@@ -454,7 +480,8 @@ engine::Future<UpdateController::InstallOutcome> UpdateController::installExclus
         co_await running;
         co_return InstallOutcome::skipped;
     }
-    if (installedThisRun_ || installBlocked_) {
+    const bool startAgain = installedBuild_ == build && relaunchOwed_ && relaunchArgs;
+    if ((installedBuild_ && !startAgain) || installBlocked_) {
         co_return InstallOutcome::skipped;
     }
     installing_.emplace();
@@ -462,13 +489,19 @@ engine::Future<UpdateController::InstallOutcome> UpdateController::installExclus
     InstallOutcome outcome = InstallOutcome::failed;
     std::exception_ptr failure;
     try {
-        engine::Future<bool> installing = _install(build);
-        if (co_await installing) {
+        bool inPlace = startAgain;
+        if (!inPlace) {
+            engine::Future<bool> installing = _install(build);
+            inPlace = co_await installing;
+        }
+        if (inPlace) {
             outcome = InstallOutcome::installed;
-            installedThisRun_ = true;
+            installedBuild_ = build;
             if (relaunchArgs) {
+                relaunchOwed_ = true;
                 engine::Future<void> relaunching = relaunch(std::move(*relaunchArgs));
                 co_await relaunching;
+                relaunchOwed_ = false;
             }
         }
     } catch (...) {
@@ -488,9 +521,10 @@ engine::Future<void> UpdateController::restartNow(std::vector<std::string> args)
     if (!stagedBuild_ || status_ != UpdateStatus::ready) {
         co_return;
     }
-    engine::Future<InstallOutcome> run = installExclusive(*stagedBuild_, std::move(args));
+    const std::int64_t build = *stagedBuild_;
+    engine::Future<InstallOutcome> run = installExclusive(build, std::move(args));
     if (co_await run == InstallOutcome::failed) {
-        _set(UpdateStatus::failed);
+        setFailed(build);
     }
 }
 

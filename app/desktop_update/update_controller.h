@@ -78,10 +78,18 @@ class UpdateController : public engine::ChangeNotifier {
     // The one way to an install: while another runs, waits for it to end and
     // skips; after an install of this run succeeded, or once a rollback
     // failed, skips. A successful install relaunches with `relaunchArgs`
-    // when given; only the relaunch's error propagates.
+    // when given; only the relaunch's error propagates. When that relaunch
+    // failed, a later call for the same build with `relaunchArgs` starts the
+    // program in place again.
     engine::Future<InstallOutcome> installExclusive(
         std::int64_t build, std::optional<std::vector<std::string>> relaunchArgs);
     void _set(UpdateStatus status);
+    // `failed`, for the build it names: a later check offers another build,
+    // and one that demands this build blocks again.
+    void setFailed(std::int64_t build);
+    // The write test of the install folder; a folder that fails it is logged
+    // with the reason.
+    bool installFolderWritable();
     engine::Future<void> _relaunchFrom(std::string folder, std::vector<std::string> args);
     void armTimer();
     // At start: an earlier install's journal, then the record of a build
@@ -108,7 +116,13 @@ class UpdateController : public engine::ChangeNotifier {
     bool installBlocked_ = false;
     // Completed when the running install ends; none while none runs.
     std::optional<engine::Promise<void>> installing_;
-    bool installedThisRun_ = false;
+    // The build an install of this run put in place.
+    std::optional<std::int64_t> installedBuild_;
+    // That build is in place but its program could not be started: the next
+    // request that relaunches starts it again instead of installing.
+    bool relaunchOwed_ = false;
+    // The build the `failed` status stands for.
+    std::optional<std::int64_t> failedBuild_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

@@ -416,15 +416,19 @@ void DownloadCancel::bind(std::shared_ptr<HttpResponse> response) {
     }
 }
 
-bool canWrite(FileSystem& fs, const std::string& folder) {
+std::optional<std::string> writeTestFailure(FileSystem& fs, const std::string& folder) {
     const std::string probe = joinPath(folder, kWriteTestFile);
     try {
         fs.writeFile(probe, "ok");
         fs.remove(probe);
-        return true;
-    } catch (const FileSystemError&) {
-        return false;
+        return std::nullopt;
+    } catch (const FileSystemError& error) {
+        return std::string(error.what());
     }
+}
+
+bool canWrite(FileSystem& fs, const std::string& folder) {
+    return !writeTestFailure(fs, folder);
 }
 
 std::optional<std::int64_t> readyBuild(FileSystem& fs, const std::string& stagingDir) {

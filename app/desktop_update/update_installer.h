@@ -31,6 +31,9 @@ class DownloadCancel {
     std::weak_ptr<HttpResponse> response_;
 };
 
+// Why a file cannot be written and deleted in the folder (the file
+// system's words, with the system's reason), or none when it can.
+std::optional<std::string> writeTestFailure(FileSystem& fs, const std::string& folder);
 bool canWrite(FileSystem& fs, const std::string& folder);
 
 std::optional<std::int64_t> readyBuild(FileSystem& fs, const std::string& stagingDir);

@@ -12,6 +12,7 @@
 
 #include "app/desktop_update/install_journal.h"
 #include "app/desktop_update/refused_build.h"
+#include "app/desktop_update/update_installer.h"
 #include "app/desktop_update/update_shell_model.h"
 #include "app/diagnostics/diag_log.h"
 #include "app/l10n/locale_scope.h"
@@ -284,14 +285,38 @@ TEST_F(ControllerTest, ARelaunchThatCannotStartLetsTheStartGoOn) {
     EXPECT_TRUE(launcher->exitCodes.empty());
 }
 
-TEST_F(ControllerTest, StagedBuildInAReadOnlyFolderIsDiscarded) {
-    testing::writeTree(staging, {{"16/Veltrakin", "build 16"}, {"16/.verified", "16"}});
-    files->addFault({testing::FsOp::openWrite, ".veltrakin-write-test", 0, -1});
+// A start in a folder the program cannot write keeps a verified newer
+// build (it would be fetched again otherwise) and logs why the folder
+// failed the write test; builds not newer than the running one go. A later
+// start that can write installs the kept build.
+TEST_F(ControllerTest, AStagedBuildOutlivesAStartInAReadOnlyFolder) {
+    testing::writeTree(staging, {{"16/Veltrakin", "build 16"},
+                                 {"16/.verified", "16"},
+                                 {"14/Veltrakin", "build 14"},
+                                 {"14/.verified", "14"},
+                                 {"17.zip", "part"}});
+    const std::string denied =
+        "cannot open " + install + "/.veltrakin-write-test: " + std::strerror(EACCES);
+    files->addFault({testing::FsOp::openWrite, ".veltrakin-write-test", 0, -1, {}, denied});
     auto c = make();
-    auto f = c->applyPendingAtStartup();
+    announce(16, 0, archive16());
+    ASSERT_NO_FATAL_FAILURE(startAndCheck(*c));
+    EXPECT_TRUE(logged("the install folder cannot be written: " + denied + "\n"));
+    EXPECT_EQ(c->status(), UpdateStatus::failed);
+    EXPECT_EQ(downloads(), 0);
+    std::vector<std::string> left;
+    for (const auto& [path, entry] : testing::snapshot(staging)) {
+        left.push_back(path);
+    }
+    EXPECT_EQ(left, (std::vector<std::string>{"16", "16/.verified", "16/Veltrakin"}));
+
+    files->clearFaults();
+    auto next = make();
+    auto f = next->applyPendingAtStartup();
     loop.runUntilIdle();
-    EXPECT_FALSE(f.value());
-    EXPECT_TRUE(testing::snapshot(staging).empty());
+    EXPECT_TRUE(f.value());
+    EXPECT_EQ(testing::readText(install + "/Veltrakin"), "build 16");
+    EXPECT_EQ(launcher->started.size(), 1u);
 }
 
 TEST_F(ControllerTest, ALyingMarkerIsInstalledOnceThenRefused) {
@@ -448,6 +473,116 @@ TEST_F(ControllerTest, AnInstallStoppedByAFullDiskLogsTheFileSystemError) {
     EXPECT_TRUE(logged("install of build 16 failed: UpdateException(apply_failed)\n"));
     EXPECT_TRUE(logged("the install of build 16 stopped on: " + noSpace + "\n"));
     EXPECT_EQ(testing::readText(install + "/Veltrakin"), "build 15");
+}
+
+// A required install stopped by a full disk rolls back and leaves build 16
+// staged. The next start fails to install it too (the disk is still full),
+// but the announcement still demands it: the window stays blocked, and
+// "Retry" installs it once there is room.
+TEST_F(ControllerTest, ARequiredBuildStaysRequiredAcrossStartsUntilItIsInstalled) {
+    announce(16, 16, archive16());
+    const std::string noSpace =
+        "cannot write " + install + "/Veltrakin.veltrakin-new: " + std::strerror(ENOSPC);
+    files->addFault(
+        {testing::FsOp::write, "Veltrakin.veltrakin-new", 0, -1, std::size_t(1), noSpace});
+    auto first = make();
+    ASSERT_NO_FATAL_FAILURE(startAndCheck(*first));
+    ASSERT_EQ(first->status(), UpdateStatus::requiredFailed);
+    ASSERT_EQ(readyBuild(*files, staging), 16);
+
+    auto next = make();
+    const std::size_t requests = client->requested.size();
+    ASSERT_NO_FATAL_FAILURE(startAndCheck(*next));
+    EXPECT_EQ(timesLogged("install of build 16 failed: UpdateException(apply_failed)"), 3u);
+    EXPECT_EQ(next->status(), UpdateStatus::requiredFailed);
+    EXPECT_EQ(client->requested.size(), requests + 1) << "the announcement, not the archive";
+    EXPECT_EQ(testing::readText(install + "/Veltrakin"), "build 15");
+
+    files->clearFaults();
+    run(next->check());
+    EXPECT_EQ(testing::readText(install + "/Veltrakin"), "build 16");
+    EXPECT_EQ(launcher->started.size(), 1u);
+    EXPECT_EQ(downloads(), 1);
+}
+
+// An optional build this run cannot install (refused, or the folder failed
+// its write test) shows `failed`; the 6-hour checks go on, and an
+// announcement of another build is fetched and offered in the same run.
+// The same build again is not fetched.
+TEST_F(ControllerTest, AfterAFailedOptionalBuildTheChecksGoOnAndAnotherBuildIsOffered) {
+    const std::string archive17 =
+        testing::makeZip({{"veltrakin-build.txt", "17", 0644}, {"Veltrakin", "build 17", 0644}});
+    enum Cause { refused, readOnlyOnce };
+    for (const Cause cause : {refused, readOnlyOnce}) {
+        SCOPED_TRACE(cause == refused ? "refused" : "read-only folder");
+        fs::remove_all(staging);
+        testing::writeTree(install, {{"Veltrakin", "build 15"}});
+        if (cause == refused) {
+            writeRefusedBuild(*files, install, 16);
+        } else {
+            files->addFault({testing::FsOp::openWrite, ".veltrakin-write-test", 0, 1});
+        }
+        announce(16, 0, archive16());
+        const auto before = downloads();
+        auto c = make();
+        auto atStart = c->applyPendingAtStartup();
+        loop.runUntilIdle();
+        ASSERT_FALSE(atStart.value());
+        c->startChecking();
+        loop.runUntilIdle();
+        ASSERT_EQ(c->status(), UpdateStatus::failed);
+
+        // Build 16 again at the next check: fetched announcement, no archive.
+        const std::size_t requests = client->requested.size();
+        loop.advance(std::chrono::hours(6) + std::chrono::minutes(1));
+        EXPECT_EQ(client->requested.size(), requests + 1);
+        EXPECT_EQ(c->status(), UpdateStatus::failed);
+        EXPECT_EQ(downloads(), before);
+
+        announce(17, 0, archive17);
+        loop.advance(std::chrono::hours(7));
+        EXPECT_EQ(c->status(), UpdateStatus::ready);
+        EXPECT_EQ(c->stagedBuild(), 17);
+        EXPECT_EQ(downloads(), before + 1);
+        files->clearFaults();
+    }
+}
+
+// The new build is installed, but its program cannot be started. The
+// banner's "Restart" (or the blocking screen's "Retry" for a required
+// build) tries the start again, without a second install or download.
+TEST_F(ControllerTest, ARelaunchThatFailedAfterAnInstallIsTriedAgain) {
+    for (const std::int64_t minBuild : {0, 16}) {
+        SCOPED_TRACE(minBuild);
+        fs::remove_all(staging);
+        testing::writeTree(install, {{"Veltrakin", "build 15"}});
+        fs::remove(install + "/Veltrakin.veltrakin-old");
+        launcher = std::make_shared<RecordingLauncher>();
+        launcher->cannotStart = true;
+        announce(16, minBuild, archive16());
+        const auto before = downloads();
+        auto c = make();
+        const bool required = minBuild != 0;
+        auto request = [&] { return required ? c->check() : c->restartNow(); };
+        if (!required) {
+            run(c->check());
+            ASSERT_EQ(c->status(), UpdateStatus::ready);
+        }
+        auto first = request();
+        first.ignore();
+        loop.runUntilIdle();
+        ASSERT_EQ(launcher->started.size(), 1u);
+        EXPECT_EQ(first.failed(), !required) << "Restart's error goes to the error route";
+        EXPECT_EQ(c->status(), required ? UpdateStatus::requiredFailed : UpdateStatus::ready);
+
+        launcher->cannotStart = false;
+        run(request());
+        EXPECT_EQ(launcher->started.size(), 2u);
+        EXPECT_EQ(launcher->exitCodes, std::vector<int>{0});
+        EXPECT_EQ(downloads(), before + 1);
+        EXPECT_EQ(testing::readText(install + "/Veltrakin"), "build 16");
+        EXPECT_EQ(testing::readText(install + "/Veltrakin.veltrakin-old"), "build 15");
+    }
 }
 
 TEST_F(ControllerTest, ApplyOnExitInstallsWithoutRelaunch) {
