@@ -5,7 +5,9 @@
 // behind the blocking screen, which also covers a picker open when it came. The new "Veltrakin" is
 // the relaunch probe (zipped without its run bit), which writes its working folder and arguments,
 // so a relaunch shows as the probe's record. A build 16 whose program is this
-// build, reporting 15, is installed once and then refused.
+// build, reporting 15, is installed once and then refused. A required build
+// stopped by a full disk (a preloaded library) stays required at the next
+// start.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/types.h>
@@ -452,6 +454,99 @@ TEST_F(UpdateProgramTest, ARequiredUpdateBlocksTheWindowThenInstallsAndRelaunche
     const std::string required = "[update] status -> required\n";
     const auto second = text.find(required, text.find(required) + 1);
     EXPECT_NE(second, std::string::npos) << "\"Retry\" blocks again while it fetches" << text;
+    expectBuild16Installed();
+    expectRelaunchedFromTheInstallFolder();
+}
+
+// A disk with room for small files but not for build 16's: the first run's
+// required install is stopped by the full disk and rolled back whole. The
+// next start, the disk still full, cannot install the staged build either,
+// and the announcement still demands it: the window stays blocked (the
+// program asks the host again), not usable under a banner. With room on
+// the disk, "Retry" installs the staged build and relaunches.
+TEST_F(UpdateProgramTest, ARequiredBuildStoppedByAFullDiskStaysRequiredAtTheNextStart) {
+    const std::string announcementPath = "/dl/veltrakin-linux.json";
+    const std::string zipPath = "/dl/veltrakin-16.zip";
+    const std::string full = dir / "disk-full";
+    testing::writeText(full, "");
+    host.emplace(routes(16, {200, archive}));
+    ScreenOptions options = optionsFor(*host);
+    options.environment.insert("LD_PRELOAD", FULL_DISK_PRELOAD);
+    options.environment.insert("VELTRAKIN_FULL_DIR", QString::fromStdString(installDir.string()));
+    options.environment.insert("VELTRAKIN_FULL_FLAG", QString::fromStdString(full));
+    session.emplace(options);
+    log.emplace(*session);
+
+    // The first run, off screen, with the same per-user folders.
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        for (const QString& name : options.environment.keys()) {
+            environment.insert(name, options.environment.value(name));
+        }
+        const QString home = session->homePath();
+        environment.insert("HOME", home);
+        environment.insert("XDG_CONFIG_HOME", home + "/config");
+        environment.insert("XDG_DATA_HOME", home + "/data");
+        environment.insert("XDG_CACHE_HOME", home + "/cache");
+        environment.insert("LOCALAPPDATA", home + "/local");
+        environment.insert("QT_QPA_PLATFORM", "offscreen");
+        environment.insert("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/veltrakin-no-bus");
+        QProcess first;
+        first.setProcessEnvironment(environment);
+        first.setProcessChannelMode(QProcess::MergedChannels);
+        first.setStandardOutputFile(QString::fromStdString(dir / "first-run.txt"));
+        first.start(QString::fromStdString((installDir / "Veltrakin").string()), {});
+        ASSERT_TRUE(first.waitForStarted());
+        const bool stopped = waitFor([&] { return log->has("[update] status -> requiredFailed"); });
+        first.terminate();
+        if (!first.waitForFinished(10000)) {
+            first.kill();
+            first.waitForFinished(10000);
+        }
+        ASSERT_TRUE(stopped) << log->text() << readOrEmpty(dir / "first-run.txt");
+    }
+    EXPECT_TRUE(
+        log->has("the install of build 16 stopped on: cannot write " + (installDir / "").string()))
+        << log->text();
+    EXPECT_TRUE(log->has(": No space left on device\n")) << log->text();
+    EXPECT_EQ(digestOf(installDir / "Veltrakin"), oldProgram) << "rolled back";
+    for (const auto& entry : fs::recursive_directory_iterator(installDir)) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(name.find(".veltrakin-"), std::string::npos) << entry.path();
+    }
+    ASSERT_EQ(host->requestsFor(zipPath), 1);
+    const std::size_t firstRun = log->text().size();
+    const int announcements = host->requestsFor(announcementPath);
+
+    // The next start, the disk still full.
+    const auto shown = session->startAndWaitForWindow();
+    ASSERT_TRUE(shown) << session->error().toStdString();
+    window = *shown;
+    const auto nextRun = [&] { return log->text().substr(firstRun); };
+    ASSERT_TRUE(waitFor([&] {
+        return nextRun().find("[update] status -> requiredFailed") != std::string::npos;
+    })) << nextRun()
+        << session->programOutput().toStdString();
+    EXPECT_NE(nextRun().find("[update] install of build 16 failed: UpdateException(apply_failed)"),
+              std::string::npos)
+        << nextRun();
+    EXPECT_NE(nextRun().find("[update] check: online=16 min=16 current=15 -> required"),
+              std::string::npos)
+        << nextRun();
+    EXPECT_EQ(host->requestsFor(announcementPath), announcements + 1);
+    const QImage blocked = session->grabUntil(window, showsRequiredFailed);
+    screen_testing::saveScreenshot(blocked, "update_program_required_after_full_disk");
+    ASSERT_TRUE(showsRequiredFailed(blocked)) << "the blocking screen, not the banner";
+    const auto retry = retryButton(blocked);
+    ASSERT_TRUE(retry);
+
+    // Room on the disk again.
+    fs::remove(full);
+    ASSERT_TRUE(session->click(window.topLeft() + *retry));
+    EXPECT_EQ(session->waitForExit(std::chrono::seconds(60)), 0)
+        << nextRun() << session->programOutput().toStdString();
+    EXPECT_NE(nextRun().find("[update] installed build 16"), std::string::npos) << nextRun();
+    EXPECT_EQ(host->requestsFor(zipPath), 1) << "the staged build is installed, not fetched again";
     expectBuild16Installed();
     expectRelaunchedFromTheInstallFolder();
 }
