@@ -16,7 +16,9 @@ std::uintmax_t DiagLog::maxBytes_ = DiagLog::kMaxBytes;
 DiagLog::ClockFn DiagLog::clock_ = nullptr;
 
 void DiagLog::enable(const std::string& file) {
-    const fs::path path(file);
+    // The text is UTF-8; taken as such, a folder with letters beyond ASCII
+    // keeps its name on Windows too, where plain text means the code page.
+    const fs::path path(std::u8string(file.begin(), file.end()));
     std::error_code ec;
     const fs::path parent = path.parent_path();
     if (!parent.empty()) {
@@ -97,7 +99,7 @@ std::string DiagLog::tail() {
     if (!fs::is_regular_file(*file_, ec) || ec) {
         return "";
     }
-    const std::optional<std::string> read = readWholeFile(file_->string());
+    const std::optional<std::string> read = readWholeFile(*file_);
     if (!read) {
         return "";
     }

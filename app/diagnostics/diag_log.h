@@ -20,7 +20,7 @@ class DiagLog {
     static constexpr std::size_t kTailLines = 300;
 
     // Creates the file's folder (with its ancestors) and turns logging on.
-    // When the folder cannot be created, logging stays off.
+    // When the folder cannot be created, logging stays off. `file` is UTF-8.
     static void enable(const std::string& file);
     // Appends one line; the line is on disk when this returns.
     static void log(const std::string& tag, const std::string& message);

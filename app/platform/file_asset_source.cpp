@@ -13,7 +13,7 @@ std::string FileAssetSource::readText(const std::string& assetPath) const {
     std::error_code ec;
     std::optional<std::string> text;
     if (std::filesystem::is_regular_file(path, ec)) {
-        text = app::readWholeFile(path.string());
+        text = app::readWholeFile(path);
     }
     if (!text) {
         throw std::runtime_error("asset_missing: " + assetPath);

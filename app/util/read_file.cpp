@@ -1,23 +1,25 @@
 #include "app/util/read_file.h"
 
-#include <cstdio>
+#include <fstream>
 
 namespace veltrakin::app {
 
-std::optional<std::string> readWholeFile(const std::string& path) {
-    std::FILE* in = std::fopen(path.c_str(), "rb");
+std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
     if (!in) {
         return std::nullopt;
     }
     std::string text;
     char buffer[65536];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, in)) > 0) {
-        text.append(buffer, got);
+    for (;;) {
+        in.read(buffer, sizeof buffer);
+        text.append(buffer, static_cast<std::size_t>(in.gcount()));
+        if (!in) {
+            break;
+        }
     }
-    const bool failed = std::ferror(in) != 0;
-    std::fclose(in);
-    if (failed) {
+    // Only the end of the file may stop the reading.
+    if (in.bad() || !in.eof()) {
         return std::nullopt;
     }
     return text;

@@ -66,6 +66,22 @@ TEST_F(DiagLogTest, EachLineIsAppendedAndOnDiskWhenLogReturns) {
     EXPECT_EQ(readFile(logFile), line("app", "start build=15") + line("error:zone", "boom"));
 }
 
+// A per-user folder whose name holds letters beyond ASCII: the lines land in
+// that folder and the tail reads them back from it.
+TEST_F(DiagLogTest, ALogInAFolderWithNonAsciiLettersIsReadBack) {
+    const fs::path file = dir.path() /
+                          fs::path(u8"J\u00f6rg \u03a9\u03bc\u03ad\u03b3\u03b1 \u65e5\u672c") /
+                          "logs" / "veltrakin.log";
+    const std::u8string utf8 = file.u8string();
+    DiagLog::enable(std::string(utf8.begin(), utf8.end()));
+    DiagLog::log("app", "start build=15");
+    DiagLog::log("update", "check: no valid announcement");
+    EXPECT_EQ(readFile(file),
+              line("app", "start build=15") + line("update", "check: no valid announcement"));
+    EXPECT_EQ(DiagLog::tail(), std::string(kStamp) + " [app] start build=15\n" + kStamp +
+                                   " [update] check: no valid announcement");
+}
+
 // The process leaves without running any clean-up right after the call, as
 // the relaunch after an update does.
 TEST_F(DiagLogTest, LineSurvivesAnImmediateExit) {
