@@ -11,8 +11,12 @@ Rectangle {
     property color fill: Theme.surfaceAlt
     // A symbol before the text, in the text's colour.
     property string symbol
+    // The widest the chip may grow; a longer text is cut with an ellipsis.
+    property real maximumWidth: Number.POSITIVE_INFINITY
+    readonly property real _symbolWidth: symbol !== "" ? 13 + content.spacing : 0
 
-    implicitWidth: content.implicitWidth + 14
+    implicitWidth: _symbolWidth + label.implicitWidth + 14
+    width: Math.min(implicitWidth, maximumWidth)
     implicitHeight: 22
     radius: 6
     color: fill
@@ -30,10 +34,13 @@ Rectangle {
         }
         Text {
             id: label
+            objectName: chip.objectName + "Text"
+            width: Math.max(0, Math.min(implicitWidth, chip.width - chip._symbolWidth - 14))
             anchors.verticalCenter: parent.verticalCenter
             color: chip.ink
             font.pixelSize: 11
             maximumLineCount: 1
+            elide: Text.ElideRight
         }
     }
 }
