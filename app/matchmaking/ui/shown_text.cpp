@@ -81,9 +81,8 @@ std::string isolatedLines(std::string_view text) {
     std::size_t start = 0;
     while (true) {
         const std::size_t end = kept.find('\n', start);
-        out += isolate(std::string_view(kept).substr(start, end == std::string::npos
-                                                                ? std::string::npos
-                                                                : end - start));
+        out += isolate(std::string_view(kept).substr(
+            start, end == std::string::npos ? std::string::npos : end - start));
         if (end == std::string::npos) {
             break;
         }
