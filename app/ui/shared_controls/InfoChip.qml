@@ -11,12 +11,13 @@ Rectangle {
     property color fill: Theme.surfaceAlt
     // A symbol before the text, in the text's colour.
     property string symbol
-    // The widest the chip may grow; a longer text is cut with an ellipsis.
-    property real maximumWidth: Number.POSITIVE_INFINITY
+    // The widest the chip may grow (none when negative); a longer text is
+    // cut with an ellipsis.
+    property real maximumWidth: -1
     readonly property real _symbolWidth: symbol !== "" ? 13 + content.spacing : 0
 
     implicitWidth: _symbolWidth + label.implicitWidth + 14
-    width: Math.min(implicitWidth, maximumWidth)
+    width: maximumWidth < 0 ? implicitWidth : Math.min(implicitWidth, maximumWidth)
     implicitHeight: 22
     radius: 6
     color: fill

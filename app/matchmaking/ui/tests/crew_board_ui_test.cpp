@@ -7,6 +7,7 @@
 
 // Before any Qt header: the fakes have a member named like Qt's "emit".
 #include "app/matchmaking/auth/url_opener.h"
+#include "app/matchmaking/models/beacon_limits.h"
 #include "app/matchmaking/ui/board/beacon_rules.h"
 #include "app/matchmaking/ui/board/crew_screen.h"
 #include "app/matchmaking/ui/board/join_flow.h"
