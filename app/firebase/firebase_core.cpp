@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "app/diagnostics/diag_log.h"
 #include "app/firebase/firebase_auth.h"
 #include "veltrakin/engine/channels/firebase_channel_names.h"
 
@@ -50,7 +51,13 @@ engine::Future<FirebaseApp> FirebaseApp::initialize(FirebaseOptions options, std
     }
     FirebaseApp app(name, options);
     apps().insert_or_assign(name, app);
-    FirebaseAuth::seedCurrentUser(name, reply["pluginConstants"]["firebase_auth"]["currentUser"]);
+    const engine::Value& authConstants = reply["pluginConstants"]["firebase_auth"];
+    FirebaseAuth::seedCurrentUser(name, authConstants["currentUser"]);
+    const engine::Value& removed = authConstants["savedSessionRemoved"];
+    if (removed.isBool() && removed.asBool()) {
+        // The plug-in's client has no log of its own.
+        DiagLog::log("auth", "saved session unreadable; removed, signed out");
+    }
     co_return app;
 }
 

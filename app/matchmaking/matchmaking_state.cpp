@@ -76,6 +76,9 @@ void MatchmakingState::rewireMatchStreams(std::optional<std::string> uid) {
     }
     wired_ = true;
     wiredUid_ = uid;
+    // Each account starts with an empty filter: one player's search is not
+    // the next one's.
+    filter_ = ListingFilter{};
     if (matchesSub_) {
         matchesSub_->cancel().ignore();
         matchesSub_.reset();

@@ -185,6 +185,7 @@ engine::Future<void> AuthClient::restore() {
             // What cannot be read is no session: it goes, and the user starts
             // signed out. The line names no part of the saved text.
             std::fprintf(stderr, "[auth] saved session unreadable; removed, signed out\n");
+            savedSessionRemoved_ = true;
             try {
                 co_await store_->clear();
             } catch (const std::exception&) {

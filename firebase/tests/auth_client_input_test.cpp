@@ -241,6 +241,7 @@ TEST_F(AuthClientInputTest, AnUnreadableSavedSessionIsRemovedAndNobodyIsSignedIn
     ASSERT_TRUE(again->isRestored());
     ASSERT_TRUE(again->currentUser().has_value()) << "a session this client saved";
     EXPECT_EQ(again->currentUser()->uid, "u1");
+    EXPECT_FALSE(again->savedSessionRemoved());
     again.reset();
 
     const std::string deep = nested(R"({"uid":"u","refreshToken":"r","x":)", 300, "}");
@@ -274,6 +275,7 @@ TEST_F(AuthClientInputTest, AnUnreadableSavedSessionIsRemovedAndNobodyIsSignedIn
         loop.runUntilIdle();
         EXPECT_FALSE(left.value().has_value()) << "the entry is removed";
         EXPECT_EQ(printed, "[auth] saved session unreadable; removed, signed out\n");
+        EXPECT_TRUE(auth->savedSessionRemoved()) << "the start-up logs it";
         signIn(*auth);
         EXPECT_TRUE(auth->currentUser().has_value());
     }

@@ -6,6 +6,7 @@
 #include "app/firebase/region_functions.h"
 #include "app/startup/tests/startup_fakes.h"
 #include "qt_loop.h"
+#include "veltrakin/engine/channels/firebase_channel_names.h"
 #include "veltrakin/firebase/app.h"
 #include "veltrakin/plugins/firebase_auth_plugin.h"
 #include "veltrakin/plugins/firebase_core_plugin.h"
@@ -82,6 +83,25 @@ TEST_F(FirebaseStartupStepTest, ASuccessfulInitialisationCreatesTheDefaultAppAnd
     EXPECT_EQ(&functions, &firebase::regionFunctions());
     EXPECT_EQ(functions.region(), "europe-west1");
     EXPECT_EQ(functions.app().name(), "[DEFAULT]");
+}
+
+// The host's client removes a saved session it cannot read; the plug-in
+// says so in its constants and the start-up writes the line to the
+// diagnostic log, naming nothing of the saved text.
+TEST_F(FirebaseStartupStepTest, ARemovedSavedSessionIsWrittenToTheDiagnosticLog) {
+    configure("AIzaTestKeyTestKeyTestKeyTestKeyTestKe");
+    messenger.setMethodHandler(
+        engine::channels::kFirebaseCore, [](const std::string&, const engine::Value&) {
+            engine::ValueMap auth{{"currentUser", engine::Value()}, {"savedSessionRemoved", true}};
+            return engine::makeReadyFuture(engine::Value(
+                engine::ValueMap{{"name", "[DEFAULT]"},
+                                 {"pluginConstants", engine::ValueMap{{"firebase_auth", auth}}}}));
+        });
+    engine::Future<app::StartupOutcome> outcome = main(ctx, stepsWithFirebase());
+    ASSERT_TRUE(loop.runUntil([&] { return outcome.isReady(); }));
+    EXPECT_EQ(outcome.value(), app::StartupOutcome::running);
+    EXPECT_EQ(logText(),
+              startLine() + line("auth", "saved session unreadable; removed, signed out"));
 }
 
 }  // namespace

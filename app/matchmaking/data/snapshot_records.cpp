@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "app/matchmaking/data/beacon_bounds.h"
 #include "app/matchmaking/models/instant.h"
 #include "app/matchmaking/models/record_error.h"
 #include "app/matchmaking/models/record_reading.h"
@@ -49,7 +50,10 @@ engine::ValueMap withMillisTimes(const engine::ValueMap& data) {
 
 SnapshotRecords<Listing> listingsOf(const app::firebase::QuerySnapshot& snapshot) {
     return readEach<Listing>(snapshot, [](const app::firebase::QueryDocumentSnapshot& doc) {
-        return std::optional<Listing>(Listing::fromMap(doc.id(), withMillisTimes(doc.data())));
+        const engine::ValueMap data = withMillisTimes(doc.data());
+        Listing listing = Listing::fromMap(doc.id(), data);
+        checkBeaconBounds(data, listing);
+        return std::optional<Listing>(std::move(listing));
     });
 }
 

@@ -34,6 +34,7 @@ struct SnapshotRecords {
 // range raises RecordFormatError.
 engine::ValueMap withMillisTimes(const engine::ValueMap& data);
 
+// Beacons out of the bounds of beacon_bounds.h are left out as well.
 SnapshotRecords<Listing> listingsOf(const app::firebase::QuerySnapshot& snapshot);
 // The sessions whose status is exactly "open" (an absent status reads so).
 SnapshotRecords<Match> openMatchesOf(const app::firebase::QuerySnapshot& snapshot);

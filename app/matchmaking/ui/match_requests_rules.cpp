@@ -4,12 +4,14 @@
 
 #include "app/l10n/texts.h"
 #include "app/matchmaking/domain/unicode_text.h"
+#include "app/matchmaking/ui/shown_text.h"
 #include "app/matchmaking/ui/text_units.h"
 
 namespace veltrakin::matchmaking {
 
 std::string requesterLabel(const app::L& l, const MatchRequest& request) {
-    auto name = unicodeTrim(request.requesterUsername);
+    // A name of control characters alone shows as none.
+    auto name = isolatedText(unicodeTrim(request.requesterUsername));
     if (!name.empty()) {
         return name;
     }
@@ -20,7 +22,7 @@ std::string requesterLabel(const app::L& l, const MatchRequest& request) {
     }
     // Counted in code points, so a cut never splits a character.
     return app::pickText(l, {"Player ", "Spieler ", "Joueur ", "Jugador "}) +
-           lastCodePoints(uid, 4);
+           isolatedText(lastCodePoints(uid, 4));
 }
 
 std::vector<MatchRequest> visibleRequests(const std::vector<MatchRequest>& requestsForMe,

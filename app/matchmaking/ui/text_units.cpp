@@ -66,6 +66,20 @@ std::size_t utf16Length(std::string_view text) {
     return units;
 }
 
+std::string firstUtf16Units(std::string_view text, std::size_t maxUnits) {
+    std::size_t units = 0;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t next = pos;
+        units += nextCodePoint(text, next) > 0xFFFF ? 2 : 1;
+        if (units > maxUnits) {
+            break;
+        }
+        pos = next;
+    }
+    return std::string(text.substr(0, pos));
+}
+
 std::size_t codePointCount(std::string_view text) {
     std::size_t count = 0;
     for (std::size_t pos = 0; pos < text.size(); ++count) {

@@ -22,6 +22,10 @@ std::size_t utf16Length(std::string_view text);
 // The number of code points (an invalid byte counts as one).
 std::size_t codePointCount(std::string_view text);
 
+// The longest start of the text, in whole code points, that takes at most
+// maxUnits UTF-16 code units (all of it when it is short enough).
+std::string firstUtf16Units(std::string_view text, std::size_t maxUnits);
+
 // The bytes of the first code point, or "" for an empty text.
 std::string firstCodePoint(std::string_view text);
 

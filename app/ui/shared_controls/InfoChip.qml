@@ -11,8 +11,13 @@ Rectangle {
     property color fill: Theme.surfaceAlt
     // A symbol before the text, in the text's colour.
     property string symbol
+    // The widest the chip may grow (none when negative); a longer text is
+    // cut with an ellipsis.
+    property real maximumWidth: -1
+    readonly property real _symbolWidth: symbol !== "" ? 13 + content.spacing : 0
 
-    implicitWidth: content.implicitWidth + 14
+    implicitWidth: _symbolWidth + label.implicitWidth + 14
+    width: maximumWidth < 0 ? implicitWidth : Math.min(implicitWidth, maximumWidth)
     implicitHeight: 22
     radius: 6
     color: fill
@@ -30,10 +35,13 @@ Rectangle {
         }
         Text {
             id: label
+            objectName: chip.objectName + "Text"
+            width: Math.max(0, Math.min(implicitWidth, chip.width - chip._symbolWidth - 14))
             anchors.verticalCenter: parent.verticalCenter
             color: chip.ink
             font.pixelSize: 11
             maximumLineCount: 1
+            elide: Text.ElideRight
         }
     }
 }

@@ -23,6 +23,8 @@ Column {
     property string suffix
     property int lines: 1
     property bool hidden: false
+    // The most characters (UTF-16 code units) the person can type or paste.
+    property int maximumLength: 32767
     property string returnAction: "next"  // "next" or "done"
     // Owned by the use site; the input follows it.
     property string text
@@ -63,6 +65,7 @@ Column {
                                                                                  : 12
             enabled: field.enabled && field.inputEnabled
             echoMode: field.hidden ? TextInput.Password : TextInput.Normal
+            maximumLength: field.maximumLength
             color: Theme.textPrimary
             selectionColor: Theme.accentDim
             selectedTextColor: Theme.textPrimary
@@ -171,6 +174,16 @@ Column {
                 Keys.onTabPressed: area.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
                 Keys.onBacktabPressed: area.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                 onTextChanged: {
+                    if (length > field.maximumLength) {
+                        // What was typed or pasted past the limit goes; the
+                        // cursor stays where it was.
+                        const excess = length - field.maximumLength
+                        if (cursorPosition >= excess)
+                            remove(cursorPosition - excess, cursorPosition)
+                        else
+                            remove(field.maximumLength, length)
+                        return
+                    }
                     if (text !== field.text) {
                         field.edited(text)
                         field.showText()

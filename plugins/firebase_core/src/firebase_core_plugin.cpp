@@ -76,7 +76,9 @@ engine::Future<engine::Value> FirebaseCorePlugin::initializeApp(std::string name
     }
     co_await app->auth().restored();
     engine::ValueMap constants{
-        {"firebase_auth", engine::ValueMap{{"currentUser", userValue(name)}}}};
+        {"firebase_auth",
+         engine::ValueMap{{"currentUser", userValue(name)},
+                          {"savedSessionRemoved", app->auth().savedSessionRemoved()}}}};
     co_return engine::Value(engine::ValueMap{
         {"name", name}, {"options", valueOf(options)}, {"pluginConstants", constants}});
 }

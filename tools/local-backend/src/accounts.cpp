@@ -26,10 +26,22 @@ bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// One "@" with text on both sides, a dot inside the domain, no white space:
-// one pass over the text, so any length is safe.
+// A control character: C0, DEL, or C1 (U+0080 to U+009F, C2 80 to C2 9F).
+bool holdsControl(const std::string& email) {
+    for (std::size_t i = 0; i < email.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(email[i]);
+        const auto next = i + 1 < email.size() ? static_cast<unsigned char>(email[i + 1]) : 0;
+        if (byte < 0x20 || byte == 0x7F || (byte == 0xC2 && next >= 0x80 && next <= 0x9F)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// One "@" with text on both sides, a dot inside the domain, no white space
+// and no control character: one pass over the text, so any length is safe.
 bool validEmail(const std::string& email) {
-    if (email.size() > kMaxEmailLength) {
+    if (email.size() > kMaxEmailLength || holdsControl(email)) {
         return false;
     }
     auto at = email.find('@');

@@ -73,6 +73,20 @@ std::optional<std::int64_t> integerOf(const nlohmann::json& v) {
     return std::nullopt;
 }
 
+// Characters as the client's form counts them: UTF-16 code units (two for a
+// code point above U+FFFF). The text is valid UTF-8, as JSON parsing left it.
+std::size_t utf16Units(const std::string& s) {
+    std::size_t units = 0;
+    for (const char ch : s) {
+        const auto byte = static_cast<unsigned char>(ch);
+        if ((byte & 0xC0) != 0x80) {
+            units += byte >= 0xF0 ? 2 : 1;
+        }
+    }
+    return units;
+}
+
+// A text of at most maxLength characters (UTF-16 code units).
 std::string textArg(const nlohmann::json& data, const std::string& key, std::size_t maxLength,
                     bool required = true) {
     if (!data.is_object() || !data.contains(key) || data[key].is_null()) {
@@ -85,7 +99,7 @@ std::string textArg(const nlohmann::json& data, const std::string& key, std::siz
         fail("INVALID_ARGUMENT", "\"" + key + "\" must be a text.");
     }
     std::string s = data[key].get<std::string>();
-    if (s.size() > maxLength) {
+    if (utf16Units(s) > maxLength) {
         fail("INVALID_ARGUMENT", "\"" + key + "\" is too long.");
     }
     return s;

@@ -102,6 +102,50 @@ TEST_F(CrewFunctions, CallableErrorsUseCanonicalStatuses) {
     EXPECT_EQ(noData.status, 400);
 }
 
+// The note's, reward's and star system's limits count characters as the
+// client's form does (UTF-16 code units), not bytes: what can be typed there
+// can be posted.
+TEST_F(CrewFunctions, TextLimitsCountCharactersAsTheFormDoes) {
+    const auto repeat = [](const std::string& unit, std::size_t n) {
+        std::string s;
+        for (std::size_t i = 0; i < n; ++i) {
+            s += unit;
+        }
+        return s;
+    };
+    struct Case {
+        const char* key;
+        std::string text;
+        bool accepted;
+    } cases[] = {
+        {"note", repeat("é", 600), true},
+        {"note", repeat("é", 1000), true},
+        {"note", repeat("x", 1001), false},
+        {"note", repeat("\U0001F680", 500), true},  // two units each
+        {"note", repeat("\U0001F680", 501), false},
+        {"reward", repeat("é", 200), true},
+        {"reward", repeat("x", 201), false},
+        {"system", repeat("ö", 100), true},
+        {"system", repeat("x", 101), false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " of " + std::to_string(c.text.size()) + " bytes");
+        Player poster = linked("limits" + std::to_string(n++) + "@example.com");
+        json beacon = newBeacon(3);
+        beacon[c.key] = c.text;
+        auto r = callable(*backend, "createListing", beacon, poster.idToken);
+        if (!c.accepted) {
+            EXPECT_EQ(r.status, 400) << r.body;
+            EXPECT_EQ(r.body_json()["error"].value("status", ""), "INVALID_ARGUMENT");
+            continue;
+        }
+        ASSERT_EQ(r.status, 200) << r.body;
+        const std::string id = r.body_json()["result"]["id"];
+        EXPECT_EQ(textOf(doc("listings/" + id), c.key), c.text);
+    }
+}
+
 TEST_F(CrewFunctions, JoinFillsSeatsThenAnswersFull) {
     Player poster = linked("poster3@example.com");
     Player a = linked("a3@example.com");

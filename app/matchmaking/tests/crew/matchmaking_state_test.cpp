@@ -232,6 +232,34 @@ TEST_F(MatchmakingStateTest, SigningOutEmptiesTheListsButKeepsTheLoadedFlags) {
     EXPECT_EQ(state->listings().size(), 1u);
 }
 
+// One player's search must not greet the next one: each account starts with
+// the empty filter, whether it follows a sign-out or replaces another account
+// at once; the same account's repeated value keeps the filter.
+TEST_F(MatchmakingStateTest, EachAccountStartsWithAnEmptyFilter) {
+    const ListingFilter typed{"cargo", "fr", "quantum"};
+    signIn("u1");
+    state->setFilter(typed);
+    auth->emit("u1", "discord-7");
+    settle();
+    EXPECT_EQ(state->filter(), typed) << "the same account";
+
+    auth->emitSignedOut();
+    settle();
+    EXPECT_EQ(state->filter(), ListingFilter{}) << "signed out";
+    state->setFilter(typed);
+    signIn("u2");
+    EXPECT_EQ(state->filter(), ListingFilter{}) << "after a sign-out";
+
+    state->setFilter(typed);
+    bool checked = false;
+    onNotify = [&] {
+        checked = true;
+        EXPECT_EQ(state->filter(), ListingFilter{});
+    };
+    signIn("u3");
+    EXPECT_TRUE(checked) << "another account at once, told with a notification";
+}
+
 // Exactly these events notify, once each; stream errors of the sessions and
 // requests, the actions and refresh do not.
 TEST_F(MatchmakingStateTest, NotifiesExactlyForTheListedEvents) {

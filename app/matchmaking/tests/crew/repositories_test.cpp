@@ -205,6 +205,19 @@ std::vector<std::pair<std::string, nlohmann::json>> unreadableBeacons() {
     };
 }
 
+// Values a beacon can be built from but that no beacon raised through the
+// back end holds: they are left out the same way.
+std::vector<std::pair<std::string, nlohmann::json>> beaconsOutOfBounds() {
+    return {
+        {uniqueId("minus-five"), {{"headcount", -5}}},
+        {uniqueId("huge"), {{"headcount", 9223372036854776000.0}}},
+        {uniqueId("in-1900"), {{"createdAt", "1900-01-01T00:00:00Z"}}},
+        {uniqueId("in-9999"), {{"createdAt", std::int64_t{253370764800000}}}},
+        {uniqueId("long-note"), {{"note", std::string(1'000'000, 'x')}}},
+        {uniqueId("languages"), {{"language", {"fr", "en"}}}},
+    };
+}
+
 TEST_F(RepositoriesTest, UnreadableBeaconsAreLeftOutTheGoodOnesListedAndLaterChangesArrive) {
     bt::TempFolder logs;
     app::DiagLog::enable(logs / "veltrakin.log");
@@ -212,7 +225,10 @@ TEST_F(RepositoriesTest, UnreadableBeaconsAreLeftOutTheGoodOnesListedAndLaterCha
     open.listen(listings.watchOpenListings());
     ASSERT_TRUE(crew.pumpUntil([&] { return !open.lists.empty(); }));
 
-    const auto bad = unreadableBeacons();
+    auto bad = unreadableBeacons();
+    for (auto& odd : beaconsOutOfBounds()) {
+        bad.push_back(std::move(odd));
+    }
     for (const auto& [id, fields] : bad) {
         nlohmann::json doc = fields;
         doc["status"] = "recruiting";

@@ -7,6 +7,7 @@
 #include "app/matchmaking/domain/activity_taxonomy.h"
 #include "app/matchmaking/domain/unicode_text.h"
 #include "app/matchmaking/ui/board/board_rules.h"
+#include "app/matchmaking/ui/shown_text.h"
 #include "app/util/format.h"
 
 namespace veltrakin::matchmaking {
@@ -76,7 +77,7 @@ std::string beaconUrgencyLabel(const app::L& l, BeaconType type) {
 
 std::string activityName(const Listing& listing) {
     const auto* activity = activityByKey(listing.activity);
-    return activity ? activity->label : listing.activity;
+    return activity ? activity->label : isolatedText(listing.activity);
 }
 
 app::Argb withOpacity(app::Argb color, double fraction) {
@@ -97,7 +98,7 @@ std::string joinText(const app::L& l, bool urgent) {
 
 std::optional<std::string> presentText(const std::optional<std::string>& text) {
     if (text && !text->empty()) {
-        return text;
+        return isolatedText(*text);
     }
     return std::nullopt;
 }
@@ -112,9 +113,9 @@ CardContent cardContent(const app::L& l, const Listing& listing, bool selected, 
     card.tag = beaconUrgencyLabel(l, listing.beaconType);
     bool noteIsTitle = false;
     if (holdsNonBlank(listing.role)) {
-        card.title = listing.role;
+        card.title = isolatedText(listing.role);
     } else if (!listing.note.empty()) {
-        card.title = listing.note;
+        card.title = isolatedText(listing.note);
         noteIsTitle = true;
     } else {
         card.title = card.tag;
@@ -124,7 +125,7 @@ CardContent cardContent(const app::L& l, const Listing& listing, bool selected, 
         parts.push_back(activityName(listing));
     }
     if (!listing.note.empty() && !noteIsTitle) {
-        parts.push_back(listing.note);
+        parts.push_back(isolatedText(listing.note));
     }
     if (!parts.empty()) {
         std::string subtitle = parts.front();
@@ -137,7 +138,7 @@ CardContent cardContent(const app::L& l, const Listing& listing, bool selected, 
         listing.headcount, l.localeName(),
         pickText(l, {" spot total", " Platz gesamt", " place au total", " plaza en total"}),
         pickText(l, {" spots total", " Plätze gesamt", " places au total", " plazas en total"}));
-    card.language = listing.language;
+    card.language = isolatedText(listing.language);
     card.reward = presentText(listing.reward);
     card.system = presentText(listing.system);
     card.age = app::relativeFromNow(l, listing.createdAt, now);
@@ -182,7 +183,8 @@ Legend beaconLegend(const app::L& l) {
 }
 
 std::string listingHeadline(const app::L& l, const Listing& listing) {
-    return holdsNonBlank(listing.role) ? listing.role : beaconUrgencyLabel(l, listing.beaconType);
+    return holdsNonBlank(listing.role) ? isolatedText(listing.role)
+                                       : beaconUrgencyLabel(l, listing.beaconType);
 }
 
 DetailContent detailContent(const app::L& l, const Listing& listing,
@@ -193,12 +195,12 @@ DetailContent detailContent(const app::L& l, const Listing& listing,
     detail.headline = listingHeadline(l, listing);
     detail.symbol = beaconIcon(listing.beaconType, listing.activity);
     detail.color = beaconColor(listing.beaconType);
-    const auto subtitle = urgent ? listing.note : activityName(listing);
+    const auto subtitle = urgent ? isolatedText(listing.note) : activityName(listing);
     if (!subtitle.empty()) {
         detail.subtitle = subtitle;
     }
     detail.rows.push_back(
-        {pickText(l, {"Language", "Sprache", "Langue", "Idioma"}), listing.language});
+        {pickText(l, {"Language", "Sprache", "Langue", "Idioma"}), isolatedText(listing.language)});
     if (const auto reward = presentText(listing.reward)) {
         detail.rows.push_back(
             {pickText(l, {"Reward", "Belohnung", "Récompense", "Recompensa"}), *reward});
@@ -211,7 +213,7 @@ DetailContent detailContent(const app::L& l, const Listing& listing,
     detail.rows.push_back({pickText(l, {"When", "Wann", "Quand", "Cuándo"}),
                            app::relativeFromNow(l, listing.createdAt, now)});
     if (!urgent && !listing.note.empty()) {
-        detail.note = listing.note;
+        detail.note = isolatedLines(listing.note);
     }
     detail.owner = uid.has_value() && listing.posterUid == *uid;
     if (!detail.owner) {

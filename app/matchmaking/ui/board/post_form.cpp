@@ -6,6 +6,7 @@
 #include "app/matchmaking/domain/activity_taxonomy.h"
 #include "app/matchmaking/domain/unicode_text.h"
 #include "app/matchmaking/ui/board/board_rules.h"
+#include "app/matchmaking/ui/text_units.h"
 
 namespace veltrakin::matchmaking {
 
@@ -192,10 +193,22 @@ void PostListingScreenState::setRequiresApproval(bool on) {
 
 void PostListingScreenState::setSituation(std::string text) {
     const bool hadError = form_.situationError.has_value();
-    form_.setSituation(std::move(text));
+    form_.setSituation(firstUtf16Units(text, kMaxNoteLength));
     if (hadError) {
         notifyListeners();
     }
+}
+
+void PostListingScreenState::setReward(std::string text) {
+    form_.reward = firstUtf16Units(text, kMaxRewardLength);
+}
+
+void PostListingScreenState::setSystem(std::string text) {
+    form_.system = firstUtf16Units(text, kMaxSystemLength);
+}
+
+void PostListingScreenState::setNote(std::string text) {
+    form_.note = firstUtf16Units(text, kMaxNoteLength);
 }
 
 void PostListingScreenState::submit() {

@@ -10,6 +10,7 @@
 
 #include "app/l10n/l.h"
 #include "app/matchmaking/matchmaking_state.h"
+#include "app/matchmaking/models/beacon_limits.h"
 #include "app/matchmaking/models/new_listing.h"
 #include "app/matchmaking/ui/controls/view_context.h"
 #include "veltrakin/engine/async/change_notifier.h"
@@ -119,9 +120,11 @@ class PostListingScreenState : public engine::ChangeNotifier,
     // Typing does not rebuild the form, except a change that clears the
     // situation's error.
     void setSituation(std::string text);
-    void setReward(std::string text) { form_.reward = std::move(text); }
-    void setSystem(std::string text) { form_.system = std::move(text); }
-    void setNote(std::string text) { form_.note = std::move(text); }
+    // Each text is kept within the length the back end takes (the fields
+    // stop typing there too), so what is typed can be posted.
+    void setReward(std::string text);
+    void setSystem(std::string text);
+    void setNote(std::string text);
 
     // The submit button. A press while a post is in flight does nothing:
     // the beacon count moves only when the listener delivers, so a second

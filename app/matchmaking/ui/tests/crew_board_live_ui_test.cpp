@@ -8,6 +8,7 @@
 // Before any Qt header: the fakes have a member named like Qt's "emit".
 #include "app/matchmaking/auth/url_opener.h"
 #include "app/matchmaking/ui/board/tests/board_fakes.h"
+#include "app/matchmaking/ui/shown_text.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,8 @@ TEST_F(CrewBoardLiveUiTest, AnotherPlayersBeaconAppearsAndLeavesWhenClosed) {
     ASSERT_TRUE(shows(id));
     QQuickItem* title = board.itemIn(QString::fromStdString(id), "cardTitle");
     ASSERT_NE(title, nullptr);
-    EXPECT_EQ(title->property("text").toString(), "Ambush at Checkmate");
+    EXPECT_EQ(title->property("text").toString(),
+              QString::fromStdString(isolatedText("Ambush at Checkmate")));
     EXPECT_NE(board.itemIn(QString::fromStdString(id), "beaconPulse"), nullptr);
     EXPECT_NE(board.item("priorityHeader"), nullptr);
     board.save("board_live_en");

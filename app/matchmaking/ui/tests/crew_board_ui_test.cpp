@@ -7,12 +7,14 @@
 
 // Before any Qt header: the fakes have a member named like Qt's "emit".
 #include "app/matchmaking/auth/url_opener.h"
+#include "app/matchmaking/models/beacon_limits.h"
 #include "app/matchmaking/ui/board/beacon_rules.h"
 #include "app/matchmaking/ui/board/crew_screen.h"
 #include "app/matchmaking/ui/board/join_flow.h"
 #include "app/matchmaking/ui/board/post_form.h"
 #include "app/matchmaking/ui/board/tests/board_fakes.h"
 #include "app/matchmaking/ui/discord_required_sheet.h"
+#include "app/matchmaking/ui/shown_text.h"
 
 #include <gtest/gtest.h>
 
@@ -132,8 +134,9 @@ TEST_F(CrewBoardUiTest, TheBoardShowsSectionsCountsAndCards) {
     EXPECT_EQ(textOf("beaconSos"), "3 SOS");
     EXPECT_NE(item("beaconLegend"), nullptr);
     EXPECT_EQ(board_->itemIn("sos-combat", "cardTitle")->property("text").toString(),
-              "Pirates at Yela");
-    EXPECT_EQ(board_->itemIn("cargo-run", "rewardChip")->property("text").toString(), "40k aUEC");
+              QString::fromStdString(isolatedText("Pirates at Yela")));
+    EXPECT_EQ(board_->itemIn("cargo-run", "rewardChip")->property("text").toString(),
+              QString::fromStdString(isolatedText("40k aUEC")));
     EXPECT_EQ(board_->itemIn("mining", "rewardChip"), nullptr);
 
     // The join pill is a button named by its text.
@@ -155,6 +158,54 @@ TEST_F(CrewBoardUiTest, TheBoardShowsSectionsCountsAndCards) {
     EXPECT_EQ(item("priorityHeader")->isVisible(), true);
     EXPECT_EQ(item("allHeader")->isVisible(), true);
     EXPECT_EQ(item("mining"), nullptr);
+}
+
+// The Text inside a chip that draws the chip's text.
+QQuickItem* textIn(QQuickItem* chip) {
+    for (QQuickItem* child : chip->findChildren<QQuickItem*>()) {
+        if (child->inherits("QQuickText") && child->property("text") == chip->property("text")) {
+            return child;
+        }
+    }
+    return nullptr;
+}
+
+// A reward of the longest length the form allows, and a star system of its
+// longest, stay inside their card, left of the pill, in every language: cut
+// with an ellipsis.
+TEST_F(CrewBoardUiTest, ALongRewardStaysInsideItsCardInEveryLanguage) {
+    start();
+    Listing rich = beacon("rich", BeaconType::combat, "combat", ago(3));
+    rich.role = "";
+    rich.note = "Escort to Hurston";
+    rich.reward = std::string(kMaxRewardLength, 'W');
+    rich.system = std::string(kMaxSystemLength, 'S');
+    deliver({rich});
+    for (const char* language : {"en", "de", "fr", "es"}) {
+        SCOPED_TRACE(language);
+        auto scope = board_->locales().setLocale(language);
+        pump();
+        QQuickItem* card = item("rich");
+        ASSERT_NE(card, nullptr);
+        const QRectF cardRect = card->mapRectToScene(card->boundingRect());
+        QQuickItem* pill = board_->itemIn("rich", "joinPill");
+        ASSERT_NE(pill, nullptr);
+        const double pillLeft = pill->mapRectToScene(pill->boundingRect()).left();
+        for (const char* chip : {"rewardChip", "systemChip"}) {
+            SCOPED_TRACE(chip);
+            QQuickItem* chipItem = board_->itemIn("rich", chip);
+            ASSERT_NE(chipItem, nullptr);
+            QQuickItem* text = textIn(chipItem);
+            ASSERT_NE(text, nullptr);
+            const QRectF textRect = text->mapRectToScene(text->boundingRect());
+            EXPECT_TRUE(cardRect.contains(textRect))
+                << "text " << textRect.left() << ".." << textRect.right() << ", card "
+                << cardRect.left() << ".." << cardRect.right();
+            EXPECT_LE(textRect.right(), pillLeft);
+            EXPECT_TRUE(text->property("truncated").toBool());
+        }
+        board_->save(QString("board_long_reward_%1").arg(language));
+    }
 }
 
 // How many pixels of the item's box are drawn in the colour, give or take

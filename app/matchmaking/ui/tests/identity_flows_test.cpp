@@ -13,6 +13,7 @@
 #include "app/matchmaking/ui/legal_links.h"
 #include "app/matchmaking/ui/login_screen.h"
 #include "app/matchmaking/ui/match_requests_sheet.h"
+#include "app/matchmaking/ui/shown_text.h"
 #include "app/platform/recording_clipboard.h"
 #include "identity_fakes.h"
 #include "route_capture.h"
@@ -381,7 +382,7 @@ struct RequestsFixture : ::testing::Test {
 TEST_F(RequestsFixture, AnAcceptedRowHidesAtOnceAndShowsAgainInANewSheet) {
     auto sheet = open();
     ASSERT_EQ(sheet->rows().size(), 1u);
-    EXPECT_EQ(sheet->rows()[0].label, "Player 6789");
+    EXPECT_EQ(sheet->rows()[0].label, "Player " + isolatedText("6789"));
     sheet->accept("r1");
     EXPECT_TRUE(sheet->rows()[0].busy);
     matches->held.succeed("approve r1");

@@ -13,6 +13,7 @@
 #include "app/matchmaking/ui/login_rules.h"
 #include "app/matchmaking/ui/match_requests_rules.h"
 #include "app/matchmaking/ui/mine_row_rules.h"
+#include "app/matchmaking/ui/shown_text.h"
 #include "app/util/format.h"
 
 namespace veltrakin::matchmaking {
@@ -127,14 +128,18 @@ TEST(MatchRequestsSheet, RequesterLabels) {
         std::string label;
     };
     const std::vector<Case> cases = {
-        {"en", "discord_123456789", "  Nova  ", "Nova"},
-        {"en", "discord_123456789", "", "Player 6789"},
-        {"de", "discord_123456789", " \u00a0", "Spieler 6789"},
-        {"fr", "abc", "", "Joueur abc"},
-        {"es", "discord_42", "", "Jugador 42"},
-        {"en", "Discord_123456789", "", "Player 6789"},  // prefix is exact case: only cut to 4
+        {"en", "discord_123456789", "  Nova  ", isolatedText("Nova")},
+        {"en", "discord_123456789", "", "Player " + isolatedText("6789")},
+        {"de", "discord_123456789", " \u00a0", "Spieler " + isolatedText("6789")},
+        {"fr", "abc", "", "Joueur " + isolatedText("abc")},
+        {"es", "discord_42", "", "Jugador " + isolatedText("42")},
+        // The prefix is exact case: only cut to 4.
+        {"en", "Discord_123456789", "", "Player " + isolatedText("6789")},
         {"en", "discord_", "", "Player "},
-        {"en", "uid😀😀😀😀", "", "Player 😀😀😀😀"},  // never half a character
+        {"en", "uid😀😀😀😀", "", "Player " + isolatedText("😀😀😀😀")},  // never half a character
+        // Another player's name cannot turn the text around it.
+        {"en", "discord_1", "\u202Elive\x07", isolatedText("live")},
+        {"en", "discord_123456789", "\u202E\x07", "Player " + isolatedText("6789")},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(requesterLabel(lang(c.locale), request("r", c.uid, c.name)), c.label) << c.uid;

@@ -148,10 +148,12 @@ PressButton {
                 }
                 InfoChip {
                     objectName: "languageChip"
+                    maximumWidth: parent.width
                     text: card.c.language ?? ""
                 }
                 InfoChip {
                     objectName: "rewardChip"
+                    maximumWidth: parent.width
                     visible: text !== ""
                     text: card.c.reward ?? ""
                     ink: card.c.color ?? Theme.textMuted
@@ -160,6 +162,7 @@ PressButton {
                 }
                 InfoChip {
                     objectName: "systemChip"
+                    maximumWidth: parent.width
                     visible: text !== ""
                     text: card.c.system ?? ""
                 }

@@ -153,6 +153,7 @@ PageScaffold {
                 }
                 TextInputField {
                     objectName: "situationField"
+                    maximumLength: form.noteLimit
                     width: parent.width
                     lines: 2
                     placeholder: page.texts.situationHint ?? ""
@@ -165,6 +166,7 @@ PageScaffold {
                 }
                 TextInputField {
                     objectName: "rewardField"
+                    maximumLength: form.rewardLimit
                     width: parent.width
                     placeholder: page.texts.rewardHint ?? ""
                     suffix: page.texts.rewardSuffix ?? ""
@@ -214,6 +216,7 @@ PageScaffold {
                     }
                     TextInputField {
                         objectName: "systemField"
+                        maximumLength: form.systemLimit
                         width: parent.width
                         placeholder: page.texts.systemHint ?? ""
                         text: form.system
@@ -233,6 +236,7 @@ PageScaffold {
                 }
                 TextInputField {
                     objectName: "noteField"
+                    maximumLength: form.noteLimit
                     width: parent.width
                     lines: 3
                     placeholder: page.texts.noteHint ?? ""

@@ -44,6 +44,11 @@ class PostListingModel : public veltrakin::matchmaking::LayerViewModel {
     Q_PROPERTY(QString system READ system WRITE setSystem NOTIFY enteredChanged)
     Q_PROPERTY(QString note READ note WRITE setNote NOTIFY enteredChanged)
     Q_PROPERTY(QString situationError READ situationError NOTIFY changed)
+    // The longest texts the back end takes, in UTF-16 code units, as the
+    // fields count: they stop typing there.
+    Q_PROPERTY(int noteLimit READ noteLimit CONSTANT)
+    Q_PROPERTY(int rewardLimit READ rewardLimit CONSTANT)
+    Q_PROPERTY(int systemLimit READ systemLimit CONSTANT)
 
   public:
     explicit PostListingModel(QObject* parent = nullptr);
@@ -69,6 +74,9 @@ class PostListingModel : public veltrakin::matchmaking::LayerViewModel {
     QString system() const;
     QString note() const;
     QString situationError() const;
+    int noteLimit() const { return static_cast<int>(kMaxNoteLength); }
+    int rewardLimit() const { return static_cast<int>(kMaxRewardLength); }
+    int systemLimit() const { return static_cast<int>(kMaxSystemLength); }
 
     void setSituation(const QString& text);
     void setReward(const QString& text);

@@ -61,6 +61,10 @@ class AuthClient {
     // Completes once the saved session has been restored or found absent.
     engine::Future<void> restored() const;
     bool isRestored() const { return restored_; }
+    // Whether the restore found a saved session it could not read and removed
+    // it. The client has no log of its own: the application's start-up
+    // writes the line to its diagnostic log.
+    bool savedSessionRemoved() const { return savedSessionRemoved_; }
 
     std::optional<UserInfo> currentUser() const;
 
@@ -129,6 +133,7 @@ class AuthClient {
     // Changes on every sign-in and sign-out: answers for an older session are dropped.
     std::uint64_t generation_ = 0;
     bool restored_ = false;
+    bool savedSessionRemoved_ = false;
     engine::Promise<void> restoredPromise_;
     std::optional<engine::Future<void>> refreshing_;
     engine::Scheduler::TimerId refreshTimer_ = 0;

@@ -5,6 +5,7 @@
 #include "app/l10n/l.h"
 #include "app/matchmaking/ui/board/beacon_rules.h"
 #include "app/matchmaking/ui/board/my_channels_rules.h"
+#include "app/matchmaking/ui/shown_text.h"
 #include "board_test_support.h"
 
 namespace veltrakin::matchmaking {
@@ -28,9 +29,9 @@ TEST(BeaconCard, ActivityBeaconWithRoleAndNote) {
     auto listing = beacon("b1");
     listing.note = "mic required";
     const auto card = cardContent(en(), listing, false, false, kNow);
-    EXPECT_EQ(card.title, "Escorte");
+    EXPECT_EQ(card.title, isolatedText("Escorte"));
     EXPECT_EQ(card.tag, "Activity");
-    EXPECT_EQ(card.subtitle, "Combat / sécurité · mic required");
+    EXPECT_EQ(card.subtitle, "Combat / sécurité · " + isolatedText("mic required"));
     EXPECT_EQ(card.symbol, BeaconSymbol::crosshair);
     EXPECT_EQ(card.color, app::AppColors::accent());
     EXPECT_EQ(card.glow, std::nullopt);
@@ -46,7 +47,7 @@ TEST(BeaconCard, TitleFallsBackToNoteThenUrgencyLabel) {
     urgent.role = "";
     urgent.note = "Down near Yela";
     const auto card = cardContent(en(), urgent, false, false, kNow);
-    EXPECT_EQ(card.title, "Down near Yela");
+    EXPECT_EQ(card.title, isolatedText("Down near Yela"));
     EXPECT_EQ(card.subtitle, std::nullopt);
     EXPECT_EQ(card.pill, "Respond");
 
@@ -60,7 +61,7 @@ TEST(BeaconCard, TitleFallsBackToNoteThenUrgencyLabel) {
 TEST(BeaconCard, UnknownActivityShowsItsKeyAndAGroup) {
     const auto card =
         cardContent(en(), beacon("b", BeaconType::activity, "racing"), false, false, kNow);
-    EXPECT_EQ(card.subtitle, "racing");
+    EXPECT_EQ(card.subtitle, isolatedText("racing"));
     EXPECT_EQ(card.symbol, BeaconSymbol::group);
 }
 
@@ -116,8 +117,35 @@ TEST(BeaconCard, ChipsOnlyForPresentTexts) {
     listing.reward = "5000";
     listing.system = "Stanton";
     card = cardContent(en(), listing, false, false, kNow);
-    EXPECT_EQ(card.reward, "5000");
-    EXPECT_EQ(card.system, "Stanton");
+    EXPECT_EQ(card.reward, isolatedText("5000"));
+    EXPECT_EQ(card.system, isolatedText("Stanton"));
+}
+
+// A right-to-left override in another player's note would turn "evil" into
+// "live" and reorder the separator and what follows; control characters
+// would show as boxes or break the line.
+TEST(BeaconCard, OtherPlayersTextIsIsolatedWithoutControls) {
+    auto listing = beacon("b1");
+    listing.role = "\u202Eevil\x01";
+    listing.note = "line\none\u2066";
+    listing.language = "fr\u202D";
+    listing.reward = "\x1B[31m5000";
+    listing.system = "\u200FPyro";
+    const auto card = cardContent(en(), listing, false, false, kNow);
+    EXPECT_EQ(card.title, "\u2068evil\u2069");
+    EXPECT_EQ(card.subtitle, "Combat / sécurité · \u2068line one\u2069");
+    EXPECT_EQ(card.language, "\u2068fr\u2069");
+    EXPECT_EQ(card.reward, "\u2068[31m5000\u2069");
+    EXPECT_EQ(card.system, "\u2068Pyro\u2069");
+
+    const auto detail = detailContent(en(), listing, std::nullopt, kNow);
+    EXPECT_EQ(listingHeadline(en(), listing), "\u2068evil\u2069");
+    EXPECT_EQ(detail.note, "\u2068line\u2069\n\u2068one\u2069");  // one isolate a line
+    EXPECT_EQ(detail.rows[0].value, "\u2068fr\u2069");
+
+    listing.role = "";
+    listing.note = "\u202E\u202E";  // nothing left to show
+    EXPECT_EQ(cardContent(en(), listing, false, false, kNow).title, "");
 }
 
 TEST(BeaconCard, OwnBeaconPillIsATapOnTheCard) {
@@ -186,7 +214,7 @@ TEST(BeaconLegend, FourEntriesInAscendingUrgency) {
 
 TEST(BeaconDetail, HeadlineIgnoresTheNote) {
     auto listing = beacon("b", BeaconType::medical);
-    EXPECT_EQ(listingHeadline(en(), listing), "Escorte");
+    EXPECT_EQ(listingHeadline(en(), listing), isolatedText("Escorte"));
     listing.role = "";
     listing.note = "Help";
     EXPECT_EQ(listingHeadline(en(), listing), "Critical");
@@ -202,7 +230,7 @@ TEST(BeaconDetail, RowsSubtitleAndNoteBlock) {
     }
     EXPECT_EQ(labels, (std::vector<std::string>{"Langue", "Places", "Quand"}));
     EXPECT_EQ(detail.subtitle, "Combat / sécurité");
-    EXPECT_EQ(detail.note, "mic");
+    EXPECT_EQ(detail.note, isolatedText("mic"));
     EXPECT_FALSE(detail.owner);  // nobody signed in
     EXPECT_EQ(detail.answer, "Rejoindre");
 
@@ -214,8 +242,8 @@ TEST(BeaconDetail, RowsSubtitleAndNoteBlock) {
     ASSERT_EQ(detail.rows.size(), 5u);
     EXPECT_EQ(detail.rows[1].label, "Reward");
     EXPECT_EQ(detail.rows[2].value, "2");
-    EXPECT_EQ(detail.rows[3].value, "Pyro");
-    EXPECT_EQ(detail.subtitle, "Stuck");
+    EXPECT_EQ(detail.rows[3].value, isolatedText("Pyro"));
+    EXPECT_EQ(detail.subtitle, isolatedText("Stuck"));
     EXPECT_EQ(detail.note, std::nullopt);
     EXPECT_TRUE(detail.owner);
     EXPECT_EQ(detail.answer, "");

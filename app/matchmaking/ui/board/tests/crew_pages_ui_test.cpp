@@ -11,12 +11,20 @@
 #include "app/matchmaking/ui/board/crew_screen.h"
 #include "app/matchmaking/ui/board/join_flow.h"
 #include "app/matchmaking/ui/board/post_form.h"
+#include "app/matchmaking/ui/shown_text.h"
+#include "app/matchmaking/ui/text_units.h"
 #include "app/matchmaking/ui/views/join_sheet_model.h"
+#include "app/matchmaking/ui/views/post_listing_model.h"
 
 namespace veltrakin::matchmaking {
 namespace {
 
 using testing::beacon;
+
+// Another player's text as the views show it: isolated.
+QString shown(const char* text) {
+    return QString::fromStdString(isolatedText(text));
+}
 
 class PostFormUiTest : public CrewPagesUiTest {
   protected:
@@ -27,6 +35,7 @@ class PostFormUiTest : public CrewPagesUiTest {
         ASSERT_NE(item("postListingPage"), nullptr);
     }
     bool checked(const QString& name) { return item(name)->property("checked").toBool(); }
+    QQuickItem* input(const QString& name) { return item(name); }
 
     std::optional<ViewContext::Opened<void>> page_;
 };
@@ -178,6 +187,61 @@ TEST_F(PostFormUiTest, ALongTextStaysInsideItsMultiLineField) {
         EXPECT_TRUE(clipRect.contains(cursor)) << c.field;
         save(QString("post_form_long_%1").arg(c.field));
     }
+}
+
+// Typing stops at the lengths the back end takes, so what the form holds can
+// be posted: the situation and note at 1000 characters, the reward at 200,
+// the star system at 100 (UTF-16 code units, as the fields count them).
+TEST_F(PostFormUiTest, TypingStopsAtTheLimitsTheBackEndTakes) {
+    openForm();
+    auto* form = item("postListingPage")->findChild<PostListingModel*>();
+    ASSERT_NE(form, nullptr);
+    struct Case {
+        const char* beaconType;
+        const char* field;
+        const char* property;
+        int limit;
+    };
+    const Case cases[] = {{"beaconMedical", "situationField", "situation", 1000},
+                          {"beaconMedical", "rewardField", "reward", 200},
+                          {"beaconMedical", "systemField", "system", 100},
+                          {"beaconActivity", "noteField", "note", 1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        click(c.beaconType);
+        // Nearly full (accents: one character, two bytes each), then typed on
+        // at the end.
+        form->setProperty(c.property, QString(c.limit - 2, QChar(0xE9)));
+        pump();
+        QQuickItem* typed = item(QString(c.field) + "Input");
+        ASSERT_NE(typed, nullptr);
+        shell().scrollIntoView(typed);
+        typed->forceActiveFocus();
+        typed->setProperty("cursorPosition", c.limit - 2);
+        for (const char key : std::string("abcde")) {
+            QTest::keyClick(&window(), key);
+        }
+        pump();
+        EXPECT_EQ(textOf(QString(c.field) + "Input"), QString(c.limit - 2, QChar(0xE9)) + "ab");
+        EXPECT_EQ(form->property(c.property).toString().size(), c.limit);
+    }
+    // Pasted past the limit: the paste is cut there.
+    input("noteFieldInput")->setProperty("cursorPosition", 0);
+    form->setProperty("note", QString());
+    pump();
+    input("noteFieldInput")->forceActiveFocus();
+    QMetaObject::invokeMethod(input("noteFieldInput"), "insert", Q_ARG(int, 0),
+                              Q_ARG(QString, QString(1500, 'p')));
+    pump();
+    EXPECT_EQ(form->property("note").toString(), QString(1000, 'p'));
+
+    click("beaconMedical");
+    clickInView("postSubmit");
+    ASSERT_EQ(boardListings_->sent.size(), 1u);
+    const NewListing& sent = boardListings_->sent.front();
+    EXPECT_EQ(utf16Length(sent.note), 1000u);
+    EXPECT_EQ(utf16Length(sent.reward.value_or("")), 200u);
+    EXPECT_EQ(utf16Length(sent.system.value_or("")), 100u);
 }
 
 TEST_F(PostFormUiTest, TheStepperStopsAtFifty) {
@@ -360,9 +424,9 @@ TEST_F(DetailUiTest, ReportingTwiceThanksTwice) {
     Listing listing = recentBeacon("b2");
     listing.note = "Mic required";
     openDetail(listing);
-    EXPECT_EQ(textOf("pageTitle"), "Escorte");
+    EXPECT_EQ(textOf("pageTitle"), shown("Escorte"));
     EXPECT_EQ(textOf("detailSubtitle"), "Combat / sécurité");
-    EXPECT_EQ(textOf("detailNoteText"), "Mic required");
+    EXPECT_EQ(textOf("detailNoteText"), shown("Mic required"));
     EXPECT_EQ(item("detailCloseMine"), nullptr);
     EXPECT_EQ(item("detailAnswer")->property("label").toString(), "Join");
     save("detail_activity");
@@ -405,7 +469,7 @@ TEST_F(DetailUiTest, AnUrgentBeaconShowsItsNoteAsTheSubtitleAndAllRows) {
     listing.system = "Stanton";
     openDetail(listing);
     EXPECT_EQ(textOf("pageTitle"), "Critical");
-    EXPECT_EQ(textOf("detailSubtitle"), "Down near Daymar");
+    EXPECT_EQ(textOf("detailSubtitle"), shown("Down near Daymar"));
     EXPECT_EQ(item("detailNote"), nullptr);
     EXPECT_NE(item("detailRow_4"), nullptr);
     EXPECT_EQ(item("detailAnswer")->property("label").toString(), "Respond");
@@ -446,12 +510,12 @@ TEST_F(DetailUiTest, ThePaneFollowsTheBoardsBeaconAndAsksToClearOnceClosed) {
     pane->setParentItem(shell().root());
     pump();
     ASSERT_EQ(item("detailPane_b5"), pane.get());
-    EXPECT_EQ(textOf("detailHeadline"), "Escorte");
+    EXPECT_EQ(textOf("detailHeadline"), shown("Escorte"));
 
     // The next snapshot changes the beacon: the pane shows it as it is now.
     mine.role = "Gunner";
     deliver({mine});
-    EXPECT_EQ(textOf("detailHeadline"), "Gunner");
+    EXPECT_EQ(textOf("detailHeadline"), shown("Gunner"));
 
     clickInView("detailCloseMine");
     boardListings_->held.succeed("close b5");

@@ -4,6 +4,7 @@
 
 #include "app/l10n/l.h"
 #include "app/matchmaking/ui/board/post_form.h"
+#include "app/matchmaking/ui/text_units.h"
 
 namespace veltrakin::matchmaking {
 namespace {
@@ -78,6 +79,28 @@ TEST(PostForm, ChecksInOrder) {
     urgent.setSituation("x");
     EXPECT_EQ(urgent.situationError, std::nullopt);
     EXPECT_EQ(submitCheck(urgent, true, false), SubmitCheck::send);
+}
+
+// The form keeps a text within the back end's limit as the fields count it:
+// UTF-16 code units, never half a character.
+TEST(PostForm, TextsAreCutToWholeCharactersWithinTheLimit) {
+    struct Case {
+        std::string text;
+        std::size_t max;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {"abc", 3, "abc"},
+        {"abcd", 3, "abc"},
+        {"ééé", 2, "éé"},         // one unit each, two bytes
+        {"a\U0001F680", 2, "a"},  // the rocket takes two units
+        {"a\U0001F680", 3, "a\U0001F680"},
+        {"", 0, ""},
+        {std::string(1'000'000, 'x'), kMaxNoteLength, std::string(kMaxNoteLength, 'x')},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(firstUtf16Units(c.text, c.max), c.kept) << c.text.substr(0, 20);
+    }
 }
 
 TEST(PostForm, StepperStopsAtItsEnds) {
