@@ -66,6 +66,9 @@ class MatchmakingState : public engine::ChangeNotifier {
     std::vector<Listing> visibleAllActivities() const;
     std::vector<Listing> mine() const;
     int activeBeaconCount() const;
+    // The same without the beacon `listingId` (re-listing it keeps the count
+    // of the others).
+    int activeBeaconCountBesides(const std::string& listingId) const;
 
     // Each throws StateError ("Sign in required to <word>.") at once when
     // nobody is signed in, before any back-end call; otherwise it gives the

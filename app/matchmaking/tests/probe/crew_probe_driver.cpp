@@ -59,9 +59,8 @@ json CrewProbe::outcome(const std::string& op) {
 
 json CrewProbe::state(const std::function<bool(const json&)>& holds) {
     std::size_t from = sentAt_;
-    return next(from, [&](const json& line) {
-        return line.value("event", "") == "state" && holds(line);
-    });
+    return next(
+        from, [&](const json& line) { return line.value("event", "") == "state" && holds(line); });
 }
 
 json CrewProbe::lastState() {

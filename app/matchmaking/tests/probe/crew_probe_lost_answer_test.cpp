@@ -32,9 +32,8 @@ constexpr const char* kAyla = R"(signInWithEmail ["ayla@demo.veltrakin.test","de
 std::string signIn(CrewProbe& probe, const std::string& command) {
     probe.send(command);
     EXPECT_EQ(probe.outcome("signInWithEmail").value("ok", json("failed")), json(nullptr));
-    const json state = probe.state([](const json& s) {
-        return !s["user"].is_null() && s.value("listingsLoaded", false);
-    });
+    const json state = probe.state(
+        [](const json& s) { return !s["user"].is_null() && s.value("listingsLoaded", false); });
     return state.is_null() ? "" : state["user"].value("uid", "");
 }
 
@@ -68,9 +67,9 @@ TEST(CrewProbeLostAnswer, APostWhoseAnswerIsLostRaisesOneBeacon) {
         EXPECT_EQ(world.proxy.dropped(), 1) << "sent once";
         EXPECT_EQ(beaconsOf(world.backend, uid), 1);
         // The board shows the beacon, so the limit holds at the next press.
-        EXPECT_FALSE(world.probe
-                         .state([](const json& s) { return s.value("activeBeaconCount", 0) == 1; })
-                         .is_null());
+        EXPECT_FALSE(
+            world.probe.state([](const json& s) { return s.value("activeBeaconCount", 0) == 1; })
+                .is_null());
     }
 }
 
@@ -90,8 +89,7 @@ TEST(CrewProbeLostAnswer, AnApprovalWhoseAnswerIsLostSeatsTheRequesterOnce) {
     const json joined =
         veltrakin::testing::call(world.backend, "joinMatch", {{"listingId", listingId}}, bront);
     ASSERT_EQ(joined.value("outcome", ""), "requestSent") << joined.dump();
-    const json asked =
-        world.probe.state([](const json& s) { return !s["requestsForMe"].empty(); });
+    const json asked = world.probe.state([](const json& s) { return !s["requestsForMe"].empty(); });
     ASSERT_FALSE(asked.is_null());
     const std::string requestId = asked["requestsForMe"][0]["id"];
 
