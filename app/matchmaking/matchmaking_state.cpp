@@ -186,6 +186,11 @@ int MatchmakingState::activeBeaconCountBesides(const std::string& listingId) con
             ++count;
         }
     }
+    for (const UnreadableDocument& doc : listingRepository_->unreadableListings()) {
+        if (doc.posterUid == user_->uid && (listingId.empty() || doc.id != listingId)) {
+            ++count;
+        }
+    }
     for (const Match& match : myMatches_) {
         if (match.posterUid == user_->uid && match.status == "open" && match.isInSession() &&
             (listingId.empty() || match.listingId != listingId)) {
@@ -193,6 +198,16 @@ int MatchmakingState::activeBeaconCountBesides(const std::string& listingId) con
         }
     }
     return count;
+}
+
+std::vector<std::string> MatchmakingState::unreadableMatchIds() const {
+    std::vector<std::string> ids;
+    if (user_ && matchesSub_) {
+        for (const UnreadableDocument& doc : matchRepository_->unreadableMatches()) {
+            ids.push_back(doc.id);
+        }
+    }
+    return ids;
 }
 
 void MatchmakingState::requireSignedIn(const char* word) const {

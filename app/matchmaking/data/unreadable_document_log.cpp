@@ -12,6 +12,7 @@ void UnreadableDocumentLog::note(const std::vector<UnreadableDocument>& unreadab
         }
     }
     logged_ = std::move(now);
+    latest_ = unreadable;
 }
 
 }  // namespace veltrakin::matchmaking
