@@ -160,8 +160,8 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
     }
 
   private:
-    // One Commit of the write; its status.
-    // A write goes without a token only while nobody is signed in: a
+    // One Commit of the write; its status. A write goes without a token only
+    // while nobody is signed in: a
     // signed-in player's write whose token cannot be had, or a write sent
     // again for a fresh token that none came for, is refused here as the
     // service would refuse it, never sent as signed out.
