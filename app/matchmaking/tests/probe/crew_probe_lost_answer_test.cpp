@@ -137,4 +137,21 @@ TEST(CrewProbeLostAnswer, ADeletionWhoseAnswerIsLostSignsOutOfTheDeletedAccount)
     EXPECT_EQ(reply.status, 400) << "the account is gone: " << reply.body;
 }
 
+// The same press whose request never reached the back end: the account is
+// still there, and the deletion fails as it did.
+TEST(CrewProbeLostAnswer, ADeletionThatNeverArrivedFailsAndKeepsThePlayerSignedIn) {
+    veltrakin::testing::ensureQtApp();
+    World world;
+    ASSERT_TRUE(world.probe.ready());
+    ASSERT_FALSE(signIn(world.probe, kAyla).empty());
+
+    world.proxy.refuse("/deleteAccount");
+    world.probe.send("deleteAccount []");
+    const json deleted = world.probe.outcome("deleteAccount");
+    EXPECT_EQ(deleted.value("error", ""), "internal") << deleted.dump();
+    EXPECT_GT(world.proxy.refused(), 0);
+    EXPECT_FALSE(world.probe.lastState()["user"].is_null());
+    veltrakin::testing::signIn(world.backend, "ayla@demo.veltrakin.test", "demo-pass-1");
+}
+
 }  // namespace
