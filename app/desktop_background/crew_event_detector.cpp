@@ -45,19 +45,21 @@ std::vector<std::string> joinedOf(const std::vector<Match>& matches, const std::
 
 }  // namespace
 
-std::vector<CrewEvent> CrewEventDetector::update(const std::vector<Match>& myMatches, bool ready,
-                                                 const std::vector<MatchRequest>& requestsForMe,
-                                                 const std::optional<std::string>& uid) {
+std::vector<CrewEvent> CrewEventDetector::update(
+    const std::vector<Match>& myMatches, bool ready, const std::vector<MatchRequest>& requestsForMe,
+    const std::optional<std::string>& uid, const std::vector<std::string>& unreadableMatchIds) {
     if (!uid) {
         lastUid_.reset();
         lastPendingIds_.reset();
         lastJoinedIds_.reset();
+        lastUnreadableIds_.clear();
         return {};
     }
     if (uid != lastUid_) {
         lastUid_ = uid;
         lastPendingIds_.reset();
         lastJoinedIds_.reset();
+        lastUnreadableIds_.clear();
     }
     if (!ready) {
         return {};
@@ -68,8 +70,17 @@ std::vector<CrewEvent> CrewEventDetector::update(const std::vector<Match>& myMat
 
     const std::optional<std::set<std::string>> previousPending = std::move(lastPendingIds_);
     const std::optional<std::set<std::string>> previousJoined = std::move(lastJoinedIds_);
+    const std::set<std::string> previousUnreadable = std::move(lastUnreadableIds_);
     lastPendingIds_.emplace(pending.order.begin(), pending.order.end());
     lastJoinedIds_.emplace(joined.begin(), joined.end());
+    lastUnreadableIds_ = {unreadableMatchIds.begin(), unreadableMatchIds.end()};
+    if (previousJoined) {
+        for (const std::string& id : *previousJoined) {
+            if (lastUnreadableIds_.count(id) != 0) {
+                lastJoinedIds_->insert(id);  // unknown for now: still joined
+            }
+        }
+    }
     if (!previousPending || !previousJoined) {
         return {};
     }
@@ -81,7 +92,7 @@ std::vector<CrewEvent> CrewEventDetector::update(const std::vector<Match>& myMat
         }
     }
     for (const std::string& id : joined) {
-        if (previousJoined->count(id) == 0) {
+        if (previousJoined->count(id) == 0 && previousUnreadable.count(id) == 0) {
             events.emplace_back(JoinedEvent{});
         }
     }

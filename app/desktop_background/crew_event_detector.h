@@ -33,14 +33,20 @@ class CrewEventDetector {
   public:
     // `ready`: the sessions and the requests of the current user have both
     // been delivered at least once. `uid`: none when nobody is signed in.
+    // `unreadableMatchIds`: the player's sessions the stream left out as
+    // unreadable. A session is not new for turning readable: one that was
+    // unreadable at the last ready pass raises nothing when it shows, and a
+    // joined one that turns unreadable stays joined meanwhile.
     std::vector<CrewEvent> update(const std::vector<matchmaking::Match>& myMatches, bool ready,
                                   const std::vector<matchmaking::MatchRequest>& requestsForMe,
-                                  const std::optional<std::string>& uid);
+                                  const std::optional<std::string>& uid,
+                                  const std::vector<std::string>& unreadableMatchIds = {});
 
   private:
     std::optional<std::string> lastUid_;
     std::optional<std::set<std::string>> lastPendingIds_;
     std::optional<std::set<std::string>> lastJoinedIds_;
+    std::set<std::string> lastUnreadableIds_;
 };
 
 }  // namespace veltrakin::desktop_background

@@ -78,7 +78,7 @@ engine::Future<void> _startBackground(BackgroundArguments arguments, BackgroundP
         const matchmaking::MatchmakingState& state = *m->state;
         std::vector<CrewEvent> events =
             m->detector->update(state.myMatches(), state.matchesLoaded() && state.requestsLoaded(),
-                                state.requestsForMe(), uidOf(state));
+                                state.requestsForMe(), uidOf(state), state.unreadableMatchIds());
         if (!events.empty()) {
             reportIfFailed(m->controller->onCrewEvents(std::move(events)));
         }

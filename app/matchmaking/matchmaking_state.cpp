@@ -176,16 +176,41 @@ std::vector<Listing> MatchmakingState::mine() const {
 }
 
 int MatchmakingState::activeBeaconCount() const {
+    return activeBeaconCountBesides({});
+}
+
+int MatchmakingState::activeBeaconCountBesides(const std::string& listingId) const {
     if (!user_) {
         return 0;
     }
-    int count = static_cast<int>(mine().size());
+    int count = 0;
+    for (const Listing& listing : *listings_) {
+        if (listing.posterUid == user_->uid && (listingId.empty() || listing.id != listingId)) {
+            ++count;
+        }
+    }
+    for (const UnreadableDocument& doc : listingRepository_->unreadableListings()) {
+        if (doc.posterUid == user_->uid && (listingId.empty() || doc.id != listingId)) {
+            ++count;
+        }
+    }
     for (const Match& match : myMatches_) {
-        if (match.posterUid == user_->uid && match.status == "open" && match.isInSession()) {
+        if (match.posterUid == user_->uid && match.status == "open" && match.isInSession() &&
+            (listingId.empty() || match.listingId != listingId)) {
             ++count;
         }
     }
     return count;
+}
+
+std::vector<std::string> MatchmakingState::unreadableMatchIds() const {
+    std::vector<std::string> ids;
+    if (user_ && matchesSub_) {
+        for (const UnreadableDocument& doc : matchRepository_->unreadableMatches()) {
+            ids.push_back(doc.id);
+        }
+    }
+    return ids;
 }
 
 void MatchmakingState::requireSignedIn(const char* word) const {

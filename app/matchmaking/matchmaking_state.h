@@ -65,7 +65,15 @@ class MatchmakingState : public engine::ChangeNotifier {
     std::vector<Listing> visible() const;
     std::vector<Listing> visibleAllActivities() const;
     std::vector<Listing> mine() const;
+    // A beacon of the player's that the listings stream left out as
+    // unreadable counts too.
     int activeBeaconCount() const;
+    // The same without the beacon `listingId` (re-listing it keeps the count
+    // of the others).
+    int activeBeaconCountBesides(const std::string& listingId) const;
+    // The ids of the player's sessions that the sessions stream left out as
+    // unreadable (none while signed out).
+    std::vector<std::string> unreadableMatchIds() const;
 
     // Each throws StateError ("Sign in required to <word>.") at once when
     // nobody is signed in, before any back-end call; otherwise it gives the

@@ -1,9 +1,10 @@
 // The crew features' HTTP client over Qt Network, on the loop's thread. It
 // follows no redirect, drops a reply larger than its cap, and times a
-// request's limit on the loop's clock. A request whose connection the server
-// closed before any byte of the answer (a kept-alive connection closed just
-// as the request went out) is sent once more, within the same limit; one
-// whose answer began is never sent again, and an answer cut off is no answer.
+// request's limit on the loop's clock. Every request goes on a connection of
+// its own, closed after the answer, and is sent at most once: Qt starts it
+// again only while no byte of its body was taken, so a request the server may
+// have read never runs twice. A connection that closes before the answer, or
+// an answer cut off, is no answer.
 #pragma once
 
 #include <QtGlobal>

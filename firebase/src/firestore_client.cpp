@@ -146,7 +146,8 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
         if (!weak.expired() && status.error_code() == grpc::StatusCode::UNAUTHENTICATED &&
             auth_ != nullptr) {
             // The service refused the token (expired by its clock, say): the
-            // write was not applied, so it goes once more with a fresh token.
+            // write was not applied, so it goes once more with a fresh token,
+            // and only with one.
             status = co_await commitOnce(std::move(write), true);
         }
         if (!status.ok()) {
@@ -159,13 +160,22 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
     }
 
   private:
-    // One Commit of the write; its status.
+    // One Commit of the write; its status. A write goes without a token only
+    // while nobody is signed in: a
+    // signed-in player's write whose token cannot be had, or a write sent
+    // again for a fresh token that none came for, is refused here as the
+    // service would refuse it, never sent as signed out.
     engine::Future<grpc::Status> commitOnce(fv1::Write write, bool forceRefresh) {
         std::weak_ptr<Impl> weak = weak_from_this();
-        Metadata metadata = co_await metadataFor(forceRefresh);
+        TokenOutcome token = TokenOutcome::none;
+        Metadata metadata = co_await metadataFor(forceRefresh, &token);
         auto self = weak.lock();
         if (!self || closing_) {
             throw FirestoreError("cancelled", "The Firestore client was shut down.");
+        }
+        if (token == TokenOutcome::failed || (forceRefresh && token != TokenOutcome::sent)) {
+            co_return grpc::Status(grpc::StatusCode::UNAUTHENTICATED,
+                                   "No fresh ID token could be had for the write.");
         }
         fv1::CommitRequest request;
         request.set_database(database_);
@@ -207,20 +217,29 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
         engine::StreamController<QuerySnapshot> sink;
     };
 
-    engine::Future<Metadata> metadataFor(bool forceRefresh) {
+    enum class TokenOutcome { none, sent, failed };
+
+    // The call's metadata; what became of its token in `outcome`.
+    engine::Future<Metadata> metadataFor(bool forceRefresh, TokenOutcome* outcome = nullptr) {
         Metadata metadata;
         metadata.emplace_back("google-cloud-resource-prefix", database_);
+        TokenOutcome got = TokenOutcome::none;
         if (auth_ != nullptr) {
             co_await auth_->ready();
             std::optional<std::string> token;
             try {
                 token = co_await auth_->token(forceRefresh);
             } catch (const std::exception&) {
-                token.reset();  // a failed refresh goes out as signed out
+                token.reset();  // a listener goes out as signed out
+                got = TokenOutcome::failed;
             }
             if (token) {
                 metadata.emplace_back("authorization", "Bearer " + *token);
+                got = TokenOutcome::sent;
             }
+        }
+        if (outcome != nullptr) {
+            *outcome = got;
         }
         co_return metadata;
     }

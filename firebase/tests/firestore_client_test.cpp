@@ -275,4 +275,62 @@ TEST_F(FirestoreClientTest, AWriteRefusedForItsTokenGoesAgainOnceWithAFreshOne) 
               "unauthenticated");
 }
 
+// A token source as a signed-in player's is when its refresh cannot reach
+// the service: `held` the token it gives unforced (none: it fails), and every
+// forced refresh fails; or signed out (no token at all).
+class StrandedTokens : public veltrakin::firebase::TokenProvider {
+  public:
+    StrandedTokens(bool signedIn, std::optional<std::string> held)
+        : signedIn_(signedIn), held_(std::move(held)) {}
+    veltrakin::engine::Future<void> ready() override {
+        return veltrakin::engine::makeReadyFuture();
+    }
+    veltrakin::engine::Future<std::optional<std::string>> token(bool forceRefresh) override {
+        if (!signedIn_) {
+            return veltrakin::engine::makeReadyFuture(std::optional<std::string>());
+        }
+        if (forceRefresh || !held_) {
+            return veltrakin::engine::makeErrorFuture<std::optional<std::string>>(
+                std::runtime_error("the refresh found no service"));
+        }
+        return veltrakin::engine::makeReadyFuture(held_);
+    }
+    veltrakin::engine::Stream<int> changes() override {
+        return veltrakin::engine::StreamController<int>().stream();
+    }
+
+  private:
+    bool signedIn_;
+    std::optional<std::string> held_;
+};
+
+// A signed-in player's write goes with a token or not at all: sent as signed
+// out it would meet the rules' refusal, which the callers take as done.
+TEST_F(FirestoreClientTest, ASignedInWriteWithoutAFreshTokenIsUnauthenticatedNeverSentSignedOut) {
+    veltrakin::testing::put(backend_, "listings/stranded", beacon("someone-else", "x"));
+    struct Case {
+        const char* name;
+        bool signedIn;
+        std::optional<std::string> held;
+        std::string code;
+    } const cases[] = {
+        {"the held token is refused, the refresh fails", true, "not.a.token", "unauthenticated"},
+        {"no token can be had at all", true, std::nullopt, "unauthenticated"},
+        // Signed out, the write goes without one, and the rules decide.
+        {"signed out", false, std::nullopt, "permission-denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FirestoreClient client(
+            backend_.project(),
+            veltrakin::firebase::FirestoreSettings{backend_.firestore(), false, {}},
+            std::make_shared<StrandedTokens>(c.signedIn, c.held), loop_.scheduler());
+        EXPECT_EQ(errorCode(loop_, client.update("listings/stranded", {{"status", "closed"}})),
+                  c.code);
+    }
+    const auto doc = veltrakin::testing::getAsOwner(backend_, "listings/stranded");
+    ASSERT_TRUE(doc.has_value());
+    EXPECT_EQ(veltrakin::testing::textOf(*doc, "status"), "recruiting");
+}
+
 }  // namespace

@@ -39,6 +39,7 @@ struct Step {
     std::vector<MatchRequest> requests;
     std::optional<std::string> uid = "me";
     std::vector<CrewEvent> events;
+    std::vector<std::string> unreadable = {};  // sessions left out as unreadable
 };
 
 struct Case {
@@ -109,6 +110,15 @@ TEST(CrewEventDetector, ReportsWhatIsNewAgainstTheBaseline) {
            {withStatus(pending("a", "x"), MatchRequestStatus::denied), a},
            "me",
            {req("Ana")}}}},
+        {"a session that was unreadable is not new once it reads",
+         {{{}, true, {}, "me", {}, {"x"}}, {{joinedX}, true, {}, "me", {}}}},
+        {"a joined session unreadable for a while is not new when it reads again",
+         {{{joinedX}, true, {}, "me", {}},
+          {{}, true, {}, "me", {}},
+          {{joinedX}, true, {}, "me", {JoinedEvent{}}},
+          {{}, true, {}, "me", {}, {"x"}},
+          {{}, true, {}, "me", {}, {"x"}},
+          {{joinedX}, true, {}, "me", {}}}},
         {"an empty requester name is carried as it is",
          {{{}, true, {}, "me", {}}, {{}, true, {pending("e", "")}, "me", {req("")}}}},
     };
@@ -116,8 +126,9 @@ TEST(CrewEventDetector, ReportsWhatIsNewAgainstTheBaseline) {
         CrewEventDetector detector;
         int index = 0;
         for (const Step& step : c.steps) {
-            EXPECT_EQ(detector.update(step.matches, step.ready, step.requests, step.uid),
-                      step.events)
+            EXPECT_EQ(
+                detector.update(step.matches, step.ready, step.requests, step.uid, step.unreadable),
+                step.events)
                 << c.what << ", call " << index;
             ++index;
         }

@@ -107,12 +107,41 @@ Future<void> signOutOp() {
     co_await FirebaseAuth::instance().signOut();
 }
 
+// After a deletion that got no answer: whether the account is gone all the
+// same. A forced token refresh tells: the service no longer takes the
+// session of an account it deleted (and the client then signs out).
+Future<bool> accountGone() {
+    std::optional<app::firebase::User> user = FirebaseAuth::instance().currentUser();
+    if (!user) {
+        co_return false;
+    }
+    std::string refusal;
+    try {
+        co_await user->getIdToken(true);
+    } catch (const app::firebase::FirebaseAuthException& e) {
+        refusal = e.code();
+    } catch (...) {
+        refusal = "unknown";
+    }
+    co_return refusal == "user-not-found" || refusal == "user-token-expired";
+}
+
 Future<void> deleteAccountOp() {
+    std::optional<std::string> failed;
     try {
         const std::string name = "deleteAccount";
         co_await app::firebase::regionFunctions().httpsCallable(name).call(engine::Value());
     } catch (const CallableException& e) {
-        throw AuthFailedException(e.code());
+        failed = e.code();
+    }
+    if (failed) {
+        // "internal" and "deadline-exceeded" also stand for an answer lost on
+        // its way back from a deletion that was made.
+        const bool unanswered = *failed == "internal" || *failed == "deadline-exceeded";
+        if (!unanswered || !co_await accountGone()) {
+            throw AuthFailedException(*failed);
+        }
+        app::DiagLog::log("auth", "deleteAccount unanswered; the account is gone");
     }
     co_await FirebaseAuth::instance().signOut();
 }

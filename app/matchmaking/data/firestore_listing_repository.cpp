@@ -42,7 +42,7 @@ engine::Stream<std::vector<Listing>> FirestoreListingRepository::watchOpenListin
     return col()
         .whereEqualTo("status", "recruiting")
         .snapshots()
-        .map(keepingReadable<Listing>("listings", listingsOf));
+        .map(keepingReadable<Listing>(unreadable_, listingsOf));
 }
 
 engine::Future<std::string> FirestoreListingRepository::createListing(NewListing listing) {

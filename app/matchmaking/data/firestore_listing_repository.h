@@ -7,6 +7,7 @@
 #include "app/firebase/cloud_functions.h"
 #include "app/firebase/firebase_auth.h"
 #include "app/matchmaking/data/listing_repository.h"
+#include "app/matchmaking/data/unreadable_document_log.h"
 
 namespace veltrakin::matchmaking {
 
@@ -20,6 +21,9 @@ class FirestoreListingRepository : public ListingRepository {
                                app::firebase::FirebaseAuth& auth);
 
     engine::Stream<std::vector<Listing>> watchOpenListings() override;
+    std::vector<UnreadableDocument> unreadableListings() const override {
+        return unreadable_->latest();
+    }
     engine::Future<std::string> createListing(NewListing listing) override;
     // A beacon already deleted ("not-found") or not the player's
     // ("permission-denied") counts as closed.
@@ -34,6 +38,8 @@ class FirestoreListingRepository : public ListingRepository {
     app::firebase::FirebaseFirestore firestore_;
     app::firebase::FirebaseFunctions* functions_;
     app::firebase::FirebaseAuth* auth_;
+    std::shared_ptr<UnreadableDocumentLog> unreadable_ =
+        std::make_shared<UnreadableDocumentLog>("listings");
 };
 
 }  // namespace veltrakin::matchmaking

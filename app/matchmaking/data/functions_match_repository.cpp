@@ -40,7 +40,7 @@ engine::Stream<std::vector<Match>> FunctionsMatchRepository::watchMyMatches(std:
     return firestore_.collection("matches")
         .whereArrayContains("memberUids", uid)
         .snapshots()
-        .map(keepingReadable<Match>("matches", openMatchesOf));
+        .map(keepingReadable<Match>(unreadableMatches_, openMatchesOf));
 }
 
 engine::Stream<std::vector<MatchRequest>> FunctionsMatchRepository::watchRequestsForMe(
@@ -49,7 +49,7 @@ engine::Stream<std::vector<MatchRequest>> FunctionsMatchRepository::watchRequest
         .whereEqualTo("posterUid", uid)
         .whereEqualTo("status", "pending")
         .snapshots()
-        .map(keepingReadable<MatchRequest>("matchRequests", requestsOf));
+        .map(keepingReadable<MatchRequest>(unreadableRequests_, requestsOf));
 }
 
 engine::Future<JoinResult> FunctionsMatchRepository::joinMatch(std::string listingId) {

@@ -6,6 +6,7 @@
 #include "app/firebase/cloud_firestore.h"
 #include "app/firebase/cloud_functions.h"
 #include "app/matchmaking/data/match_repository.h"
+#include "app/matchmaking/data/unreadable_document_log.h"
 
 namespace veltrakin::matchmaking {
 
@@ -16,6 +17,9 @@ class FunctionsMatchRepository : public MatchRepository {
                              app::firebase::FirebaseFunctions& functions);
 
     engine::Stream<std::vector<Match>> watchMyMatches(std::string uid) override;
+    std::vector<UnreadableDocument> unreadableMatches() const override {
+        return unreadableMatches_->latest();
+    }
     engine::Stream<std::vector<MatchRequest>> watchRequestsForMe(std::string uid) override;
 
     engine::Future<JoinResult> joinMatch(std::string listingId) override;
@@ -28,6 +32,11 @@ class FunctionsMatchRepository : public MatchRepository {
   private:
     app::firebase::FirebaseFirestore firestore_;
     app::firebase::FirebaseFunctions* functions_;
+    // Each query's log, shared by its subscriptions.
+    std::shared_ptr<UnreadableDocumentLog> unreadableMatches_ =
+        std::make_shared<UnreadableDocumentLog>("matches");
+    std::shared_ptr<UnreadableDocumentLog> unreadableRequests_ =
+        std::make_shared<UnreadableDocumentLog>("matchRequests");
 };
 
 }  // namespace veltrakin::matchmaking

@@ -6,10 +6,8 @@
 namespace veltrakin::matchmaking {
 namespace {
 
-engine::Future<engine::Value> callThrough(std::shared_ptr<HttpFunctionsPlatform> transport,
-                                          std::string name, engine::Value data) {
-    // Getting the token is outside the failure logging below.
-    const bool fresh = transport->tokenRefused();
+engine::Future<std::optional<std::string>> tokenFor(
+    const std::shared_ptr<HttpFunctionsPlatform>& transport, bool fresh) {
     auto pendingToken = transport->idToken()(fresh);
     std::optional<std::string> token = co_await pendingToken;
     if (token && token->empty()) {
@@ -18,23 +16,45 @@ engine::Future<engine::Value> callThrough(std::shared_ptr<HttpFunctionsPlatform>
     if (fresh && token) {
         transport->setTokenRefused(false);
     }
-    const std::string tokenNote = std::string(" (token=") + (token ? "true" : "false") + ")";
+    co_return token;
+}
+
+engine::Future<engine::Value> callThrough(std::shared_ptr<HttpFunctionsPlatform> transport,
+                                          std::string name, engine::Value data) {
+    // Getting the token is outside the failure logging below.
+    bool fresh = transport->tokenRefused();
+    std::optional<std::string> token = co_await tokenFor(transport, fresh);
     const auto& settings = transport->settings();
-    try {
-        std::string url =
-            callableUrl(name, settings.projectId, settings.region, settings.emulatorHost);
-        auto posted = postCallable(transport->client(), std::move(data), token, std::move(url));
-        engine::Value result = co_await posted;
-        app::DiagLog::log("fn", name + " ok" + tokenNote);
-        co_return result;
-    } catch (const CallableException& failure) {
-        app::DiagLog::log("fn", name + " failed: " + failure.code() + tokenNote);
-        if (token && failure.code() == "unauthenticated") {
+    const std::string url =
+        callableUrl(name, settings.projectId, settings.region, settings.emulatorHost);
+    for (;;) {
+        const std::string tokenNote = std::string(" (token=") + (token ? "true" : "false") + ")";
+        std::optional<CallableException> refused;
+        try {
+            auto posted = postCallable(transport->client(), data, token, url);
+            engine::Value result = co_await posted;
+            app::DiagLog::log("fn", name + " ok" + tokenNote);
+            co_return result;
+        } catch (const CallableException& failure) {
+            app::DiagLog::log("fn", name + " failed: " + failure.code() + tokenNote);
+            if (!token || failure.code() != "unauthenticated") {
+                throw;
+            }
             // The token the cache holds is stale, whatever its own expiry
-            // says: the player's next press takes a fresh one.
+            // says.
             transport->setTokenRefused(true);
+            if (fresh) {
+                throw;  // a token refreshed for this very call: the refusal stands
+            }
+            refused = failure;
         }
-        throw;
+        // A call refused for its token never ran: it goes once more, with a
+        // token refreshed for it.
+        fresh = true;
+        token = co_await tokenFor(transport, true);
+        if (!token) {
+            throw *refused;
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/matchmaking/data/unreadable_document.h"
 #include "app/matchmaking/models/listing.h"
 #include "app/matchmaking/models/new_listing.h"
 #include "veltrakin/engine/async/future.h"
@@ -21,6 +22,10 @@ class ListingRepository {
     // error event is the listener's own failure, after which later snapshots
     // still arrive.
     virtual engine::Stream<std::vector<Listing>> watchOpenListings() = 0;
+    // The documents the latest snapshot of that watch left out (current when
+    // its list arrives): a beacon of the player's among them still counts
+    // for the limit of one.
+    virtual std::vector<UnreadableDocument> unreadableListings() const { return {}; }
     // The new beacon's id.
     virtual engine::Future<std::string> createListing(NewListing listing) = 0;
     virtual engine::Future<void> closeListing(std::string listingId) = 0;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "app/matchmaking/data/unreadable_document.h"
 #include "app/matchmaking/models/join_result.h"
 #include "app/matchmaking/models/match.h"
 #include "app/matchmaking/models/match_request.h"
@@ -20,6 +21,9 @@ class MatchRepository {
     // The open sessions that list the player among their members. As with
     // the beacons, a document that cannot be read is left out of the list.
     virtual engine::Stream<std::vector<Match>> watchMyMatches(std::string uid) = 0;
+    // The documents the latest snapshot of that watch left out (current when
+    // its list arrives).
+    virtual std::vector<UnreadableDocument> unreadableMatches() const { return {}; }
     // The pending requests to join the player's beacons; the same.
     virtual engine::Stream<std::vector<MatchRequest>> watchRequestsForMe(std::string uid) = 0;
 

@@ -23,7 +23,12 @@ SnapshotRecords<Record> readEach(const app::firebase::QuerySnapshot& snapshot, R
                 out.records.push_back(std::move(*record));
             }
         } catch (const RecordFormatError& e) {
-            out.unreadable.push_back({doc.id(), e.what()});
+            const engine::ValueMap& data = doc.data();
+            const auto poster = data.find("posterUid");
+            out.unreadable.push_back({doc.id(), e.what(),
+                                      poster != data.end() && poster->second.isString()
+                                          ? poster->second.asString()
+                                          : std::string()});
         }
     }
     return out;

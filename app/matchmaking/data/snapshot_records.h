@@ -8,20 +8,12 @@
 #include <vector>
 
 #include "app/firebase/cloud_firestore.h"
+#include "app/matchmaking/data/unreadable_document.h"
 #include "app/matchmaking/models/listing.h"
 #include "app/matchmaking/models/match.h"
 #include "app/matchmaking/models/match_request.h"
 
 namespace veltrakin::matchmaking {
-
-// A document left out: its id and what could not be read (the field, never
-// its value).
-struct UnreadableDocument {
-    std::string id;
-    std::string problem;
-
-    bool operator==(const UnreadableDocument&) const = default;
-};
 
 template <typename Record>
 struct SnapshotRecords {

@@ -14,6 +14,7 @@ void UnreadableDocumentLog::note(const std::vector<UnreadableDocument>& unreadab
         }
     }
     logged_ = std::move(now);
+    latest_ = unreadable;
 }
 
 }  // namespace veltrakin::matchmaking

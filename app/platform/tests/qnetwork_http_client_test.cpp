@@ -1,6 +1,7 @@
 // The Qt Network HTTP client against a loopback server that ends each
-// connection as the case says: a connection closed or reset before any byte
-// of the answer is tried once more, an answer that began is never sent again.
+// connection as the case says: every request goes on a connection of its own,
+// and one the server has read is never sent again, whether its connection
+// closes before the answer or in the middle of it.
 #include "app/platform/qnetwork_http_client.h"
 
 #include <arpa/inet.h>
@@ -27,7 +28,7 @@ using matchmaking::HttpPost;
 
 // How the server answers one request.
 enum class Ending {
-    keep,       // answers 200 in full and keeps the connection for the next
+    keep,       // answers 200 in full and keeps the connection, unless asked to close it
     close,      // closes without a byte
     reset,      // resets without a byte
     cutAnswer,  // sends the head and part of the body, then closes
@@ -60,6 +61,8 @@ class ScriptedServer {
     std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/call"; }
     // Requests read to their end so far.
     int requests() const { return requests_; }
+    // Connections taken so far.
+    int connections() const { return connections_; }
 
   private:
     void serve() {
@@ -73,18 +76,25 @@ class ScriptedServer {
             if (fd < 0) {
                 continue;
             }
-            while (!stopping_ && readRequest(fd)) {
+            ++connections_;
+            bool asksClose = false;
+            while (!stopping_ && readRequest(fd, asksClose, stopping_)) {
                 ++requests_;
-                if (!end(fd, plan_[std::min(next++, plan_.size() - 1)])) {
+                Ending how = plan_[std::min(next++, plan_.size() - 1)];
+                if (how == Ending::keep && asksClose) {
+                    how = Ending::answer;
+                }
+                if (!end(fd, how)) {
                     break;
                 }
             }
             ::close(fd);
         }
     }
-    // Reads the head and the body its Content-Length gives; false when the
-    // client went away or the server stops first.
-    bool readRequest(int fd) {
+    // Reads the head and the body its Content-Length gives, and whether the
+    // head asks for the connection to close; false when the client went away
+    // or the server stops first.
+    static bool readRequest(int fd, bool& asksClose, const std::atomic<bool>& stopping) {
         std::string in;
         std::size_t headEnd = std::string::npos;
         std::size_t want = 0;
@@ -95,7 +105,7 @@ class ScriptedServer {
             }
             pollfd p{fd, POLLIN, 0};
             if (::poll(&p, 1, 20) <= 0) {
-                if (stopping_) {
+                if (stopping) {
                     return false;
                 }
                 continue;
@@ -109,6 +119,7 @@ class ScriptedServer {
                 (headEnd = in.find("\r\n\r\n")) != std::string::npos) {
                 auto at = in.find("ontent-Length: ");
                 want = at < headEnd ? std::stoul(in.substr(at + 15)) : 0;
+                asksClose = in.find("\r\nConnection: close\r\n") < headEnd;
             }
         }
     }
@@ -147,41 +158,33 @@ class ScriptedServer {
     std::thread thread_;
     std::atomic<bool> stopping_{false};
     std::atomic<int> requests_{0};
+    std::atomic<int> connections_{0};
 };
 
-// The client's second request goes out on the connection the first one's
-// answer left open.
-TEST(QNetworkHttpClientTest, AReusedConnectionClosedBeforeAnyByteOfTheAnswerIsTriedOnceMore) {
+// Two requests one after the other; the second ends as the case says.
+TEST(QNetworkHttpClientTest, ARequestTheServerReadIsNeverSentAgain) {
     struct Case {
         const char* name;
         std::vector<Ending> plan;
         HttpAnswer::Outcome outcome;
-        int requests;
     } const cases[] = {
-        {"closed, then answered",
-         {Ending::keep, Ending::close, Ending::answer},
-         HttpAnswer::Outcome::answered,
-         3},
-        {"reset, then answered",
-         {Ending::keep, Ending::reset, Ending::answer},
-         HttpAnswer::Outcome::answered,
-         3},
-        // (Qt Network may try again itself before the client sees the close.)
-        {"closed every time", {Ending::keep, Ending::close}, HttpAnswer::Outcome::noAnswer, 0},
-        // An answer began: the request may have taken effect, and a cut-off
-        // answer is no answer.
-        {"answer cut off",
-         {Ending::keep, Ending::cutAnswer, Ending::answer},
-         HttpAnswer::Outcome::noAnswer,
-         2},
-        {"answered", {Ending::keep}, HttpAnswer::Outcome::answered, 2},
+        // The server keeps a connection unless the request asks it to close
+        // it: the client does, so no request goes out on a kept-alive one.
+        {"answered", {Ending::keep, Ending::keep}, HttpAnswer::Outcome::answered},
+        // The request may have taken effect: no answer, and no second try.
+        {"closed before the answer", {Ending::keep, Ending::close}, HttpAnswer::Outcome::noAnswer},
+        {"reset before the answer", {Ending::keep, Ending::reset}, HttpAnswer::Outcome::noAnswer},
+        {"answer cut off", {Ending::keep, Ending::cutAnswer}, HttpAnswer::Outcome::noAnswer},
     };
     veltrakin::testing::ensureQtApp();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         engine::ManualScheduler loop;
         engine::ScopedScheduler scope(loop);
-        ScriptedServer server(c.plan);
+        // After the plan, every request is answered: a second try would be.
+        std::vector<Ending> plan = c.plan;
+        plan.push_back(Ending::answer);
+        ScriptedServer server(plan);
         QNetworkHttpClient client;
         auto post = [&] {
             HttpPost request{server.url(),
@@ -199,9 +202,8 @@ TEST(QNetworkHttpClientTest, AReusedConnectionClosedBeforeAnyByteOfTheAnswerIsTr
             EXPECT_EQ(second.status, 200);
             EXPECT_EQ(second.body, "{\"result\":1}\n");
         }
-        if (c.requests > 0) {
-            EXPECT_EQ(server.requests(), c.requests);
-        }
+        EXPECT_EQ(server.requests(), 2);
+        EXPECT_EQ(server.connections(), 2);
     }
 }
 

@@ -155,6 +155,27 @@ std::string idOf(const fs::Document& doc) {
     return doc.name().substr(doc.name().rfind('/') + 1);
 }
 
+// Whether the player holds an active beacon besides `listingId`: one that
+// recruits, or one whose open session is in session.
+bool holdsAnotherBeacon(const DocumentStore::Txn& txn, const std::string& uid,
+                        const std::string& listingId) {
+    for (const auto* listing : txn.collection("listings")) {
+        const Fields& l = listing->fields();
+        if (idOf(*listing) == listingId || textField(l, "posterUid") != uid) {
+            continue;
+        }
+        const std::string status = textField(l, "status");
+        if (status == "recruiting") {
+            return true;
+        }
+        const auto* match = txn.get("matches/" + idOf(*listing));
+        if (status == "inSession" && match && textField(match->fields(), "status") == "open") {
+            return true;
+        }
+    }
+    return false;
+}
+
 // The upkeep's three rules, one document at a time.
 bool expiryDue(const Fields& listing, Micros now) {
     auto status = listing.find("status");
@@ -582,6 +603,9 @@ nlohmann::json CrewFunctions::relistMatch(const Caller& caller, const nlohmann::
         if (static_cast<std::int64_t>(textListField(m, "memberUids").size()) >=
             integerField(m, "headcount", 0)) {
             fail("FAILED_PRECONDITION", "The session has no free seat.");
+        }
+        if (holdsAnotherBeacon(txn, uid, listingId)) {
+            fail("FAILED_PRECONDITION", "You already have an active beacon.");
         }
         Fields l = beacon.listing.fields();
         auto expires = timeField(l, "expiresAt");

@@ -244,6 +244,51 @@ TEST_F(CrewFunctions, AnExpiredBeaconStaysInSessionUntilItIsRelisted) {
     EXPECT_GT(l.fields().at("expiresAt").timestamp_value().seconds(), firstTerm + 3 * 3600);
 }
 
+// A beacon closed by its poster keeps its session, with a free seat; a
+// re-list of it while another of the poster's beacons is active would pass
+// the limit of one.
+TEST_F(CrewFunctions, ARelistBesideAnotherActiveBeaconIsRefused) {
+    Player poster = linked("poster11@example.com");
+    Player a = linked("a11@example.com");
+    std::string closed = post(poster, 3);
+    ASSERT_TRUE(
+        commit(*backend, poster.idToken,
+               {updateWrite(*backend, "listings/" + closed, {{"status", "closed"}}, {"status"})})
+            .ok());
+    auto relist = [&](const std::string& id) {
+        return callable(*backend, "relistMatch", {{"listingId", id}}, poster.idToken);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(const std::string&)> other;  // makes the other beacon what the case says
+    } const cases[] = {
+        {"recruiting", [](const std::string&) {}},
+        {"in session",
+         [&](const std::string& id) {
+             call(*backend, "joinMatch", {{"listingId", id}}, a);
+             ASSERT_EQ(textOf(doc("listings/" + id), "status"), "inSession");
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string other = call(*backend, "createListing", newBeacon(2), poster)["id"];
+        c.other(other);
+        auto refused = relist(closed);
+        EXPECT_EQ(refused.status, 400) << refused.body;
+        EXPECT_EQ(refused.body_json()["error"].value("status", ""), "FAILED_PRECONDITION");
+        EXPECT_EQ(textOf(doc("listings/" + closed), "status"), "closed");
+        // Once the other one is closed, the re-list goes through.
+        call(*backend, "leaveMatch", {{"matchId", other}}, poster);
+        auto done = relist(closed);
+        EXPECT_EQ(done.status, 200) << done.body;
+        EXPECT_EQ(textOf(doc("listings/" + closed), "status"), "recruiting");
+        ASSERT_TRUE(commit(*backend, poster.idToken,
+                           {updateWrite(*backend, "listings/" + closed, {{"status", "closed"}},
+                                        {"status"})})
+                        .ok());
+    }
+}
+
 TEST_F(CrewFunctions, AJoinWithoutASeatIsFullAndGetsNoChannel) {
     Player poster = linked("poster9@example.com");
     Player late = linked("late9@example.com");

@@ -70,12 +70,15 @@ class HttpFunctionsPlatformTest : public ::testing::Test {
         HttpFunctionsPlatform::Settings{"unused-project", "us-central1", stub.hostAndPort()},
         [this](bool forceRefresh) {
             tokenAsks.push_back(forceRefresh);
-            return engine::makeReadyFuture(token);
+            return engine::makeReadyFuture(
+                forceRefresh && !freshTokenComes ? std::optional<std::string>() : token);
         },
         http);
     std::shared_ptr<FunctionsTransport> regional;
     // The forceRefresh of each token the transport asked for.
     std::vector<bool> tokenAsks;
+    // Whether a forced refresh gives a token (else none, as a failed refresh).
+    bool freshTokenComes = true;
 };
 
 TEST_F(HttpFunctionsPlatformTest, PostsTheDataWithTheBearerToken) {
@@ -108,34 +111,73 @@ TEST_F(HttpFunctionsPlatformTest, SignedOutSendsNoAuthorization) {
               std::string::npos);
 }
 
-// A token the back end refuses as unauthenticated (expired by its clock,
-// whatever the cached expiry says) is stale: the next call, through any
-// transport of the same client, asks for a fresh one, and only that one.
-TEST_F(HttpFunctionsPlatformTest, ARefusedTokenIsRefreshedForTheNextCall) {
+// A call the back end refuses as unauthenticated while it carried a token
+// never ran: it goes once more, at once, with a token refreshed for it. A
+// token refused even so stays stale: the next call, through any transport of
+// the same client, asks for a fresh one.
+TEST_F(HttpFunctionsPlatformTest, ACallRefusedForItsTokenGoesOnceMoreWithAFreshOne) {
     const StubReply refused{401, R"({"error": {"status": "UNAUTHENTICATED"}})"};
     const StubReply denied{403, R"({"error": {"status": "PERMISSION_DENIED"}})"};
     const StubReply ok{200, R"({"result": null})"};
     struct {
         const char* name;
         bool signedIn;
-        StubReply first;
+        bool freshTokenComes;
+        std::vector<StubReply> replies;
+        std::string outcome;     // the call's failure code, "" for success
+        std::vector<bool> asks;  // the forceRefresh of each token asked for
+        std::size_t requests;    // the requests of the call
         bool nextForced;
     } const cases[] = {
-        {"refused token", true, refused, true},
-        {"denied, not refused", true, denied, false},
-        {"signed out: no token to refresh", false, refused, false},
+        {"refused, then done", true, true, {refused, ok}, "", {false, true}, 2, false},
+        {"refused with the fresh token too",
+         true,
+         true,
+         {refused},
+         "unauthenticated",
+         {false, true},
+         2,
+         true},
+        {"refused, and no fresh token comes",
+         true,
+         false,
+         {refused},
+         "unauthenticated",
+         {false, true},
+         1,
+         true},
+        {"denied, not refused", true, true, {denied}, "permission-denied", {false}, 1, false},
+        {"signed out: no token to refresh",
+         false,
+         true,
+         {refused},
+         "unauthenticated",
+         {false},
+         1,
+         false},
     };
     auto other = platform->delegateFor("demo-veltrakin", "us-east1");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const std::size_t before = stub.requests().size();
         token = c.signedIn ? std::optional<std::string>("id-token-abc") : std::nullopt;
+        freshTokenComes = c.freshTokenComes;
         tokenAsks.clear();
-        stub.setReply(c.first);
-        failureOf(call("joinMatch", engine::ValueMap{{"listingId", "L"}}));
+        stub.setReplies(c.replies);
+        auto f = call("joinMatch", engine::ValueMap{{"listingId", "L"}});
+        if (c.outcome.empty()) {
+            settle(f);
+            EXPECT_TRUE(f.succeeded());
+        } else {
+            EXPECT_EQ(failureOf(f).code(), c.outcome);
+        }
+        EXPECT_EQ(tokenAsks, c.asks);
+        EXPECT_EQ(stub.requests().size() - before, c.requests);
+        tokenAsks.clear();
+        freshTokenComes = true;
         stub.setReply(ok);
         settle(other->call("joinMatch", {}, engine::ValueMap{{"listingId", "L"}}));
-        settle(call("joinMatch", engine::ValueMap{{"listingId", "L"}}));
-        EXPECT_EQ(tokenAsks, (std::vector<bool>{false, c.nextForced, false}));
+        EXPECT_EQ(tokenAsks, (std::vector<bool>{c.nextForced}));
     }
 }
 

@@ -54,6 +54,9 @@ class FakeListingRepository : public ListingRepository {
         return watches.back().stream();
     }
     const engine::StreamController<std::vector<Listing>>& latest() const { return watches.back(); }
+    // What the watch's latest snapshot left out.
+    std::vector<UnreadableDocument> leftOut;
+    std::vector<UnreadableDocument> unreadableListings() const override { return leftOut; }
 
     engine::Future<std::string> createListing(NewListing) override {
         calls.push_back("createListing");

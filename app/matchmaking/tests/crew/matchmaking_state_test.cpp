@@ -379,6 +379,20 @@ TEST_F(MatchmakingStateTest, ActiveBeaconCountCountsOwnBeaconsAndOwnSessionsInSe
     EXPECT_EQ(state->activeBeaconCount(), 2);
 }
 
+// A beacon of the player's that no record can be built from is not on the
+// board, but it still holds the player's one beacon.
+TEST_F(MatchmakingStateTest, AnUnreadableOwnBeaconStillCountsForTheLimit) {
+    signIn("u1");
+    listings->leftOut = {{"L1", "field \"reward\": not a text", "u1"},
+                         {"L2", "field \"reward\": not a text", "u-other"},
+                         {"L3", "field \"posterUid\": not a text", ""}};
+    listings->latest().add({});
+    settle();
+    EXPECT_TRUE(state->mine().empty());
+    EXPECT_EQ(state->activeBeaconCount(), 1);
+    EXPECT_EQ(state->activeBeaconCountBesides("L1"), 0);
+}
+
 class StateBoardTest : public MatchmakingStateTest {
   protected:
     void show(std::vector<Listing> list) {

@@ -232,6 +232,7 @@ TEST_F(RepositoriesTest, UnreadableBeaconsAreLeftOutTheGoodOnesListedAndLaterCha
     for (const auto& [id, fields] : bad) {
         nlohmann::json doc = fields;
         doc["status"] = "recruiting";
+        doc["posterUid"] = player.uid;
         crew.put("listings/" + id, doc);
     }
     const std::string good = uniqueId("good");
@@ -248,6 +249,13 @@ TEST_F(RepositoriesTest, UnreadableBeaconsAreLeftOutTheGoodOnesListedAndLaterCha
         EXPECT_NE(log.find(line), std::string::npos) << line << " in\n" << log;
         EXPECT_EQ(log.find(line), log.rfind(line)) << "one line for " << id;
     }
+    // Left out, but known as the player's (the limit counts them).
+    std::vector<std::string> leftOut;
+    for (const UnreadableDocument& doc : listings.unreadableListings()) {
+        EXPECT_EQ(doc.posterUid, player.uid) << doc.id;
+        leftOut.push_back(doc.id);
+    }
+    EXPECT_EQ(leftOut.size(), bad.size());
 
     // The board goes on: a change to a good beacon and a mended one arrive.
     crew.put("listings/" + good, {{"status", "recruiting"}, {"role", "Escorte"}});
@@ -258,11 +266,23 @@ TEST_F(RepositoriesTest, UnreadableBeaconsAreLeftOutTheGoodOnesListedAndLaterCha
     EXPECT_EQ(open.latest(bad[0].first)->reward, "500 aUEC");
     EXPECT_TRUE(open.errors.empty());
 
+    // A new subscription (a pull to refresh) that finds them still
+    // unreadable writes no line again.
+    stop(open);
+    Recorder<Listing> again;
+    again.listen(listings.watchOpenListings());
+    ASSERT_TRUE(crew.pumpUntil([&] { return again.latest(good) != nullptr; }));
+    const std::string after = app::DiagLog::tail();
+    for (std::size_t i = 1; i < bad.size(); ++i) {
+        const std::string line = "[listings] document " + bad[i].first + " left out";
+        EXPECT_EQ(after.find(line), after.rfind(line)) << "one line for " << bad[i].first;
+    }
+    stop(again);
+
     for (const auto& [id, fields] : bad) {
         crew.remove("listings/" + id);
     }
     crew.remove("listings/" + good);
-    stop(open);
     app::DiagLog::resetForTesting();
 }
 

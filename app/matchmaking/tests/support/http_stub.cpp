@@ -4,6 +4,7 @@
 #include <QByteArray>
 
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -17,6 +18,7 @@ struct HttpStub::Shared {
     std::condition_variable released;
     bool stopping = false;
     StubReply reply;
+    std::deque<StubReply> ahead;  // answered first, one each, before `reply`
     std::vector<StubRequest> requests;
 
     void handle(const httplib::Request& in, httplib::Response& out) {
@@ -27,6 +29,10 @@ struct HttpStub::Shared {
         std::unique_lock lock(mutex);
         requests.push_back(std::move(seen));
         StubReply answer = reply;
+        if (!ahead.empty()) {
+            answer = std::move(ahead.front());
+            ahead.pop_front();
+        }
         if (answer.silent) {
             released.wait(lock, [this] { return stopping; });
             return;
@@ -76,6 +82,14 @@ HttpStub::~HttpStub() {
 void HttpStub::setReply(StubReply reply) {
     std::lock_guard lock(shared_->mutex);
     shared_->reply = std::move(reply);
+    shared_->ahead.clear();
+}
+
+void HttpStub::setReplies(std::vector<StubReply> replies) {
+    std::lock_guard lock(shared_->mutex);
+    shared_->reply = replies.back();
+    replies.pop_back();
+    shared_->ahead.assign(replies.begin(), replies.end());
 }
 
 std::vector<StubRequest> HttpStub::requests() const {

@@ -39,6 +39,9 @@ class HttpStub {
     std::string url(const std::string& path) const { return "http://" + hostAndPort() + path; }
 
     void setReply(StubReply reply);
+    // One reply for each next request, in order; the last one then answers
+    // every later request. Not empty.
+    void setReplies(std::vector<StubReply> replies);
     // The requests received so far, in order (a copy: the server adds to
     // them on its own threads).
     std::vector<StubRequest> requests() const;

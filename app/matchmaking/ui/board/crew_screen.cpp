@@ -186,6 +186,11 @@ engine::Future<void> CrewScreenState::openChannelRun(std::shared_ptr<CrewScreenS
 }
 
 void CrewScreenState::relist(const std::string& listingId) {
+    // Recruiting again beside another active beacon would pass the limit.
+    if (atBeaconLimit(state_.activeBeaconCountBesides(listingId))) {
+        context_.showSnackBar(boardTexts(context_.language()).quotaReached);
+        return;
+    }
     const auto texts = channelTexts(context_.language());
     channelAction(
         shared_from_this(), std::nullopt,

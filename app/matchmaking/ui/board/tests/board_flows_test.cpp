@@ -523,6 +523,54 @@ TEST_F(BoardFixture, CloseSessionDialogDismissedCallsNothingConfirmedLeaves) {
     EXPECT_EQ(w.snackBar(), "");
 }
 
+// A session whose beacon was closed offers Re-list; beside another active
+// beacon of the player's it would pass the limit of one.
+TEST_F(BoardFixture, ReListBesideAnotherActiveBeaconShowsTheQuota) {
+    signIn("me");
+    auto screen = board();
+    auto recruiting = beacon("b");
+    recruiting.posterUid = "me";
+    struct Case {
+        const char* name;
+        std::vector<Listing> beacons;
+        std::vector<Match> sessions;
+        bool refused;
+    } const cases[] = {
+        // Its own beacon is the one counted: re-listing it keeps the count.
+        {"only this session is in session",
+         {},
+         {session("s1", "me", {"me", "x"}, 4, "inSession")},
+         false},
+        {"nothing else", {}, {session("s1", "me", {"me", "x"}, 4, "closed")}, false},
+        {"another beacon recruits",
+         {recruiting},
+         {session("s1", "me", {"me", "x"}, 4, "closed"),
+          session("b", "me", {"me"}, 4, "recruiting")},
+         true},
+        {"another session is in session",
+         {},
+         {session("s1", "me", {"me", "x"}, 4, "closed"),
+          session("s2", "me", {"me", "y"}, 2, "inSession")},
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        matches->held.log.clear();
+        deliver(c.beacons);
+        deliverSessions(c.sessions);
+        screen->relist("L-s1");
+        w.loop.runUntilIdle();
+        if (c.refused) {
+            EXPECT_EQ(w.snackBar(), "Maximum number of beacons reached (1)");
+            EXPECT_TRUE(matches->held.log.empty());
+        } else {
+            EXPECT_EQ(matches->held.log, (S{"relist L-s1"}));
+            matches->held.succeed("relist L-s1");
+            w.loop.runUntilIdle();
+        }
+    }
+}
+
 TEST_F(BoardFixture, AFailedActionSpeaksTheLanguageOfItsStart) {
     signIn("me");
     auto screen = board();
