@@ -20,7 +20,9 @@ Item {
             to: 360
             duration: 1000
             loops: Animation.Infinite
-            running: ring.visible
+            // Endless, so only while the window is on screen.
+            running: ring.visible && ring.Window.visibility !== Window.Hidden
+                     && ring.Window.visibility !== Window.Minimized
         }
         ShapePath {
             strokeColor: ring.color
