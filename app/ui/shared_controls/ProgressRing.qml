@@ -15,7 +15,9 @@ Item {
 
     Shape {
         anchors.fill: parent
-        RotationAnimator on rotation {
+        // On the loop's timer, a frame per display refresh (an animator,
+        // with the software renderer, asked for about three).
+        RotationAnimation on rotation {
             from: 0
             to: 360
             duration: 1000
