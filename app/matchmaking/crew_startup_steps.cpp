@@ -47,7 +47,8 @@ std::vector<app::StartupStep> crewServiceSteps(std::shared_ptr<CrewServices> ser
         {"match repository", "",
          [services](app::StartupContext&) {
              services->matches = std::make_shared<FunctionsMatchRepository>(
-                 app::firebase::FirebaseFirestore::instance(), app::firebase::regionFunctions());
+                 app::firebase::FirebaseFirestore::instance(), app::firebase::regionFunctions(),
+                 app::firebase::FirebaseAuth::instance());
              return next();
          }},
         {"matchmaking state", "",

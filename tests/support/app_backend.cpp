@@ -72,7 +72,8 @@ void AppBackend::signOutApp() {
 
 std::shared_ptr<matchmaking::MatchRepository> AppBackend::matchRepository() {
     return std::make_shared<matchmaking::FunctionsMatchRepository>(
-        app::firebase::FirebaseFirestore::instance(), app::firebase::regionFunctions());
+        app::firebase::FirebaseFirestore::instance(), app::firebase::regionFunctions(),
+        app::firebase::FirebaseAuth::instance());
 }
 
 std::shared_ptr<matchmaking::ListingRepository> AppBackend::listingRepository() {

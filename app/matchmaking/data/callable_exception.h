@@ -26,4 +26,13 @@ class CallableException : public std::exception {
     std::string text_;
 };
 
+// A callable whose request may have reached the back end, and whose answer
+// never came: the connection ended first, or the time ran out. The back end
+// may have done what it asked. The code stays the failure's own ("internal",
+// "deadline-exceeded"); a failure the back end answered is never one of these.
+class UnansweredCallException : public CallableException {
+  public:
+    using CallableException::CallableException;
+};
+
 }  // namespace veltrakin::matchmaking

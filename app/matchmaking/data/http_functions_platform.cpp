@@ -108,8 +108,9 @@ engine::Future<engine::Value> postCallable(std::shared_ptr<HttpClient> client, e
         case HttpAnswer::Outcome::answered:
             co_return callableResultOf(answer.status, answer.body);
         case HttpAnswer::Outcome::timedOut:
-            throw CallableException("deadline-exceeded", "deadline-exceeded");
+            throw UnansweredCallException("deadline-exceeded", "deadline-exceeded");
         case HttpAnswer::Outcome::noAnswer:
+            throw UnansweredCallException("internal", "internal");
         case HttpAnswer::Outcome::tooLarge:
             break;
     }

@@ -1,6 +1,7 @@
 // The callable transport over the Qt Network client against a loopback HTTP
 // stub: real requests, the replies the back end never gives, redirects and
-// oversized replies, and the time limit on virtual time.
+// oversized replies, an answer lost on its way, and the time limit on virtual
+// time.
 #include "app/matchmaking/data/http_functions_platform.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include "app/diagnostics/diag_log.h"
 #include "app/matchmaking/data/create_listing_data.h"
 #include "app/platform/qnetwork_http_client.h"
+#include "closing_proxy.h"
 #include "http_stub.h"
 #include "qt_loop.h"
 #include "route_capture.h"
@@ -57,6 +59,18 @@ class HttpFunctionsPlatformTest : public ::testing::Test {
         }
         ADD_FAILURE() << "no CallableException";
         return CallableException("", "");
+    }
+    // Whether the call failed as one whose answer never came (the request
+    // may have been done), not as one the back end answered.
+    bool unanswered(const engine::Future<engine::Value>& f) {
+        settle(f);
+        try {
+            f.value();
+        } catch (const UnansweredCallException&) {
+            return true;
+        } catch (...) {
+        }
+        return false;
     }
 
     engine::ManualScheduler loop;
@@ -202,6 +216,7 @@ TEST_F(HttpFunctionsPlatformTest, RepliesTheBackEndNeverGives) {
     } const cases[] = {
         {{418, ""}, std::nullopt, "unknown", "unknown"},
         {{500, R"({"error": {"status": "OK"}, "result": 7})"}, engine::Value(7)},
+        {{500, R"({"error": {"status": "INTERNAL"}})"}, std::nullopt, "internal", "INTERNAL"},
         {{500, R"({"error": {"status": "OK"}})"},
          std::nullopt,
          "internal",
@@ -246,6 +261,7 @@ TEST_F(HttpFunctionsPlatformTest, RepliesTheBackEndNeverGives) {
         auto e = failureOf(f);
         EXPECT_EQ(e.code(), c.code);
         EXPECT_EQ(e.message(), c.message);
+        EXPECT_FALSE(unanswered(f)) << "the back end answered";
         EXPECT_NE(app::DiagLog::tail().find("[fn] relistMatch failed: " + c.code + " (token=true)"),
                   std::string::npos);
     }
@@ -270,6 +286,7 @@ TEST_F(HttpFunctionsPlatformTest, NoReplyWithinSixtySecondsWhateverTheOptions) {
         auto e = failureOf(f);
         EXPECT_EQ(e.code(), "deadline-exceeded");
         EXPECT_EQ(e.message(), "deadline-exceeded");
+        EXPECT_TRUE(unanswered(f)) << "the back end had the request";
     }
     EXPECT_NE(app::DiagLog::tail().find("[fn] leaveMatch failed: deadline-exceeded (token=true)"),
               std::string::npos);
@@ -295,6 +312,24 @@ TEST_F(HttpFunctionsPlatformTest, NoServerIsInternal) {
     auto e = failureOf(elsewhere->call("denyMatch", {}, engine::ValueMap{{"requestId", "R"}}));
     EXPECT_EQ(e.code(), "internal");
     EXPECT_EQ(e.message(), "internal");
+}
+
+// The back end had the request and answered, but the connection closed before
+// the answer came: that failure is told apart from every answered one.
+TEST_F(HttpFunctionsPlatformTest, AnAnswerLostOnItsWayIsUnanswered) {
+    veltrakin::testing::ClosingProxy proxy(stub.hostAndPort());
+    auto behind = std::make_shared<HttpFunctionsPlatform>(
+        HttpFunctionsPlatform::Settings{"demo-veltrakin", "europe-west1", proxy.address()},
+        [this](bool) { return engine::makeReadyFuture(token); }, http);
+    stub.setReply({200, R"({"result": {}})"});
+    proxy.dropAnswers(1, "/approveMatch");
+    auto f = behind->call("approveMatch", {}, engine::ValueMap{{"requestId", "R"}});
+    auto e = failureOf(f);
+    EXPECT_EQ(e.code(), "internal");
+    EXPECT_EQ(e.message(), "internal");
+    EXPECT_TRUE(unanswered(f));
+    EXPECT_EQ(proxy.dropped(), 1);
+    EXPECT_EQ(stub.requests().size(), 1u) << "sent once";
 }
 
 TEST_F(HttpFunctionsPlatformTest, TheBodyOfAnUrgentBeacon) {
@@ -390,6 +425,7 @@ TEST_F(HttpFunctionsPlatformTest, AReplyOverTheCapIsInternal) {
         auto e = failureOf(f);
         EXPECT_EQ(e.code(), "internal");
         EXPECT_EQ(e.message(), "internal");
+        EXPECT_FALSE(unanswered(f)) << "the back end answered";
     }
 }
 

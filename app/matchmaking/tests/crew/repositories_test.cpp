@@ -67,7 +67,8 @@ class RepositoriesTest : public ::testing::Test {
         : crew(AppBackend::get()),
           listings(app::firebase::FirebaseFirestore::instance(), app::firebase::regionFunctions(),
                    app::firebase::FirebaseAuth::instance()),
-          matches(app::firebase::FirebaseFirestore::instance(), app::firebase::regionFunctions()) {
+          matches(app::firebase::FirebaseFirestore::instance(), app::firebase::regionFunctions(),
+                  app::firebase::FirebaseAuth::instance()) {
         player = crew.newPlayer("poster");
         crew.signInApp(player);
     }
