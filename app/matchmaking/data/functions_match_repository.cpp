@@ -71,11 +71,16 @@ engine::Future<std::optional<engine::ValueMap>> requestDecided(FirebaseFirestore
     co_return engine::ValueMap{};
 }
 
-// The player's open sessions as read once; none when they cannot be read.
+// The player's sessions as read once; none when nobody is signed in or they
+// cannot be read.
 engine::Future<std::optional<QuerySnapshot>> sessionsOf(FirebaseFirestore firestore,
-                                                        const std::string& uid) {
-    return readOnce(firestore.collection("matches").whereArrayContains("memberUids", uid),
-                    "the player's sessions");
+                                                        std::optional<std::string> uid) {
+    if (!uid) {
+        co_return std::nullopt;
+    }
+    auto read = readOnce(firestore.collection("matches").whereArrayContains("memberUids", *uid),
+                         "the player's sessions");
+    co_return co_await read;
 }
 
 // A join the back end made: the player holds a seat in an open session of
@@ -83,10 +88,7 @@ engine::Future<std::optional<QuerySnapshot>> sessionsOf(FirebaseFirestore firest
 engine::Future<std::optional<engine::ValueMap>> seatTaken(FirebaseFirestore firestore,
                                                           std::optional<std::string> uid,
                                                           std::string listingId) {
-    if (!uid) {
-        co_return std::nullopt;
-    }
-    auto read = sessionsOf(firestore, *uid);
+    auto read = sessionsOf(firestore, uid);
     std::optional<QuerySnapshot> snapshot = co_await read;
     if (!snapshot) {
         co_return std::nullopt;
@@ -109,10 +111,7 @@ engine::Future<std::optional<engine::ValueMap>> seatTaken(FirebaseFirestore fire
 engine::Future<std::optional<engine::ValueMap>> sessionLeft(FirebaseFirestore firestore,
                                                             std::optional<std::string> uid,
                                                             std::string matchId) {
-    if (!uid) {
-        co_return std::nullopt;
-    }
-    auto read = sessionsOf(firestore, *uid);
+    auto read = sessionsOf(firestore, uid);
     std::optional<QuerySnapshot> snapshot = co_await read;
     if (!snapshot) {
         co_return std::nullopt;
