@@ -16,6 +16,8 @@
 #include <atomic>
 #include <string>
 
+#include "app/desktop_update/tests/preload_support.h"
+
 namespace {
 
 constexpr int kMaxFd = 65536;
@@ -48,34 +50,8 @@ const Config& config() {
 // New install copies open for writing.
 std::atomic<bool> tracked[kMaxFd];
 
-template <typename F>
-F real(const char* name) {
-    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
-}
-
-// The path of `path` opened relative to `dirfd`, made absolute.
-std::string absolute(int dirfd, const char* path) {
-    if (path == nullptr) {
-        return {};
-    }
-    if (path[0] == '/') {
-        return path;
-    }
-    char base[4096];
-    if (dirfd == AT_FDCWD) {
-        if (getcwd(base, sizeof base) == nullptr) {
-            return {};
-        }
-    } else {
-        const std::string link = "/proc/self/fd/" + std::to_string(dirfd);
-        const ssize_t n = readlink(link.c_str(), base, sizeof base - 1);
-        if (n < 0) {
-            return {};
-        }
-        base[n] = '\0';
-    }
-    return std::string(base) + "/" + path;
-}
+using veltrakin::desktop_update::testing::preload::absolute;
+using veltrakin::desktop_update::testing::preload::real;
 
 bool isNewCopy(int dirfd, const char* path, int flags) {
     if ((flags & (O_WRONLY | O_RDWR)) == 0) {

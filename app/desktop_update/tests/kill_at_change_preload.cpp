@@ -30,6 +30,8 @@
 #include <mutex>
 #include <string>
 
+#include "app/desktop_update/tests/preload_support.h"
+
 namespace {
 
 constexpr const char* kStartedMark = "VELTRAKIN_KILL_PROCESS_STARTED";
@@ -68,10 +70,8 @@ std::mutex logMutex;
 // Files below the folder open for writing: 1 open, 2 written to.
 std::atomic<unsigned char> tracked[kMaxFd];
 
-template <typename F>
-F real(const char* name) {
-    return reinterpret_cast<F>(dlsym(RTLD_NEXT, name));
-}
+using veltrakin::desktop_update::testing::preload::absolute;
+using veltrakin::desktop_update::testing::preload::real;
 
 void appendLog(const char* call, const std::string& relative) {
     const std::string& changeLog = config().changeLog;
@@ -88,30 +88,6 @@ void appendLog(const char* call, const std::string& relative) {
     const std::string line = std::string(call) + " " + relative + "\n";
     (void)realWrite(fd, line.data(), line.size());
     ::close(fd);
-}
-
-// The path of `path` opened relative to `dirfd`, made absolute.
-std::string absolute(int dirfd, const char* path) {
-    if (path == nullptr) {
-        return {};
-    }
-    if (path[0] == '/') {
-        return path;
-    }
-    char base[4096];
-    if (dirfd == AT_FDCWD) {
-        if (getcwd(base, sizeof base) == nullptr) {
-            return {};
-        }
-    } else {
-        const std::string link = "/proc/self/fd/" + std::to_string(dirfd);
-        const ssize_t n = readlink(link.c_str(), base, sizeof base - 1);
-        if (n < 0) {
-            return {};
-        }
-        base[n] = '\0';
-    }
-    return std::string(base) + "/" + path;
 }
 
 // The part below the folder, or nothing when the path is elsewhere.
