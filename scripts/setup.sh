@@ -32,6 +32,7 @@ DEB_PACKAGES=(
   imagemagick  # real-screen tests: import grabs the X server's pixels
   xdotool      # real-screen tests: clicks and keys through the X server
   openbox      # real-screen tests: a window manager that moves the focus as a desktop does
+  trayer       # real-screen tests and the resting benchmark: an XEmbed system tray
   desktop-file-utils  # desktop-file-validate checks the autostart entry
   libglib2.0-bin      # gio launch starts the autostart entry as a desktop would
   dunst               # end-to-end test: a real notification server on the private bus, read back with dunstctl

@@ -221,7 +221,9 @@ Item {
                     }
                 }
                 RotationAnimation on rotation {
-                    running: progressRing.visible
+                    // Endless, so only while the window is on screen.
+                    running: progressRing.visible && progressRing.Window.visibility !== Window.Hidden
+                             && progressRing.Window.visibility !== Window.Minimized
                     from: 0
                     to: 360
                     duration: 1000

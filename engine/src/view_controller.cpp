@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QSGRendererInterface>
 #include <QScreen>
 #include <QSessionManager>
 #include <QTimer>
@@ -13,6 +14,9 @@
 
 #include "engine.h"
 #include "engine_app_host.h"
+#ifdef VELTRAKIN_FRAME_LOG_HOOK
+#include "frame_log.h"
+#endif
 #include "veltrakin/engine/async/error_route.h"
 
 namespace {
@@ -22,6 +26,17 @@ constexpr const char kPlatformTag[] = "platform";
 
 int toLogical(int physical, qreal ratio) {
     return std::max(1, static_cast<int>(std::ceil(physical / ratio)));
+}
+
+// The view is drawn by Qt Quick's software renderer: a screen of cards and
+// text that changes in small places (a pulsing symbol, a turning ring) is
+// painted into the window's backing store only where it changed, where a
+// graphics API redraws the whole window every frame (on a machine without a
+// GPU driver, on the CPU too). QT_QUICK_BACKEND, when set, chooses instead.
+void useSoftwareSceneGraph() {
+    if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND")) {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    }
 }
 
 }  // namespace
@@ -47,6 +62,7 @@ VeViewController_::VeViewController_(VeEngine_& engine,
 void VeViewController_::build(int width, int height) {
     qml = std::make_unique<QQmlEngine>();
     qml->setBaseUrl(QUrl::fromLocalFile(QString::fromStdString(engine.project.assetsPath + "/")));
+    useSoftwareSceneGraph();
     view.window = new QQuickWindow();
     view.window->setObjectName(QStringLiteral("veltrakinEngineView"));
     // Until the application shows its root, every frame (the first, forced
@@ -85,6 +101,10 @@ void VeViewController_::build(int width, int height) {
             });
         },
         Qt::QueuedConnection);
+
+#ifdef VELTRAKIN_FRAME_LOG_HOOK
+    veltrakin::engine::logFramesWhenAsked(*view.window);
+#endif
 
     appHost = std::make_shared<veltrakin::engine::EngineAppHost>(*this);
 

@@ -80,6 +80,7 @@ ScreenSession::ScreenSession(ScreenOptions options) : options_(std::move(options
 ScreenSession::~ScreenSession() {
     stop(program_);
     backend_.reset();
+    stop(tray_);
     stop(windowManager_);
     stop(xvfb_);
 }
@@ -90,7 +91,8 @@ bool ScreenSession::start() {
         return false;
     }
     return startDisplay() && (!options_.windowManager || startWindowManager()) &&
-           (!options_.localBackend || startBackend()) && startProgram();
+           (!options_.tray || startTray()) && (!options_.localBackend || startBackend()) &&
+           startProgram();
 }
 
 bool ScreenSession::startDisplay() {
@@ -149,7 +151,18 @@ bool ScreenSession::startWindowManager() {
     windowManager_->setProcessEnvironment(clientEnvironment());
     windowManager_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     windowManager_->setStandardOutputFile(QProcess::nullDevice());
-    windowManager_->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    // Debian's configuration, less the animation of minimising and restoring
+    // (the window would be grabbed on its way, off its place).
+    QStringList arguments{QStringLiteral("--sm-disable")};
+    QFile system(QStringLiteral("/etc/xdg/openbox/rc.xml"));
+    QFile own(home_.filePath(QStringLiteral("openbox-rc.xml")));
+    if (system.open(QIODevice::ReadOnly) && own.open(QIODevice::WriteOnly)) {
+        own.write(system.readAll().replace("<animateIconify>yes</animateIconify>",
+                                           "<animateIconify>no</animateIconify>"));
+        own.close();
+        arguments << QStringLiteral("--config-file") << own.fileName();
+    }
+    windowManager_->start(QStringLiteral("openbox"), arguments);
     if (!windowManager_->waitForStarted(kStartMilliseconds)) {
         error_ = QStringLiteral("openbox did not start: ") + windowManager_->errorString();
         return false;
@@ -167,6 +180,48 @@ bool ScreenSession::startWindowManager() {
     }
     error_ = QStringLiteral("openbox did not take the screen ") + display_;
     return false;
+}
+
+bool ScreenSession::startTray() {
+    stop(tray_);
+    tray_ = std::make_unique<QProcess>();
+    tray_->setProcessEnvironment(clientEnvironment());
+    tray_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    tray_->setStandardOutputFile(QProcess::nullDevice());
+    tray_->start(
+        QStringLiteral("trayer"),
+        {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+         QStringLiteral("left"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+         QStringLiteral("--height"), QStringLiteral("24"), QStringLiteral("--expand"),
+         QStringLiteral("false"), QStringLiteral("--SetDockType"), QStringLiteral("true")});
+    if (!tray_->waitForStarted(kStartMilliseconds)) {
+        error_ = QStringLiteral("trayer did not start: ") + tray_->errorString();
+        return false;
+    }
+    // A tray holds the selection _NET_SYSTEM_TRAY_S<screen> once it runs.
+    xcb_connection_t* connection = xcb_connect(display_.toLatin1().constData(), nullptr);
+    const char name[] = "_NET_SYSTEM_TRAY_S0";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, sizeof(name) - 1, name), nullptr);
+    const xcb_atom_t selection = atom != nullptr ? atom->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(atom);
+    bool owned = false;
+    const auto until = Clock::now() + std::chrono::milliseconds(kStartMilliseconds);
+    while (!owned && selection != XCB_ATOM_NONE && Clock::now() < until &&
+           tray_->state() != QProcess::NotRunning) {
+        xcb_get_selection_owner_reply_t* owner = xcb_get_selection_owner_reply(
+            connection, xcb_get_selection_owner(connection, selection), nullptr);
+        owned = owner != nullptr && owner->owner != XCB_WINDOW_NONE;
+        std::free(owner);
+        if (!owned) {
+            QThread::msleep(kPollMilliseconds);
+        }
+    }
+    xcb_disconnect(connection);
+    if (!owned) {
+        error_ = QStringLiteral("trayer did not take the tray of ") + display_;
+    }
+    return owned;
 }
 
 bool ScreenSession::startBackend() {
@@ -271,7 +326,7 @@ std::optional<QByteArray> ScreenSession::runClient(const QString& program,
     return client.readAllStandardOutput();
 }
 
-std::optional<ScreenSession::Window> ScreenSession::viewableWindow() {
+std::optional<ScreenSession::Window> ScreenSession::viewableWindow(bool trayIcon) {
     // The windows with the title (Qt also names a hidden helper window after
     // the program), then the one of them that is viewable. The whole tree:
     // a window manager puts the program's window into a frame of its own.
@@ -296,7 +351,9 @@ std::optional<ScreenSession::Window> ScreenSession::viewableWindow() {
         const auto y = field(lines, "Absolute upper-left Y");
         const auto width = field(lines, "Width");
         const auto height = field(lines, "Height");
-        if (x && y && width && height) {
+        // The tray icon's window has the program's name too.
+        constexpr int kLargestIcon = 64;
+        if (x && y && width && height && (*width <= kLargestIcon) == trayIcon) {
             return Window{id, QRect(*x, *y, *width, *height)};
         }
     }
@@ -343,8 +400,8 @@ std::optional<QRect> ScreenSession::startAndWaitForWindow() {
         }
         stop(program_);
         auto refused = std::move(xvfb_);
-        const bool started =
-            startDisplay() && (!options_.windowManager || startWindowManager()) && startProgram();
+        const bool started = startDisplay() && (!options_.windowManager || startWindowManager()) &&
+                             (!options_.tray || startTray()) && startProgram();
         stop(refused);
         if (!started) {
             return std::nullopt;
@@ -443,6 +500,29 @@ bool ScreenSession::requestClose() {
     std::free(error);
     xcb_disconnect(connection);
     return sent;
+}
+
+bool ScreenSession::minimize() {
+    const auto window = viewableWindow();
+    if (!window) {
+        return false;
+    }
+    minimized_ = window->id;
+    return runClient(QStringLiteral("xdotool"),
+                     {QStringLiteral("windowminimize"), QString::fromLatin1(window->id)})
+        .has_value();
+}
+
+bool ScreenSession::activateMinimized() {
+    return !minimized_.isEmpty() &&
+           runClient(QStringLiteral("xdotool"),
+                     {QStringLiteral("windowactivate"), QString::fromLatin1(minimized_)})
+               .has_value();
+}
+
+bool ScreenSession::clickTrayIcon() {
+    const auto icon = viewableWindow(true);
+    return icon && click(icon->area.center());
 }
 
 std::optional<int> ScreenSession::waitForExit(std::chrono::seconds deadline) {

@@ -42,6 +42,9 @@ struct ScreenOptions {
     // the window is framed, raised and focused as on a desktop: a click
     // then goes through the manager, which moves the focus itself.
     bool windowManager = false;
+    // Run an XEmbed system tray (trayer, docked at the screen's top left)
+    // before the program, so the program's tray icon has a place.
+    bool tray = false;
 };
 
 class ScreenSession {
@@ -94,6 +97,15 @@ class ScreenSession {
     // manager sends for its close button (WM_DELETE_WINDOW). False when
     // there is no such window.
     bool requestClose();
+    // Minimises the viewable main window as its title bar's button does
+    // (through the window manager); activates the window last minimised,
+    // which brings it back. False when there is no such window.
+    bool minimize();
+    bool activateMinimized();
+    // A left click on the program's icon in the tray; false when none shows.
+    bool clickTrayIcon();
+    // The program's process id; 0 when it does not run.
+    qint64 programPid() const { return program_ ? program_->processId() : 0; }
     bool running() const { return program_ && program_->state() != QProcess::NotRunning; }
     // Waits until the program ends; its exit code when it exited normally
     // before the deadline, none otherwise.
@@ -106,6 +118,8 @@ class ScreenSession {
     bool startXvfb();
     // Starts openbox and waits until it manages the screen.
     bool startWindowManager();
+    // Starts trayer and waits until it holds the screen's tray selection.
+    bool startTray();
     // Whether the program wrote that its connection to the display was refused.
     bool refusedByDisplay();
     bool startBackend();
@@ -115,7 +129,9 @@ class ScreenSession {
         QByteArray id;
         QRect area;
     };
-    std::optional<Window> viewableWindow();
+    // The viewable main window, or with `trayIcon` the viewable tray icon
+    // (a small window of the same name).
+    std::optional<Window> viewableWindow(bool trayIcon = false);
     // Runs an X client against the display; its standard output, or none.
     std::optional<QByteArray> runClient(const QString& program, const QStringList& arguments);
 
@@ -125,6 +141,8 @@ class ScreenSession {
     QString error_;
     std::unique_ptr<QProcess> xvfb_;
     std::unique_ptr<QProcess> windowManager_;
+    std::unique_ptr<QProcess> tray_;
+    QByteArray minimized_;
     std::unique_ptr<veltrakin::testing::BackendProcess> backend_;
     std::unique_ptr<QProcess> program_;
 };

@@ -15,12 +15,16 @@ Item {
 
     Shape {
         anchors.fill: parent
-        RotationAnimator on rotation {
+        // On the loop's timer, a frame per display refresh (an animator,
+        // with the software renderer, asked for about three).
+        RotationAnimation on rotation {
             from: 0
             to: 360
             duration: 1000
             loops: Animation.Infinite
-            running: ring.visible
+            // Endless, so only while the window is on screen.
+            running: ring.visible && ring.Window.visibility !== Window.Hidden
+                     && ring.Window.visibility !== Window.Minimized
         }
         ShapePath {
             strokeColor: ring.color

@@ -48,6 +48,17 @@ class QtWindow::TopLevelWidget : public QWidget {
             case QEvent::WindowActivate:
                 HandFocusToContent(QGuiApplication::focusWindow());
                 break;
+            // The show comes before the window is mapped, so the content is
+            // mapped with it and draws the window's first frame.
+            case QEvent::Show:
+                owner->ShowContent(!isMinimized());
+                break;
+            case QEvent::Hide:
+                owner->ShowContent(false);
+                break;
+            case QEvent::WindowStateChange:
+                owner->ShowContent(isVisible() && !isMinimized());
+                break;
             default:
                 break;
         }
@@ -147,13 +158,25 @@ void QtWindow::AttachContent(QWindow* content) {
     // The content becomes a native child window of the top-level one, as a
     // child window is on the other platforms: from now on, also while the
     // window stays hidden, plug-ins find the window through its parent. It is
-    // marked visible at once, so it is mapped together with the window.
-    // (A widget container would hold the content under a stand-in parent
-    // until the window is first shown.)
+    // visible while the window is shown and not minimised, and is marked
+    // visible just before the window is shown, so it is mapped together with
+    // the window. (A widget container would hold the content under a
+    // stand-in parent until the window is first shown.)
     content->setParent(widget->windowHandle());
     childContent = content;
     content->setGeometry(widget->rect());
-    content->show();
+    ShowContent(widget->isVisible() && !widget->isMinimized());
+}
+
+void QtWindow::ShowContent(bool shown) {
+    // X keeps a child window mapped while its top-level window is hidden or
+    // minimised, and Qt counts it exposed then: it would go on drawing every
+    // frame that nobody sees. Hidden, it draws none; its scene and graphics
+    // stay, so the first frame once shown again is drawn from the current
+    // state at once.
+    if (childContent && childContent->isVisible() != shown) {
+        childContent->setVisible(shown);
+    }
 }
 
 void QtWindow::SetExitOnClose(bool exit_on_close) {

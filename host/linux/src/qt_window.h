@@ -38,7 +38,8 @@ class QtWindow {
     // The client area in physical pixels.
     QSize ClientSize() const;
     // Makes `content` the child window that fills the client area; it takes
-    // the focus whenever the window is activated.
+    // the focus whenever the window is activated. It is shown only while the
+    // window is shown and not minimised, so it draws nothing unseen.
     void AttachContent(QWindow* content);
     // Quit the event loop when the window is closed.
     void SetExitOnClose(bool exit_on_close);
@@ -56,6 +57,8 @@ class QtWindow {
 
     void DestroyNativeWindow(bool from_own_event);
     void OnClosed();
+    // Shows or hides the content, which is shown only while the window is.
+    void ShowContent(bool shown);
 
     bool exitOnClose = false;
     QPointer<QWidget> windowHandle;

@@ -646,6 +646,23 @@ TEST_F(CrewBoardUiTest, ReducedMotionStopsAndRestartsThePulseOfUrgentCardsOnly) 
     EXPECT_TRUE(pulse->property("pulsing").toBool());
 }
 
+// Out of sight (the program's content window is hidden while the main window
+// is in the tray or minimised) the endless pulse stops, at full opacity.
+TEST_F(CrewBoardUiTest, ThePulseRunsOnlyWhileTheWindowIsShown) {
+    start();
+    deliver(mixedBoard());
+    QQuickItem* pulse = board_->itemIn("sos-combat", "beaconPulse");
+    ASSERT_NE(pulse, nullptr);
+    ASSERT_TRUE(pulse->property("pulsing").toBool());
+    board_->window().hide();
+    pump();
+    EXPECT_FALSE(pulse->property("pulsing").toBool());
+    EXPECT_DOUBLE_EQ(pulse->opacity(), 1.0);
+    board_->window().show();
+    pump();
+    EXPECT_TRUE(pulse->property("pulsing").toBool());
+}
+
 TEST_F(CrewBoardUiTest, TheBlackPaletteRecoloursActivityAndCombatCardsOnly) {
     start();
     deliver(mixedBoard());

@@ -80,9 +80,11 @@ PressButton {
                 color: card.c.color ?? Theme.accent
                 size: 22
 
+                // Endless, so only while the window is on screen.
                 SequentialAnimation on opacity {
                     id: pulse
-                    running: cardVm.pulseRunning
+                    running: cardVm.pulseRunning && symbol.Window.visibility !== Window.Hidden
+                             && symbol.Window.visibility !== Window.Minimized
                     loops: Animation.Infinite
                     NumberAnimation { to: 0.45; duration: 900; easing.type: Easing.InOutQuad }
                     NumberAnimation { to: 1.0; duration: 900; easing.type: Easing.InOutQuad }
