@@ -174,6 +174,33 @@ TEST_F(FirestoreClientTest, AfterABackEndRestartTheListenerResumesWithNothingLos
     std::filesystem::remove_all(dataDir);
 }
 
+TEST_F(FirestoreClientTest, AListenerOpenedBeforeTheServiceTakesConnectionsGetsItsFirstSnapshot) {
+    // The service's port with nothing on it yet, as a connection refused or
+    // slow to come on a loaded machine.
+    std::string dataDir = veltrakin::firebase::testing::tempDir("firestore-late");
+    BackendOptions options;
+    options.dataDir = dataDir;
+    auto first = std::make_unique<BackendProcess>(options);
+    const std::string address = first->firestore();
+    const std::string port = address.substr(address.rfind(':') + 1);
+    veltrakin::testing::put(*first, "listings/one", beacon("p1", "1"));
+    first->stop();
+
+    auto client = ownerClient(*first);
+    Recorder recorder;
+    recorder.listen(client->listen(openBeacons()));
+    loop_.runUntil([] { return false; }, std::chrono::milliseconds(1500));
+    options.extraArgs = {"--firestore-port", port};
+    BackendProcess second(options);
+    ASSERT_EQ(second.firestore(), address);
+    // Real time only: the first snapshot comes once the service is up, not
+    // after a reconnection backoff of the client's own.
+    EXPECT_TRUE(loop_.runUntil([&] { return recorder.lastIs({"one"}); }));
+    EXPECT_TRUE(recorder.errors.empty());
+    client.reset();
+    std::filesystem::remove_all(dataDir);
+}
+
 TEST_F(FirestoreClientTest, AListenerOpenedSignedOutKeepsDeliveringAfterSignIn) {
     veltrakin::testing::put(backend_, "listings/early", beacon("p1", "early"));
     auto auth = authClient(backend_);
