@@ -325,7 +325,8 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
                         me->onCallDone(generation, status);
                     }
                 });
-            });
+            },
+            settings_.listenWaitsForConnection);
         stream_ = call.get();
         calls_.emplace(generation, std::move(call));
         for (auto& [id, target] : targets_) {
