@@ -6,13 +6,16 @@ FirstScreenWindow::FirstScreenWindow(std::shared_ptr<WindowFacade> window,
                                      engine::Future<void> firstScreen)
     : window_(std::move(window)), firstScreen_(std::move(firstScreen)) {
     // The window and the wish outlive this facade until the screen is in.
-    firstScreen_.onComplete([window = window_, waiting = waiting_](const engine::Result<void>&) {
-        if (waiting->show) {
-            waiting->show = false;
-            // Not waited for: a failure reaches the uncaught-error route.
-            window->show();
-        }
-    });
+    firstScreen_.onComplete(
+        [window = window_, waiting = waiting_](const engine::Result<void>& screen) {
+            // A start-up that ends without its root view (the program quitting
+            // first) shows nothing.
+            if (screen.ok() && waiting->show) {
+                waiting->show = false;
+                // Not waited for: a failure reaches the uncaught-error route.
+                window->show();
+            }
+        });
 }
 
 engine::Future<void> FirstScreenWindow::hide() {
