@@ -25,10 +25,14 @@ Window {
         y: 325
         spacing: 10
         Repeater {
-            model: 9
+            // Each card's pulse: the first three's in "pulse" mode.
+            model: window.mode === "pulse"
+                   ? [true, true, true, false, false, false, false, false, false]
+                   : [false, false, false, false, false, false, false, false, false]
             Rectangle {
                 id: card
                 required property int index
+                required property bool modelData
                 readonly property bool urgent: index < 3
                 width: 396
                 height: 95
@@ -53,7 +57,7 @@ Window {
                         color: "#ef4444"
                         font.pixelSize: 22
                         SequentialAnimation on opacity {
-                            running: window.mode === "pulse" && card.urgent
+                            running: card.modelData
                             loops: Animation.Infinite
                             NumberAnimation { to: 0.45; duration: 900; easing.type: Easing.InOutQuad }
                             NumberAnimation { to: 1.0; duration: 900; easing.type: Easing.InOutQuad }

@@ -11,6 +11,7 @@
 #include <QQuickWindow>
 #include <QWidget>
 #include <QWindow>
+#include <functional>
 
 namespace {
 
@@ -127,10 +128,10 @@ TEST(HostWindow, ShownAtTheFirstFrameUnlessAnArgumentIsExactlyMinimized) {
         turnLoopPastTheRoot();
         EXPECT_EQ(window->WindowHandle()->isVisible(), c.shown);
         // Shown or not, the view is the top-level window's child (plug-ins
-        // find the window through it) and is mapped together with it.
+        // find the window through it); it is visible only with the window.
         ASSERT_NE(engineView(), nullptr);
         EXPECT_EQ(engineView()->parent(), window->WindowHandle()->windowHandle());
-        EXPECT_TRUE(engineView()->isVisible());
+        EXPECT_EQ(engineView()->isVisible(), c.shown);
         window.reset();
         flushDeferredDeletes();
     }
@@ -154,6 +155,47 @@ TEST(HostWindow, TheViewIsTheOnlyContentAndFillsTheWindow) {
 
     widget->resize(1400, 900);
     EXPECT_EQ(view->geometry(), QRect(0, 0, 1400, 900));
+    window.reset();
+    flushDeferredDeletes();
+}
+
+// Out of sight (hidden in the tray, minimised) the view is hidden, so it
+// draws nothing; it is shown again with the window.
+TEST(HostWindow, TheViewIsVisibleOnlyWhileTheWindowIsShownAndNotMinimised) {
+    auto window = createWindow({});
+    turnLoopPastTheRoot();
+    QWidget* widget = window->WindowHandle();
+    ASSERT_NE(widget, nullptr);
+    QWindow* view = engineView();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(view->isVisible());
+    const struct {
+        const char* step;
+        std::function<void(QWidget&)> apply;
+        bool visible;
+    } steps[] = {
+        {"hidden", [](QWidget& w) { w.hide(); }, false},
+        {"shown by its QWindow, as the window plug-in does",
+         [](QWidget& w) { w.windowHandle()->show(); }, true},
+        {"minimised", [](QWidget& w) { w.setWindowState(Qt::WindowMinimized); }, false},
+        {"restored", [](QWidget& w) { w.setWindowState(Qt::WindowNoState); }, true},
+        {"minimised, then hidden",
+         [](QWidget& w) {
+             w.showMinimized();
+             w.hide();
+         },
+         false},
+        {"shown normal", [](QWidget& w) { w.showNormal(); }, true},
+        {"hidden by its QWindow", [](QWidget& w) { w.windowHandle()->hide(); }, false},
+        {"shown minimised", [](QWidget& w) { w.showMinimized(); }, false},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        step.apply(*widget);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(view->isVisible(), step.visible);
+        EXPECT_EQ(view->parent(), widget->windowHandle());
+    }
     window.reset();
     flushDeferredDeletes();
 }
