@@ -278,7 +278,12 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
     // The user or the token changed: the stream starts again with the new
     // token and every target with its resume token, at once.
     void reopen() {
-        if (stream_ == nullptr && !connecting_) {
+        if (backoffTimer_ != 0) {
+            // Waiting to try again after the stream ended: the new token is
+            // reason enough to try now.
+            loop_.cancelTimer(backoffTimer_);
+            backoffTimer_ = 0;
+        } else if (stream_ == nullptr && !connecting_) {
             return;
         }
         closeStream();
