@@ -52,19 +52,21 @@ BackgroundStrings spanish() {
 
 }  // namespace
 
-BackgroundStrings backgroundStringsFor(const app::L& language) {
+BackgroundStrings backgroundStringsFor(const app::L& language, StartupSystem system) {
     const app::Texts4 codes{"en", "de", "fr", "es"};
     const std::string& code = app::pickText(language, codes);
-    if (code == "fr") {
-        return french();
+    BackgroundStrings texts = code == "fr"   ? french()
+                              : code == "es" ? spanish()
+                              : code == "en" ? english()
+                                             : german();
+    if (system == StartupSystem::linuxDesktop) {
+        // Elsewhere the program starts with the desktop session, not with
+        // Windows.
+        const app::Texts4 elsewhere{"Start with the system", "Mit dem System starten",
+                                    "Démarrer avec le système", "Iniciar con el sistema"};
+        texts.autostart = app::pickText(language, elsewhere);
     }
-    if (code == "es") {
-        return spanish();
-    }
-    if (code == "en") {
-        return english();
-    }
-    return german();
+    return texts;
 }
 
 }  // namespace veltrakin::desktop_background

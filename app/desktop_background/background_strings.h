@@ -23,7 +23,17 @@ struct BackgroundStrings {
     bool operator==(const BackgroundStrings&) const = default;
 };
 
-// The texts of a language variant: French, Spanish, English, else German.
-BackgroundStrings backgroundStringsFor(const app::L& language);
+// The system the program starts with: the launch-at-startup item names it.
+enum class StartupSystem { windows, linuxDesktop };
+
+#if defined(_WIN32)
+inline constexpr StartupSystem kThisSystem = StartupSystem::windows;
+#else
+inline constexpr StartupSystem kThisSystem = StartupSystem::linuxDesktop;
+#endif
+
+// The texts of a language variant: French, Spanish, English, else German;
+// the launch-at-startup item as `system` calls it.
+BackgroundStrings backgroundStringsFor(const app::L& language, StartupSystem system = kThisSystem);
 
 }  // namespace veltrakin::desktop_background

@@ -10,6 +10,7 @@
 
 #include "app/config/app_config.h"
 #include "app/desktop_background/background_startup_step.h"
+#include "app/desktop_background/first_screen_window.h"
 #include "app/desktop_background/real_facades.h"
 #include "app/desktop_update/update_startup_step.h"
 #include "app/entry/background_updates_adapter.h"
@@ -54,6 +55,8 @@ struct Running {
     std::shared_ptr<veltrakin::desktop_update::UpdateServices> update;
     std::unique_ptr<veltrakin::platform::ChannelUrlOpener> opener;
     std::shared_ptr<veltrakin::desktop_background::BackgroundMode> background;
+    // Completes once the root view is in place: the window's first screen.
+    veltrakin::engine::Promise<void> firstScreen;
     // Background mode's view of the update controller, once the update step built one.
     std::unique_ptr<veltrakin::app::BackgroundUpdatesAdapter> backgroundUpdates;
 };
@@ -70,7 +73,9 @@ veltrakin::app::StartupStep backgroundStep(veltrakin::engine::AppHost* host, Run
     inputs.mode = r.background;
     inputs.ports = [host, &r](veltrakin::app::StartupContext&) {
         return bg::BackgroundPorts{
-            std::make_shared<bg::WindowManagerFacade>(host->messenger()),
+            std::make_shared<bg::FirstScreenWindow>(
+                std::make_shared<bg::WindowManagerFacade>(host->messenger()),
+                r.firstScreen.future()),
             std::make_shared<bg::TrayManagerFacade>(host->messenger(), host->assetFolder()),
             std::make_shared<veltrakin::platform::XdgAutostart>(r.environment),
             std::make_shared<veltrakin::platform::FreedesktopNotifications>(),
@@ -185,7 +190,10 @@ extern "C" __attribute__((visibility("default"))) void VeltrakinAppMain(
         parts.background = backgroundStep(host, r);
         parts.root = veltrakin::app::rootViewStep(
             r.views, {[host]() -> QQmlEngine& { return host->qmlEngine(); },
-                      [host](QQuickItem* root) { host->setRootItem(root); },
+                      [host, &r](QQuickItem* root) {
+                          host->setRootItem(root);
+                          r.firstScreen.setValue();
+                      },
                       [&r](veltrakin::app::OrvelleApp& root) { furnishRoot(root, r); }});
         auto steps = veltrakin::app::assembleStartupSteps(veltrakin::app::standardStartupSteps(),
                                                           std::move(parts));

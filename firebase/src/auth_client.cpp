@@ -266,7 +266,7 @@ engine::Future<UserInfo> AuthClient::completeSignIn(nlohmann::json reply) {
     }
     session.expiresAtMs = millisOf(loop_.now()) + lifetimeMs(reply, "expiresIn");
     UserInfo user = session.user;
-    co_await setSession(std::move(session));
+    setSession(std::move(session));
     co_return user;
 }
 
@@ -315,21 +315,47 @@ engine::Future<void> AuthClient::sendPasswordResetEmail(std::string email) {
 
 engine::Future<void> AuthClient::signOut() {
     co_await restored();
-    co_await setSession(std::nullopt);
+    setSession(std::nullopt);
+    // Signed out at once; done once the store has forgotten the session too,
+    // so a program that quits now starts signed out.
+    engine::Future<void> cleared = storeWrite_;
+    co_await cleared;
 }
 
-engine::Future<void> AuthClient::setSession(std::optional<Session> session) {
+void AuthClient::setSession(std::optional<Session> session) {
     ++generation_;
     session_ = std::move(session);
     scheduleRefresh();
-    engine::Future<void> saved;
-    if (session_) {
-        saved = store_->save(savedForm(*session_));
-    } else {
-        saved = store_->clear();
-    }
+    writeStore(session_ ? std::optional<std::string>(savedForm(*session_)) : std::nullopt);
     notify();
-    co_await saved;
+}
+
+namespace {
+
+// One write to the store after the one before it (at once when that one has
+// ended). A store that fails says so here; the keychain's own store falls
+// back to memory and says so itself.
+engine::Future<void> writeAfter(engine::Future<void> before, std::shared_ptr<CredentialStore> store,
+                                std::optional<std::string> text) {
+    if (!before.isReady()) {
+        co_await before;
+    }
+    try {
+        if (text) {
+            co_await store->save(std::move(*text));
+        } else {
+            co_await store->clear();
+        }
+    } catch (const std::exception& e) {
+        // The store's error names the failure, never the stored text.
+        std::fprintf(stderr, "[auth] session not written to the credential store (%s)\n", e.what());
+    }
+}
+
+}  // namespace
+
+void AuthClient::writeStore(std::optional<std::string> text) {
+    storeWrite_ = writeAfter(storeWrite_, store_, std::move(text));
 }
 
 engine::Future<void> AuthClient::refresh() {
@@ -375,7 +401,7 @@ engine::Future<void> AuthClient::refreshOnce(std::uint64_t generation) {
     }
     if (failure) {
         if (signOutNow) {
-            co_await setSession(std::nullopt);  // the service no longer accepts this session
+            setSession(std::nullopt);  // the service no longer accepts this session
         }
         std::rethrow_exception(failure);
     }
@@ -388,10 +414,9 @@ engine::Future<void> AuthClient::refreshOnce(std::uint64_t generation) {
         session_->refreshToken = refreshToken;
     }
     session_->expiresAtMs = millisOf(loop_.now()) + lifetimeMs(reply, "expires_in");
-    engine::Future<void> saved = store_->save(savedForm(*session_));
+    writeStore(savedForm(*session_));
     scheduleRefresh();
     notify();
-    co_await saved;
 }
 
 void AuthClient::scheduleRefresh() {

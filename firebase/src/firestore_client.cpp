@@ -297,7 +297,12 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
     // The user or the token changed: the stream starts again with the new
     // token and every target with its resume token, at once.
     void reopen() {
-        if (stream_ == nullptr && !connecting_) {
+        if (backoffTimer_ != 0) {
+            // Waiting to try again after the stream ended: the new token is
+            // reason enough to try now.
+            loop_.cancelTimer(backoffTimer_);
+            backoffTimer_ = 0;
+        } else if (stream_ == nullptr && !connecting_) {
             return;
         }
         closeStream();
@@ -344,7 +349,8 @@ class FirestoreClient::Impl : public std::enable_shared_from_this<Impl> {
                         me->onCallDone(generation, status);
                     }
                 });
-            });
+            },
+            settings_.listenWaitsForConnection);
         stream_ = call.get();
         calls_.emplace(generation, std::move(call));
         for (auto& [id, target] : targets_) {

@@ -57,12 +57,19 @@ ListenCall::ListenCall(std::shared_ptr<CallTracker> tracker, OnMessage onMessage
 std::unique_ptr<ListenCall> ListenCall::start(fv1::Firestore::Stub& stub, CallQueue& queue,
                                               const Metadata& metadata,
                                               std::shared_ptr<CallTracker> tracker,
-                                              OnMessage onMessage, DoneHandler onDone) {
+                                              OnMessage onMessage, DoneHandler onDone,
+                                              bool waitForConnection) {
     std::unique_ptr<ListenCall> call(
         new ListenCall(std::move(tracker), std::move(onMessage), std::move(onDone)));
     for (const auto& [key, value] : metadata) {
         call->context_.AddMetadata(key, value);
     }
+    // A listener waits for the connection (the channel tries again on its own
+    // backoff, at most 5 s apart) rather than failing at once while it is
+    // not up yet: a first connection slow or refused on a loaded machine
+    // would otherwise end the stream and hold the first snapshot behind the
+    // client's own, longer reconnection backoff.
+    call->context_.set_wait_for_ready(waitForConnection);
     call->tracker_->add(&call->context_);
     std::lock_guard lock(call->mutex_);
     call->stream_ = stub.PrepareAsyncListen(&call->context_, queue.cq());

@@ -86,7 +86,8 @@ class ListenCall {
     static std::unique_ptr<ListenCall> start(google::firestore::v1::Firestore::Stub& stub,
                                              CallQueue& queue, const Metadata& metadata,
                                              std::shared_ptr<CallTracker> tracker,
-                                             OnMessage onMessage, DoneHandler onDone);
+                                             OnMessage onMessage, DoneHandler onDone,
+                                             bool waitForConnection = true);
     ListenCall(const ListenCall&) = delete;
     ListenCall& operator=(const ListenCall&) = delete;
 

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "backend_clients.h"
@@ -209,6 +211,85 @@ TEST_F(AuthClientTest, ARefusedRefreshTokenEndsTheSession) {
     EXPECT_EQ(codeOf(auth->getIdTokenResult(true)), "user-token-expired");
     EXPECT_FALSE(auth->currentUser().has_value());
     EXPECT_FALSE(loop_.await(store->load()).has_value()) << "the refused session is forgotten";
+}
+
+// A credential store that answers only when the test says: a keyring whose
+// own prompt ("Choose password for new keyring") stays open. It records the
+// writes it was asked for, in order.
+class HeldStore : public veltrakin::firebase::CredentialStore {
+  public:
+    struct Write {
+        std::optional<std::string> text;  // none: a clear
+        veltrakin::engine::Promise<void> answer;
+    };
+    veltrakin::engine::Future<std::optional<std::string>> load() override {
+        return veltrakin::engine::makeReadyFuture(std::optional<std::string>());
+    }
+    veltrakin::engine::Future<void> save(std::string secret) override {
+        writes.push_back({std::move(secret), {}});
+        return writes.back().answer.future();
+    }
+    veltrakin::engine::Future<void> clear() override {
+        writes.push_back({std::nullopt, {}});
+        return writes.back().answer.future();
+    }
+    std::vector<Write> writes;
+};
+
+TEST_F(AuthClientTest, SignInAndRefreshDoNotWaitForTheStoreAndItsWritesKeepTheirOrder) {
+    auto store = std::make_shared<HeldStore>();
+    auto auth = makeClient(backend_->auth(), store);
+    std::vector<std::optional<UserInfo>> events;
+    auto subscription = auth->idTokenChanges().listen(
+        [&](const std::optional<UserInfo>& user) { events.push_back(user); });
+    const std::string email = veltrakin::firebase::testing::uniqueEmail();
+
+    // Signed in when the service says so, the store still silent.
+    const UserInfo created = loop_.await(auth->createUserWithEmailAndPassword(email, kPassword));
+    ASSERT_TRUE(auth->currentUser().has_value());
+    EXPECT_EQ(auth->currentUser()->uid, created.uid);
+    ASSERT_TRUE(loop_.runUntil([&] { return events.size() == 2 && events[1].has_value(); }));
+    ASSERT_EQ(store->writes.size(), 1u);
+    EXPECT_TRUE(store->writes[0].text.has_value());
+    EXPECT_NE(store->writes[0].text->find(created.uid), std::string::npos);
+    // A refreshed token is there at once too; its save waits behind the first.
+    EXPECT_FALSE(loop_.await(auth->getIdTokenResult(true)).token.empty());
+    // Signed out at once, and in again: nothing reaches the store before it
+    // answered the first write. The sign-out is done once the store forgot
+    // the session.
+    const auto signedOut = auth->signOut();
+    ASSERT_TRUE(loop_.runUntil([&] { return !auth->currentUser().has_value(); }));
+    loop_.await(auth->signInWithEmailAndPassword(email, kPassword));
+    EXPECT_TRUE(auth->currentUser().has_value());
+    loop_.scheduler().runUntilIdle();
+    EXPECT_EQ(store->writes.size(), 1u);
+    EXPECT_FALSE(signedOut.isReady());
+
+    // The store answers, one write after the other, in the order asked.
+    for (std::size_t answered = 0; answered < 4; ++answered) {
+        ASSERT_EQ(store->writes.size(), answered + 1) << "after " << answered << " answers";
+        EXPECT_EQ(signedOut.isReady(), answered >= 3) << "after " << answered << " answers";
+        store->writes[answered].answer.setValue();
+        loop_.scheduler().runUntilIdle();
+    }
+    EXPECT_TRUE(signedOut.succeeded());
+    ASSERT_EQ(store->writes.size(), 4u);
+    EXPECT_TRUE(store->writes[1].text.has_value()) << "the refreshed session";
+    EXPECT_FALSE(store->writes[2].text.has_value()) << "the sign-out";
+    EXPECT_TRUE(store->writes[3].text.has_value()) << "the second sign-in";
+    EXPECT_TRUE(auth->currentUser().has_value());
+}
+
+TEST_F(AuthClientTest, AStoreThatRefusesTheSessionLeavesThePlayerSignedIn) {
+    auto store = std::make_shared<HeldStore>();
+    auto auth = makeClient(backend_->auth(), store);
+    const std::string email = veltrakin::firebase::testing::uniqueEmail();
+    loop_.await(auth->createUserWithEmailAndPassword(email, kPassword));
+    ASSERT_EQ(store->writes.size(), 1u);
+    store->writes[0].answer.setException(std::runtime_error("the keyring is locked"));
+    loop_.scheduler().runUntilIdle();
+    EXPECT_TRUE(auth->currentUser().has_value());
+    EXPECT_FALSE(loop_.await(auth->getIdTokenResult(false)).token.empty());
 }
 
 }  // namespace

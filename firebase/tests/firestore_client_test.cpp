@@ -174,6 +174,68 @@ TEST_F(FirestoreClientTest, AfterABackEndRestartTheListenerResumesWithNothingLos
     std::filesystem::remove_all(dataDir);
 }
 
+TEST_F(FirestoreClientTest, AListenerOpenedBeforeTheServiceTakesConnectionsGetsItsFirstSnapshot) {
+    // The service's port with nothing on it yet, as a connection refused or
+    // slow to come on a loaded machine.
+    std::string dataDir = veltrakin::firebase::testing::tempDir("firestore-late");
+    BackendOptions options;
+    options.dataDir = dataDir;
+    auto first = std::make_unique<BackendProcess>(options);
+    const std::string address = first->firestore();
+    const std::string port = address.substr(address.rfind(':') + 1);
+    veltrakin::testing::put(*first, "listings/one", beacon("p1", "1"));
+    first->stop();
+
+    auto client = ownerClient(*first);
+    Recorder recorder;
+    recorder.listen(client->listen(openBeacons()));
+    loop_.runUntil([] { return false; }, std::chrono::milliseconds(1500));
+    options.extraArgs = {"--firestore-port", port};
+    BackendProcess second(options);
+    ASSERT_EQ(second.firestore(), address);
+    // Real time only: the first snapshot comes once the service is up, not
+    // after a reconnection backoff of the client's own.
+    EXPECT_TRUE(loop_.runUntil([&] { return recorder.lastIs({"one"}); }));
+    EXPECT_TRUE(recorder.errors.empty());
+    client.reset();
+    std::filesystem::remove_all(dataDir);
+}
+
+TEST_F(FirestoreClientTest, ASignInWhileTheListenerWaitsToReconnectReopensItAtOnce) {
+    std::string dataDir = veltrakin::firebase::testing::tempDir("firestore-signin-backoff");
+    BackendOptions options;
+    options.dataDir = dataDir;
+    auto first = std::make_unique<BackendProcess>(options);
+    const auto portOf = [](const std::string& address) {
+        return address.substr(address.rfind(':') + 1);
+    };
+    veltrakin::testing::put(*first, "listings/one", beacon("p1", "1"));
+    auto auth = authClient(*first);
+    auto client = userClient(*first, *auth);
+    Recorder recorder;
+    recorder.listen(client->listen(openBeacons()));
+    ASSERT_TRUE(loop_.runUntil([&] { return recorder.lastIs({"one"}); }));
+
+    // The service goes: the stream ends and waits out its backoff (virtual
+    // time here, so it would wait for ever).
+    options.extraArgs = {"--firestore-port", portOf(first->firestore()), "--auth-port",
+                         portOf(first->auth())};
+    first->stop();
+    ASSERT_TRUE(loop_.runUntil([&] { return loop_.scheduler().pendingTimers() > 0; }));
+    BackendProcess second(options);
+    veltrakin::testing::put(second, "listings/two", beacon("p2", "2"));
+
+    loop_.await(auth->createUserWithEmailAndPassword(veltrakin::firebase::testing::uniqueEmail(),
+                                                     "correct-horse"));
+    EXPECT_TRUE(loop_.runUntil([&] {
+        return recorder.lastIs({"one", "two"});
+    })) << "snapshots: "
+        << recorder.snapshots.size();
+    EXPECT_TRUE(recorder.errors.empty());
+    client.reset();
+    std::filesystem::remove_all(dataDir);
+}
+
 TEST_F(FirestoreClientTest, AListenerOpenedSignedOutKeepsDeliveringAfterSignIn) {
     veltrakin::testing::put(backend_, "listings/early", beacon("p1", "early"));
     auto auth = authClient(backend_);

@@ -66,6 +66,8 @@ class ListenLifetimeTest : public ::testing::Test {
         veltrakin::firebase::FirestoreSettings settings;
         settings.host = port.hostAndPort();
         settings.ssl = false;
+        // Each call ends on the refusal rather than waiting for a connection.
+        settings.listenWaitsForConnection = false;
         return std::make_unique<FirestoreClient>(
             "demo-lifetime", settings, veltrakin::firebase::fixedTokenProvider("owner"), loop);
     }

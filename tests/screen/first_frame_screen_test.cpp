@@ -97,10 +97,12 @@ class HeldProgram {
     QTemporaryDir dir_;
 };
 
-TEST(FirstFrame, FromItsMapOnTheWindowNeverShowsTheBackgroundColourAlone) {
+// Starts the program with `arguments` and reads the window from its map on.
+void expectTheFirstFrameHoldsTheFirstScreen(const QStringList& arguments, const QString& shot) {
     HeldProgram held;
     ScreenOptions options;
     options.program = held.script();
+    options.arguments = arguments;
     ScreenSession session(options);
     ASSERT_TRUE(session.start()) << session.error().toStdString();
     const auto running = [&session] { return session.running(); };
@@ -133,12 +135,23 @@ TEST(FirstFrame, FromItsMapOnTheWindowNeverShowsTheBackgroundColourAlone) {
     }
     ASSERT_TRUE(firstDrawn) << "nothing drawn in the window after " << grabs << " grabs\n"
                             << session.programOutput().toStdString();
-    EXPECT_TRUE(saveScreenshot(*firstDrawn, QStringLiteral("real_screen_first_frame")));
+    EXPECT_TRUE(saveScreenshot(*firstDrawn, shot));
     EXPECT_EQ(backgroundOnly, 0) << "of " << grabs
                                  << " grabs from the map on, these showed the background alone";
     EXPECT_EQ(firstDrawn->size(), QSize(1280, 800));
     EXPECT_TRUE(showsFirstScreen(*firstDrawn))
         << "the first drawn frame is not the app bar over the splash or the sign-in screen";
+}
+
+TEST(FirstFrame, FromItsMapOnTheWindowNeverShowsTheBackgroundColourAlone) {
+    expectTheFirstFrameHoldsTheFirstScreen({}, QStringLiteral("real_screen_first_frame"));
+}
+
+// "--minimized" on a desktop without a notification area: background mode
+// shows the window it could not keep in a tray, with its first screen.
+TEST(FirstFrame, StartedMinimizedWithoutATrayTheWindowShowsItsFirstScreenFromItsMapOn) {
+    expectTheFirstFrameHoldsTheFirstScreen({QStringLiteral("--minimized")},
+                                           QStringLiteral("real_screen_first_frame_minimized"));
 }
 
 }  // namespace

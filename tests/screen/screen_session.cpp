@@ -1,5 +1,6 @@
 #include "screen_session.h"
 
+#include <signal.h>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -445,6 +446,16 @@ bool ScreenSession::click(const QPoint& at) {
                      {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                       QStringLiteral("click"), QStringLiteral("1")})
         .has_value();
+}
+
+bool ScreenSession::pauseWindowManager() {
+    return windowManager_ && windowManager_->state() == QProcess::Running &&
+           ::kill(static_cast<pid_t>(windowManager_->processId()), SIGSTOP) == 0;
+}
+
+bool ScreenSession::resumeWindowManager() {
+    return windowManager_ && windowManager_->state() == QProcess::Running &&
+           ::kill(static_cast<pid_t>(windowManager_->processId()), SIGCONT) == 0;
 }
 
 bool ScreenSession::key(const QString& name) {

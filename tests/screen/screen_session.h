@@ -81,6 +81,11 @@ class ScreenSession {
     // click at a point of the screen, a key by its X name ("Escape"), and a
     // text typed key by key into the window that has the focus.
     bool click(const QPoint& at);
+    // Stops and resumes the window manager (SIGSTOP, SIGCONT): a manager slow
+    // to handle a click, as under load. A click meanwhile waits at the X
+    // server for it while keys go on at once.
+    bool pauseWindowManager();
+    bool resumeWindowManager();
     bool key(const QString& name);
     bool type(const QString& text);
 

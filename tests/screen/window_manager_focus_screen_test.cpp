@@ -7,8 +7,10 @@
 // closes on Escape every time.
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 
 #include "window_marks.h"
 
@@ -41,7 +43,18 @@ struct Ends {
     int password;
 };
 
-TEST(WindowManagerFocus, EveryClickOnAFieldTakesTheLettersTypedNext) {
+// Clicks between the two fields and types a letter after each, `rounds`
+// times. With `slowManager` the window manager handles each click only
+// after the letter was typed (it is stopped meanwhile, as a loaded machine
+// leaves it waiting), and a busy process runs beside the program.
+void typeAfterEachClick(int rounds, bool slowManager) {
+    std::unique_ptr<QProcess> busy;
+    if (slowManager) {
+        busy = std::make_unique<QProcess>();
+        busy->start(QStringLiteral("sh"),
+                    {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+        ASSERT_TRUE(busy->waitForStarted());
+    }
     ScreenSession session(ScreenOptions{.noSessionBus = true, .windowManager = true});
     std::string why;
     const auto window = startOnEmailPage(session, why);
@@ -91,10 +104,12 @@ TEST(WindowManagerFocus, EveryClickOnAFieldTakesTheLettersTypedNext) {
         }
     }
     int lost = 0;
-    for (int round = 1; round <= kRounds; ++round) {
+    for (int round = 1; round <= rounds; ++round) {
         for (const Step& step : steps) {
+            ASSERT_TRUE(!slowManager || session.pauseWindowManager());
             ASSERT_TRUE(session.click(origin + step.at));
             ASSERT_TRUE(session.type(step.letter));
+            ASSERT_TRUE(!slowManager || session.resumeWindowManager());
             const Ends after = ends(
                 [&](const Ends& now) { return now.*step.grows >= before.*step.grows + kLetter; });
             if (after.*step.grows < before.*step.grows + kLetter) {
@@ -109,8 +124,22 @@ TEST(WindowManagerFocus, EveryClickOnAFieldTakesTheLettersTypedNext) {
         }
     }
     const QImage last = session.grab(*window);
-    EXPECT_TRUE(saveScreenshot(last, QStringLiteral("real_screen_window_manager_fields")));
-    EXPECT_EQ(lost, 0) << "of " << 2 * kRounds << " clicks";
+    EXPECT_TRUE(saveScreenshot(last, slowManager
+                                         ? QStringLiteral("real_screen_window_manager_fields_slow")
+                                         : QStringLiteral("real_screen_window_manager_fields")));
+    EXPECT_EQ(lost, 0) << "of " << 2 * rounds << " clicks";
+    if (busy) {
+        busy->kill();
+        busy->waitForFinished();
+    }
+}
+
+TEST(WindowManagerFocus, EveryClickOnAFieldTakesTheLettersTypedNext) {
+    typeAfterEachClick(kRounds, false);
+}
+
+TEST(WindowManagerFocus, ALetterTypedBeforeTheManagerHandledTheClickReachesTheFieldClicked) {
+    typeAfterEachClick(kRounds, true);
 }
 
 bool showsSheet(const QImage& window) {
@@ -148,6 +177,79 @@ TEST(WindowManagerFocus, EscapeClosesTheAccountSheetOpenedByAClickEveryTime) {
     EXPECT_TRUE(saveScreenshot(session.grab(*window),
                                QStringLiteral("real_screen_window_manager_account_closed")));
     EXPECT_EQ(kept, 0) << "of 8 presses";
+}
+
+// The posting form, opened from the board's "Launch": its three dropdowns
+// in a 1280 px client area, each as a field's middle, the entry to choose
+// in its open list, and where the field draws its value.
+struct FormDropdown {
+    const char* name;
+    QPoint field;
+    QPoint entry;
+};
+inline const QPoint kLaunchButton(352, 83);
+inline const QRect kPostTitle(72, 18, 150, 20);
+
+QRect valueArea(const FormDropdown& dropdown) {
+    return QRect(326, dropdown.field.y() - 10, 380, 20);
+}
+
+TEST(WindowManagerFocus, AClickOnADropdownsEntryChoosesIt) {
+    ScreenSession session(
+        ScreenOptions{.localBackend = true, .noSessionBus = true, .windowManager = true});
+    std::string why;
+    const auto window = startOnEmailPage(session, why);
+    ASSERT_TRUE(window) << why;
+    const QPoint origin = window->topLeft();
+    ASSERT_TRUE(signInAsDemoPlayer(session, origin));
+    ASSERT_TRUE(showsSignedInShell(session.grabUntil(*window, showsSignedInShell)))
+        << session.programOutput().toStdString();
+    ASSERT_TRUE(session.click(origin + kLaunchButton));
+    const auto formShown = [](const QImage& shot) {
+        return countNear(shot, kPostTitle, kTextPrimary, 40) > 20 &&
+               countNear(shot, QRect(320, 700, 640, 50), kAccent) > 10000;
+    };
+    ASSERT_TRUE(formShown(session.grabUntil(*window, formShown))) << "no posting form";
+
+    // Activity "Industrie" (its role becomes "Minage"), the role's second
+    // entry, language "FR / EN": each list opens below its field, one entry
+    // every 40 px.
+    const FormDropdown dropdowns[] = {
+        {"activity", {640, 248}, {640, 377}},
+        {"role", {640, 328}, {640, 417}},
+        {"language", {640, 410}, {640, 539}},
+    };
+    int kept = 0;
+    for (const FormDropdown& dropdown : dropdowns) {
+        const QImage before = session.grab(*window);
+        const QRect value = valueArea(dropdown);
+        const QImage shownValue = before.copy(value);
+        ASSERT_TRUE(session.click(origin + dropdown.field)) << dropdown.name;
+        // The list is open once the entry's row is drawn over the form.
+        const QRect row(dropdown.entry.x() - 300, dropdown.entry.y() - 15, 600, 30);
+        const auto opened = [&](const QImage& shot) { return shot.copy(row) != before.copy(row); };
+        ASSERT_TRUE(opened(session.grabUntil(*window, opened, std::chrono::seconds(10))))
+            << dropdown.name << ": the list did not open";
+        ASSERT_TRUE(session.click(origin + dropdown.entry)) << dropdown.name;
+        // Closed again, the field shows another value.
+        const auto chosen = [&](const QImage& shot) {
+            return shot.copy(value) != shownValue && !opened(shot);
+        };
+        const QImage after = session.grabUntil(*window, chosen, std::chrono::seconds(10));
+        if (after.copy(value) == shownValue) {
+            ++kept;
+            ADD_FAILURE() << dropdown.name << ": the click on an entry left the value as it was";
+        }
+        // Nothing else opened where the click was (the field beneath it).
+        EXPECT_FALSE(opened(after)) << dropdown.name << ": something is open under the entry";
+        if (opened(after)) {
+            ASSERT_TRUE(session.key(QStringLiteral("Escape")));
+            session.grabUntil(*window, [&](const QImage& shot) { return !opened(shot); });
+        }
+    }
+    EXPECT_TRUE(saveScreenshot(session.grab(*window),
+                               QStringLiteral("real_screen_window_manager_dropdowns")));
+    EXPECT_EQ(kept, 0) << "of 3 dropdowns";
 }
 
 }  // namespace

@@ -50,8 +50,8 @@ class BackgroundControllerTest : public ::testing::Test {
     BackgroundController& make(bool startMinimized = false, bool withUpdates = true) {
         controller = std::make_unique<BackgroundController>(
             BackgroundFacades{window, tray, autostart, notifier},
-            backgroundStringsFor(app::lookupL("en")), withUpdates ? &updates : nullptr,
-            startMinimized, loop);
+            backgroundStringsFor(app::lookupL("en"), StartupSystem::windows),
+            withUpdates ? &updates : nullptr, startMinimized, loop);
         return *controller;
     }
     BackgroundController& started(bool startMinimized = false, bool withUpdates = true) {

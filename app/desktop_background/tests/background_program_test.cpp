@@ -36,7 +36,7 @@ TEST_F(BackgroundProgramTest, TheTrayMenuSwitchesLaunchAtStartupAndQuits) {
     MenuNode root = menu();
     ASSERT_EQ(root.children.size(), 4u);
     EXPECT_EQ(root.children[0].properties.value("label").toString(), "Open Veltrakin");
-    EXPECT_EQ(root.children[1].properties.value("label").toString(), "Start with Windows");
+    EXPECT_EQ(root.children[1].properties.value("label").toString(), "Start with the system");
     EXPECT_EQ(root.children[1].properties.value("toggle-state").toInt(), 0);
     EXPECT_EQ(root.children[2].properties.value("type").toString(), "separator");
     EXPECT_EQ(root.children[3].properties.value("label").toString(), "Quit");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "app/l10n/l.h"
 
 namespace veltrakin::desktop_background {
@@ -37,7 +39,26 @@ TEST(BackgroundStrings, EachLanguageHasItsEightTexts) {
           "Únete al canal de voz en Veltrakin."}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(backgroundStringsFor(app::lookupL(c.locale)), c.texts) << c.locale;
+        EXPECT_EQ(backgroundStringsFor(app::lookupL(c.locale), StartupSystem::windows), c.texts)
+            << c.locale;
+    }
+}
+
+TEST(BackgroundStrings, OnLinuxTheStartupItemNamesTheSystemNotWindows) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"en", "Start with the system"},
+        {"de", "Mit dem System starten"},
+        {"fr", "Démarrer avec le système"},
+        {"es", "Iniciar con el sistema"},
+    };
+    for (const auto& [locale, autostart] : cases) {
+        BackgroundStrings expected =
+            backgroundStringsFor(app::lookupL(locale), StartupSystem::windows);
+        expected.autostart = autostart;
+        EXPECT_EQ(backgroundStringsFor(app::lookupL(locale), StartupSystem::linuxDesktop), expected)
+            << locale;
+        // What this program's tray shows.
+        EXPECT_EQ(backgroundStringsFor(app::lookupL(locale)).autostart, autostart) << locale;
     }
 }
 

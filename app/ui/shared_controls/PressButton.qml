@@ -1,7 +1,8 @@
 // A button the keyboard can use: Tab gives it the focus, which the shared
 // focus ring shows around the button's background, and Return or Enter
-// presses it as Space does. Every button of the screens is one of these or a
-// shared button built on it.
+// presses it as Space does, once per press: a held key's repeats press
+// nothing. Every button of the screens is one of these or a shared button
+// built on it.
 import QtQuick
 import QtQuick.Templates as T
 
@@ -14,8 +15,14 @@ T.AbstractButton {
     property real focusGap: 4
 
     focusPolicy: Qt.StrongFocus
-    Keys.onReturnPressed: button.clicked()
-    Keys.onEnterPressed: button.clicked()
+    Keys.onReturnPressed: event => {
+        if (!event.isAutoRepeat)
+            button.clicked()
+    }
+    Keys.onEnterPressed: event => {
+        if (!event.isAutoRepeat)
+            button.clicked()
+    }
 
     FocusRing {
         control: button

@@ -16,9 +16,15 @@ T.Switch {
     spacing: 16
     hoverEnabled: true
     Accessible.name: title
-    // Return and Enter turn it as Space does.
-    Keys.onReturnPressed: control.turn()
-    Keys.onEnterPressed: control.turn()
+    // Return and Enter turn it as Space does, once per press.
+    Keys.onReturnPressed: event => {
+        if (!event.isAutoRepeat)
+            control.turn()
+    }
+    Keys.onEnterPressed: event => {
+        if (!event.isAutoRepeat)
+            control.turn()
+    }
 
     function turn() {
         toggle()

@@ -3,8 +3,12 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QWidget>
 #include <QWindow>
+#include <memory>
+
+#include "content_focus.h"
 
 namespace {
 // The smallest client area, in device-independent pixels.
@@ -29,7 +33,15 @@ class QtWindow::TopLevelWidget : public QWidget {
     }
 
     // The owner lets go: a widget whose deletion is deferred may outlive it.
-    void Detach() { owner = nullptr; }
+    void Detach() {
+        owner = nullptr;
+        focus.reset();
+    }
+
+    // The content keeps the focus through the window manager's moves of it.
+    void KeepFocusIn(QWindow* content) {
+        focus = std::make_unique<ContentFocus>(windowHandle(), content);
+    }
 
   protected:
     bool event(QEvent* event) override {
@@ -47,6 +59,15 @@ class QtWindow::TopLevelWidget : public QWidget {
                 break;
             case QEvent::WindowActivate:
                 HandFocusToContent(QGuiApplication::focusWindow());
+                break;
+            // Keys that come while the window manager has given this window
+            // the focus are the content's.
+            case QEvent::KeyPress:
+            case QEvent::KeyRelease:
+                if (focus) {
+                    focus->ForwardKey(static_cast<QKeyEvent*>(event));
+                    return true;
+                }
                 break;
             // The show comes before the window is mapped, so the content is
             // mapped with it and draws the window's first frame.
@@ -82,6 +103,7 @@ class QtWindow::TopLevelWidget : public QWidget {
     }
 
     QtWindow* owner;
+    std::unique_ptr<ContentFocus> focus;
 };
 
 QtWindow::QtWindow() = default;
@@ -164,6 +186,7 @@ void QtWindow::AttachContent(QWindow* content) {
     // stand-in parent until the window is first shown.)
     content->setParent(widget->windowHandle());
     childContent = content;
+    static_cast<TopLevelWidget*>(widget)->KeepFocusIn(content);
     content->setGeometry(widget->rect());
     ShowContent(widget->isVisible() && !widget->isMinimized());
 }

@@ -2,18 +2,22 @@
 //   "open" {"url": text} → true when the system opened the address, false
 //   otherwise. The address is never logged.
 //
-// Every address goes to the system's opener, xdg-open, as given, and the
-// answer is xdg-open's own: it exits with 0 once the handler of the scheme
-// (the browser for a web address, the Discord client for
-// "discord://-/channels/…") took the address, and with another status when
-// none is registered or the handler failed (an xdg-open still running after
-// a few seconds is waiting for the browser it started, which took the
-// address). A web address is handed over the
-// same way as an application's so that its refusal is seen too: Qt's desktop
-// services answer yes as soon as a browser process starts, whatever it does.
-// Only without xdg-open do the desktop services open it. An address need not
-// be one QUrl accepts (QUrl refuses the host "-"), so the plug-in checks its
-// characters itself.
+// Every address goes to the system's opener, xdg-open, as given. An
+// application's address (the Discord client's "discord://-/channels/…")
+// goes only where the system names a handler for its scheme: xdg-mime is
+// asked first, and without a handler the answer is no at once, with nothing
+// started (xdg-open without a desktop of its own would hand the address to a
+// browser, which shows it as a page and counts as opened). With a handler
+// named, the address is handed to xdg-open and counts as opened once it
+// runs, however long the handler then takes. A web address's answer is
+// xdg-open's own: it exits with 0 once the browser took the address, and
+// with another status when no browser took it (an xdg-open still running
+// after a few seconds is waiting for the browser it started, which took the
+// address); it is handed over the same way as an application's so that its
+// refusal is seen too: Qt's desktop services answer yes as soon as a browser
+// process starts, whatever it does. Only without xdg-open do the desktop
+// services open it. An address need not be one QUrl accepts (QUrl refuses
+// the host "-"), so the plug-in checks its characters itself.
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QProcess>
@@ -78,6 +82,87 @@ engine::Future<engine::Value> openWithXdgOpen(const QString& program, const std:
     return reply.future();
 }
 
+// How long the handler question may take before it counts as unanswered (no
+// handler): far beyond what reading the desktop's few files takes on a
+// loaded machine, so only a hung xdg-mime reaches it.
+constexpr int kHandlerQuestionLimitMs = 60000;
+
+// Asks xdg-mime which application handles `scheme`: true when it names one.
+engine::Future<bool> hasSchemeHandler(const QString& xdgMime, const std::string& scheme) {
+    engine::Promise<bool> reply;
+    auto answered = std::make_shared<bool>(false);
+    auto answer = [reply, answered](bool named) {
+        if (!*answered) {
+            *answered = true;
+            reply.setValue(named);
+        }
+    };
+    auto* process = new QProcess();
+    process->setProgram(xdgMime);
+    process->setArguments({QStringLiteral("query"), QStringLiteral("default"),
+                           QStringLiteral("x-scheme-handler/") + QString::fromStdString(scheme)});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, answer](int code, QProcess::ExitStatus status) {
+                         const QByteArray named = process->readAllStandardOutput().trimmed();
+                         answer(status == QProcess::NormalExit && code == 0 && !named.isEmpty());
+                         process->deleteLater();
+                     });
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, answer](QProcess::ProcessError error) {
+                         if (error == QProcess::FailedToStart) {
+                             answer(false);
+                             process->deleteLater();
+                         }
+                     });
+    QTimer::singleShot(kHandlerQuestionLimitMs, process, [process, answer] {
+        answer(false);
+        process->kill();
+    });
+    process->start();
+    return reply.future();
+}
+
+// Hands the address to xdg-open without waiting for it: true once it runs.
+engine::Future<engine::Value> handOverToXdgOpen(const QString& program,
+                                                const std::string& address) {
+    engine::Promise<engine::Value> reply;
+    auto* process = new QProcess();
+    process->setProgram(program);
+    process->setArguments({QString::fromStdString(address)});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::started, process,
+                     [reply] { reply.setValue(engine::Value(true)); });
+    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
+    QObject::connect(process, &QProcess::errorOccurred, process,
+                     [process, reply](QProcess::ProcessError error) {
+                         if (error == QProcess::FailedToStart) {
+                             reply.setValue(engine::Value(false));
+                             process->deleteLater();
+                         }
+                     });
+    process->start();
+    return reply.future();
+}
+
+// An application's address: to xdg-open when the system names a handler for
+// its scheme, else no.
+engine::Future<engine::Value> openApplicationAddress(QString xdgOpen, QString xdgMime,
+                                                     std::string scheme, std::string address) {
+    // Each future is held in a variable while it is awaited.
+    auto asking = hasSchemeHandler(xdgMime, scheme);
+    const bool handled = co_await asking;
+    if (!handled) {
+        co_return engine::Value(false);
+    }
+    auto handing = handOverToXdgOpen(xdgOpen, address);
+    engine::Value opened = co_await handing;
+    co_return opened;
+}
+
 class UrlLauncherPlugin : public engine::MethodChannelPlugin {
   public:
     explicit UrlLauncherPlugin(engine::PluginRegistrar& registrar)
@@ -103,6 +188,10 @@ class UrlLauncherPlugin : public engine::MethodChannelPlugin {
         }
         const QString xdgOpen = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
         if (!xdgOpen.isEmpty()) {
+            const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+            if (*scheme != "http" && *scheme != "https" && !xdgMime.isEmpty()) {
+                return openApplicationAddress(xdgOpen, xdgMime, *scheme, address);
+            }
             return openWithXdgOpen(xdgOpen, address);
         }
         return engine::makeReadyFuture(engine::Value(openWithDesktopServices(address)));

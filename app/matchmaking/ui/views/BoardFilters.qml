@@ -116,8 +116,11 @@ Column {
 
     ListView {
         objectName: "boardSegments"
-        x: 16
-        width: parent.width - 16
+        // The margins leave room for the focus ring at both ends.
+        x: 10
+        width: parent.width - 10
+        leftMargin: 6
+        rightMargin: 6
         height: 32
         orientation: ListView.Horizontal
         spacing: 8
@@ -127,6 +130,7 @@ Column {
             id: segment
             focusRadius: 16
             required property var modelData
+            required property int index
             readonly property bool selected: modelData.selected
             objectName: modelData.key === "" ? "segmentAll" : "segment_" + modelData.key
             height: 32
@@ -136,6 +140,23 @@ Column {
             Accessible.role: Accessible.Button
             Accessible.name: segment.modelData.label
             onClicked: filters.board.tapSegment(modelData.key)
+            // A segment the keyboard reaches past the row's edge comes into
+            // view, its ring with it.
+            onActiveFocusChanged: {
+                if (!activeFocus)
+                    return
+                const view = ListView.view
+                const margin = focusGap + 2
+                const at = mapToItem(view, 0, 0).x
+                let contentX = view.contentX
+                if (at - margin < 0)
+                    contentX += at - margin
+                else if (at + width + margin > view.width)
+                    contentX += at + width + margin - view.width
+                view.contentX = Math.max(view.originX - view.leftMargin,
+                                         Math.min(contentX, view.originX + view.contentWidth
+                                                  + view.rightMargin - view.width))
+            }
             background: Rectangle {
                 radius: 16
                 color: segment.selected ? Theme.accent : Theme.surfaceAlt

@@ -116,8 +116,13 @@ class AuthClient {
     engine::Future<UserInfo> completeSignIn(nlohmann::json reply);
     engine::Future<void> refresh();
     engine::Future<void> refreshOnce(std::uint64_t generation);
-    // Replaces the session, saves or clears it in the store and tells the listeners.
-    engine::Future<void> setSession(std::optional<Session> session);
+    // Replaces the session, saves or clears it in the store and tells the
+    // listeners; the session is in force at once, whenever the store answers.
+    void setSession(std::optional<Session> session);
+    // Saves the text in the store (clears it without one) once the writes
+    // before it have ended. Nothing waits for it: the store may hold its
+    // answer for as long as a prompt of the system's stays open.
+    void writeStore(std::optional<std::string> text);
     void scheduleRefresh();
     void notify();
     IdTokenResult resultOf(const Session& session) const;
@@ -136,6 +141,8 @@ class AuthClient {
     bool savedSessionRemoved_ = false;
     engine::Promise<void> restoredPromise_;
     std::optional<engine::Future<void>> refreshing_;
+    // The last write to the store; the next one starts when it ends.
+    engine::Future<void> storeWrite_ = engine::makeReadyFuture();
     engine::Scheduler::TimerId refreshTimer_ = 0;
     std::map<std::uint64_t, engine::StreamController<std::optional<UserInfo>>> listeners_;
     std::uint64_t nextListener_ = 1;

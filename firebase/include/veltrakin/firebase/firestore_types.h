@@ -50,6 +50,10 @@ struct FirestoreSettings {
     bool ssl = true;
     // PEM roots to trust instead of the system's (tests with their own authority).
     std::string rootCertificates;
+    // A listener's call waits for the connection while it is not up (the
+    // channel tries again on its own); off, it ends at once then, as tests of
+    // a call's end against a refused port want.
+    bool listenWaitsForConnection = true;
 
     // The hosted service, or FIRESTORE_EMULATOR_HOST in plaintext when set.
     static FirestoreSettings fromEnvironment();

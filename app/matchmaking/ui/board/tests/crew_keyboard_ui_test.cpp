@@ -92,6 +92,76 @@ TEST_F(CrewKeyboardUiTest, SpaceOnLaunchOpensTheFormWithTheKeyboardInItAndTabLea
     }
 }
 
+TEST_F(CrewKeyboardUiTest, TheActivityRowScrollsToTheSegmentTabGivesIt) {
+    // A narrow board: the row of activity segments runs past its edge.
+    shell().resize(1100, 800);
+    startCrew();
+    deliver({recentBeacon("b1")});
+    auto* row = qobject_cast<QQuickItem*>(item("boardSegments"));
+    ASSERT_NE(row, nullptr);
+    // Each segment the focus reaches, forward and back, lies inside the row
+    // with its ring (4 px around it).
+    const auto inView = [row](QQuickItem* segment) {
+        const QRectF area = segment->mapRectToItem(row, segment->boundingRect());
+        return area.left() >= 4 && area.right() <= row->width() - 4;
+    };
+    ASSERT_TRUE(tabTo("segmentAll"));
+    int seen = 0;
+    bool pastTheEdge = false;
+    for (Qt::Key press : {Qt::Key_Tab, Qt::Key_Backtab}) {
+        for (QQuickItem* focused = window().activeFocusItem();
+             focused != nullptr && testing::inside(focused, row); ++seen) {
+            EXPECT_TRUE(inView(focused)) << focusedName().toStdString() << " out of view";
+            pastTheEdge = pastTheEdge || row->property("contentX").toReal() > 0;
+            key(press);
+            focused = window().activeFocusItem();
+            if (press == Qt::Key_Tab && !testing::inside(focused, row)) {
+                key(Qt::Key_Backtab);
+                break;
+            }
+        }
+    }
+    EXPECT_GT(seen, 4);
+    EXPECT_TRUE(pastTheEdge) << "the row was not wider than its view";
+}
+
+TEST_F(CrewKeyboardUiTest, AHeldReturnPressesAButtonOnce) {
+    startBoard();
+    click("launchButton");
+    ASSERT_NE(item("postListingPage"), nullptr);
+    struct Case {
+        const char* control;
+        const char* property;
+        QVariant after;
+    };
+    const Case cases[] = {
+        {"headcountPlus", nullptr, {}},
+        {"approvalSwitch", "checked", true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(tabTo(c.control)) << c.control;
+        // Return held: one press, the keyboard's repeats, one release.
+        for (Qt::Key held : {Qt::Key_Return, Qt::Key_Enter}) {
+            const QString before = textOf("headcountValue");
+            const bool wasOn = item("approvalSwitch")->property("checked").toBool();
+            QTest::sendKeyEvent(QTest::Press, &window(), held, QString(), Qt::NoModifier);
+            for (int repeat = 0; repeat < 5; ++repeat) {
+                QKeyEvent again(QEvent::KeyPress, held, Qt::NoModifier, QString(), true);
+                QCoreApplication::sendEvent(&window(), &again);
+            }
+            QTest::sendKeyEvent(QTest::Release, &window(), held, QString(), Qt::NoModifier);
+            pump();
+            if (c.property == nullptr) {
+                EXPECT_EQ(textOf("headcountValue").toInt(), before.toInt() + 1)
+                    << c.control << " key " << held;
+            } else {
+                EXPECT_EQ(item("approvalSwitch")->property("checked").toBool(), !wasOn)
+                    << c.control << " key " << held;
+            }
+        }
+    }
+}
+
 TEST_F(CrewKeyboardUiTest, EscapeClosesTheFormWhereverTheFocusIsAndLaunchHasItAgain) {
     startBoard();
     struct Case {
