@@ -157,17 +157,29 @@ bool measureBare(Figures& figures, int seconds) {
     return true;
 }
 
+// Starts the program and presses Google on its sign-in screen: its window,
+// or none (said on the error stream).
+std::optional<QRect> startAndPressGoogle(ScreenSession& session) {
+    const auto window = session.startAndWaitForWindow();
+    if (!window || !showsSignIn(session.grabUntil(*window, showsSignIn))) {
+        fail(session, "no sign-in screen");
+        return std::nullopt;
+    }
+    if (!session.click(window->topLeft() + kGoogleButtonRight.center())) {
+        fail(session, "no click");
+        return std::nullopt;
+    }
+    return window;
+}
+
 bool measureBoard(Figures& figures, int seconds) {
     ScreenOptions options = desktop();
     options.localBackend = true;
     options.browserScript = QStringLiteral("curl -s -L -o /dev/null \"$1\" >/dev/null 2>&1 &");
     ScreenSession session(options);
-    const auto window = session.startAndWaitForWindow();
-    if (!window || !showsSignIn(session.grabUntil(*window, showsSignIn))) {
-        return fail(session, "no sign-in screen");
-    }
-    if (!session.click(window->topLeft() + kGoogleButtonRight.center())) {
-        return fail(session, "no click");
+    const auto window = startAndPressGoogle(session);
+    if (!window) {
+        return false;
     }
     const auto board = [](const QImage& shot) {
         return countNear(shot, QRect(0, 280, 420, shot.height() - 280), kDanger, 8) >= 200;
@@ -201,12 +213,9 @@ bool measureSignIn(Figures& figures, int seconds) {
     // turning.
     options.browserScript = QStringLiteral("exit 0");
     ScreenSession session(options);
-    const auto window = session.startAndWaitForWindow();
-    if (!window || !showsSignIn(session.grabUntil(*window, showsSignIn))) {
-        return fail(session, "no sign-in screen");
-    }
-    if (!session.click(window->topLeft() + kGoogleButtonRight.center())) {
-        return fail(session, "no click");
+    const auto window = startAndPressGoogle(session);
+    if (!window) {
+        return false;
     }
     figures.signInWaiting = measure(session, seconds);
     report("program on the sign-in screen, waiting", figures.signInWaiting);

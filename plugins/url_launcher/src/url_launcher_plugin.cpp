@@ -24,6 +24,7 @@
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
+#include <functional>
 #include <memory>
 
 #include "url_address.h"
@@ -43,6 +44,30 @@ bool openWithDesktopServices(const std::string& address) {
     return QDesktopServices::openUrl(url);
 }
 
+// A process of `program` with no input and its errors discarded (its output
+// too, unless `readsOutput`); when it cannot start, `failedToStart` runs and
+// the process is deleted. It is started by the caller.
+QProcess* newProcess(const QString& program, const QStringList& arguments, bool readsOutput,
+                     std::function<void()> failedToStart) {
+    auto* process = new QProcess();
+    process->setProgram(program);
+    process->setArguments(arguments);
+    process->setStandardInputFile(QProcess::nullDevice());
+    if (!readsOutput) {
+        process->setStandardOutputFile(QProcess::nullDevice());
+    }
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(
+        process, &QProcess::errorOccurred, process,
+        [process, failedToStart = std::move(failedToStart)](QProcess::ProcessError error) {
+            if (error == QProcess::FailedToStart) {
+                failedToStart();
+                process->deleteLater();
+            }
+        });
+    return process;
+}
+
 // How long xdg-open may run before its handler counts as having taken the
 // address: without a desktop of its own, xdg-open starts the browser itself
 // and waits for it to end, while a refusal comes at once.
@@ -59,23 +84,12 @@ engine::Future<engine::Value> openWithXdgOpen(const QString& program, const std:
             reply.setValue(engine::Value(opened));
         }
     };
-    auto* process = new QProcess();
-    process->setProgram(program);
-    process->setArguments({QString::fromStdString(address)});
-    process->setStandardInputFile(QProcess::nullDevice());
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->setStandardErrorFile(QProcess::nullDevice());
+    auto* process =
+        newProcess(program, {QString::fromStdString(address)}, false, [answer] { answer(false); });
     QObject::connect(process, &QProcess::finished, process,
                      [process, answer](int code, QProcess::ExitStatus status) {
                          answer(status == QProcess::NormalExit && code == 0);
                          process->deleteLater();
-                     });
-    QObject::connect(process, &QProcess::errorOccurred, process,
-                     [process, answer](QProcess::ProcessError error) {
-                         if (error == QProcess::FailedToStart) {
-                             answer(false);
-                             process->deleteLater();
-                         }
                      });
     QTimer::singleShot(kHandlerStillRunningMs, process, [answer] { answer(true); });
     process->start();
@@ -97,24 +111,16 @@ engine::Future<bool> hasSchemeHandler(const QString& xdgMime, const std::string&
             reply.setValue(named);
         }
     };
-    auto* process = new QProcess();
-    process->setProgram(xdgMime);
-    process->setArguments({QStringLiteral("query"), QStringLiteral("default"),
-                           QStringLiteral("x-scheme-handler/") + QString::fromStdString(scheme)});
-    process->setStandardInputFile(QProcess::nullDevice());
-    process->setStandardErrorFile(QProcess::nullDevice());
+    auto* process =
+        newProcess(xdgMime,
+                   {QStringLiteral("query"), QStringLiteral("default"),
+                    QStringLiteral("x-scheme-handler/") + QString::fromStdString(scheme)},
+                   true, [answer] { answer(false); });
     QObject::connect(process, &QProcess::finished, process,
                      [process, answer](int code, QProcess::ExitStatus status) {
                          const QByteArray named = process->readAllStandardOutput().trimmed();
                          answer(status == QProcess::NormalExit && code == 0 && !named.isEmpty());
                          process->deleteLater();
-                     });
-    QObject::connect(process, &QProcess::errorOccurred, process,
-                     [process, answer](QProcess::ProcessError error) {
-                         if (error == QProcess::FailedToStart) {
-                             answer(false);
-                             process->deleteLater();
-                         }
                      });
     QTimer::singleShot(kHandlerQuestionLimitMs, process, [process, answer] {
         answer(false);
@@ -128,22 +134,11 @@ engine::Future<bool> hasSchemeHandler(const QString& xdgMime, const std::string&
 engine::Future<engine::Value> handOverToXdgOpen(const QString& program,
                                                 const std::string& address) {
     engine::Promise<engine::Value> reply;
-    auto* process = new QProcess();
-    process->setProgram(program);
-    process->setArguments({QString::fromStdString(address)});
-    process->setStandardInputFile(QProcess::nullDevice());
-    process->setStandardOutputFile(QProcess::nullDevice());
-    process->setStandardErrorFile(QProcess::nullDevice());
+    auto* process = newProcess(program, {QString::fromStdString(address)}, false,
+                               [reply] { reply.setValue(engine::Value(false)); });
     QObject::connect(process, &QProcess::started, process,
                      [reply] { reply.setValue(engine::Value(true)); });
     QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    QObject::connect(process, &QProcess::errorOccurred, process,
-                     [process, reply](QProcess::ProcessError error) {
-                         if (error == QProcess::FailedToStart) {
-                             reply.setValue(engine::Value(false));
-                             process->deleteLater();
-                         }
-                     });
     process->start();
     return reply.future();
 }
